@@ -1,0 +1,66 @@
+#pragma once
+// The application object and the state the whole program shares for the whole
+// run. It exists without any window: link, trace-file and core code use it in
+// tests with no QApplication; InitInstance builds the windows.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/limitparam.h"
+#include "core/moorfen.h"
+#include "core/tracerecords.h"
+#include "link/otdrcommand.h"
+#include "link/socketinterface.h"
+
+class CWaveView;
+class CEventView;
+class CWaveFrame;
+class CEventFrame;
+
+// Seven trace slots: 0 for the instrument's trace, 1 to 5 for open SOR files,
+// 6 as the scratch slot of batch printing.
+constexpr int TRACE_SLOT_COUNT = 7;
+// Samples per slot block.
+constexpr int TRACE_MAX_SAMPLES = 65535;
+
+class CVerdanex10App {
+public:
+    CVerdanex10App();
+    ~CVerdanex10App();
+    CVerdanex10App(const CVerdanex10App&) = delete;
+    CVerdanex10App& operator=(const CVerdanex10App&) = delete;
+
+    CWaveFrame* m_hWaveFrame = nullptr;
+    CEventFrame* m_hEventFrame = nullptr;
+    COTDRCommand m_Command;
+    Cmoorfen m_Util;
+    TraceSlot m_TraceSlot[TRACE_SLOT_COUNT];
+    LimitParamRecord m_LimitParam;
+    uint8_t m_byCurSlot = 0;
+    uint8_t m_bySavedSlot = 0;
+    uint8_t m_byComboIndex = 0;
+    int m_bAutoAmendBusy = 0;
+    CSocketInterface m_Socket;
+    CEventView* m_pEventView = nullptr;
+    CWaveView* m_pWaveView = nullptr;
+    int m_bTwoPerPage = 0;
+    int m_bFourPerPage = 0;
+    int m_bSecondEmpty = 0;
+    int m_bLastPagePartial = 0;
+    int m_nLastPageCount = 0;
+    std::string m_strLangFile;
+    std::string m_strIniFile;
+    std::string m_strExeDir;
+    int m_nLanguage = 0;
+    BatchHeaderRecord m_batchHeader[4];
+    std::array<std::vector<std::string>, 4> m_batchEventRows;
+    std::string m_strModel;
+};
+
+extern CVerdanex10App theApp;
+
+// Trace values in dB, one block per slot, and the display copy of the same
+// shape rebuilt by the trace window's redraw.
+extern double g_TraceSamples[TRACE_SLOT_COUNT][TRACE_MAX_SAMPLES];
+extern double g_TraceDisplay[TRACE_SLOT_COUNT][TRACE_MAX_SAMPLES];

@@ -1,0 +1,4 @@
+#pragma once
+// The instrument command object: one operation per instrument command.
+
+class COTDRCommand {};

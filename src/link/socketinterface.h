@@ -1,0 +1,4 @@
+#pragma once
+// The one connection to the instrument.
+
+class CSocketInterface {};

@@ -1,0 +1,48 @@
+#include "platform/msgbox.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace platform {
+namespace {
+std::mutex g_mutex;
+MessageBoxHandler g_override;
+MessageBoxHandler g_gui;
+}  // namespace
+
+int DefaultAnswer(unsigned type) {
+    switch (type & 0xF) {
+        case MB_OKCANCEL: return IDOK;
+        case MB_ABORTRETRYIGNORE: return IDABORT;
+        case MB_YESNOCANCEL:
+        case MB_YESNO: return IDYES;
+        case MB_RETRYCANCEL: return IDRETRY;
+        default: return IDOK;
+    }
+}
+
+int MessageBox(const std::string& text, const std::string& caption, unsigned type) {
+    MessageBoxHandler handler;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        handler = g_override ? g_override : g_gui;
+    }
+    MessageBoxCall call{text, caption, type};
+    if (handler) return handler(call);
+    std::fprintf(stderr, "%s\n", text.c_str());
+    return DefaultAnswer(type);
+}
+
+void SetMessageBoxGuiHandler(MessageBoxHandler handler) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_gui = std::move(handler);
+}
+
+MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    MessageBoxHandler old = std::move(g_override);
+    g_override = std::move(handler);
+    return old;
+}
+
+}  // namespace platform

@@ -1,0 +1,16 @@
+#pragma once
+// Time as the program sees it. Production timing is as given; tests may scale
+// every pause and time-out down (never up) through the test hook.
+
+namespace platform {
+
+// Sleeps for ms milliseconds, scaled in tests.
+void Sleep(int ms);
+// A time-out or pause of ms milliseconds as it is to be waited for now.
+int ScaledMs(int ms);
+// Milliseconds since an arbitrary start, monotonic.
+unsigned long GetTickCount();
+// Test hook: multiply every pause and time-out by factor (0 to 1).
+void SetTimeScaleForTests(double factor);
+
+}  // namespace platform

@@ -1,0 +1,24 @@
+#pragma once
+// A temporary program folder: ProgramPath() points at "<folder>/Brenvale" for
+// the fixture's life, so the program's INI and table files land there.
+#include <string>
+
+class TempProgramFolder {
+public:
+    TempProgramFolder();
+    ~TempProgramFolder();
+    TempProgramFolder(const TempProgramFolder&) = delete;
+    TempProgramFolder& operator=(const TempProgramFolder&) = delete;
+
+    // The folder, ending in '/'.
+    const std::string& Dir() const { return dir_; }
+    std::string Path(const std::string& name) const { return dir_ + name; }
+    std::string IniPath() const { return dir_ + "Brenvale.ini"; }
+
+    // Whole-file helpers for tests.
+    static std::string ReadFile(const std::string& path);
+    static bool WriteFile(const std::string& path, const std::string& bytes);
+
+private:
+    std::string dir_;
+};

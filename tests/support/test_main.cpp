@@ -1,0 +1,23 @@
+// The main of every test program: an offscreen QApplication, the C locale for
+// numbers, and a message-box handler that fails the test when a box appears
+// that no test has scripted.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <clocale>
+#include <cstdlib>
+
+#include "platform/msgbox.h"
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("TZ", "UTC", 1);
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    platform::SetMessageBoxGuiHandler([](const platform::MessageBoxCall& call) {
+        ADD_FAILURE() << "Unexpected message box: " << call.text;
+        return platform::DefaultAnswer(call.type);
+    });
+    return RUN_ALL_TESTS();
+}
