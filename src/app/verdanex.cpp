@@ -6,6 +6,13 @@ double g_TraceSamples[TRACE_SLOT_COUNT][TRACE_MAX_SAMPLES];
 double g_TraceDisplay[TRACE_SLOT_COUNT][TRACE_MAX_SAMPLES];
 
 CVerdanex10App::CVerdanex10App() {
+    // Slots 0 to 5 start with the usual group indexes of 1310 nm and 1550 nm;
+    // 1490 nm, and the batch scratch slot 6, keep 0.0 until a trace brings its
+    // own index.
+    for (int s = 0; s < 6; ++s) {
+        m_TraceSlot[s].Params.dRefractiveIndex[0] = 1.466;
+        m_TraceSlot[s].Params.dRefractiveIndex[1] = 1.467;
+    }
     m_nLanguage = 0;
     m_bAutoAmendBusy = 0;
 }

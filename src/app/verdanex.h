@@ -18,12 +18,6 @@ class CEventView;
 class CWaveFrame;
 class CEventFrame;
 
-// Seven trace slots: 0 for the instrument's trace, 1 to 5 for open SOR files,
-// 6 as the scratch slot of batch printing.
-constexpr int TRACE_SLOT_COUNT = 7;
-// Samples per slot block.
-constexpr int TRACE_MAX_SAMPLES = 65535;
-
 class CVerdanex10App {
 public:
     CVerdanex10App();
@@ -56,6 +50,21 @@ public:
     BatchHeaderRecord m_batchHeader[4];
     std::array<std::vector<std::string>, 4> m_batchEventRows;
     std::string m_strModel;
+
+    // Set to 1 by the threshold dialogs once they have written [LIMIT].
+    int m_bLimitSaved = 0;
+    // Test-page state: acquisition time in seconds, the sampling-field count,
+    // 1 = real-time measurement (0 timed), and "1" production / "0" client.
+    int m_nAcqSeconds = 0;
+    int m_nSamplingFields = 0;
+    int m_bRealTimeMode = 0;
+    std::string m_strProduceClient = "0";
+    // State of the remote measurement poll.
+    int m_nPreSamplingSeconds = 0;
+    int m_nPollValue = 0;
+    int m_bSamplingPhase = 0;
+    int m_bMeasureReady = 1;
+    uint8_t m_byProtocolVariant = 0;
 };
 
 extern CVerdanex10App theApp;

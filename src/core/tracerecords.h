@@ -1,9 +1,215 @@
 #pragma once
-// Trace slot and event records.
+// Trace slot and event records: the in-memory record of one OTDR trace (its
+// counts, three event tables, measurement parameters, the trace window's view
+// state for it, summary and report texts, test information, offsets and model)
+// and the header texts of one batch-printed trace.
+//
+// The samples are not part of a slot: block s of g_TraceSamples (and of the
+// display copy g_TraceDisplay) belongs to theApp.m_TraceSlot[s].
+//
+// Every plain field starts at zero and every text empty, so a new slot is an
+// empty slot. Copy assignment copies every field, the three event tables and
+// every text included; the trace window moves slots with it.
+#include <array>
+#include <cstdint>
+#include <ctime>
 #include <string>
 
-struct TraceEvent {};
-struct TraceParams {};
-struct TraceInfo {};
-struct TraceSlot {};
-struct BatchHeaderRecord {};
+// Seven trace slots: 0 for the instrument's trace, 1 to 5 for open SOR files,
+// 6 as the scratch slot of batch printing.
+constexpr int TRACE_SLOT_COUNT = 7;
+// Samples per slot block; TraceSlot::nPointCount never exceeds it.
+constexpr int TRACE_MAX_SAMPLES = 65535;
+// Entries of each event table; every event count stays within it.
+constexpr int TRACE_MAX_EVENTS = 200;
+// Wavelength indexes: 0 = 1310 nm, 1 = 1550 nm, 2 = 1490 nm.
+constexpr int TRACE_WAVELENGTH_COUNT = 3;
+
+// A date and time as the days since 1899-12-30 00:00 (local calendar time),
+// the fraction being the time of day. 0.0 is that very moment: a test time
+// that was never set.
+using OleDate = double;
+
+// The OLE date of a calendar date and time (month 1-12, day 1-31; fields out of
+// range roll over as they would on a calendar).
+OleDate OleDateFromCalendar(int year, int month, int day, int hour, int minute, int second);
+// The calendar fields of an OLE date, rounded to the nearest second: tm_year
+// (from 1900), tm_mon (from 0), tm_mday, tm_hour, tm_min, tm_sec, tm_wday and
+// tm_yday; tm_isdst is -1 (unknown). False, with `out` unchanged, for a value
+// that is not a finite date within years 100 to 9999.
+bool OleDateToCalendar(OleDate date, std::tm& out);
+
+// One event of an event table.
+struct TraceEvent {
+    // 0-based position in TraceSlot::Events; in TraceSlot::ShownEvents the
+    // position of the event in TraceSlot::Events.
+    int nIndex = 0;
+    // 0 non-reflective, 1 reflective, 2 gain (SOR files: non-reflective),
+    // 3 fibre end, 4 added by the user.
+    uint8_t byType = 0;
+    float fReflectance = 0.0f;  // dB
+    float fSlope = 0.0f;        // attenuation coefficient, dB/km
+    float fSection = 0.0f;      // fourth value of an instrument event record
+    float fTotalLoss = 0.0f;    // cumulative loss up to this event, dB
+    uint16_t wEndPoint = 0;     // sample index of the event's end
+    int bShown = 0;             // 1 = listed and drawn
+    int bUserAdded = 0;         // 1 = added by the user at a marker
+    // Check states: 0 shown, 1 shown and beyond its threshold, 2 not shown.
+    int16_t nLossState = 0;
+    float fSpliceLoss = 0.0f;  // event (splice) loss, dB
+    int16_t nSlopeState = 0;
+    int16_t nReflectanceState = 0;
+    double dDistance = 0.0;  // metres
+    uint16_t wPoint = 0;     // sample index of the event's start
+    // The type the event was loaded with (same values as byType); files keep
+    // it beside the working type.
+    uint8_t byOrigType = 0;
+    // Set only on the chosen fibre end: 2 when chosen automatically, 0 when
+    // chosen by value.
+    int16_t nEndState = 0;
+};
+
+// Measurement parameters of a trace and the trace window's view state for it.
+struct TraceParams {
+    uint8_t byWavelength = 0;  // wavelength index (TRACE_WAVELENGTH_COUNT)
+    uint8_t byPulseWidth = 0;  // pulse-width index
+    uint8_t byRange = 0;       // range index; gives the range when nRange is 0
+    // Range in 0.1 m; -1 = the dead-zone range; 0 = take it from byRange.
+    int nRange = 0;
+    // Group index per wavelength index; the trace uses its own byWavelength's.
+    std::array<double, TRACE_WAVELENGTH_COUNT> dRefractiveIndex{};
+    int nZoomLevelX = 0;      // 0..4: visible span = full span / 2^level
+    int nZoomLevelY = 0;      // 0..8: span from the trace window's table
+    int nFiberStart = 0;      // sample index where the fibre starts
+    int nSampleStep = 0;      // raw samples per stored sample (1 once the view is built)
+    double dBaseLevel = 0.0;  // backscatter level of the local analysis (0 until computed)
+    // Largest sample of the trace's tail, found by the fibre-start search;
+    // adding an event at a marker reads it.
+    double dMaxLevel = 0.0;
+    // Full range (X in km or m by TraceSlot::bKmUnit, Y in dB) and the visible
+    // window inside it.
+    double dFullXStart = 0.0;
+    double dFullYStart = 0.0;
+    double dFullXEnd = 0.0;
+    double dFullYEnd = 0.0;
+    double dViewXStart = 0.0;
+    double dViewXEnd = 0.0;
+    double dViewYStart = 0.0;
+    double dViewYEnd = 0.0;
+    // Position of the horizontal scroll bar, in whole units of the X axis.
+    int nViewFirstPoint = 0;
+    // Position of the vertical scroll bar, in whole dB.
+    int nViewOffsetY = 0;
+    // First visible sample of the last drawing; markers count from it.
+    int nDrawFirstPoint = 0;
+    // Visible Y span / full Y span (1.0 when the view is reset).
+    double dScaleY = 0.0;
+    // Distance correction factor (1.0 unless a file or the instrument gives one).
+    float fDistanceFactor = 0.0f;
+    // 1 = trace of the newer instrument family: wider threshold and
+    // refractive-index ranges.
+    int bNewFormat = 0;
+    // 0 free, 1 the slot loaded last, 2 taken earlier.
+    int nSlotState = 0;
+    // X zoom factor of the view (1.0 when the view is built).
+    double dZoomX = 0.0;
+    // Start of the visible Y window when the view was built.
+    double dViewYStartBase = 0.0;
+};
+
+// Descriptive test information of a trace.
+struct TraceInfo {
+    std::string strComment;
+    // Twelfth, second, seventh and first texts of the newest family's own data
+    // block, kept so that the trace can be written back with them.
+    std::string strBlockText12;
+    std::string strFileTitle;  // set to the target file's name when writing
+    std::string strCorporation;
+    std::string strOperator;
+    std::string strCableId;
+    std::string strOriginLocation;
+    std::string strTerminalLocation;
+    int16_t nFiberNumber = 0;  // the fibre identifier as a decimal number
+    std::string strBlockText7;
+    int nDirection = 0;             // 0 "O->E", 1 "E->O"
+    int16_t nFiberType = 0;         // 651..655 (G.651 to G.655)
+    std::string strBuildCondition;  // "CC", "BC", "RC" or "OT"
+    OleDate dtTest = 0.0;           // test date and time
+    std::string strBlockText1;
+    std::string strLanguage;  // language text of the newest family's data block
+};
+
+// One trace.
+struct TraceSlot {
+    int nPointCount = 0;       // samples in the slot's block; 0 = empty slot
+    int nEventCount = 0;       // entries used in Events
+    int nShownEventCount = 0;  // entries used in ShownEvents
+    int nOrigEventCount = 0;   // entries used in OrigEvents
+    // 1 = distances in the large unit (km, kft, mi), 0 = the small one.
+    int bKmUnit = 0;
+    float fSamplingRate = 0.0f;  // MHz
+    // The working table: what the event list shows and the thresholds judge.
+    std::array<TraceEvent, TRACE_MAX_EVENTS> Events{};
+    // The table as loaded from the file or read from the instrument.
+    std::array<TraceEvent, TRACE_MAX_EVENTS> OrigEvents{};
+    // The shown events in table order (nIndex = position in Events).
+    std::array<TraceEvent, TRACE_MAX_EVENTS> ShownEvents{};
+    TraceParams Params;
+    std::string strTotalLength;  // summary texts built by the redraw
+    std::string strTotalLoss;
+    std::string strDateTime;  // "%Y-%m-%d %H:%M:%S", local time
+    std::tm tmTest{};         // the test time broken down
+    std::string strAverageLoss;
+    std::string strInstallPerson;  // report header texts
+    std::string strInstallCompany;
+    std::string strFiberNumber;
+    std::string strDirection;
+    std::string strFiberType;
+    std::string strWavelength;  // "%dnm"
+    std::string strPulseWidth;  // "%dns" or "%dus"
+    std::string strRange;
+    std::string strRefractiveIndex;  // "%4.5f"
+    std::string strFileName;
+    double dTraceLength = 0.0;  // metres
+    int bHasEvents = 0;         // 1 = the trace carries an event table
+    TraceInfo Info;
+    int bDistanceOffsetOn = 0;
+    float fDistanceOffset = 0.0f;  // metres, subtracted from event distances
+    int bLossOffsetOn = 0;
+    float fLossOffset = 0.0f;  // dB, subtracted from cumulative losses
+    int64_t nFileLength = 0;   // bytes of the file last read whole into the slot
+    std::string strModel;      // instrument model, or empty
+    // Refractive index of the trace's own wavelength as the older family's
+    // data block and the instrument's measurement give it.
+    float fRefractiveIndex = 0.0f;
+};
+
+// The eighteen report-header texts of one batch-printed trace.
+struct BatchHeaderRecord {
+    std::string strDate;
+    std::string strFiberType;
+    std::string strComment;
+    std::string strCorporation;
+    std::string strOriginLocation;
+    std::string strOperator;
+    std::string strCableId;
+    std::string strFiberNumber;
+    std::string strTerminalLocation;
+    std::string strInstallPerson;
+    std::string strInstallCompany;
+    std::string strDirection;
+    std::string strWavelength;
+    std::string strPulseWidth;
+    std::string strRange;
+    std::string strRefractiveIndex;
+    std::string strFileName;
+    std::string strTotalLength;
+};
+
+// The start values the trace window gives every slot when its view is built:
+// each slot's sample block zeroed, no event table, zoom levels 0, full range
+// 0..100 by 0..50 dB with the visible window equal to it, both zoom factors,
+// the distance factor 1.0, sample step 1, no offsets, empty summary texts; the
+// current slot's base Y start then follows its full range. Other fields keep
+// their values.
+void InitTraceSlotsForView();
