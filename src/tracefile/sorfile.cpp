@@ -1,0 +1,520 @@
+// Reading a SOR file into the current trace slot: the first-block check, the
+// Map, the dispatch of every block to its reader, the derivation of the slot's
+// texts, sampling rate, events, samples and X window, and showing the trace in
+// the view or in a report picture.
+#include "tracefile/sorfile.h"
+
+#include <cmath>
+#include <ctime>
+
+#include "app/verdanex.h"
+#include "platform/msgbox.h"
+#include "platform/text.h"
+#include "tracefile/sorbytes.h"
+#include "tracefile/sorcrc.h"
+
+std::vector<uint8_t> g_SorReadBuffer;
+std::vector<uint8_t> g_SorWriteBuffer;
+
+namespace {
+
+const char* const kFailureTexts[3] = {"The file cannot be opened.",
+                                      "文件已不存在或打开的文件不是sor文件。", "Неправильный файл"};
+const char* const kDeadZoneTexts[3] = {"Dead Zone", "盲区", "Мертвый"};
+const char* const kEventTypeTexts[3][3] = {
+    // fibre end, reflective, non-reflective
+    {"Fiber End", "Reflective", "Non-reflective"},
+    {"末端", "反射", "非反射"},
+    {"Конец волокна", "Отражение", "Не отражает"},
+};
+
+// Range in 0.1 m by range index, for files whose own block gives none.
+constexpr int kRangeByIndex[10] = {3000,   20000,  50000,   100000,  200000,
+                                   400000, 800000, 1600000, 2000000, 3000};
+// Pulse widths in ns by pulse-width index.
+constexpr int kPulseWidthsNs[12] = {5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000};
+// R = this / data spacing gives the file's sampling rate in MHz.
+constexpr uint32_t kSamplingNumerator = 50000000;
+// Speed of light as the instrument family writes it (not 2.99792458).
+constexpr double kLightSpeed = 2.99792458458;
+// Longer than this the X axis is in km.
+constexpr double kKmThresholdM = 10000.0;
+
+int Language() {
+    return theApp.m_nLanguage;
+}
+
+bool IsSkModel(const std::string& model) {
+    return model == "SK7710" || model == "RM5400";
+}
+
+std::string RangeText(int nRange) {
+    if (nRange == -1) {
+        const int lang = Language();
+        return lang >= 0 && lang <= 2 ? kDeadZoneTexts[lang] : "";
+    }
+    const int m = nRange / 10;
+    // Exactly 1000 m has no form of its own in the two rules ("km" above,
+    // "m" below); it is shown as 1km rather than left blank.
+    if (m >= 1000) return platform::Format("%d", m / 1000) + "km";
+    return platform::Format("%d", m) + "m";
+}
+
+// The last name of a path, whichever separator the path uses.
+std::string FileNameOf(const std::string& path) {
+    std::vector<std::string> pieces;
+    theApp.m_Util.SplitString(pieces, path, "\\");
+    if (pieces.empty()) return {};
+    std::vector<std::string> names;
+    theApp.m_Util.SplitString(names, pieces.back(), "/");
+    return names.empty() ? std::string() : names.back();
+}
+
+}  // namespace
+
+uint16_t CSorFile::SorCrc16(const uint8_t* data, uint32_t length) {
+    return ::SorCrc16(data, length);
+}
+
+void CSorFile::ShowSorFailure() {
+    const int lang = Language();
+    if (lang < 0 || lang > 2) return;
+    platform::MessageBox(kFailureTexts[lang]);
+}
+
+void CSorFile::Fail() {
+    ++m_nFailures;
+    ShowSorFailure();
+}
+
+TraceSlot& CSorFile::CurSlot() {
+    const int cur = theApp.m_byCurSlot < TRACE_SLOT_COUNT ? theApp.m_byCurSlot : 0;
+    return theApp.m_TraceSlot[cur];
+}
+
+void CSorFile::ResetRecords() {
+    m_MapBlock.Reset();
+    m_GenParams.Reset();
+    m_SupParams.Reset();
+    m_FxdParams.Reset();
+    m_KeyEvents.Reset();
+    m_Cksum.Reset();
+}
+
+int CSorFile::CheckSorFile(const std::string& path) {
+    // The image is emptied first so that a file that cannot be read is never
+    // judged by the bytes of an earlier one.
+    g_SorReadBuffer.clear();
+    if (!theApp.m_Command.LoadWholeFile(path, g_SorReadBuffer) ||
+        g_SorReadBuffer.size() > SOR_READ_BUFFER_SIZE) {
+        ShowSorFailure();
+        return 0;
+    }
+    SorByteReader r(g_SorReadBuffer.data(), g_SorReadBuffer.size(), 0);
+    const std::string_view id = r.RawText();
+    m_MapBlock.strId = platform::FromAnsi(id);
+    if (!r.Ok() || id != "Map") {
+        ShowSorFailure();
+        return 0;
+    }
+    return 1;
+}
+
+int CSorFile::LoadSorIntoView(const std::string& path) {
+    // A file that cannot be read leaves an empty image, which the first-block
+    // check refuses: no earlier file is ever shown under this path.
+    g_SorReadBuffer.clear();
+    theApp.m_Command.LoadWholeFile(path, g_SorReadBuffer);
+    return LoadSorImageIntoView(path);
+}
+
+int CSorFile::LoadSorImageIntoView(const std::string& path) {
+    return ParseImage(path, Mode::View, 1, 0);
+}
+
+int CSorFile::LoadSorForReport(const std::string& path, int nUnused, int nLayout, int nIndex) {
+    ResetRecords();
+    CurSlot().bHasEvents = 0;
+    g_SorReadBuffer.clear();
+    theApp.m_Command.LoadWholeFile(path, g_SorReadBuffer);
+    return ParseImage(path, Mode::Report, nLayout, nIndex);
+}
+
+int CSorFile::ParseImage(const std::string& path, Mode mode, int nLayout, int nIndex) {
+    TraceSlot& slot = CurSlot();
+    m_nFailures = 0;
+    m_bFxdThisFile = false;
+    m_bDataThisFile = false;
+    const size_t length = g_SorReadBuffer.size();
+    if (length > SOR_READ_BUFFER_SIZE) {
+        ShowSorFailure();
+        return 0;
+    }
+    uint16_t crc = 0;
+    if (length > 2) crc = SorCrc16(g_SorReadBuffer.data(), static_cast<uint32_t>(length - 2));
+
+    SorByteReader r(g_SorReadBuffer.data(), length, 0);
+    const std::string_view id = r.RawText();
+    m_MapBlock.strId = platform::FromAnsi(id);
+    if (!r.Ok() || id != "Map") {
+        ShowSorFailure();
+        return 0;
+    }
+
+    if (mode == Mode::View) {
+        if (m_hooks.OnClearMarkers) m_hooks.OnClearMarkers();
+        m_dZoomStartPos = {};
+        m_bTraceShown = 0;
+        slot.bKmUnit = 0;
+        m_nReadSamplingRate = 0;
+        ResetRecords();
+        slot.bHasEvents = 0;
+    }
+    g_SorReadBuffer[0] = 0;
+
+    if (!ParseMap()) {
+        ShowSorFailure();
+        m_bTraceShown = 0;
+        return 0;
+    }
+    slot.Params.nRange = 0;
+    ReadBlocks(path, crc);
+
+    if (!DerivationPossible()) {
+        // One message per read is enough when a failing block already said it.
+        if (m_nFailures == 0) ShowSorFailure();
+        return 0;
+    }
+    DeriveSlot(path, mode);
+    if (mode == Mode::View)
+        ShowInView();
+    else
+        ShowInReport(nLayout, nIndex);
+    return 1;
+}
+
+int CSorFile::ParseMap() {
+    const size_t length = g_SorReadBuffer.size();
+    SorByteReader r(g_SorReadBuffer.data(), length, 4);  // past "Map" and its NUL
+    SorMapBlock map;
+    map.Entries[0].strName = "Map";
+    map.Entries[0].wRevision = r.U16();
+    map.Entries[0].dwSize = r.U32();
+    map.wBlockCount = r.U16();
+    if (!r.Ok() || map.wBlockCount > SOR_MAX_MAP_ENTRIES) return 0;
+    for (int k = 1; k < map.wBlockCount; ++k) {
+        map.Entries[k].strName = r.Text();
+        map.Entries[k].wRevision = r.U16();
+        map.Entries[k].dwSize = r.U32();
+    }
+    if (!r.Ok() || r.Pos() > map.Entries[0].dwSize) return 0;
+    // Every block the Map lists must lie inside the file: a cut file or a size
+    // past its end is refused as a whole rather than read in part.
+    uint64_t end = 0;
+    for (int k = 0; k < map.wBlockCount; ++k) {
+        end += map.Entries[k].dwSize;
+        if (end > length) return 0;
+    }
+    m_MapBlock = map;
+    return 1;
+}
+
+void CSorFile::ReadBlocks(const std::string& path, uint16_t wCrc) {
+    TraceSlot& slot = CurSlot();
+    const size_t length = g_SorReadBuffer.size();
+    bool keyEventsRead = false;
+    // Sizes were checked against the file's length, which fits an int.
+    int start = static_cast<int>(m_MapBlock.Entries[0].dwSize);
+    for (int k = 1; k < m_MapBlock.wBlockCount; ++k) {
+        const int size = static_cast<int>(m_MapBlock.Entries[k].dwSize);
+        SorByteReader r(g_SorReadBuffer.data(), length, static_cast<size_t>(start));
+        const std::string_view id = r.RawText();
+        // A block is known by the ID at its position, not by its Map name; a
+        // position without a NUL-ended ID holds no block the program knows.
+        if (!r.Ok()) {
+        } else if (id == "GenParams") {
+            ReadGenParams(start, size, m_GenParams);
+        } else if (id == "SupParams") {
+            ReadSupParams(start, size, m_SupParams);
+        } else if (id == "FxdParams") {
+            ReadFxdParams(start, size, m_FxdParams);
+        } else if (id == "KeyEvents") {
+            slot.bHasEvents = 1;
+            m_bKeyCommitted = false;
+            ReadKeyEvents(start, size, m_KeyEvents);
+            // A table that could not be read at all must not bring back the
+            // events of an earlier file; one that merely overran its size was
+            // read and counts.
+            keyEventsRead = keyEventsRead || m_bKeyCommitted;
+            if (!keyEventsRead) slot.bHasEvents = 0;
+        } else if (id == "LnkParams") {
+            SorLnkParams lnk;
+            ReadLnkParams(start, size, lnk);
+        } else if (id == "DataPts") {
+            ReadDataPts(start, size, m_DataPts);
+        } else if (id == "Cksum") {
+            ReadCksum(start, size, m_Cksum, wCrc);
+        } else if (id == "RM6KEX") {
+            ReadRM6KEXBlock(start, size);
+            slot.strModel = "RM6100";
+        } else if (id == "OTDRUsrParams") {
+            ReadUsrParamsBlock(start, size, m_UsrParams);
+            slot.Params.bNewFormat = 1;
+        } else if (id == "qevtad" || id == "RM6KDT") {
+            ReadRM6KDTBlock(start, size);
+            slot.Params.bNewFormat = 1;
+            slot.strModel = "RM6100";
+        } else if (id == "RM5100" || id == "RM5KDT") {
+            ReadRM5KDTBlock(path, start, size);
+            slot.Params.bNewFormat = 0;
+            slot.strModel = "RM5100";
+        }
+        start += size;
+    }
+}
+
+bool CSorFile::DerivationPossible() {
+    // The trace is built from this file's FxdParams and DataPts; without them
+    // the records would show an earlier file's trace under this name.
+    if (!m_bFxdThisFile || !m_bDataThisFile) return false;
+    const TraceSlot& slot = CurSlot();
+    // Every divisor of the derivation comes from the file.
+    const uint32_t spacing = m_FxdParams.dwDataSpacing;
+    if (spacing == 0 || static_cast<uint16_t>(kSamplingNumerator / spacing) == 0) return false;
+    if (slot.Params.nSampleStep < 1) return false;
+    if (m_FxdParams.nGroupIndex <= 0) return false;
+    int wavelength = slot.Params.byWavelength;
+    if (m_FxdParams.wActualWavelength == 1310) wavelength = 0;
+    if (m_FxdParams.wActualWavelength == 1550) wavelength = 1;
+    return wavelength < TRACE_WAVELENGTH_COUNT;
+}
+
+void CSorFile::DeriveSlot(const std::string& path, Mode mode) {
+    TraceSlot& slot = CurSlot();
+    TraceParams& params = slot.Params;
+    const bool toControls = mode == Mode::View && m_hooks.SetDlgItemText;
+
+    // 1. File name.
+    m_strFileName = FileNameOf(path);
+    slot.strFileName = m_strFileName;
+
+    // 2. Test date and time, local.
+    const time_t stamp = static_cast<time_t>(m_FxdParams.dwDateTime);
+    std::tm local{};
+    localtime_r(&stamp, &local);
+    char date[32];
+    std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &local);
+    slot.strDateTime = date;
+    slot.tmTest = local;
+
+    // 3. Wavelength.
+    const int wavelength = m_FxdParams.wActualWavelength;
+    slot.strWavelength = platform::Format("%dnm", wavelength);
+    if (toControls) m_hooks.SetDlgItemText(IDC_SOR_WAVELENGTH, slot.strWavelength);
+    if (wavelength == 1310) params.byWavelength = 0;
+    if (wavelength == 1550) params.byWavelength = 1;
+
+    // 4. Pulse width.
+    const int pulse = m_FxdParams.wPulseWidths[0];
+    slot.strPulseWidth =
+        pulse >= 1000 ? platform::Format("%dus", pulse / 1000) : platform::Format("%dns", pulse);
+    if (toControls) m_hooks.SetDlgItemText(IDC_SOR_PULSEWIDTH, slot.strPulseWidth);
+    for (int i = 0; i < 12; ++i)
+        if (kPulseWidthsNs[i] == pulse) params.byPulseWidth = static_cast<uint8_t>(i);
+
+    // 5. Range: the own block's, else the one of the range index.
+    if (params.nRange == 0) params.nRange = params.byRange < 10 ? kRangeByIndex[params.byRange] : 0;
+    slot.strRange = RangeText(params.nRange);
+    if (toControls) m_hooks.SetDlgItemText(IDC_SOR_RANGE, slot.strRange);
+
+    // 6. Refractive index of the trace's wavelength.
+    const double index = m_FxdParams.nGroupIndex / 100000.0;
+    params.dRefractiveIndex[params.byWavelength] = index;
+    slot.strRefractiveIndex = platform::Format("%4.5f", index);
+    if (toControls) m_hooks.SetDlgItemText(IDC_SOR_REFRACTIVE, slot.strRefractiveIndex);
+
+    // 7. Sampling rate: the low 16 bits of the quotient, as the family keeps it.
+    const uint16_t rate = static_cast<uint16_t>(kSamplingNumerator / m_FxdParams.dwDataSpacing);
+    m_dFileSamplingRate = rate;
+    slot.fSamplingRate = static_cast<float>(m_dFileSamplingRate / params.nSampleStep);
+
+    // 8. Events.
+    DeriveEvents(mode);
+
+    // 9. Counts.
+    const SorDataPts& data = m_DataPts;
+    const bool oneTrace = data.wTraceCount == 1;
+    slot.nPointCount = static_cast<int>(oneTrace ? data.Traces[0].dwPoints : data.dwTotalPoints);
+    const int events = slot.bHasEvents ? m_KeyEvents.wEventCount : 0;
+    slot.nEventCount = events;
+    slot.nShownEventCount = events;
+    slot.nOrigEventCount = events;
+
+    // 10. Samples in dB, and the trace's length.
+    double* row = g_TraceSamples[&slot - theApp.m_TraceSlot];
+    if (oneTrace) {
+        const SorDataTrace& t = data.Traces[0];
+        const double scale = t.wScale;
+        const uint16_t* v = t.Points.data();
+        for (uint32_t j = 0; j < t.dwPoints; ++j) row[j] = (65535.0 - v[j]) / scale;
+    } else {
+        size_t out = 0;
+        for (int t = 0; t < data.wTraceCount; ++t) {
+            const SorDataTrace& tr = data.Traces[t];
+            for (uint32_t j = 0; j < tr.dwPoints; ++j)
+                row[out++] = (65535.0 - static_cast<double>(tr.Points[j]) * tr.wScale) / 1000.0;
+        }
+    }
+    const double refr = params.dRefractiveIndex[params.byWavelength];
+    slot.dTraceLength =
+        slot.nPointCount * kLightSpeed * 500.0 * params.fDistanceFactor / (rate * refr * 10.0);
+
+    // 11. X window.
+    m_dZoomStartPos[0] = 0.0;
+    params.dFullXStart = 0.0;
+    if (slot.dTraceLength > kKmThresholdM) {
+        params.dFullXEnd = slot.dTraceLength / 1000.0;
+        slot.bKmUnit = 1;
+    } else {
+        params.dFullXEnd = slot.dTraceLength;
+        slot.bKmUnit = 0;
+    }
+    params.dViewXEnd = params.dFullXEnd / std::pow(2.0, params.nZoomLevelX);
+}
+
+void CSorFile::DeriveEvents(Mode mode) {
+    TraceSlot& slot = CurSlot();
+    const TraceParams& params = slot.Params;
+    const bool report = mode == Mode::Report;
+    if (report) {
+        m_listEvent.clear();
+        if (m_hooks.ClearReportEventList) m_hooks.ClearReportEventList();
+    }
+    if (!slot.bHasEvents) return;
+    const int count = m_KeyEvents.wEventCount;  // at most SOR_MAX_KEY_EVENTS
+    const double metresPerUnit =
+        kLightSpeed * params.fDistanceFactor / params.dRefractiveIndex[params.byWavelength] / 100.0;
+    const int lang = Language();
+    for (int i = 0; i < count; ++i) {
+        const SorKeyEvent& key = m_KeyEvents.Events[i];
+        TraceEvent& ev = slot.Events[i];
+        ev.nIndex = i;
+        const std::string& code = key.strCode;
+        int typeText = -1;  // row text: 0 fibre end, 1 reflective, 2 non-reflective
+        if (code.size() > 1 && code[1] == 'E') {
+            ev.byType = 3;
+            typeText = 0;
+        } else if (!code.empty() && code[0] == '1') {
+            ev.byType = 1;
+            typeText = 1;
+        } else if (!code.empty() && code[0] == '0') {
+            ev.byType = 2;
+            typeText = 2;
+        }
+        ev.byOrigType = ev.byType;
+        ev.dDistance = key.dwPropagationTime * metresPerUnit;
+        // The last event's loss is the fibre end's, which the file does not
+        // carry meaningfully; the entry keeps what it had.
+        if (i != count - 1) ev.fSpliceLoss = static_cast<float>(key.nLoss / 1000.0);
+        ev.fSlope = static_cast<float>(key.nAttenuation / 1000.0);
+        ev.fReflectance = static_cast<float>(key.nReflectance / 1000.0);
+        ev.bShown = 1;
+        ev.bUserAdded = 0;
+        ev.nLossState = 0;
+        ev.nSlopeState = 0;
+        ev.nReflectanceState = 0;
+        ev.nEndState = 0;
+
+        if (!report) continue;
+        std::array<std::string, 8> row;
+        const char* distFormat = params.bNewFormat == 1 ? "%4.5f" : "%4.3f";
+        row[0] = platform::Format("%d", key.wNumber);
+        if (typeText >= 0 && lang >= 0 && lang <= 2) row[1] = kEventTypeTexts[lang][typeText];
+        const double km = ev.dDistance / 1000.0;
+        row[2] = platform::Format(distFormat, km);
+        const double section = i == 0 ? km : km - slot.Events[i - 1].dDistance / 1000.0;
+        row[3] = platform::Format(distFormat, section);
+        row[4] = platform::Format("%4.3f", ev.fSpliceLoss);
+        row[5] = platform::Format("%4.3f", ev.fTotalLoss);
+        const bool slopeShown = key.nAttenuation != 0 && ev.fSlope >= -2.0f && ev.fSlope <= 2.0f;
+        row[6] = slopeShown ? platform::Format("%4.3f", ev.fSlope) : std::string("-.---");
+        if (ev.byType != 2) row[7] = platform::Format("%4.2f", ev.fReflectance);
+        m_listEvent.push_back(row);
+        if (m_hooks.AppendReportEventRow) m_hooks.AppendReportEventRow(row);
+    }
+    for (int i = 0; i < count; ++i) {
+        slot.OrigEvents[i] = slot.Events[i];
+        slot.ShownEvents[i] = slot.Events[i];
+    }
+}
+
+void CSorFile::ShowInView() {
+    TraceSlot& slot = CurSlot();
+    if (m_hooks.InitScreenGdi) m_hooks.InitScreenGdi();
+    if (m_hooks.InitReportGdi) m_hooks.InitReportGdi(1, 0);
+    // One threshold for the X window, the unit labels and the length text.
+    const bool km = slot.dTraceLength > kKmThresholdM;
+    const std::string unit = km ? "km" : "m";
+    if (m_hooks.SetXUnit) {
+        m_hooks.SetXUnit(SorEngine::Screen, unit);
+        m_hooks.SetXUnit(SorEngine::Report, unit);
+    }
+    if (m_hooks.SetDlgItemText) {
+        // Without events there is no fibre end to give a length.
+        std::string length;
+        if (slot.nEventCount > 0) {
+            const double d = slot.Events[slot.nEventCount - 1].dDistance;
+            length = platform::Format("%.3f", km ? d / 1000.0 : d) + unit;
+        }
+        m_hooks.SetDlgItemText(IDC_SOR_TOTALLENGTH, length);
+    }
+    if (m_hooks.SetYUnit) {
+        m_hooks.SetYUnit(SorEngine::Screen, "dB");
+        m_hooks.SetYUnit(SorEngine::Report, "dB");
+    }
+    if (m_hooks.EnableItem) m_hooks.EnableItem(IDC_SOR_MK1, true);
+    m_bTraceShown = 1;
+    if (m_hooks.OnRestore) m_hooks.OnRestore();
+    if (IsSkModel(slot.strModel)) {
+        if (m_hooks.ApplyEventThresholdsSK7710) m_hooks.ApplyEventThresholdsSK7710();
+    } else if (m_hooks.ApplyEventThresholds) {
+        m_hooks.ApplyEventThresholds();
+    }
+    if (m_hooks.DrawScreenWave) m_hooks.DrawScreenWave();
+    if (m_hooks.InitReportGdi) m_hooks.InitReportGdi(1, 0);
+    if (m_hooks.DrawReportWave) m_hooks.DrawReportWave(1, 0);
+    slot.Params.nSlotState = 1;
+    if (m_hooks.EnableItem) m_hooks.EnableItem(IDC_SOR_DELETETRACE, true);
+}
+
+void CSorFile::ShowInReport(int nLayout, int nIndex) {
+    TraceSlot& slot = CurSlot();
+    const std::string unit = slot.dTraceLength > kKmThresholdM ? "km" : "m";
+    if (m_hooks.SetXUnit) m_hooks.SetXUnit(SorEngine::Report, unit);
+    if (m_hooks.SetYUnit) m_hooks.SetYUnit(SorEngine::Report, "dB");
+    m_bTraceShown = 1;
+    if (m_hooks.OnRestore) m_hooks.OnRestore();
+    if (IsSkModel(slot.strModel)) {
+        if (m_hooks.ApplyEventThresholdsSK7710) m_hooks.ApplyEventThresholdsSK7710();
+    } else if (m_hooks.ApplyEventThresholds) {
+        m_hooks.ApplyEventThresholds();
+    }
+    if (m_hooks.ComputeOffsetLoss) m_hooks.ComputeOffsetLoss();
+    if (nLayout == 1) {
+        if (m_hooks.DrawReportWave) m_hooks.DrawReportWave(1, 0);
+    } else if ((nLayout == 2 || nLayout == 4) && nIndex >= 0 && nIndex < 4) {
+        if (m_hooks.CreateReportBitmaps) m_hooks.CreateReportBitmaps(nIndex);
+        if (m_hooks.DrawReportWave) m_hooks.DrawReportWave(nLayout, nIndex);
+        BatchHeaderRecord& header = theApp.m_batchHeader[nIndex];
+        header.strWavelength = slot.strWavelength;
+        header.strPulseWidth = slot.strPulseWidth;
+        header.strRange = slot.strRange;
+        header.strRefractiveIndex = slot.strRefractiveIndex;
+        header.strTotalLength = slot.strTotalLength;
+        header.strFileName = slot.strFileName;
+        header.strDate = slot.strDateTime;
+        std::vector<std::string>& rows = theApp.m_batchEventRows[nIndex];
+        for (const auto& row : m_listEvent) rows.insert(rows.end(), row.begin(), row.end());
+    }
+    slot.Params.nSlotState = 1;
+}

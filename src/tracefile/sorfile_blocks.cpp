@@ -1,0 +1,318 @@
+// Readers of the standard SOR blocks. Each reads its block's fields in file
+// order into a copy of its record. When the bytes run out before the fields do,
+// or a count passes what the record holds, the block fails with the message and
+// nothing changes. Otherwise the record (and the slot fields the block sets)
+// take the values, and a block whose fields ran past its declared size then
+// fails with the message, keeping what was read.
+#include <cstring>
+#include <ctime>
+
+#include "app/verdanex.h"
+#include "tracefile/sorbytes.h"
+#include "tracefile/sorfile.h"
+#include "tracefile/sorparse.h"
+
+namespace {
+
+SorByteReader ImageReader(int nStart) {
+    // A negative start is past any end and fails the first read.
+    const size_t pos = nStart < 0 ? SIZE_MAX : static_cast<size_t>(nStart);
+    return SorByteReader(g_SorReadBuffer.data(), g_SorReadBuffer.size(), pos);
+}
+
+bool Overran(const SorByteReader& r, int nStart, int nSize) {
+    return static_cast<long long>(r.Pos()) - nStart > nSize;
+}
+
+}  // namespace
+
+int CSorFile::ReadGenParams(int nStart, int nSize, SorGenParams& rec) {
+    SorByteReader r = ImageReader(nStart);
+    if (r.RawText() != "GenParams" || !r.Ok()) {
+        Fail();
+        return 0;
+    }
+    SorGenParams g;
+    g.strLanguage = r.Chars(2);
+    g.strCableId = r.Text();
+    g.strFiberId = r.Text();
+    g.wFiberType = r.U16();
+    g.wNominalWavelength = r.U16();
+    g.strOriginLocation = r.Text();
+    g.strTerminalLocation = r.Text();
+    g.strCableCode = r.Text();
+    g.strDataFlag = r.Chars(2);
+    g.nUserOffset = r.I32();
+    g.nUserOffsetDistance = r.I32();
+    g.strOperator = r.Text();
+    g.strComment = r.Text();
+    if (!r.Ok()) {
+        Fail();
+        return 0;
+    }
+    rec = std::move(g);
+    TraceInfo& info = CurSlot().Info;
+    info.strCableId = rec.strCableId;
+    info.nFiberNumber = FiberNumberOf(rec.strFiberId);
+    info.nFiberType = static_cast<int16_t>(rec.wFiberType);
+    info.strOriginLocation = rec.strOriginLocation;
+    info.strTerminalLocation = rec.strTerminalLocation;
+    info.strBuildCondition = rec.strDataFlag;
+    info.strOperator = rec.strOperator;
+    info.strComment = rec.strComment;
+    if (Overran(r, nStart, nSize)) {
+        Fail();
+        return 0;
+    }
+    return 1;
+}
+
+int CSorFile::ReadSupParams(int nStart, int nSize, SorSupParams& rec) {
+    SorByteReader r = ImageReader(nStart);
+    if (r.RawText() != "SupParams" || !r.Ok()) {
+        Fail();
+        return 0;
+    }
+    SorSupParams s;
+    s.strSupplier = r.Text();
+    s.strMainframeId = r.Text();
+    s.strMainframeSerial = r.Text();
+    s.strModuleId = r.Text();
+    s.strModuleSerial = r.Text();
+    s.strSoftwareRevision = r.Text();
+    s.strOther = r.Text();
+    if (!r.Ok()) {
+        Fail();
+        return 0;
+    }
+    rec = std::move(s);
+    if (Overran(r, nStart, nSize)) {
+        Fail();
+        return 0;
+    }
+    return 1;
+}
+
+int CSorFile::ReadFxdParams(int nStart, int nSize, SorFxdParams& rec) {
+    SorByteReader r = ImageReader(nStart);
+    if (r.RawText() != "FxdParams" || !r.Ok()) {
+        Fail();
+        return 0;
+    }
+    SorFxdParams f = rec;
+    f.dwDateTime = r.U32();
+    f.strUnits = r.Chars(2);
+    f.wActualWavelength = r.U16();
+    f.nAcqOffset = r.I32();
+    f.nAcqOffsetDistance = r.I32();
+    f.wPulseWidthCount = r.U16();
+    // The trace needs the first pulse width's spacing; a block with none, or
+    // with more than the record holds, is refused.
+    if (!r.Ok() || f.wPulseWidthCount == 0 || f.wPulseWidthCount > SOR_MAX_PULSE_WIDTHS) {
+        Fail();
+        return 0;
+    }
+    const int n = f.wPulseWidthCount;
+    for (int i = 0; i < n; ++i) f.wPulseWidths[i] = r.U16();
+    for (int i = 0; i < n; ++i) {
+        const uint32_t spacing = r.U32();
+        if (i == 0) f.dwDataSpacing = spacing;
+    }
+    for (int i = 0; i < n; ++i) {
+        const uint32_t points = r.U32();
+        if (i == 0) f.dwDataPoints = points;
+    }
+    f.nGroupIndex = r.I32();
+    f.wBackscatter = r.U16();
+    f.nAverages = r.I32();
+    f.wAveragingTime = r.U16();
+    f.nAcqRange = r.I32();
+    f.nAcqRangeDistance = r.I32();
+    f.nFrontPanelOffset = r.I32();
+    f.wNoiseFloorLevel = r.U16();
+    f.wNoiseFloorScale = r.U16();
+    f.wPowerOffset = r.U16();
+    f.wLossThreshold = r.U16();
+    f.wReflectanceThreshold = r.U16();
+    f.wEndThreshold = r.U16();
+    f.strTraceType = r.Chars(2);
+    f.nWindowCoord = r.I32();
+    r.Skip(12);  // the other three window coordinates
+    if (!r.Ok()) {
+        Fail();
+        return 0;
+    }
+    rec = std::move(f);
+    m_bFxdThisFile = true;
+    // The stamp counts seconds from 1970-01-01 UTC; the test time is local.
+    const time_t stamp = static_cast<time_t>(rec.dwDateTime);
+    std::tm local{};
+    localtime_r(&stamp, &local);
+    CurSlot().Info.dtTest =
+        OleDateFromCalendar(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                            local.tm_min, local.tm_sec);
+    if (Overran(r, nStart, nSize)) {
+        Fail();
+        return 0;
+    }
+    return 1;
+}
+
+int CSorFile::ReadKeyEvents(int nStart, int nSize, SorKeyEvents& rec) {
+    SorByteReader r = ImageReader(nStart);
+    if (r.RawText() != "KeyEvents" || !r.Ok()) {
+        Fail();
+        return 0;
+    }
+    const uint16_t count = r.U16();
+    if (!r.Ok() || count > SOR_MAX_KEY_EVENTS) {
+        Fail();
+        return 0;
+    }
+    SorKeyEvents k = rec;
+    k.wEventCount = count;
+    for (int i = 0; i < count; ++i) {
+        SorKeyEvent& e = k.Events[i];
+        e.wNumber = r.U16();
+        e.dwPropagationTime = r.U32();
+        e.nAttenuation = r.I16();
+        e.nLoss = r.I16();
+        e.nReflectance = r.I32();
+        e.strCode = r.Chars(6);
+        e.strTechnique = r.Chars(2);
+        for (int32_t& m : e.nMarkers) m = r.I32();
+        e.strComment = r.Text();
+    }
+    k.nEndToEndLoss = r.I32();
+    k.nEndToEndMarkers[0] = r.I32();
+    k.nEndToEndMarkers[1] = r.I32();
+    k.wReturnLoss = r.U16();
+    k.nReturnLossMarkers[0] = r.I32();
+    k.nReturnLossMarkers[1] = r.I32();
+    if (!r.Ok()) {
+        Fail();
+        return 0;
+    }
+    rec = std::move(k);
+    m_bKeyCommitted = true;
+    if (Overran(r, nStart, nSize)) {
+        Fail();
+        return 0;
+    }
+    return 1;
+}
+
+int CSorFile::ReadLnkParams(int nStart, int nSize, SorLnkParams& rec) {
+    SorByteReader r = ImageReader(nStart);
+    if (r.RawText() != "LnkParams" || !r.Ok()) {
+        Fail();
+        return 0;
+    }
+    const uint16_t count = r.U16();
+    if (!r.Ok() || count > SOR_MAX_LANDMARKS) {
+        Fail();
+        return 0;
+    }
+    SorLnkParams l;
+    l.wLandmarkCount = count;
+    for (int i = 0; i < count; ++i) {
+        SorLandmark& m = l.Landmarks[i];
+        m.wNumber = r.U16();
+        m.strCode = r.Chars(2);
+        m.nLocation = r.I32();
+        m.wRelatedEvent = r.U16();
+        m.nLongitude = r.I32();
+        m.nLatitude = r.I32();
+        m.wCorrection = r.U16();
+        m.nSheathEntering = r.I32();
+        m.nSheathLeaving = r.I32();
+        m.strSheathUnits = r.Chars(2);
+        m.wModeFieldDiameter = r.U16();
+        m.strComment = r.Text();
+    }
+    if (!r.Ok()) {
+        Fail();
+        return 0;
+    }
+    rec = std::move(l);
+    if (Overran(r, nStart, nSize)) {
+        Fail();
+        return 0;
+    }
+    return 1;
+}
+
+int CSorFile::ReadDataPts(int nStart, int nSize, SorDataPts& rec) {
+    SorByteReader r = ImageReader(nStart);
+    if (r.RawText() != "DataPts" || !r.Ok()) {
+        Fail();
+        return 0;
+    }
+    SorDataPts d;
+    d.dwTotalPoints = r.U32();
+    d.wTraceCount = r.U16();
+    bool fits = r.Ok() && d.wTraceCount <= SOR_MAX_DATA_TRACES;
+    // The traces are joined in one slot row, so together they must fit it.
+    uint32_t sum = 0;
+    for (int t = 0; fits && t < d.wTraceCount; ++t) {
+        SorDataTrace& tr = d.Traces[t];
+        tr.dwPoints = r.U32();
+        const uint16_t scale = r.U16();
+        if (!r.Ok() || tr.dwPoints > static_cast<uint32_t>(SOR_MAX_TRACE_POINTS - sum)) {
+            fits = false;
+            break;
+        }
+        if (d.wTraceCount == 1) {
+            // One trace divides its levels by the scale factor.
+            if (scale == 0) {
+                fits = false;
+                break;
+            }
+            tr.wScale = scale;
+        } else {
+            tr.wScale = static_cast<uint16_t>(scale / 1000);
+        }
+        const uint8_t* p = r.Take(size_t{2} * tr.dwPoints);
+        if (!p) {
+            fits = false;
+            break;
+        }
+        tr.Points.resize(tr.dwPoints);
+        for (uint32_t j = 0; j < tr.dwPoints; ++j)
+            tr.Points[j] = static_cast<uint16_t>(p[2 * j] | (p[2 * j + 1] << 8));
+        sum += tr.dwPoints;
+    }
+    // With several traces the slot takes the block's total as its point count.
+    if (fits && d.wTraceCount != 1 && d.dwTotalPoints != sum) fits = false;
+    if (!fits) {
+        Fail();
+        return 0;
+    }
+    rec = std::move(d);
+    m_bDataThisFile = true;
+    if (Overran(r, nStart, nSize)) {
+        Fail();
+        return 0;
+    }
+    return 1;
+}
+
+int CSorFile::ReadCksum(int nStart, int nSize, SorCksum& rec, uint16_t wCrc) {
+    SorByteReader r = ImageReader(nStart);
+    if (r.RawText() != "Cksum" || !r.Ok()) {
+        Fail();
+        return 0;
+    }
+    const uint16_t stored = r.U16();
+    if (!r.Ok()) {
+        Fail();
+        return 0;
+    }
+    rec.strId = "Cksum";
+    rec.wCrc = stored;
+    if (Overran(r, nStart, nSize) || stored != wCrc) {
+        Fail();
+        return 0;
+    }
+    return 1;
+}

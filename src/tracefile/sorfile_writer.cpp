@@ -1,0 +1,275 @@
+// Writing the current trace slot as a SOR file: Map, GenParams, SupParams,
+// FxdParams, KeyEvents, DataPts, the program's own OTDRUsrParams and Cksum,
+// built in one buffer and written in one go.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <ctime>
+
+#include "app/verdanex.h"
+#include "platform/msgbox.h"
+#include "platform/text.h"
+#include "tracefile/sorbytes.h"
+#include "tracefile/sorcrc.h"
+#include "tracefile/sorfile.h"
+
+namespace {
+
+constexpr size_t kMapBytes = 122;
+constexpr int kBlockCount = 8;
+const char* const kBlockNames[kBlockCount - 1] = {
+    "GenParams", "SupParams", "FxdParams", "KeyEvents", "DataPts", "OTDRUsrParams", "Cksum"};
+constexpr uint16_t kPulseWidthsNs[12] = {5,   10,   20,   50,   100,   200,
+                                         500, 1000, 2000, 5000, 10000, 20000};
+
+const char* const kSaveFailedTexts[3] = {"Failed to save the file: ", "保存文件失败：",
+                                         "Не удалось сохранить файл: "};
+
+// A real number as an integer, truncated toward zero; a value beyond the
+// integer range saturates and one that is no number gives 0, so that the
+// narrowing below (the low 16 or 32 bits) is always defined.
+int64_t Trunc(double v) {
+    if (!(v == v)) return 0;
+    if (v >= 9.2e18) return INT64_MAX;
+    if (v <= -9.2e18) return INT64_MIN;
+    return static_cast<int64_t>(v);
+}
+uint16_t Low16(double v) {
+    return static_cast<uint16_t>(Trunc(v));
+}
+uint32_t Low32(double v) {
+    return static_cast<uint32_t>(Trunc(v));
+}
+
+// Wavelength in nm of a wavelength index.
+uint16_t WavelengthNm(uint8_t index) {
+    switch (index) {
+        case 1:
+            return 1550;
+        case 2:
+            return 1490;
+        default:
+            return 1310;
+    }
+}
+
+// Seconds since 1970-01-01 00:00:00 UTC of the test time, which the slot holds
+// as local calendar time. Times before 1970 give 0.
+uint32_t StampOf(const TraceSlot& slot, bool instrumentSlot) {
+    time_t t = 0;
+    if (instrumentSlot) {
+        t = std::time(nullptr);
+    } else {
+        std::tm tm{};
+        if (!OleDateToCalendar(slot.Info.dtTest, tm)) return 0;
+        tm.tm_isdst = -1;
+        t = std::mktime(&tm);
+    }
+    if (t < 0) return 0;
+    if (static_cast<uint64_t>(t) > UINT32_MAX) return UINT32_MAX;
+    return static_cast<uint32_t>(t);
+}
+
+}  // namespace
+
+void CSorFile::BuildSorFile() {
+    const int slotIndex = theApp.m_byCurSlot < TRACE_SLOT_COUNT ? theApp.m_byCurSlot : 0;
+    const TraceSlot& slot = theApp.m_TraceSlot[slotIndex];
+    const TraceParams& params = slot.Params;
+    const TraceInfo& info = slot.Info;
+    const bool instrumentSlot = slotIndex == 0;
+    // Zero and negative steps never come from a read file; as a divisor they
+    // count as 1.
+    const int step = params.nSampleStep >= 1 ? params.nSampleStep : 1;
+    const double rate = slot.fSamplingRate;
+    const int events = std::clamp(slot.nEventCount, 0, TRACE_MAX_EVENTS);
+    const int points = std::clamp(slot.nPointCount, 0, TRACE_MAX_SAMPLES);
+
+    std::vector<uint8_t>& buf = g_SorWriteBuffer;
+    buf.clear();
+    buf.reserve(kMapBytes + 4096 + 77 * events + 2 * points);
+    buf.resize(kMapBytes);
+    SorByteWriter w(buf);
+    uint32_t sizes[kBlockCount] = {kMapBytes};
+    size_t begin = w.Size();
+    auto endBlock = [&](int k) {
+        sizes[k] = static_cast<uint32_t>(w.Size() - begin);
+        begin = w.Size();
+    };
+
+    // GenParams.
+    w.Id("GenParams");
+    w.Chars("CH");
+    w.Text(info.strCableId);
+    w.Text(platform::Format("%d", static_cast<uint16_t>(info.nFiberNumber)));
+    const int16_t type = info.nFiberType;
+    w.U16(type == 651 || type == 652 || type == 653 || type == 655 ? type : 652);
+    w.U16(WavelengthNm(params.byWavelength));
+    w.Text(info.strOriginLocation);
+    w.Text(info.strTerminalLocation);
+    w.U8(0);  // cable code
+    const std::string& flag = info.strBuildCondition;
+    w.Chars(flag == "CC" || flag == "BC" || flag == "RC" || flag == "OT" ? flag : "BC");
+    w.I32(0);  // user offset
+    w.I32(0);  // user offset distance
+    w.Text(info.strOperator);
+    w.Text(info.strComment);
+    endBlock(1);
+
+    // SupParams: the texts of the file read last.
+    w.Id("SupParams");
+    w.Text(m_SupParams.strSupplier);
+    w.Text(m_SupParams.strMainframeId);
+    w.Text(m_SupParams.strMainframeSerial);
+    w.Text(m_SupParams.strModuleId);
+    w.Text(m_SupParams.strModuleSerial);
+    w.Text(m_SupParams.strSoftwareRevision);
+    w.Text(m_SupParams.strOther);
+    endBlock(2);
+
+    // FxdParams.
+    w.Id("FxdParams");
+    w.U32(StampOf(slot, instrumentSlot));
+    w.Chars("km");
+    w.U16(WavelengthNm(params.byWavelength));
+    w.I32(0);  // acquisition offset
+    w.I32(0);  // acquisition offset distance
+    w.U16(1);  // one pulse width
+    w.U16(params.byPulseWidth < 12 ? kPulseWidthsNs[params.byPulseWidth] : 0);
+    const double spacingDivisor = instrumentSlot ? rate * 10.0 : rate * 10.0 * step;
+    w.U32(Low32(500000000.0 / spacingDivisor));
+    w.U32(static_cast<uint32_t>(points));
+    const double refr = params.byWavelength < TRACE_WAVELENGTH_COUNT
+                            ? params.dRefractiveIndex[params.byWavelength]
+                            : 0.0;
+    // The nearest whole number, so that an index read from a file is written
+    // back as it was (1.4675 x 100000 is 146749.99999...).
+    w.I32(static_cast<int32_t>(Low32(std::round(refr * 100000.0))));
+    w.U16(800);    // backscatter coefficient
+    w.I32(0);      // number of averages
+    w.U16(0);      // averaging time
+    w.I32(0);      // acquisition range
+    w.I32(0);      // acquisition range distance
+    w.I32(0);      // front panel offset
+    w.U16(65535);  // noise floor level
+    w.U16(1000);   // noise floor scale factor
+    w.U16(0);      // power offset first point
+    w.U16(200);    // loss threshold
+    w.U16(40000);  // reflectance threshold
+    w.U16(3000);   // end-of-fibre threshold
+    w.Chars("ST");
+    w.Zeros(16);  // window coordinates
+    endBlock(3);
+
+    // KeyEvents.
+    w.Id("KeyEvents");
+    w.U16(static_cast<uint16_t>(events));
+    for (int i = 0; i < events; ++i) {
+        const TraceEvent& ev = slot.Events[i];
+        w.U16(static_cast<uint16_t>(i + 1));
+        const int distanceUnits = instrumentSlot ? ev.wPoint * 500 : ev.wPoint * 500 / step;
+        w.U32(Low32(distanceUnits / (rate / 10.0)));
+        w.U16(Low16((ev.fSlope + 0.0005) * 1000));
+        w.U16(Low16((ev.fSpliceLoss + 0.0005) * 1000));
+        w.U32(Low32(ev.fReflectance * 1000));
+        const char* code = "0F9999";
+        if (i == events - 1 || ev.byType == 3)
+            code = "2E9999";
+        else if (ev.byType == 1)
+            code = "1F9999";
+        else if (ev.byType == 4)
+            code = "0A9999";
+        w.Chars(code);
+        w.Chars("LS");
+        w.Zeros(21);  // five marker locations and an empty comment
+    }
+    w.Zeros(22);  // end-to-end loss and return loss with their markers
+    endBlock(4);
+
+    // DataPts: one trace, 0.001 dB steps below 65.535 dB.
+    w.Id("DataPts");
+    w.U32(static_cast<uint32_t>(points));
+    w.U16(1);
+    w.U32(static_cast<uint32_t>(points));
+    w.U16(1000);
+    const double* row = g_TraceSamples[slotIndex];
+    const size_t at = buf.size();
+    buf.resize(at + 2 * static_cast<size_t>(points));
+    uint8_t* out = buf.data() + at;
+    for (int i = 0; i < points; ++i) {
+        const uint16_t v = Low16(65535 - row[i] * 1000);
+        out[2 * i] = static_cast<uint8_t>(v);
+        out[2 * i + 1] = static_cast<uint8_t>(v >> 8);
+    }
+    endBlock(5);
+
+    // OTDRUsrParams.
+    w.Id("OTDRUsrParams");
+    w.Text(slot.strModel);
+    w.U32(Low32(slot.fSamplingRate * 1000000));
+    w.U16(static_cast<uint16_t>(params.nSampleStep));
+    w.I32(params.nFiberStart);
+    w.I32(params.nRange);
+    w.U16(m_UsrParams.wCarried1);
+    w.U16(m_UsrParams.wCarried2);
+    w.U16(m_UsrParams.wCarried3);
+    w.U32(m_UsrParams.dwCarried4);
+    w.U16(m_UsrParams.wCarried5);
+    w.U16(slot.bDistanceOffsetOn == 1 ? 1 : 2);
+    w.U32(Low32(slot.fDistanceOffset * 10 + 0.5));
+    double loss = 0.0;
+    if (slot.fLossOffset > 0.000001) loss = slot.fLossOffset * 1000 + 0.5;
+    if (slot.fLossOffset < -0.000001) loss = slot.fLossOffset * 1000 - 0.5;
+    w.U32(Low32(loss));
+    w.U16(slot.bLossOffsetOn == 1 ? 1 : 2);
+    w.U16(static_cast<uint16_t>(events));
+    for (int i = 0; i < events; ++i) {
+        const TraceEvent& ev = slot.Events[i];
+        w.U8(ev.byType);
+        w.U8(ev.byOrigType);
+        w.U32(ev.wPoint);
+        w.U32(ev.wEndPoint);
+        w.U32(Low32(ev.fTotalLoss * 1000));
+        w.Zeros(20);
+    }
+    w.Text(info.strCorporation);
+    w.U16(m_UsrParams.wCarried6);
+    w.Chars(info.nDirection == 1 ? "EO" : "OE");
+    w.Zeros(1000);
+    endBlock(6);
+
+    // Cksum: its value is the CRC of everything before it.
+    w.Id("Cksum");
+    w.U16(0);
+    endBlock(7);
+
+    // The Map, now that every size is known.
+    std::vector<uint8_t> map;
+    SorByteWriter m(map);
+    m.Id("Map");
+    m.U16(SOR_REVISION);
+    m.U32(static_cast<uint32_t>(kMapBytes));
+    m.U16(kBlockCount);
+    for (int k = 0; k < kBlockCount - 1; ++k) {
+        m.Id(kBlockNames[k]);
+        m.U16(SOR_REVISION);
+        m.U32(sizes[k + 1]);
+    }
+    std::copy(map.begin(), map.end(), buf.begin());
+
+    const uint16_t crc = ::SorCrc16(buf.data(), static_cast<uint32_t>(buf.size() - 2));
+    buf[buf.size() - 2] = static_cast<uint8_t>(crc);
+    buf[buf.size() - 1] = static_cast<uint8_t>(crc >> 8);
+}
+
+int CSorFile::WriteSorFile(const std::string& path) {
+    BuildSorFile();
+    if (theApp.m_Command.SaveFile(path, g_SorWriteBuffer.data(),
+                                  static_cast<uint32_t>(g_SorWriteBuffer.size())))
+        return 1;
+    // A file that could not be written is never passed over in silence.
+    const int lang = theApp.m_nLanguage;
+    if (lang >= 0 && lang <= 2)
+        platform::MessageBox(kSaveFailedTexts[lang] + path, {}, platform::MB_ICONERROR);
+    return 0;
+}
