@@ -62,6 +62,8 @@ std::string CutToUnits(std::string text, size_t units) {
     return text;
 }
 
+// Readers hold a batch on their file while they read a record, so the file
+// is checked on disk once per record rather than once per key.
 std::string ReadKey(const std::string& section, const char* key, const std::string& file) {
     return CutToUnits(platform::GetPrivateProfileString(section, key, "", file),
                       READ_BUFFER_CHARS - 1);
@@ -77,6 +79,16 @@ bool CreateIfMissing(const std::string& file) {
     return std::fclose(f) == 0;
 }
 
+// A value is one line of the file. Text from outside (an instrument's reply,
+// a pasted cell) may carry a line break, which would end the value there and
+// turn the rest into lines of their own, even into a section of their own:
+// the value is written up to its first line break, which is also all that a
+// read would give back of it.
+std::string OneLine(const std::string& value) {
+    size_t end = value.find_first_of("\r\n");
+    return end == std::string::npos ? value : value.substr(0, end);
+}
+
 // Writes `count` keys of one section, key i from value(i). Inside a caller's
 // ProfileBatch on the same file the disk write happens when that batch ends.
 template <typename ValueOf>
@@ -85,8 +97,13 @@ int WriteSection(const std::string& file, const std::string& section, const char
     if (section.empty() || !CreateIfMissing(file)) return 0;
     platform::ProfileBatch batch(file);
     bool ok = true;
-    for (int i = 0; i < count; ++i)
-        ok = platform::WritePrivateProfileString(section, keys[i], value(i).c_str(), file) && ok;
+    for (int i = 0; i < count; ++i) {
+        const std::string& text = value(i);
+        bool plain = text.find_first_of("\r\n") == std::string::npos;
+        ok = platform::WritePrivateProfileString(
+                 section, keys[i], plain ? text.c_str() : OneLine(text).c_str(), file) &&
+             ok;
+    }
     ok = batch.Commit() && ok;
     return ok ? 1 : 0;
 }
@@ -104,6 +121,7 @@ template <typename Rec, size_t N>
 void ReadFields(const std::string& file, const std::string& section, Rec* pOut,
                 const KeyField<Rec> (&table)[N]) {
     if (!pOut) return;
+    platform::ProfileBatch snapshot(file);
     for (const auto& kf : table) (*pOut).*kf.field = ReadKey(section, kf.key, file);
 }
 
@@ -117,6 +135,7 @@ int WriteRow(const std::string& file, const std::string& section, const Rec& rec
 template <typename Rec>
 void ReadRow(const std::string& file, const std::string& section, Rec* pOut) {
     if (!pOut) return;
+    platform::ProfileBatch snapshot(file);
     for (int i = 0; i < Rec::FIELD_COUNT; ++i)
         pOut->Field(i) = section.empty() ? std::string() : ReadKey(section, Rec::kKeys[i], file);
 }

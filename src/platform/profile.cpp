@@ -159,12 +159,14 @@ void Remember(ParsedFile& f, const struct stat& st) {
     f.mtime = st.st_mtim;
 }
 
-// The parsed file, fresh from disk unless unchanged (or held by a batch).
+// The parsed file, fresh from disk unless unchanged. A batch holds the file
+// as it found it (plus its own writes) without asking the disk again, so a
+// table read or save inside one costs no system call per key.
 ParsedFile& Load(const std::string& path) {
     auto& slot = g_files[path];
     if (!slot) slot = std::make_unique<ParsedFile>();
     ParsedFile& f = *slot;
-    if (f.batchDepth > 0 && f.dirty) return f;
+    if (f.batchDepth > 0) return f;
     struct stat st{};
     if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
         if (Same(f, st)) return f;

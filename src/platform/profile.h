@@ -30,7 +30,9 @@ std::vector<std::string> GetPrivateProfileSectionNames(const std::string& file);
 std::vector<std::string> GetPrivateProfileKeys(std::string_view section, const std::string& file);
 
 // Defers the disk writes of one file until Commit() or the end of the scope.
-// Batches of the same file nest; the outermost one writes.
+// Batches of the same file nest; the outermost one writes. Inside a batch the
+// file is not looked at on disk again: reads see it as the batch found it,
+// plus the batch's own writes (a table read holds one for that reason).
 class ProfileBatch {
 public:
     explicit ProfileBatch(std::string file);

@@ -287,6 +287,21 @@ TEST_F(RecordDataTest, VersionKeepsFifteenKeys) {
     EXPECT_EQ(back, expected);
 }
 
+// Text from outside (an instrument reply) cannot add lines or sections.
+TEST_F(RecordDataTest, ValueWithALineBreakStaysOnItsLine) {
+    VersionInfoRecord rec;
+    rec.strSerial = "SN1\r\n[LIMIT]\r\nMODE=AUTO";
+    rec.strSoftwareVersion = "2.1\n";
+    ASSERT_EQ(store.WriteVersion(rec), 1);
+    platform::FlushProfileCache();
+    EXPECT_EQ(Sections(folder.IniPath()), std::vector<std::string>{"VERSION"});
+    VersionInfoRecord back;
+    store.ReadVersion(&back);
+    EXPECT_EQ(back.strSerial, "SN1");
+    EXPECT_EQ(back.strSoftwareVersion, "2.1");
+    EXPECT_EQ(platform::GetPrivateProfileKeys("VERSION", folder.IniPath()).size(), 15u);
+}
+
 // Tests run as root, who may write anywhere: a folder that cannot exist
 // (its parent is a regular file) stands for one that cannot be written.
 TEST_F(RecordDataTest, WriteThatCannotReachItsFileFails) {
