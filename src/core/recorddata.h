@@ -12,11 +12,15 @@
 // disk, 0 when the file cannot be created or written (nothing is written then,
 // or the section may be partly updated when the disk fails midway). A reader
 // never fails: a missing file, section or key reads as an empty text, and
-// fields without a key in the family keep their values.
+// fields without a key in the family keep their values. A value is one line
+// of the file: it is written up to its first line break.
 //
-// Saving a whole table: hold a platform::ProfileBatch on the table file (see
-// TableFile) around the row writes. The file is then parsed once and written
-// once, so a save of N rows costs O(N), not O(N^2).
+// Saving or reopening a whole table: hold a platform::ProfileBatch on the
+// table file (TableFile(strFile)) around the row writes or reads. The file is
+// then parsed once and, for a save, written once when the batch commits, so a
+// table of N rows costs O(N), not O(N^2). Inside such a batch a row writer's
+// 1 means its keys are held; the batch's Commit() says whether the file was
+// written, and its failure is the save's failure.
 #include <string>
 
 #include "core/limitparam.h"
@@ -58,21 +62,22 @@ public:
     // Table rows. The index enters the section name in lower-case hexadecimal
     // of the family's width; an index that does not fit is refused by the
     // writer (0, nothing written) and reads as an empty record.
-    int WriteRespond(const RespondRecord& rec, int nRow, const std::string& strFile);
-    void ReadRespond(RespondRecord* pOut, int nRow, const std::string& strFile);
-    int WriteRespondSK7730(const SpliceRespondRecord& rec, int nRow, const std::string& strFile);
-    void ReadRespondSK7730(SpliceRespondRecord* pOut, int nRow, const std::string& strFile);
-    int WriteZeroRespond(const ZeroRespondRecord& rec, int nIndex, const std::string& strFile);
+    int WriteRespond(const RespondRecord& rec, int nRow, const std::string& strFile = {});
+    void ReadRespond(RespondRecord* pOut, int nRow, const std::string& strFile = {});
+    int WriteRespondSK7730(const SpliceRespondRecord& rec, int nRow,
+                           const std::string& strFile = {});
+    void ReadRespondSK7730(SpliceRespondRecord* pOut, int nRow, const std::string& strFile = {});
+    int WriteZeroRespond(const ZeroRespondRecord& rec, int nIndex, const std::string& strFile = {});
     // nCount is the size of the table the entry belongs to: 256 (what every
     // caller passes) names the section with three digits, 64 with two.
-    void ReadZeroRespond(ZeroRespondRecord* pOut, int nIndex, const std::string& strFile,
+    void ReadZeroRespond(ZeroRespondRecord* pOut, int nIndex, const std::string& strFile = {},
                          int nCount = 256);
-    int WriteTempRespond(const TempRespondRecord& rec, const std::string& strFile);
-    void ReadTempRespond(TempRespondRecord* pOut, const std::string& strFile);
-    int WriteDistance(const DistanceEntry& rec, int nIndex, const std::string& strFile);
-    void ReadDistance(DistanceEntry* pOut, int nIndex, const std::string& strFile);
-    int WriteColor(const ColorRecord& rec, int nIndex, const std::string& strFile);
-    void ReadColor(ColorRecord* pOut, int nIndex, const std::string& strFile);
+    int WriteTempRespond(const TempRespondRecord& rec, const std::string& strFile = {});
+    void ReadTempRespond(TempRespondRecord* pOut, const std::string& strFile = {});
+    int WriteDistance(const DistanceEntry& rec, int nIndex, const std::string& strFile = {});
+    void ReadDistance(DistanceEntry* pOut, int nIndex, const std::string& strFile = {});
+    int WriteColor(const ColorRecord& rec, int nIndex, const std::string& strFile = {});
+    void ReadColor(ColorRecord* pOut, int nIndex, const std::string& strFile = {});
 
     // Numeric input check: the value of strText when every character belongs
     // to a number and the value lies within [dMin, dMax] (exact bounds, a text

@@ -129,6 +129,34 @@ TEST_F(RecordDataTest, EveryTableFieldRoundTripsUnderItsOwnKey) {
     EXPECT_EQ(distanceBack, distance);
 }
 
+// A table saved inside one batch reaches the disk once, when the batch ends,
+// and reads back row by row.
+TEST_F(RecordDataTest, TableSavedInsideABatch) {
+    std::vector<ColorRecord> colours(64);
+    for (int i = 0; i < 64; ++i) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%02x%02x%02x", i, 255 - i, i * 3 % 256);
+        colours[i] = ColorRecord{std::to_string(100 + i).substr(1), "row", "", "", "", hex};
+    }
+    {
+        platform::ProfileBatch batch(store.TableFile(table));
+        for (int i = 0; i < 64; ++i) ASSERT_EQ(store.WriteColor(colours[i], i, table), 1);
+        EXPECT_EQ(Read(table), "");
+        ASSERT_TRUE(batch.Commit());
+    }
+    platform::FlushProfileCache();
+    auto sections = Sections(table);
+    ASSERT_EQ(sections.size(), 64u);
+    EXPECT_EQ(sections.front(), "Color00");
+    EXPECT_EQ(sections.back(), "Color3f");
+    platform::ProfileBatch reading(table);
+    for (int i = 0; i < 64; ++i) {
+        ColorRecord back;
+        store.ReadColor(&back, i, table);
+        EXPECT_EQ(back, colours[i]) << i;
+    }
+}
+
 TEST_F(RecordDataTest, EmptyFieldsAreWrittenAndReadAsEmpty) {
     ASSERT_EQ(store.WriteDistance({}, 0, table), 1);
     EXPECT_EQ(Read(table),
