@@ -1,0 +1,27 @@
+// The test files read back as the traces they were written from.
+#include "sortestfiles.h"
+
+#include <gtest/gtest.h>
+
+#include "app/verdanex.h"
+#include "support/messagelog.h"
+#include "support/tempfolder.h"
+#include "tracefile/sorfile.h"
+
+TEST(SorTestFiles, WrittenTraceReadsBack) {
+    TempProgramFolder folder;
+    MessageLog messages;
+    const std::string path = folder.Path("a.sor");
+    ASSERT_TRUE(WriteTestSor(path, {3000, 20.0, 0.001, {500, 1000, 2000}}));
+    theApp.m_byCurSlot = 1;
+    CSorFile reader;
+    ASSERT_EQ(reader.LoadSorIntoView(path), 1);
+    const TraceSlot& s = theApp.m_TraceSlot[1];
+    EXPECT_EQ(s.nPointCount, 3000);
+    EXPECT_EQ(s.nEventCount, 3);
+    EXPECT_NEAR(g_TraceSamples[1][1000], 21.0, 0.001);
+    EXPECT_EQ(s.Events[2].byType, 3);
+    EXPECT_EQ(s.strFileName, "a.sor");
+    EXPECT_EQ(messages.Count(), 0u);
+    theApp.m_byCurSlot = 0;
+}
