@@ -4,7 +4,6 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <string_view>
 
 #include "app/verdanex.h"
@@ -69,14 +68,10 @@ std::string ReadKey(const std::string& section, const char* key, const std::stri
                       READ_BUFFER_CHARS - 1);
 }
 
-// Creates a missing file without touching an existing one, as the store does
-// before every write; false when the file cannot be created or opened for
-// writing.
+// Every write first creates a missing file without touching an existing one;
+// a file that cannot be created or opened for writing gets nothing.
 bool CreateIfMissing(const std::string& file) {
-    if (file.empty()) return false;
-    std::FILE* f = std::fopen(file.c_str(), "ab");
-    if (!f) return false;
-    return std::fclose(f) == 0;
+    return !file.empty() && platform::CreateProfileFile(file);
 }
 
 // A value is one line of the file. Text from outside (an instrument's reply,

@@ -59,6 +59,7 @@ struct ParsedFile {
     int batchDepth = 0;
     bool dirty = false;
     bool writeFailed = false;
+    bool createdInBatch = false;  // CreateProfileFile succeeded in this batch
 
     void IndexKeys(Section& sec) {
         sec.keys.clear();
@@ -259,9 +260,12 @@ void Apply(ParsedFile& f, std::string_view section, const char* key, const char*
         size_t at = sec->lines.size();
         while (at > (sec->hasHeader ? 1u : 0u) && TrimBlanks(sec->lines[at - 1].raw).empty()) --at;
         if (at > 0 && sec->lines[at - 1].end.empty()) sec->lines[at - 1].end = "\r\n";
-        sec->lines.insert(sec->lines.begin() + static_cast<long>(at),
-                          NewLine(std::string(k) + "=" + value));
-        f.IndexKeys(*sec);
+        auto line = sec->lines.insert(sec->lines.begin() + static_cast<long>(at),
+                                      NewLine(std::string(k) + "=" + value));
+        // Only blank lines follow, so no other key moves: index the new one
+        // alone rather than the whole section again.
+        KeyValue kv;
+        if (ParseKeyLine(line->raw, kv)) sec->keys.emplace(ToLowerAscii(kv.key), at);
     }
     f.dirty = true;
 }
@@ -302,6 +306,20 @@ bool WritePrivateProfileString(std::string_view section, const char* key, const 
     return Store(file, f);
 }
 
+bool CreateProfileFile(const std::string& file) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    auto it = g_files.find(file);
+    ParsedFile* held = it != g_files.end() && it->second && it->second->batchDepth > 0
+                           ? it->second.get()
+                           : nullptr;
+    if (held && held->createdInBatch) return true;
+    int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    if (close(fd) != 0) return false;
+    if (held) held->createdInBatch = true;
+    return true;
+}
+
 std::vector<std::string> GetPrivateProfileSectionNames(const std::string& file) {
     std::lock_guard<std::mutex> lock(g_mutex);
     ParsedFile& f = Load(file);
@@ -326,7 +344,10 @@ std::vector<std::string> GetPrivateProfileKeys(std::string_view section, const s
 ProfileBatch::ProfileBatch(std::string file) : file_(std::move(file)) {
     std::lock_guard<std::mutex> lock(g_mutex);
     ParsedFile& f = Load(file_);
-    if (f.batchDepth++ == 0) f.writeFailed = false;
+    if (f.batchDepth++ == 0) {
+        f.writeFailed = false;
+        f.createdInBatch = false;
+    }
 }
 
 bool ProfileBatch::Commit() {

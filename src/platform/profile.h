@@ -25,6 +25,11 @@ int GetPrivateProfileInt(std::string_view section, std::string_view key, int def
 bool WritePrivateProfileString(std::string_view section, const char* key, const char* value,
                                const std::string& file);
 
+// Creates the file empty when it is missing, leaving an existing one as it
+// is; false when it cannot be created or opened for writing. Inside a batch
+// of the file only the first call looks at the disk.
+bool CreateProfileFile(const std::string& file);
+
 // Section names in file order; key names of one section in file order.
 std::vector<std::string> GetPrivateProfileSectionNames(const std::string& file);
 std::vector<std::string> GetPrivateProfileKeys(std::string_view section, const std::string& file);
