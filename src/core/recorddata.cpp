@@ -61,8 +61,8 @@ std::string CutToUnits(std::string text, size_t units) {
     return text;
 }
 
-// Readers hold a batch on their file while they read a record, so the file
-// is checked on disk once per record rather than once per key.
+// One value as the profile read's buffer holds it; a missing file, section or
+// key gives the empty text.
 std::string ReadKey(const std::string& section, const char* key, const std::string& file) {
     return CutToUnits(platform::GetPrivateProfileString(section, key, "", file),
                       READ_BUFFER_CHARS - 1);
@@ -112,6 +112,8 @@ int WriteFields(const std::string& file, const std::string& section, const Rec& 
                         [&](int i) -> const std::string& { return rec.*table[i].field; });
 }
 
+// Readers hold a batch on their file while they read a record, so the file
+// is checked on disk once per record rather than once per key.
 template <typename Rec, size_t N>
 void ReadFields(const std::string& file, const std::string& section, Rec* pOut,
                 const KeyField<Rec> (&table)[N]) {

@@ -195,6 +195,28 @@ TEST_F(RecordDataTest, ValueIsCutToTheReadBuffer) {
     EXPECT_EQ(back.NoiseLine, std::string(4095, 'x'));
 }
 
+TEST_F(RecordDataTest, OddTableFilesReadAndRewriteWithoutHarm) {
+    const std::string cases[] = {
+        "[Color01]\r\nContent=" + std::string(100000, 'c') + "\r\nR=ff\r\n",
+        std::string("[Color01]\r\nContent=a\0b\r\nR=ff\r\n", 29),
+        "[Color01]\rContent=x\rR=ff",
+        "[Color01]R=ff",
+        "\xFF\xFE[Color01]\r\n=\r\n==\r\n[",
+    };
+    for (const auto& bytes : cases) {
+        TempProgramFolder::WriteFile(table, bytes);
+        platform::FlushProfileCache();
+        ColorRecord rec;
+        store.ReadColor(&rec, 1, table);
+        EXPECT_LE(rec.Content.size(), 4095u);
+        rec.Result = "123456";
+        EXPECT_EQ(store.WriteColor(rec, 1, table), 1);
+        ColorRecord back;
+        store.ReadColor(&back, 1, table);
+        EXPECT_EQ(back.Result, "123456");
+    }
+}
+
 TEST_F(RecordDataTest, EmptyFileNameMeansTheProgramIni) {
     ColorRecord rec;
     rec.Result = "00ff00";
