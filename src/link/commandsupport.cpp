@@ -1,0 +1,166 @@
+#include "link/commandsupport.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "app/verdanex.h"
+#include "platform/msgbox.h"
+#include "platform/text.h"
+
+namespace cmd {
+
+int Text(const std::string& request, uint32_t timeoutMs, Reply& reply, const ReplyLength& length) {
+    return SendCommandText(request, timeoutMs, &reply.text, length);
+}
+
+int Data(const std::string& request, uint32_t timeoutMs, Reply& reply, const ReplyLength& length) {
+    return SendCommandData(request, timeoutMs, &reply.raw, &reply.text, length);
+}
+
+int Frame(const std::vector<uint8_t>& frame, uint32_t timeoutMs, Reply& reply,
+          const ReplyLength& length) {
+    if (frame.size() != COMMAND_FRAME_SIZE) return 0;
+    return SendCommandFrame(frame.data(), static_cast<int>(frame.size()), timeoutMs, &reply.raw,
+                            &reply.text, length);
+}
+
+ReplyLength FixedLength(size_t total) {
+    return [total](std::span<const uint8_t>) { return total; };
+}
+
+std::string EchoOf(std::string_view keyword) {
+    std::string echo(keyword);
+    if (!echo.empty() && echo.back() == '?') echo.back() = '.';
+    return echo;
+}
+
+bool WholeEcho(const Reply& reply, const std::string& echo) {
+    return reply.text == echo;
+}
+
+bool HeadEcho(const Reply& reply, const std::string& echo) {
+    return reply.text.size() >= echo.size() && reply.text.compare(0, echo.size(), echo) == 0;
+}
+
+std::string PayloadAfter(const Reply& reply, size_t n) {
+    return n >= reply.text.size() ? std::string() : reply.text.substr(n);
+}
+
+namespace {
+
+// Byte offset of character index chars in UTF-8 text (its size when the text
+// has fewer characters).
+size_t ByteOffsetOfChar(const std::string& text, size_t chars) {
+    size_t i = 0;
+    while (chars > 0 && i < text.size()) {
+        ++i;
+        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
+        --chars;
+    }
+    return i;
+}
+
+}  // namespace
+
+std::string Slice(const std::string& payload, size_t pos, size_t width) {
+    size_t begin = ByteOffsetOfChar(payload, pos);
+    if (begin >= payload.size()) return {};
+    size_t end = begin + ByteOffsetOfChar(payload.substr(begin), width);
+    return payload.substr(begin, end - begin);
+}
+
+std::string SliceFrom(const std::string& payload, size_t pos) {
+    size_t begin = ByteOffsetOfChar(payload, pos);
+    return begin >= payload.size() ? std::string() : payload.substr(begin);
+}
+
+float RawFloat(const std::vector<uint8_t>& raw, size_t offset) {
+    uint8_t bytes[4] = {};
+    for (size_t i = 0; i < 4; ++i)
+        if (offset + i < raw.size()) bytes[i] = raw[offset + i];
+    uint32_t bits = static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
+                    (static_cast<uint32_t>(bytes[2]) << 16) |
+                    (static_cast<uint32_t>(bytes[3]) << 24);
+    return std::bit_cast<float>(bits);
+}
+
+void PutRawFloat(uint8_t* dest, float value) {
+    uint32_t bits = std::bit_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i) dest[i] = static_cast<uint8_t>(bits >> (8 * i));
+}
+
+int RawByte(const std::vector<uint8_t>& raw, size_t offset) {
+    return offset < raw.size() ? raw[offset] : -1;
+}
+
+namespace {
+
+bool CharFits(unsigned char c, Alphabet alphabet) {
+    switch (alphabet) {
+        case Alphabet::Text:
+            return c >= 0x20 && c != 0x7F;
+        case Alphabet::Code:
+            return c > 0x20 && c < 0x7F;
+        case Alphabet::Hex:
+            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        case Alphabet::Digits:
+            return c >= '0' && c <= '9';
+    }
+    return false;
+}
+
+size_t CharCount(std::string_view text) {
+    size_t n = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+bool FieldFits(const Field& field) {
+    if (field.value.empty()) return field.mayBeEmpty || field.width == 0;
+    if (field.width != 0 && CharCount(field.value) != field.width) return false;
+    for (unsigned char c : field.value) {
+        // Characters beyond ASCII are whole characters of free text only.
+        if (c >= 0x80) {
+            if (field.alphabet != Alphabet::Text) return false;
+            continue;
+        }
+        if (!CharFits(c, field.alphabet)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool FieldsFit(std::span<const Field> fields) {
+    for (const Field& field : fields) {
+        if (!FieldFits(field)) {
+            ShowRefusedField(field.name);
+            return false;
+        }
+    }
+    return true;
+}
+
+void ShowRefusedField(const char* name) {
+    std::string text;
+    switch (theApp.m_nLanguage) {
+        case 0:
+            text = platform::Format(
+                "The value of %s cannot be sent to the device. Please check it.", name);
+            break;
+        case 1:
+            text = platform::Format("%s 的值不能发送到设备，请检查。", name);
+            break;
+        case 2:
+            text = platform::Format("Значение %s нельзя отправить на устройство. Проверьте его.",
+                                    name);
+            break;
+        default:
+            return;
+    }
+    platform::MessageBox(text, {}, platform::MB_OK);
+}
+
+}  // namespace cmd

@@ -1,0 +1,86 @@
+#pragma once
+// Helpers that every family of command operations shares: running one
+// exchange, the echo rules, cutting the payload, raw numbers, and the checks
+// that a request field fits its place on the wire.
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "link/transport.h"
+
+namespace cmd {
+
+// One reply: its text (up to the first NUL) and, for the data and frame
+// transports, every byte received.
+struct Reply {
+    std::string text;
+    std::vector<uint8_t> raw;
+};
+
+// The exchanges, 1 or 0, as the transports return them.
+int Text(const std::string& request, uint32_t timeoutMs, Reply& reply,
+         const ReplyLength& length = {});
+int Data(const std::string& request, uint32_t timeoutMs, Reply& reply,
+         const ReplyLength& length = {});
+int Frame(const std::vector<uint8_t>& frame, uint32_t timeoutMs, Reply& reply,
+          const ReplyLength& length = {});
+
+// A reply of a fixed number of bytes in all.
+ReplyLength FixedLength(size_t total);
+
+// The echo of a keyword: its final '?' replaced by '.'.
+std::string EchoOf(std::string_view keyword);
+// Whole-reply echo: the reply text is exactly the echo.
+bool WholeEcho(const Reply& reply, const std::string& echo);
+// Head echo: the reply text begins with echo (exact case).
+bool HeadEcho(const Reply& reply, const std::string& echo);
+// The reply text after its first n bytes (the echo, which is ASCII).
+std::string PayloadAfter(const Reply& reply, size_t n);
+
+// The field at pos with width characters of payload; what is left of it, or
+// empty, where the payload is shorter.
+std::string Slice(const std::string& payload, size_t pos, size_t width);
+// The payload from character pos on.
+std::string SliceFrom(const std::string& payload, size_t pos);
+
+// The single-precision value whose four little-endian bytes start at offset
+// of the raw reply; bytes that did not arrive count as 0.
+float RawFloat(const std::vector<uint8_t>& raw, size_t offset);
+// Writes value's four bytes, little-endian, at dest.
+void PutRawFloat(uint8_t* dest, float value);
+// The raw byte at offset, or -1 when it did not arrive.
+int RawByte(const std::vector<uint8_t>& raw, size_t offset);
+
+// Alphabets of request fields.
+enum class Alphabet {
+    Text,   // any character but the control characters (NUL, CR, LF ...)
+    Code,   // printable ASCII, no blank
+    Hex,    // hexadecimal digits, either case
+    Digits  // decimal digits
+};
+
+// A field of a request as it is about to be sent: its name (shown to the
+// user when it is refused), its text, its width in characters (0: any
+// length) and whether the program sends it empty on purpose.
+struct Field {
+    const char* name;
+    std::string_view value;
+    size_t width;
+    Alphabet alphabet;
+    bool mayBeEmpty = false;
+};
+
+// True when every field fits. Otherwise shows a message naming the first
+// field that does not and returns false: the request must not be sent.
+bool FieldsFit(std::span<const Field> fields);
+inline bool FieldsFit(std::initializer_list<Field> fields) {
+    return FieldsFit(std::span<const Field>(fields.begin(), fields.size()));
+}
+// The message for a refused field, in the current language.
+void ShowRefusedField(const char* name);
+
+}  // namespace cmd

@@ -1,0 +1,286 @@
+// Identity, versions, network and system settings: the commands whose codes
+// begin with 0.
+#include <array>
+
+#include "link/commandsupport.h"
+#include "link/otdrcommand.h"
+#include "platform/msgbox.h"
+#include "platform/text.h"
+
+namespace {
+
+constexpr uint32_t MODEL_NAME_TIMEOUT_MS = 2000;
+
+// Widths of the network text and the system-settings payload.
+constexpr size_t NETWORK_TEXT_LENGTH = 45;
+constexpr size_t SYSTEM_PAYLOAD_LENGTH = 26;
+constexpr size_t CPLD_FIELD_LENGTH = 4;
+constexpr size_t MAC_TEXT_LENGTH = 17;
+
+// A command with no argument and no payload, whose reply must be exactly its
+// echo.
+int WholeEchoCommand(const char* keyword) {
+    const std::string echo = cmd::EchoOf(keyword);
+    cmd::Reply reply;
+    if (!cmd::Text(keyword, COMMAND_TIMEOUT_MS, reply, cmd::FixedLength(echo.size()))) return 0;
+    return cmd::WholeEcho(reply, echo) ? 1 : 0;
+}
+
+// A read whose payload is one free text of no fixed length.
+int ReadWholePayload(const char* keyword, uint32_t timeoutMs, std::string* out) {
+    if (!out) return 0;
+    const std::string echo = cmd::EchoOf(keyword);
+    cmd::Reply reply;
+    if (!cmd::Text(keyword, timeoutMs, reply)) return 0;
+    if (!cmd::HeadEcho(reply, echo)) return 0;
+    *out = cmd::PayloadAfter(reply, echo.size());
+    return 1;
+}
+
+// A write of one text appended to the keyword.
+int WriteText(const char* keyword, const char* fieldName, const std::string& value) {
+    if (!cmd::FieldsFit({{fieldName, value, 0, cmd::Alphabet::Text}})) return 0;
+    const std::string echo = cmd::EchoOf(keyword);
+    cmd::Reply reply;
+    if (!cmd::Text(keyword + value, COMMAND_TIMEOUT_MS, reply, cmd::FixedLength(echo.size())))
+        return 0;
+    return cmd::HeadEcho(reply, echo) ? 1 : 0;
+}
+
+// Four octets of three decimal digits joined by '.', three times.
+bool IsNetworkText(const std::string& text) {
+    if (text.size() != NETWORK_TEXT_LENGTH) return false;
+    for (size_t field = 0; field < 3; ++field) {
+        for (size_t octet = 0; octet < 4; ++octet) {
+            size_t at = field * 15 + octet * 4;
+            int value = 0;
+            for (size_t i = 0; i < 3; ++i) {
+                char c = text[at + i];
+                if (c < '0' || c > '9') return false;
+                value = value * 10 + (c - '0');
+            }
+            if (value > 255) return false;
+            if (octet < 3 && text[at + 3] != '.') return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int IsValidMACAddress(const std::string& mac) {
+    for (size_t i = 0; i < MAC_TEXT_LENGTH; ++i) {
+        // A shorter text fails at its terminating NUL.
+        char c = i < mac.size() ? mac[i] : '\0';
+        if (i % 3 == 2) {
+            if (c != ':') return 0;
+        } else if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int COTDRCommand::Handshake() {
+    return WholeEchoCommand("0010HANDshake?");
+}
+
+int COTDRCommand::Exit() {
+    return WholeEchoCommand("0020EXIT?");
+}
+
+int COTDRCommand::ReadModelName(std::string* model) {
+    return ReadWholePayload("0290RMODelname?", MODEL_NAME_TIMEOUT_MS, model);
+}
+
+int COTDRCommand::ReadSerial(std::string* serial) {
+    return ReadWholePayload("0110RIDN?", COMMAND_TIMEOUT_MS, serial);
+}
+
+int COTDRCommand::ReadSoftwareVersion(std::string* version) {
+    return ReadWholePayload("0120RSVEr?", COMMAND_TIMEOUT_MS, version);
+}
+
+int COTDRCommand::ReadHardwareVersion(std::string* version) {
+    return ReadWholePayload("0130RHVEr?", COMMAND_TIMEOUT_MS, version);
+}
+
+int COTDRCommand::ReadDSPVersion(std::string* version) {
+    return ReadWholePayload("0140RDVEr?", COMMAND_TIMEOUT_MS, version);
+}
+
+int COTDRCommand::ReadBIOSVersion(std::string* version) {
+    return ReadWholePayload("0150RBVEr?", COMMAND_TIMEOUT_MS, version);
+}
+
+int COTDRCommand::ReadKernelVersion(std::string* version) {
+    return ReadWholePayload("0160RKVEr?", COMMAND_TIMEOUT_MS, version);
+}
+
+int COTDRCommand::ReadFPGAVersion(std::string* version) {
+    return ReadWholePayload("0170RFVEr?", COMMAND_TIMEOUT_MS, version);
+}
+
+int COTDRCommand::ReadQTVersion(std::string* version) {
+    return ReadWholePayload("0180RQVEr?", COMMAND_TIMEOUT_MS, version);
+}
+
+int COTDRCommand::ReadQuorlixVersion(std::string* version) {
+    return ReadWholePayload("0190RTVEr?", COMMAND_TIMEOUT_MS, version);
+}
+
+int COTDRCommand::ReadFileSystemVersion(std::string* version) {
+    return ReadWholePayload("0210RFSVer?", COMMAND_TIMEOUT_MS, version);
+}
+
+int COTDRCommand::ReadIPGatewayMask(std::string* network) {
+    if (!network) return 0;
+    const std::string echo = cmd::EchoOf("0250RIPAddr?");
+    cmd::Reply reply;
+    if (!cmd::Text("0250RIPAddr?", COMMAND_TIMEOUT_MS, reply,
+                   cmd::FixedLength(echo.size() + NETWORK_TEXT_LENGTH)))
+        return 0;
+    if (!cmd::HeadEcho(reply, echo)) return 0;
+    *network = cmd::PayloadAfter(reply, echo.size());
+    return 1;
+}
+
+int COTDRCommand::WriteSerial(std::string serial) {
+    return WriteText("0111WIDN?", "SERIALNUMBER", serial);
+}
+
+int COTDRCommand::WriteHardwareVersion(std::string version) {
+    return WriteText("0131WHVEr?", "HARDWAREVERSION", version);
+}
+
+int COTDRCommand::WriteFPGAVersion(std::string version) {
+    return WriteText("0171WFVEr?", "FPGAVERSION", version);
+}
+
+int COTDRCommand::WriteQuorlixVersion(std::string version) {
+    return WriteText("0191WTVEr?", "QUORLIXVERSION", version);
+}
+
+int COTDRCommand::WriteIPGatewayMask(std::string network) {
+    if (!IsNetworkText(network)) {
+        cmd::ShowRefusedField("IPGATEWAYMASK");
+        return 0;
+    }
+    static const std::string keyword = "0260WIPAddr?";
+    cmd::Reply reply;
+    if (!cmd::Text(keyword + network, COMMAND_TIMEOUT_MS, reply, cmd::FixedLength(keyword.size())))
+        return 0;
+    // The instrument answers with the standard echo; the keyword itself,
+    // question mark included, is taken as well.
+    return cmd::HeadEcho(reply, cmd::EchoOf(keyword)) || cmd::HeadEcho(reply, keyword) ? 1 : 0;
+}
+
+int COTDRCommand::ReadCPLDVersion(std::string* first, std::string* second, std::string* third,
+                                  std::string* fourth) {
+    if (!first || !second || !third || !fourth) return 0;
+    const std::string echo = cmd::EchoOf("0200RCVEr?");
+    cmd::Reply reply;
+    if (!cmd::Text("0200RCVEr?", COMMAND_TIMEOUT_MS, reply,
+                   cmd::FixedLength(echo.size() + 4 * CPLD_FIELD_LENGTH)))
+        return 0;
+    if (!cmd::HeadEcho(reply, echo)) return 0;
+    const std::string payload = cmd::PayloadAfter(reply, echo.size());
+    *first = cmd::Slice(payload, 0, CPLD_FIELD_LENGTH);
+    *second = cmd::Slice(payload, 4, CPLD_FIELD_LENGTH);
+    *third = cmd::Slice(payload, 8, CPLD_FIELD_LENGTH);
+    *fourth = cmd::Slice(payload, 12, CPLD_FIELD_LENGTH);
+    return 1;
+}
+
+int COTDRCommand::WriteCPLDVersion(std::string first, std::string second, std::string third,
+                                   std::string fourth) {
+    if (!cmd::FieldsFit({{"CPLDVERSION1", first, CPLD_FIELD_LENGTH, cmd::Alphabet::Code},
+                         {"CPLDVERSION2", second, CPLD_FIELD_LENGTH, cmd::Alphabet::Code},
+                         {"CPLDVERSION3", third, CPLD_FIELD_LENGTH, cmd::Alphabet::Code},
+                         {"CPLDVERSION4", fourth, CPLD_FIELD_LENGTH, cmd::Alphabet::Code}}))
+        return 0;
+    const std::string echo = cmd::EchoOf("0201WCVEr?");
+    cmd::Reply reply;
+    if (!cmd::Text("0201WCVEr?" + first + second + third + fourth, COMMAND_TIMEOUT_MS, reply,
+                   cmd::FixedLength(echo.size())))
+        return 0;
+    return cmd::HeadEcho(reply, echo) ? 1 : 0;
+}
+
+int COTDRCommand::ReadMACAddress(std::string* mac) {
+    if (!mac) return 0;
+    const std::string echo = cmd::EchoOf("0300RMACaddr?");
+    cmd::Reply reply;
+    if (!cmd::Text("0300RMACaddr?", COMMAND_TIMEOUT_MS, reply,
+                   cmd::FixedLength(echo.size() + MAC_TEXT_LENGTH)))
+        return 0;
+    if (!cmd::HeadEcho(reply, echo)) return 0;
+    *mac = cmd::PayloadAfter(reply, echo.size());
+    std::string ansi = platform::ToAnsi(*mac);
+    if (ansi.size() > 5000) ansi.resize(5000);
+    return IsValidMACAddress(ansi);
+}
+
+int COTDRCommand::WriteMACAddress(std::string mac) {
+    std::string ansi = platform::ToAnsi(mac);
+    if (ansi.size() > 5000) ansi.resize(5000);
+    if (!IsValidMACAddress(ansi)) {
+        // This message is in Chinese whatever the language.
+        platform::MessageBox("MAC 地址有错，请重新输入", {}, platform::MB_OK);
+        return 0;
+    }
+    // What follows the 17 characters goes out as it is, but never a control
+    // character that would end or split the request.
+    if (!cmd::FieldsFit({{"MACADDRESS", mac, 0, cmd::Alphabet::Text}})) return 0;
+    const std::string echo = cmd::EchoOf("0310WMACaddr?");
+    cmd::Reply reply;
+    if (!cmd::Text("0310WMACaddr?" + mac, COMMAND_TIMEOUT_MS, reply, cmd::FixedLength(echo.size())))
+        return 0;
+    return cmd::HeadEcho(reply, echo) ? 1 : 0;
+}
+
+int COTDRCommand::ReadSystemParameter(SystemParamRecord* rec) {
+    if (!rec) return 0;
+    const std::string echo = cmd::EchoOf("0230SYSTem:RPARameter?");
+    cmd::Reply reply;
+    if (!cmd::Text("0230SYSTem:RPARameter?", COMMAND_TIMEOUT_MS, reply,
+                   cmd::FixedLength(echo.size() + SYSTEM_PAYLOAD_LENGTH)))
+        return 0;
+    if (!cmd::HeadEcho(reply, echo)) return 0;
+    const std::string payload = cmd::PayloadAfter(reply, echo.size());
+    rec->strLanguage = cmd::Slice(payload, 0, 1);
+    rec->strUnit = cmd::Slice(payload, 1, 1);
+    rec->strTime = cmd::Slice(payload, 2, 8);
+    rec->strDate = cmd::Slice(payload, 10, 10);
+    rec->strContrast = cmd::Slice(payload, 20, 2);
+    rec->strAutoOff = cmd::Slice(payload, 22, 1);
+    rec->strStandby = cmd::Slice(payload, 23, 1);
+    rec->strInterfaceStyle = cmd::Slice(payload, 24, 1);
+    rec->strDateFormat = cmd::Slice(payload, 25, 1);
+    return 1;
+}
+
+int COTDRCommand::WriteSystemParameter(SystemParamRecord rec) {
+    using cmd::Alphabet;
+    // STANDBY goes out empty to an instrument without standby; the settings
+    // page leaves the interface style and date format empty where a model
+    // has none.
+    if (!cmd::FieldsFit({{"LANGUAGE", rec.strLanguage, 1, Alphabet::Code},
+                         {"UNIT", rec.strUnit, 1, Alphabet::Code},
+                         {"TIME", rec.strTime, 8, Alphabet::Code},
+                         {"DATE", rec.strDate, 10, Alphabet::Code},
+                         {"CONTRAST", rec.strContrast, 2, Alphabet::Hex},
+                         {"AUTOOFF", rec.strAutoOff, 1, Alphabet::Code},
+                         {"STANDBY", rec.strStandby, 1, Alphabet::Code, true},
+                         {"INTERFACESTYLE", rec.strInterfaceStyle, 1, Alphabet::Code, true},
+                         {"DATEFORMAT", rec.strDateFormat, 1, Alphabet::Code, true}}))
+        return 0;
+    const std::string keyword = "0240SYSTem:WPARameter?";
+    std::string request = keyword + rec.strLanguage + rec.strUnit + rec.strTime + rec.strDate +
+                          rec.strContrast + rec.strAutoOff + rec.strStandby +
+                          rec.strInterfaceStyle + rec.strDateFormat;
+    const std::string echo = cmd::EchoOf(keyword);
+    cmd::Reply reply;
+    if (!cmd::Text(request, COMMAND_TIMEOUT_MS, reply, cmd::FixedLength(echo.size()))) return 0;
+    return cmd::HeadEcho(reply, echo) ? 1 : 0;
+}

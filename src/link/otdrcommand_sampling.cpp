@@ -1,0 +1,408 @@
+// Sampling: measurement parameters, measurement control, the sampled trace,
+// its events, distance and loss offsets, production checks (codes 1030 to
+// 1170).
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "app/verdanex.h"
+#include "link/commandsupport.h"
+#include "link/otdrcommand.h"
+#include "platform/text.h"
+
+namespace {
+
+using R = SamplingParamRecord;
+using cmd::Alphabet;
+
+constexpr uint32_t READ_PARAMETER_TIMEOUT_MS = 60000;
+
+// One field of a sampling-parameter layout: where it sits in the payload
+// (and in the 1030 argument, built by concatenation in this order).
+struct LayoutField {
+    std::string R::*member;
+    size_t pos;
+    size_t width;
+    const char* name;
+    Alphabet alphabet;
+    bool mayBeEmpty;
+};
+
+// Fields 0 to 11 and 13; field 12 and 14 travel in neither direction.
+constexpr std::array<LayoutField, 13> PLAIN_LAYOUT{{
+    {&R::strMode, 0, 1, "MODE", Alphabet::Code, false},
+    {&R::strWavelength, 1, 1, "WAVELENGTH", Alphabet::Code, false},
+    {&R::strPulseWidth, 2, 1, "PULSEWIDTH", Alphabet::Hex, false},
+    {&R::strDistanceRange, 3, 1, "DISTANCERANGE", Alphabet::Hex, false},
+    {&R::strSmoothing, 4, 1, "SMOOTHING", Alphabet::Code, false},
+    {&R::strAcqTime, 5, 4, "ACQTIME", Alphabet::Code, false},
+    {&R::strRefractiveIndex, 9, 5, "REFRACTIVEINDEX", Alphabet::Hex, false},
+    {&R::strSmoothingTimes, 14, 1, "SMOOTHINGTIMES", Alphabet::Hex, false},
+    {&R::strSamplingFields, 15, 4, "SAMPLINGFIELDS", Alphabet::Hex, false},
+    {&R::strDataTypeSelect, 19, 1, "DATATYPESELECT", Alphabet::Code, false},
+    {&R::strZeroExchMode, 20, 1, "ZEROEXCHMODE", Alphabet::Code, false},
+    {&R::strNoiseOffset, 21, 4, "NOISEOFFSET", Alphabet::Hex, false},
+    // The plain test page leaves the resolution empty on purpose.
+    {&R::strResolution, 25, 1, "RESOLUTION", Alphabet::Code, true},
+}};
+
+constexpr std::array<LayoutField, 13> SK7710_LAYOUT{{
+    {&R::strMode, 0, 1, "MODE", Alphabet::Code, false},
+    {&R::strWavelength, 1, 1, "WAVELENGTH", Alphabet::Code, false},
+    {&R::strPulseWidth, 2, 2, "PULSEWIDTH", Alphabet::Hex, false},
+    {&R::strDistanceRange, 4, 2, "DISTANCERANGE", Alphabet::Hex, false},
+    {&R::strSmoothing, 6, 1, "SMOOTHING", Alphabet::Code, false},
+    {&R::strAcqTime, 7, 4, "ACQTIME", Alphabet::Code, false},
+    {&R::strRefractiveIndex, 11, 5, "REFRACTIVEINDEX", Alphabet::Hex, false},
+    {&R::strSmoothingTimes, 16, 1, "SMOOTHINGTIMES", Alphabet::Hex, false},
+    {&R::strSamplingFields, 17, 4, "SAMPLINGFIELDS", Alphabet::Hex, false},
+    {&R::strDataTypeSelect, 21, 1, "DATATYPESELECT", Alphabet::Code, false},
+    {&R::strZeroExchMode, 22, 1, "ZEROEXCHMODE", Alphabet::Code, false},
+    {&R::strNoiseOffset, 23, 4, "NOISEOFFSET", Alphabet::Hex, false},
+    {&R::strResolution, 27, 1, "RESOLUTION", Alphabet::Code, true},
+}};
+
+constexpr size_t PLAIN_PAYLOAD_LENGTH = 26;
+constexpr size_t SK7710_TEXT_LENGTH = 28;
+constexpr size_t SK7710_PAYLOAD_LENGTH = SK7710_TEXT_LENGTH + 4;
+
+const std::string WRITE_PARAMETER_KEYWORD = "1030CURRent:SAMPling:SPARameter?";
+const std::string READ_PARAMETER_KEYWORD = "1040CURRent:SAMPling:RPARameter?";
+
+// The checked 1030 argument of rec by layout; false (message shown) when a
+// field does not fit.
+bool BuildParameterArgument(const R& rec, const std::array<LayoutField, 13>& layout,
+                            std::string* argument) {
+    std::vector<cmd::Field> fields;
+    fields.reserve(layout.size());
+    for (const LayoutField& f : layout)
+        fields.push_back({f.name, rec.*f.member, f.width, f.alphabet, f.mayBeEmpty});
+    if (!cmd::FieldsFit(fields)) return false;
+    argument->clear();
+    for (const LayoutField& f : layout) *argument += rec.*f.member;
+    return true;
+}
+
+void CutParameters(const std::string& payload, const std::array<LayoutField, 13>& layout, R* rec) {
+    for (const LayoutField& f : layout) rec->*f.member = cmd::Slice(payload, f.pos, f.width);
+}
+
+int WholeEchoCommand(const std::string& request, const std::string& keyword) {
+    const std::string echo = cmd::EchoOf(keyword);
+    cmd::Reply reply;
+    if (!cmd::Text(request, COMMAND_TIMEOUT_MS, reply, cmd::FixedLength(echo.size()))) return 0;
+    return cmd::WholeEcho(reply, echo) ? 1 : 0;
+}
+
+// A text read whose answer is the first payload character.
+int ReadAnswerCharacter(const char* keyword, std::string* answer) {
+    if (!answer) return 0;
+    const std::string echo = cmd::EchoOf(keyword);
+    cmd::Reply reply;
+    if (!cmd::Text(keyword, COMMAND_TIMEOUT_MS, reply, cmd::FixedLength(echo.size() + 1))) return 0;
+    if (!cmd::HeadEcho(reply, echo)) return 0;
+    *answer = cmd::Slice(cmd::PayloadAfter(reply, echo.size()), 0, 1);
+    return 1;
+}
+
+// A text read whose answer is the whole payload.
+int ReadAnswerText(const char* keyword, std::string* answer) {
+    if (!answer) return 0;
+    const std::string echo = cmd::EchoOf(keyword);
+    cmd::Reply reply;
+    if (!cmd::Text(keyword, COMMAND_TIMEOUT_MS, reply)) return 0;
+    if (!cmd::HeadEcho(reply, echo)) return 0;
+    *answer = cmd::PayloadAfter(reply, echo.size());
+    return 1;
+}
+
+// A data read: the answer character at payload position 0 and a digit at
+// payload byte 2 turned into its value ("1" for '1'); the digit is empty when
+// the reply ends before it.
+int ReadAnswerAndDigit(const char* keyword, std::string* answer, std::string* digit) {
+    if (!answer || !digit) return 0;
+    const std::string echo = cmd::EchoOf(keyword);
+    cmd::Reply reply;
+    if (!cmd::Data(keyword, COMMAND_TIMEOUT_MS, reply, cmd::FixedLength(echo.size() + 3))) return 0;
+    if (!cmd::HeadEcho(reply, echo)) return 0;
+    *answer = cmd::Slice(cmd::PayloadAfter(reply, echo.size()), 0, 1);
+    int byte = cmd::RawByte(reply.raw, echo.size() + 2);
+    *digit = byte < 0 ? std::string() : std::to_string(byte - 48);
+    return 1;
+}
+
+// The 1100 reply: "WAIT", or the event fields (width in all).
+ReplyLength EventCountLength(size_t echoLength, size_t width) {
+    return [echoLength, width](std::span<const uint8_t> received) -> size_t {
+        if (received.size() >= echoLength + 4 &&
+            std::memcmp(received.data() + echoLength, "WAIT", 4) == 0)
+            return echoLength + 4;
+        return echoLength + width;
+    };
+}
+
+// The 1090 reply: echo and packet number, 4 hexadecimal digits of N, then N
+// data bytes (whole samples of 4 bytes).
+ReplyLength SamplePacketLength(size_t n) {
+    return [n](std::span<const uint8_t> received) -> size_t {
+        if (received.size() < n + 4) return n + 4;
+        std::string head(reinterpret_cast<const char*>(received.data() + n), 4);
+        size_t bytes = static_cast<size_t>(std::max(0, theApp.m_Util.HexToInt(head)));
+        return n + 4 + (bytes + 3) / 4 * 4;
+    };
+}
+
+int ReadEventCount(bool sk7710, std::string* eventsSum, std::string* eventPackSum,
+                   std::string* startBackscatter) {
+    const std::string keyword = "1100CURRent:SAMPling:EVENts:PACKsum?";
+    const std::string echo = cmd::EchoOf(keyword);
+    cmd::Reply reply;
+    if (!cmd::Text(keyword, COMMAND_TIMEOUT_MS, reply,
+                   EventCountLength(echo.size(), sk7710 ? 8 : 4)))
+        return 0;
+    if (!cmd::HeadEcho(reply, echo)) return 0;
+    const std::string payload = cmd::PayloadAfter(reply, echo.size());
+    if (cmd::Slice(payload, 0, 4) == "WAIT") return COMMAND_BUSY;
+    *eventsSum = cmd::Slice(payload, 0, 3);
+    *eventPackSum = cmd::Slice(payload, 3, 1);
+    if (sk7710) *startBackscatter = cmd::Slice(payload, 4, 4);
+    return 1;
+}
+
+}  // namespace
+
+int COTDRCommand::WriteSamplingParameter(SamplingParamRecord rec) {
+    std::string argument;
+    if (!BuildParameterArgument(rec, PLAIN_LAYOUT, &argument)) return 0;
+    const std::string echo = cmd::EchoOf(WRITE_PARAMETER_KEYWORD);
+    cmd::Reply reply;
+    if (!cmd::Text(WRITE_PARAMETER_KEYWORD + argument, COMMAND_TIMEOUT_MS, reply,
+                   cmd::FixedLength(echo.size())))
+        return 0;
+    return cmd::HeadEcho(reply, echo) ? 1 : 0;
+}
+
+int COTDRCommand::WriteSamplingParameterEx(SamplingParamRecord rec) {
+    std::string argument;
+    if (!BuildParameterArgument(rec, SK7710_LAYOUT, &argument)) return 0;
+    const std::string text = platform::ToAnsi(WRITE_PARAMETER_KEYWORD + argument);
+    std::vector<uint8_t> frame(COMMAND_FRAME_SIZE, 0);
+    std::memcpy(frame.data(), text.data(), text.size());
+    // The scatter coefficient goes over the text's terminating NUL.
+    cmd::PutRawFloat(frame.data() + text.size(), rec.fScatterCoeff);
+    const std::string echo = cmd::EchoOf(WRITE_PARAMETER_KEYWORD);
+    cmd::Reply reply;
+    if (!cmd::Frame(frame, COMMAND_TIMEOUT_MS, reply, cmd::FixedLength(echo.size()))) return 0;
+    return cmd::HeadEcho(reply, echo) ? 1 : 0;
+}
+
+int COTDRCommand::ReadSamplingParameter(SamplingParamRecord* rec) {
+    if (!rec) return 0;
+    const std::string echo = cmd::EchoOf(READ_PARAMETER_KEYWORD);
+    cmd::Reply reply;
+    if (!cmd::Text(READ_PARAMETER_KEYWORD, READ_PARAMETER_TIMEOUT_MS, reply,
+                   cmd::FixedLength(echo.size() + PLAIN_PAYLOAD_LENGTH)))
+        return 0;
+    if (!cmd::HeadEcho(reply, echo)) return 0;
+    CutParameters(cmd::PayloadAfter(reply, echo.size()), PLAIN_LAYOUT, rec);
+    return 1;
+}
+
+int COTDRCommand::ReadSamplingParameterEx(SamplingParamRecord* rec) {
+    if (!rec) return 0;
+    const std::string echo = cmd::EchoOf(READ_PARAMETER_KEYWORD);
+    cmd::Reply reply;
+    if (!cmd::Data(READ_PARAMETER_KEYWORD, COMMAND_TIMEOUT_MS, reply,
+                   cmd::FixedLength(echo.size() + SK7710_PAYLOAD_LENGTH)))
+        return 0;
+    if (!cmd::HeadEcho(reply, echo)) return 0;
+    CutParameters(cmd::PayloadAfter(reply, echo.size()), SK7710_LAYOUT, rec);
+    // The code tables hold these two codes in upper case.
+    rec->strPulseWidth = theApp.m_Util.ToUpper(rec->strPulseWidth);
+    rec->strDistanceRange = theApp.m_Util.ToUpper(rec->strDistanceRange);
+    rec->fScatterCoeff = cmd::RawFloat(reply.raw, echo.size() + SK7710_TEXT_LENGTH);
+    return 1;
+}
+
+int COTDRCommand::StartSamplingEx(std::string mode) {
+    if (!cmd::FieldsFit({{"MODE", mode, 1, Alphabet::Code}})) return 0;
+    const std::string keyword = "1050CURRent:SAMPling:SSTArt?";
+    return WholeEchoCommand(keyword + mode, keyword);
+}
+
+int COTDRCommand::StopSampling() {
+    const std::string keyword = "1060CURRent:SAMPling:SSTOp?";
+    return WholeEchoCommand(keyword, keyword);
+}
+
+int COTDRCommand::SamplingStartOk(std::string* answer) {
+    return ReadAnswerCharacter("1110CURRent:SAMPling:SOK?", answer);
+}
+
+int COTDRCommand::CompletePreSampling(std::string* answer) {
+    return ReadAnswerText("1130CURRent:SAMPling:CPREsampling:OK?", answer);
+}
+
+int COTDRCommand::CompletePreSamplingEx(std::string* answer, std::string* quality) {
+    return ReadAnswerAndDigit("1130CURRent:SAMPling:CPREsampling:OK?", answer, quality);
+}
+
+int COTDRCommand::CompleteSampling(std::string* answer) {
+    return ReadAnswerText("1070CURRent:SAMPling:SCOMplete?", answer);
+}
+
+int COTDRCommand::SamplingReadOk(std::string* answer) {
+    return ReadAnswerCharacter("1120CURRent:SAMPling:RDATas:OK?", answer);
+}
+
+int COTDRCommand::SamplingReadOkEx(std::string* answer, std::string* status) {
+    return ReadAnswerAndDigit("1120CURRent:SAMPling:RDATas:OK?", answer, status);
+}
+
+int COTDRCommand::ReadEventOk(std::string* answer) {
+    return ReadAnswerCharacter("1140CURRent:SAMPling:REVEnts:OK?", answer);
+}
+
+int COTDRCommand::ReadSamplingPacksumEx(std::string* packSum, std::string* packLength,
+                                        std::string* pointCount, std::string* resolution,
+                                        float* slopePara) {
+    if (!packSum || !packLength || !pointCount || !resolution || !slopePara) return 0;
+    const std::string keyword = "1080CURRent:SAMPling:DATAs:PACKsum?";
+    const std::string echo = cmd::EchoOf(keyword);
+    cmd::Reply reply;
+    if (!cmd::Data(keyword, COMMAND_TIMEOUT_MS, reply, cmd::FixedLength(echo.size() + 20)))
+        return 0;
+    if (!cmd::HeadEcho(reply, echo)) return 0;
+    const std::string payload = cmd::PayloadAfter(reply, echo.size());
+    *packSum = cmd::Slice(payload, 0, 4);
+    *packLength = cmd::Slice(payload, 4, 4);
+    *pointCount = cmd::Slice(payload, 8, 4);
+    *resolution = cmd::Slice(payload, 12, 4);
+    float slope = cmd::RawFloat(reply.raw, echo.size() + 16);
+    // Outside 0.7 to 1.3 (or not a number at all) the factor is 1.0.
+    *slopePara = slope >= 0.7f && slope <= 1.3f ? slope : 1.0f;
+    return 1;
+}
+
+int COTDRCommand::ReadSamplingData(std::string packNo, std::string* payload) {
+    if (!payload) return 0;
+    if (!cmd::FieldsFit({{"PACKET", packNo, 4, Alphabet::Hex}})) return 0;
+    const long long P = theApp.m_Util.HexToInt(packNo);
+    const std::string request = "1090CURRent:SAMPling:DATAs?" + packNo;
+    const size_t n = request.size();
+    const std::string echo = cmd::EchoOf("1090CURRent:SAMPling:DATAs?") + packNo;
+    cmd::Reply reply;
+    if (!cmd::Data(request, COMMAND_TIMEOUT_MS, reply, SamplePacketLength(n))) return 0;
+    if (!cmd::HeadEcho(reply, echo)) return 0;
+    const std::string text = cmd::PayloadAfter(reply, n);
+    const long long N = theApp.m_Util.HexToInt(cmd::Slice(text, 0, 4));
+    const long long samples = (N + 3) / 4;
+    // The announced bytes must have arrived, and the packet must land inside
+    // the slot's block: otherwise nothing is stored.
+    const size_t dataStart = n + 4;
+    if (N < 0 || reply.raw.size() < dataStart ||
+        static_cast<long long>(reply.raw.size() - dataStart) < samples * 4)
+        return 0;
+    const long long first = (P * N) / 4;
+    if (first < 0 || first + samples > TRACE_MAX_SAMPLES) return 0;
+    const uint8_t slot = theApp.m_byCurSlot;
+    if (slot >= TRACE_SLOT_COUNT) return 0;
+
+    double* block = g_TraceSamples[slot];
+    const uint8_t* data = reply.raw.data() + dataStart;
+    for (long long k = 0; k < samples; ++k) {
+        const uint8_t* b = data + 4 * k;
+        uint32_t bits = (static_cast<uint32_t>(b[0]) << 24) | (static_cast<uint32_t>(b[1]) << 16) |
+                        (static_cast<uint32_t>(b[2]) << 8) | static_cast<uint32_t>(b[3]);
+        block[first + k] = static_cast<int32_t>(bits) / 1000.0;
+    }
+    *payload = text;
+    return 1;
+}
+
+int COTDRCommand::ReadEventPacksum(std::string* eventsSum, std::string* eventPackSum) {
+    if (!eventsSum || !eventPackSum) return 0;
+    return ReadEventCount(false, eventsSum, eventPackSum, nullptr);
+}
+
+int COTDRCommand::ReadEventPacksumEx(std::string* eventsSum, std::string* eventPackSum,
+                                     std::string* startBackscatter) {
+    if (!eventsSum || !eventPackSum || !startBackscatter) return 0;
+    return ReadEventCount(true, eventsSum, eventPackSum, startBackscatter);
+}
+
+int COTDRCommand::ReadEventData(std::string packNo, uint8_t* events, std::string* payload,
+                                int* count) {
+    if (!events || !payload || !count) return 0;
+    if (!cmd::FieldsFit({{"PACKET", packNo, 1, Alphabet::Hex}})) return 0;
+    const std::string request = "1101CURRent:SAMPling:EVENts?" + packNo;
+    const size_t n = request.size();
+    const std::string echo = cmd::EchoOf("1101CURRent:SAMPling:EVENts?") + packNo;
+    // The records start after the two count digits.
+    const size_t recordsAt = n + 2;
+    cmd::Reply reply;
+    if (!cmd::Data(request, COMMAND_TIMEOUT_MS, reply,
+                   cmd::FixedLength(recordsAt + EVENT_PACKET_BYTES)))
+        return 0;
+    if (!cmd::HeadEcho(reply, echo)) return 0;
+    const std::string text = cmd::PayloadAfter(reply, n);
+    *count = theApp.m_Util.HexToInt(cmd::Slice(text, 0, 2));
+    *payload = cmd::SliceFrom(text, 3);
+    // Only the bytes that arrived; the rest of the buffer is zero.
+    std::memset(events, 0, EVENT_PACKET_BYTES);
+    if (reply.raw.size() > recordsAt)
+        std::memcpy(events, reply.raw.data() + recordsAt,
+                    std::min<size_t>(EVENT_PACKET_BYTES, reply.raw.size() - recordsAt));
+    return 1;
+}
+
+int COTDRCommand::ReadDistanceOffset(std::string* displayExcurs, std::string* displayMin,
+                                     float* excursValue, float* totalLossValue) {
+    if (!displayExcurs || !displayMin || !excursValue || !totalLossValue) return 0;
+    const std::string keyword = "1150CURRent:SAMPling:RDIStoffset?";
+    const std::string echo = cmd::EchoOf(keyword);
+    cmd::Reply reply;
+    if (!cmd::Data(keyword, COMMAND_TIMEOUT_MS, reply, cmd::FixedLength(echo.size() + 10)))
+        return 0;
+    if (!cmd::HeadEcho(reply, echo)) return 0;
+    const std::string payload = cmd::PayloadAfter(reply, echo.size());
+    *displayExcurs = cmd::Slice(payload, 0, 1);
+    *displayMin = cmd::Slice(payload, 1, 1);
+    *excursValue = cmd::RawFloat(reply.raw, echo.size() + 2);
+    *totalLossValue = cmd::RawFloat(reply.raw, echo.size() + 6);
+    return 1;
+}
+
+int COTDRCommand::WriteDistanceOffset(int displayExcurs, int displayMin, float excursValue,
+                                      float totalLossValue) {
+    const std::string keyword = "1160CURRent:SAMPling:WDIStoffset?";
+    const size_t n = keyword.size();
+    std::vector<uint8_t> frame(COMMAND_FRAME_SIZE, 0);
+    std::memcpy(frame.data(), keyword.data(), n);
+    frame[n] = displayExcurs ? '1' : '0';
+    frame[n + 1] = displayMin ? '1' : '0';
+    cmd::PutRawFloat(frame.data() + n + 2, excursValue);
+    cmd::PutRawFloat(frame.data() + n + 6, totalLossValue);
+
+    const std::string echo = cmd::EchoOf(keyword);
+    cmd::Reply reply;
+    if (!cmd::Frame(frame, COMMAND_TIMEOUT_MS, reply, cmd::FixedLength(n + 10))) return 0;
+    // The instrument repeats what it took: both flags and both values.
+    if (reply.raw.size() < n + 10) return 0;
+    if (std::memcmp(reply.raw.data(), echo.data(), n) != 0) return 0;
+    if (reply.raw[n] != frame[n] || reply.raw[n + 1] != frame[n + 1]) return 0;
+    if (cmd::RawFloat(reply.raw, n + 2) != excursValue) return 0;
+    if (cmd::RawFloat(reply.raw, n + 6) != totalLossValue) return 0;
+    return 1;
+}
+
+int COTDRCommand::ProductSampling(std::string signalDetect, std::string reflectFlag,
+                                  std::string adjustFloat) {
+    if (!cmd::FieldsFit({{"SIGNALDETECT", signalDetect, 1, Alphabet::Code},
+                         {"REFLECTFLAG", reflectFlag, 1, Alphabet::Code},
+                         {"ADJUSTFLOAT", adjustFloat, 1, Alphabet::Code}}))
+        return 0;
+    const std::string keyword = "1170CURRent:SAMPling:SPROduct?";
+    return WholeEchoCommand(keyword + signalDetect + reflectFlag + adjustFloat, keyword);
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The request/reply transport: one request to the instrument over
+// theApp.m_Socket, one reply back, synchronously on the calling thread.
+//
+// A text request goes out as its code page 936 text, a NUL, CR and LF; a
+// frame request as exactly 5,000 bytes, CR and LF. The reply is what arrives:
+// its text ends at the first NUL byte; the data transports also hand back
+// every byte. Nothing is flushed before a request: bytes that came after an
+// earlier exchange ended are the start of the next reply.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+// Buffer sizes of the protocol.
+constexpr size_t COMMAND_REQUEST_SIZE = 5000;  // a request text and its NUL
+constexpr size_t COMMAND_FRAME_SIZE = 5000;    // a frame request before CR LF
+constexpr size_t COMMAND_REPLY_SIZE = 10000;   // the most one reply may hold
+
+// The default time-out of a command.
+constexpr uint32_t COMMAND_TIMEOUT_MS = 5000;
+
+// How long the whole reply is, judged from the bytes received so far: its
+// total length in bytes, or 0 when that is not known. Where it is known the
+// transport keeps receiving until that many bytes are there or the time-out
+// passes; otherwise the first receive is the reply.
+using ReplyLength = std::function<size_t(std::span<const uint8_t> received)>;
+
+// Sends cmd (UTF-8) as a text request and sets *reply to the reply text.
+// 1, or 0 with *reply unchanged (no connection, send error, nothing within
+// the time-out, the peer closed).
+int SendCommandText(const std::string& cmd, uint32_t timeoutMs, std::string* reply,
+                    const ReplyLength& replyLength = {});
+// As SendCommandText, and *raw receives every byte of the reply.
+int SendCommandData(const std::string& cmd, uint32_t timeoutMs, std::vector<uint8_t>* raw,
+                    std::string* reply, const ReplyLength& replyLength = {});
+// Sends the 5,000 bytes of frame, then CR and LF; the reply as for
+// SendCommandData. length plays no part.
+int SendCommandFrame(const uint8_t* frame, int length, uint32_t timeoutMs,
+                     std::vector<uint8_t>* raw, std::string* reply,
+                     const ReplyLength& replyLength = {});
+
+// The core of the text transports: converts cmd into sendBuffer
+// (COMMAND_REQUEST_SIZE bytes), sends it with its NUL, CR and LF and receives
+// into receiveBuffer (COMMAND_REPLY_SIZE bytes). Returns the count received,
+// 0 (time-out, or a request too long to send) or -1 (closed peer, socket or
+// send error). Does not check that the connection is open.
+int ExchangeCommand(const std::string& cmd, uint32_t timeoutMs, uint8_t* sendBuffer,
+                    uint8_t* receiveBuffer, const ReplyLength& replyLength = {});

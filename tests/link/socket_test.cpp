@@ -1,0 +1,194 @@
+// The client socket against the simulated instrument over loopback.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "link/socketinterface.h"
+#include "linkfixture.h"
+#include "platform/timing.h"
+
+namespace {
+
+class SocketTest : public SimulatorTest {
+protected:
+    bool Connect(CSocketInterface& s) {
+        return s.ConnectTo("127.0.0.1", Port(), SOCKET_FAMILY_INET, SOCKET_TYPE_STREAM);
+    }
+    static void SendHandshake(CSocketInterface& s) {
+        const uint8_t request[] = "0010HANDshake?";
+        ASSERT_EQ(s.SendWithCrLf(request, sizeof request, 1000), 17);
+    }
+    static std::string Read(CSocketInterface& s, uint32_t timeoutMs) {
+        uint8_t buffer[100] = {};
+        int32_t n = s.ReadComm(buffer, sizeof buffer, timeoutMs);
+        return n > 0 ? std::string(reinterpret_cast<char*>(buffer), static_cast<size_t>(n))
+                     : "<" + std::to_string(n) + ">";
+    }
+};
+
+TEST_F(SocketTest, ConnectsWithoutBindingToTheHostNamesAddress) {
+    CSocketInterface link;
+    EXPECT_FALSE(link.IsOpen());
+    ASSERT_TRUE(Connect(link));
+    EXPECT_TRUE(link.IsOpen());
+    EXPECT_NE(link.m_hSocket, SOCKET_INVALID_HANDLE);
+    // The kernel chose the local end: the loopback address, never the
+    // address the machine's host name resolves to (127.0.1.1 on many
+    // machines, nothing at all on some).
+    EXPECT_EQ(link.LocalAddress(), "127.0.0.1");
+    SendHandshake(link);
+    EXPECT_EQ(Read(link, 1000), "0010HANDshake.");
+    ASSERT_EQ(sim.PeerAddresses().size(), 1u);
+    EXPECT_EQ(sim.PeerAddresses()[0], "127.0.0.1");
+}
+
+TEST_F(SocketTest, ConnectOnAnOpenConnectionFailsAndKeepsTheOldOne) {
+    CSocketInterface link;
+    ASSERT_TRUE(Connect(link));
+    uintptr_t handle = link.m_hSocket;
+    EXPECT_FALSE(Connect(link));
+    EXPECT_EQ(link.m_hSocket, handle);
+    SendHandshake(link);
+    EXPECT_EQ(Read(link, 1000), "0010HANDshake.");
+    EXPECT_EQ(sim.PeerAddresses().size(), 1u);
+}
+
+TEST_F(SocketTest, RefusedAddressesAndPortsLeaveItClosed) {
+    struct Case {
+        const char* host;
+        std::string port;
+    } cases[] = {
+        {"localhost", Port()},  // a name: no look-up takes place
+        {"127.0.0.1", "abc"},   // not a decimal port
+        {"127.0.0.1", "0"},    {"127.0.0.1", ""}, {"", Port()},
+    };
+    for (const Case& c : cases) {
+        CSocketInterface link;
+        EXPECT_FALSE(link.ConnectTo(c.host, c.port, SOCKET_FAMILY_INET, SOCKET_TYPE_STREAM))
+            << c.host << ":" << c.port;
+        EXPECT_FALSE(link.IsOpen());
+        EXPECT_EQ(link.m_hSocket, SOCKET_INVALID_HANDLE);
+    }
+    CSocketInterface link;
+    EXPECT_FALSE(
+        link.ConnectTo(std::string(600, '1'), Port(), SOCKET_FAMILY_INET, SOCKET_TYPE_STREAM));
+    EXPECT_TRUE(sim.PeerAddresses().empty());
+}
+
+TEST_F(SocketTest, RefusedConnectionFails) {
+    sim.RefuseConnections(true);
+    CSocketInterface link;
+    EXPECT_FALSE(Connect(link));
+    EXPECT_FALSE(link.IsOpen());
+    sim.RefuseConnections(false);
+    EXPECT_TRUE(Connect(link));
+}
+
+TEST_F(SocketTest, ReadWithTimeOutZero) {
+    CSocketInterface link;
+    ASSERT_TRUE(Connect(link));
+    platform::SetTimeScaleForTests(1.0);
+    uint8_t buffer[64];
+    unsigned long start = platform::GetTickCount();
+    EXPECT_EQ(link.ReadComm(buffer, sizeof buffer, 0), 0);
+    EXPECT_LT(platform::GetTickCount() - start, 50u);
+    // Refused arguments.
+    EXPECT_EQ(link.ReadComm(nullptr, 10, 0), 0);
+    EXPECT_EQ(link.ReadComm(buffer, 0, 0), 0);
+
+    SendHandshake(link);
+    platform::Sleep(100);
+    EXPECT_EQ(link.ReadComm(buffer, sizeof buffer, 0), 14);
+}
+
+TEST_F(SocketTest, ClosedPeerReadsMinusOneAtOnceAndStaysOpen) {
+    CSocketInterface link;
+    ASSERT_TRUE(Connect(link));
+    platform::SetTimeScaleForTests(1.0);
+    otdrsim::FaultPlan close;
+    close.closeConnection = true;
+    sim.AddFault(close);
+    SendHandshake(link);
+    unsigned long start = platform::GetTickCount();
+    EXPECT_EQ(Read(link, 5000), "<-1>");
+    EXPECT_LT(platform::GetTickCount() - start, 1000u);
+    EXPECT_TRUE(link.IsOpen());
+}
+
+TEST_F(SocketTest, StopCommOnAClosedObjectDoesNotPause) {
+    platform::SetTimeScaleForTests(1.0);
+    CSocketInterface link;
+    unsigned long start = platform::GetTickCount();
+    link.StopComm();
+    EXPECT_LT(platform::GetTickCount() - start, 30u);
+
+    ASSERT_TRUE(Connect(link));
+    start = platform::GetTickCount();
+    link.StopComm();
+    EXPECT_GE(platform::GetTickCount() - start, 45u);
+    EXPECT_FALSE(link.IsOpen());
+    // Connecting again works after a stop.
+    EXPECT_TRUE(Connect(link));
+}
+
+TEST_F(SocketTest, ReplyInTwoPartsComesBackInTwoReads) {
+    CSocketInterface link;
+    ASSERT_TRUE(Connect(link));
+    otdrsim::FaultPlan split;
+    split.splitAt = 8;
+    split.splitDelayMs = 60;
+    sim.AddFault(split);
+    SendHandshake(link);
+    EXPECT_EQ(Read(link, 5000), "0010HAND");
+    EXPECT_EQ(Read(link, 5000), "shake.");
+}
+
+TEST_F(SocketTest, SendWithCrLfAppendsTheLineEnd) {
+    CSocketInterface link;
+    ASSERT_TRUE(Connect(link));
+    const uint8_t text[] = {'0', '0', '2', '0', 'E', 'X', 'I', 'T', '?', 0};
+    EXPECT_EQ(link.SendWithCrLf(text, sizeof text, 1000), 12);
+    EXPECT_EQ(Read(link, 1000), "0020EXIT.");
+    EXPECT_EQ(sim.Requests().at(0), Bytes("0020EXIT?\0\r\n", 12));
+    // Too long for the work buffer: nothing goes.
+    std::vector<uint8_t> huge(CSocketInterface::MAX_SEND_LENGTH + 1, 'x');
+    EXPECT_EQ(link.SendWithCrLf(huge.data(), static_cast<uint32_t>(huge.size()), 1000), 0);
+    // Closed: nothing to write to.
+    link.StopComm();
+    EXPECT_EQ(link.SendWithCrLf(text, sizeof text, 1000), 0);
+}
+
+TEST_F(SocketTest, DatagramConnection) {
+    CSocketInterface link;
+    ASSERT_NE(sim.UdpPort(), 0);
+    ASSERT_TRUE(link.ConnectTo("127.0.0.1", std::to_string(sim.UdpPort()), SOCKET_FAMILY_INET,
+                               SOCKET_TYPE_DGRAM));
+    SendHandshake(link);
+    EXPECT_EQ(Read(link, 1000), "0010HANDshake.");
+}
+
+TEST(SockAddrInTest, Layout) {
+    SockAddrIn a;
+    EXPECT_EQ(SockAddrIn::Size(), 16);
+    EXPECT_TRUE(a.IsNull());
+    ASSERT_TRUE(a.CreateFrom("127.0.0.1", "5888", SOCKET_FAMILY_INET));
+    EXPECT_EQ(a.family, SOCKET_FAMILY_INET);
+    EXPECT_EQ(a.HostPort(), 5888);
+    EXPECT_EQ(a.HostAddress(), 0x7F000001u);
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&a);
+    // Network byte order: 5888 = 0x1700, 127.0.0.1.
+    EXPECT_EQ(bytes[2], 0x17);
+    EXPECT_EQ(bytes[3], 0x00);
+    EXPECT_EQ(bytes[4], 127);
+    EXPECT_EQ(bytes[7], 1);
+    a.Clear();
+    EXPECT_TRUE(a.IsNull());
+    EXPECT_EQ(CSocketComm::GetPortNumber("80abc"), 80);
+    EXPECT_EQ(CSocketComm::GetPortNumber("no-such-service-here"), 0);
+    EXPECT_EQ(CSocketComm::GetIPAddress("10.1.2.3"), 0x0A010203u);
+    char name[4];
+    EXPECT_FALSE(CSocketComm::GetLocalName(nullptr, 10));
+    EXPECT_FALSE(CSocketComm::GetLocalName(name, 0));
+}
+
+}  // namespace

@@ -1,0 +1,228 @@
+// The request/reply transport and the echo rules, against the simulated
+// instrument.
+#include "link/transport.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstring>
+
+#include "link/otdrcommand.h"
+#include "linkfixture.h"
+
+namespace {
+
+using TransportTest = ConnectedTest;
+
+TEST_F(TransportTest, HandshakeIsSeventeenBytesOnTheWire) {
+    EXPECT_EQ(command.Handshake(), 1);
+    ASSERT_EQ(sim.Requests().size(), 1u);
+    EXPECT_EQ(sim.Requests()[0], Bytes("0010HANDshake?\0\r\n", 17));
+}
+
+TEST_F(TransportTest, FrameIsAlways5002BytesAndTakenWhole) {
+    // A scatter coefficient whose first three bytes are NUL, CR and LF: the
+    // instrument must not end the frame there.
+    const float tricky = std::bit_cast<float>(0x410A0D00u);
+    SamplingParamRecord rec;
+    rec.strMode = "0";
+    rec.strWavelength = "1";
+    rec.strPulseWidth = "0A";
+    rec.strDistanceRange = "0D";
+    rec.strSmoothing = "3";
+    rec.strAcqTime = "1:00";
+    rec.strRefractiveIndex = "23ca8";
+    rec.strSmoothingTimes = "7";
+    rec.strSamplingFields = "03e8";
+    rec.strDataTypeSelect = "0";
+    rec.strZeroExchMode = "1";
+    rec.strNoiseOffset = "01f4";
+    rec.strResolution = "4";
+    rec.fScatterCoeff = tricky;
+    ASSERT_EQ(command.WriteSamplingParameterEx(rec), 1);
+    ASSERT_EQ(command.WriteDistanceOffset(1, 0, tricky, 0.0f), 1);
+
+    auto requests = sim.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    for (const std::string& frame : requests) {
+        ASSERT_EQ(frame.size(), 5002u);
+        EXPECT_EQ(frame.substr(5000), "\r\n");
+    }
+    const std::string& f = requests[0];
+    EXPECT_EQ(f.substr(0, 60), "1030CURRent:SAMPling:SPARameter?010A0D31:0023ca8703e80101f44");
+    EXPECT_EQ(f.substr(60, 4), Bytes("\0\r\nA", 4));
+    EXPECT_EQ(f.find_first_not_of('\0', 64), 5000u);
+    EXPECT_EQ(sim.State().sampling.scatterCoeff, tricky);
+    EXPECT_EQ(sim.State().sampling.pulseWidth, "0A");
+}
+
+TEST_F(TransportTest, WithoutAConnectionNothingIsSent) {
+    theApp.m_Socket.StopComm();
+    std::string serial = "before";
+    unsigned long ms = Elapsed([&] {
+        EXPECT_EQ(command.Handshake(), 0);
+        EXPECT_EQ(command.ReadSerial(&serial), 0);
+        EXPECT_EQ(command.WriteDistanceOffset(1, 1, 1.0f, 1.0f), 0);
+        std::string reply;
+        EXPECT_EQ(SendCommandText("0010HANDshake?", 5000, &reply), 0);
+    });
+    EXPECT_LT(ms, 50u);
+    EXPECT_EQ(serial, "before");
+    EXPECT_EQ(sim.RequestCount(), 0u);
+}
+
+TEST_F(TransportTest, ClosedPeerFailsAtOnceNotAfterTheTimeOut) {
+    platform::SetTimeScaleForTests(1.0);
+    otdrsim::FaultPlan close;
+    close.closeConnection = true;
+    sim.AddFault(close);
+    std::string serial = "before";
+    EXPECT_LT(Elapsed([&] { EXPECT_EQ(command.ReadSerial(&serial), 0); }), 1000u);
+    EXPECT_EQ(serial, "before");
+    // The connection still counts as open; every later exchange fails.
+    EXPECT_TRUE(theApp.m_Socket.IsOpen());
+    EXPECT_LT(Elapsed([&] { EXPECT_EQ(command.Handshake(), 0); }), 1000u);
+}
+
+TEST_F(TransportTest, SilentPeerFailsAfterTheCommandsOwnTimeOut) {
+    otdrsim::FaultPlan silent;
+    silent.silent = true;
+    silent.times = -1;
+    sim.AddFault(silent);
+    std::string text;
+    // 2000 ms and 5000 ms, scaled to 100 and 250.
+    unsigned long model = Elapsed([&] { EXPECT_EQ(command.ReadModelName(&text), 0); });
+    unsigned long serial = Elapsed([&] { EXPECT_EQ(command.ReadSerial(&text), 0); });
+    EXPECT_GE(model, 95u);
+    EXPECT_LT(model, 200u);
+    EXPECT_GE(serial, 245u);
+    EXPECT_LT(serial, 450u);
+}
+
+// Echo rules: the reply the instrument sends, and what the command makes of it.
+TEST_F(TransportTest, EchoRules) {
+    struct Case {
+        const char* name;
+        std::string reply;
+        int (*run)(std::string* out);
+        int result;
+        std::string out;  // output after the call ("unchanged" = as before)
+    };
+    static auto handshake = [](std::string*) { return theApp.m_Command.Handshake(); };
+    static auto serial = [](std::string* out) { return theApp.m_Command.ReadSerial(out); };
+    static auto start = [](std::string*) { return theApp.m_Command.StartSamplingEx("1"); };
+    static auto network = [](std::string*) {
+        return theApp.m_Command.WriteIPGatewayMask("192.168.001.100192.168.001.001255.255.255.000");
+    };
+    const Case cases[] = {
+        {"whole echo", "0010HANDshake.", handshake, 1, "unchanged"},
+        {"whole echo plus one character", "0010HANDshake.X", handshake, 0, "unchanged"},
+        {"whole echo cut short", "0010HANDshake", handshake, 0, "unchanged"},
+        {"whole echo repeating the argument", "1050CURRent:SAMPling:SSTArt.1", start, 0,
+         "unchanged"},
+        {"head echo exactly", "0110RIDN.", serial, 1, ""},
+        {"head echo and payload", "0110RIDN.A-17", serial, 1, "A-17"},
+        {"head echo in other case", "0110ridn.A-17", serial, 0, "unchanged"},
+        {"question mark kept", "0110RIDN?A-17", serial, 0, "unchanged"},
+        {"reply shorter than the echo", "0110RI", serial, 0, "unchanged"},
+        {"text ends at a NUL", Bytes("0110RIDN.AB\0CD", 14), serial, 1, "AB"},
+        {"network write, standard echo", "0260WIPAddr.", network, 1, "unchanged"},
+        {"network write, keyword echo", "0260WIPAddr?", network, 1, "unchanged"},
+        {"network write, wrong echo", "0260WIPADDR.", network, 0, "unchanged"},
+    };
+    for (const Case& c : cases) {
+        Script("", c.reply);
+        std::string out = "unchanged";
+        EXPECT_EQ(c.run(&out), c.result) << c.name;
+        EXPECT_EQ(out, c.out) << c.name;
+    }
+}
+
+TEST_F(TransportTest, WrongEchoFromTheInstrumentFails) {
+    otdrsim::FaultPlan wrong;
+    wrong.wrongEcho = true;
+    sim.AddFault(wrong);
+    EXPECT_EQ(command.Handshake(), 0);
+    EXPECT_EQ(command.Handshake(), 1);
+}
+
+TEST_F(TransportTest, SplitReplyOfKnownLengthIsReceivedWhole) {
+    otdrsim::FaultPlan split;
+    split.splitAt = 30;       // inside the payload
+    split.splitDelayMs = 60;  // well within the 250 ms time-out
+    sim.AddFault(split);
+    SystemParamRecord rec;
+    ASSERT_EQ(command.ReadSystemParameter(&rec), 1);
+    EXPECT_EQ(rec.strDate, "2026-01-01");
+    EXPECT_EQ(rec.strDateFormat, "0");
+    // Nothing is left over for the next exchange.
+    EXPECT_EQ(command.Handshake(), 1);
+}
+
+TEST_F(TransportTest, LateBytesStartTheNextReply) {
+    // A free-text reply has no known length: the first receive is the reply,
+    // and the rest, arriving later, is what the next exchange reads first.
+    otdrsim::FaultPlan split;
+    split.code = "0110";
+    split.splitAt = 9;
+    split.splitDelayMs = 40;
+    sim.AddFault(split);
+    // The next replies come a little late, so that each exchange below
+    // reads exactly what was queued before it.
+    otdrsim::FaultPlan late;
+    late.delayMs = 30;
+    late.times = 2;
+    sim.AddFault(late);
+    std::string serial = "x";
+    EXPECT_EQ(command.ReadSerial(&serial), 1);
+    EXPECT_EQ(serial, "");
+    EXPECT_EQ(command.Handshake(), 0);  // reads "OTDR-SIM-000001"
+    EXPECT_EQ(command.Exit(), 0);       // reads the handshake's echo
+    EXPECT_EQ(command.Handshake(), 0);  // reads the exit's echo
+}
+
+TEST_F(TransportTest, ReplyIsAtMostTenThousandBytes) {
+    const std::string echo = "0110RIDN.";
+    Script("0110", echo + std::string(10000 - echo.size(), 'A'));
+    std::string serial;
+    ASSERT_EQ(command.ReadSerial(&serial), 1);
+    EXPECT_EQ(serial.size(), 10000 - echo.size());
+
+    Script("0110", echo + std::string(10000 - echo.size(), 'B') + "0020EXIT.");
+    ASSERT_EQ(command.ReadSerial(&serial), 1);
+    EXPECT_EQ(serial, std::string(10000 - echo.size(), 'B'));
+    // The cut-off rest is the next exchange's reply; the instrument's own
+    // answer to it comes too late to matter.
+    otdrsim::FaultPlan late;
+    late.delayMs = 100;
+    sim.AddFault(late);
+    EXPECT_EQ(command.Exit(), 1);
+}
+
+TEST_F(TransportTest, DataTransportKeepsEveryByte) {
+    Script("", Bytes("0110RIDN.AB\0CD", 14));
+    std::vector<uint8_t> raw;
+    std::string reply;
+    ASSERT_EQ(SendCommandData("0110RIDN?", 5000, &raw, &reply), 1);
+    EXPECT_EQ(reply, "0110RIDN.AB");
+    EXPECT_EQ(std::string(raw.begin(), raw.end()), Bytes("0110RIDN.AB\0CD", 14));
+}
+
+TEST_F(TransportTest, OverlongRequestIsRefused) {
+    std::string reply;
+    EXPECT_EQ(SendCommandText("0111WIDN?" + std::string(4990, 'x'), 5000, &reply), 1);
+    EXPECT_EQ(SendCommandText("0111WIDN?" + std::string(4991, 'x'), 5000, &reply), 0);
+    EXPECT_EQ(sim.RequestCount(), 1u);
+}
+
+TEST_F(TransportTest, RequestTextGoesOutInCodePage936) {
+    std::string reply;
+    ASSERT_EQ(SendCommandText("0111WIDN?光纤", 5000, &reply), 1);
+    EXPECT_EQ(sim.Requests().at(0), Bytes("0111WIDN?\xb9\xe2\xcf\xcb\0\r\n", 16));
+    Script("", "0110RIDN.\xb9\xe2\xcf\xcb");
+    std::string serial;
+    ASSERT_EQ(theApp.m_Command.ReadSerial(&serial), 1);
+    EXPECT_EQ(serial, "光纤");
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+#include "commandtable.h"
+
+#include <bit>
+#include <cstdio>
+
+namespace otdrsim {
+
+CommandTable BuildCommandTable() {
+    CommandTable table;
+    RegisterDeviceCommands(table);
+    RegisterSamplingCommands(table);
+    return table;
+}
+
+std::string EchoOf(std::string_view keyword) {
+    std::string echo(keyword);
+    if (!echo.empty() && echo.back() == '?') echo.back() = '.';
+    return echo;
+}
+
+std::string Hex(unsigned value, int width) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%0*x", width, value);
+    return text;
+}
+
+std::string FloatBytes(float value) {
+    uint32_t bits = std::bit_cast<uint32_t>(value);
+    std::string bytes(4, '\0');
+    for (int i = 0; i < 4; ++i) bytes[static_cast<size_t>(i)] = static_cast<char>(bits >> (8 * i));
+    return bytes;
+}
+
+float FloatAt(std::string_view bytes, size_t offset) {
+    uint32_t bits = 0;
+    for (size_t i = 0; i < 4; ++i) {
+        uint8_t b = offset + i < bytes.size() ? static_cast<uint8_t>(bytes[offset + i]) : 0;
+        bits |= static_cast<uint32_t>(b) << (8 * i);
+    }
+    return std::bit_cast<float>(bits);
+}
+
+std::string Field(std::string_view text, size_t pos, size_t width) {
+    if (pos >= text.size()) return {};
+    return std::string(text.substr(pos, width));
+}
+
+}  // namespace otdrsim

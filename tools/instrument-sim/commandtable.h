@@ -1,0 +1,78 @@
+#pragma once
+// The simulated instrument's command set: one handler per request keyword,
+// registered family by family (one source file per family). A handler reads
+// the request, changes the instrument's state and returns the reply bytes, or
+// nothing when the instrument does not answer.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "instrumentstate.h"
+
+namespace otdrsim {
+
+// How a command's request comes over a stream: a text (ending in NUL, CR and
+// LF), a 5,000-byte frame followed by CR and LF, or either (a text no longer
+// than the command's longest text form, else a frame).
+enum class RequestForm { Text, Frame, Either };
+
+constexpr size_t FRAME_BYTES = 5000;
+constexpr size_t FRAME_WIRE_BYTES = FRAME_BYTES + 2;
+
+struct Request {
+    std::string bytes;     // exactly as received, with its NUL CR LF or CR LF
+    std::string keyword;   // up to and including the first '?'
+    std::string argument;  // text: after the keyword up to the NUL; frame: the
+                           // rest of the 5,000 bytes after the keyword
+    bool frame = false;
+};
+
+using Handler = std::function<std::optional<std::string>(const Request&, InstrumentState&)>;
+
+struct CommandSpec {
+    RequestForm form = RequestForm::Text;
+    // For RequestForm::Either: the longest request text of the text form.
+    size_t maxTextLength = 0;
+    Handler handler;
+};
+
+class CommandTable {
+public:
+    void Add(const std::string& keyword, Handler handler) {
+        Add(keyword, RequestForm::Text, 0, std::move(handler));
+    }
+    void Add(const std::string& keyword, RequestForm form, size_t maxTextLength, Handler handler) {
+        specs_[keyword] = CommandSpec{form, maxTextLength, std::move(handler)};
+    }
+    const CommandSpec* Find(std::string_view keyword) const {
+        auto it = specs_.find(std::string(keyword));
+        return it == specs_.end() ? nullptr : &it->second;
+    }
+
+private:
+    std::map<std::string, CommandSpec> specs_;
+};
+
+// Every family's commands.
+CommandTable BuildCommandTable();
+
+// One registration function per command family.
+void RegisterDeviceCommands(CommandTable& table);
+void RegisterSamplingCommands(CommandTable& table);
+
+// Reply helpers shared by the families.
+// The echo of a keyword: its final '?' as '.'.
+std::string EchoOf(std::string_view keyword);
+// value as lower-case hexadecimal, zero-padded to width.
+std::string Hex(unsigned value, int width);
+// The four little-endian bytes of a single-precision value.
+std::string FloatBytes(float value);
+// The value of four little-endian bytes at offset of bytes (0 where missing).
+float FloatAt(std::string_view bytes, size_t offset);
+// The field at pos of text, shorter or empty where text ends.
+std::string Field(std::string_view text, size_t pos, size_t width);
+
+}  // namespace otdrsim

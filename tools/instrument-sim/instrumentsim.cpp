@@ -1,0 +1,365 @@
+#include "instrumentsim.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+namespace otdrsim {
+namespace {
+
+// How often the server threads look at their stop and drop flags.
+constexpr int TICK_MS = 20;
+constexpr size_t TEXT_TERMINATOR_LENGTH = 3;
+const std::string TEXT_TERMINATOR("\0\r\n", 3);
+// A request longer than this without its terminator is taken as it is.
+constexpr size_t MAX_PENDING = 20000;
+
+sockaddr_in Loopback(uint16_t port) {
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(port);
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return sa;
+}
+
+uint16_t BoundPort(int fd) {
+    sockaddr_in sa{};
+    socklen_t len = sizeof sa;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len) != 0) return 0;
+    return ntohs(sa.sin_port);
+}
+
+bool SendAll(int fd, const std::string& bytes) {
+    size_t sent = 0;
+    while (sent < bytes.size()) {
+        ssize_t r = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        sent += static_cast<size_t>(r);
+    }
+    return true;
+}
+
+// The keyword of a request: its bytes up to and including the first '?'
+// before any NUL; empty when there is none in the first bytes.
+std::string KeywordOf(std::string_view bytes) {
+    size_t limit = std::min<size_t>(bytes.size(), 200);
+    for (size_t i = 0; i < limit; ++i) {
+        if (bytes[i] == '\0') return {};
+        if (bytes[i] == '?') return std::string(bytes.substr(0, i + 1));
+    }
+    return {};
+}
+
+}  // namespace
+
+InstrumentSim::InstrumentSim(InstrumentState state)
+    : table_(BuildCommandTable()), state_(std::move(state)) {}
+
+InstrumentSim::~InstrumentSim() {
+    Stop();
+}
+
+bool InstrumentSim::Start(uint16_t port) {
+    if (tcpThread_.joinable()) return false;
+    port_ = port;
+    if (!OpenListener()) return false;
+    port_ = BoundPort(listenFd_);
+
+    udpFd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (udpFd_ >= 0) {
+        sockaddr_in sa = Loopback(port_);
+        if (::bind(udpFd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
+            sa = Loopback(0);
+            if (::bind(udpFd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
+                ::close(udpFd_);
+                udpFd_ = -1;
+            }
+        }
+        if (udpFd_ >= 0) udpPort_ = BoundPort(udpFd_);
+    }
+    stop_ = false;
+    tcpThread_ = std::thread([this] { TcpLoop(); });
+    if (udpFd_ >= 0) udpThread_ = std::thread([this] { UdpLoop(); });
+    return true;
+}
+
+void InstrumentSim::Stop() {
+    stop_ = true;
+    waitCv_.notify_all();
+    if (tcpThread_.joinable()) tcpThread_.join();
+    if (udpThread_.joinable()) udpThread_.join();
+    if (listenFd_ >= 0) ::close(listenFd_);
+    if (udpFd_ >= 0) ::close(udpFd_);
+    listenFd_ = udpFd_ = -1;
+}
+
+bool InstrumentSim::OpenListener() {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    int one = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in sa = Loopback(port_);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || ::listen(fd, 4) != 0) {
+        ::close(fd);
+        return false;
+    }
+    listenFd_ = fd;
+    return true;
+}
+
+void InstrumentSim::AddFault(FaultPlan plan) {
+    std::lock_guard lock(mutex_);
+    faults_.push_back(std::move(plan));
+}
+
+void InstrumentSim::ClearFaults() {
+    std::lock_guard lock(mutex_);
+    faults_.clear();
+}
+
+void InstrumentSim::RefuseConnections(bool refuse) {
+    refuse_ = refuse;
+    // Wait until the server thread has closed or reopened its listener.
+    for (int i = 0; i < 200 && listenerClosed_ != refuse && tcpThread_.joinable(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+void InstrumentSim::DropConnection() {
+    drop_ = true;
+}
+
+std::vector<std::string> InstrumentSim::Requests() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
+}
+
+size_t InstrumentSim::RequestCount() const {
+    std::lock_guard lock(mutex_);
+    return requests_.size();
+}
+
+void InstrumentSim::ClearRequests() {
+    std::lock_guard lock(mutex_);
+    requests_.clear();
+}
+
+std::vector<std::string> InstrumentSim::PeerAddresses() const {
+    std::lock_guard lock(mutex_);
+    return peers_;
+}
+
+InstrumentState InstrumentSim::State() const {
+    std::lock_guard lock(mutex_);
+    return state_;
+}
+
+void InstrumentSim::Update(const std::function<void(InstrumentState&)>& change) {
+    std::lock_guard lock(mutex_);
+    change(state_);
+}
+
+bool InstrumentSim::Pause(int ms) {
+    if (ms <= 0) return !stop_;
+    std::unique_lock lock(waitMutex_);
+    waitCv_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stop_.load(); });
+    return !stop_;
+}
+
+bool InstrumentSim::ApplyListenerState() {
+    if (refuse_ && listenFd_ >= 0) {
+        ::close(listenFd_);
+        listenFd_ = -1;
+    } else if (!refuse_ && listenFd_ < 0) {
+        OpenListener();
+    }
+    listenerClosed_ = listenFd_ < 0;
+    return listenFd_ >= 0;
+}
+
+void InstrumentSim::TcpLoop() {
+    while (!stop_) {
+        if (!ApplyListenerState()) {
+            Pause(TICK_MS / 4);
+            continue;
+        }
+        pollfd p{listenFd_, POLLIN, 0};
+        if (::poll(&p, 1, TICK_MS / 4) <= 0) continue;
+        sockaddr_in peer{};
+        socklen_t len = sizeof peer;
+        int fd = ::accept4(listenFd_, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_CLOEXEC);
+        if (fd < 0) continue;
+        int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        char address[INET_ADDRSTRLEN] = {};
+        ::inet_ntop(AF_INET, &peer.sin_addr, address, sizeof address);
+        {
+            std::lock_guard lock(mutex_);
+            peers_.emplace_back(address);
+        }
+        Serve(fd);
+        ::close(fd);
+    }
+}
+
+void InstrumentSim::Serve(int fd) {
+    std::string pending;
+    std::vector<char> buffer(65536);
+    auto send = [fd](const std::string& bytes) { return SendAll(fd, bytes); };
+    while (!stop_) {
+        if (drop_.exchange(false)) return;
+        ApplyListenerState();
+        pollfd p{fd, POLLIN, 0};
+        int r = ::poll(&p, 1, TICK_MS);
+        if (r < 0 && errno != EINTR) return;
+        if (r <= 0) continue;
+        ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
+        if (n <= 0) {
+            if (n < 0 && errno == EINTR) continue;
+            return;
+        }
+        pending.append(buffer.data(), static_cast<size_t>(n));
+        Request request;
+        while (ExtractRequest(pending, request)) {
+            if (Process(request, send) == Outcome::Close) return;
+            if (stop_) return;
+        }
+    }
+}
+
+void InstrumentSim::UdpLoop() {
+    std::vector<char> buffer(65536);
+    while (!stop_) {
+        pollfd p{udpFd_, POLLIN, 0};
+        if (::poll(&p, 1, TICK_MS) <= 0) continue;
+        sockaddr_in peer{};
+        socklen_t len = sizeof peer;
+        ssize_t n = ::recvfrom(udpFd_, buffer.data(), buffer.size(), 0,
+                               reinterpret_cast<sockaddr*>(&peer), &len);
+        if (n <= 0) continue;
+        std::string bytes(buffer.data(), static_cast<size_t>(n));
+        // One datagram is one request; a frame is one of frame size.
+        const CommandSpec* spec = table_.Find(KeywordOf(bytes));
+        bool frame = spec && spec->form != RequestForm::Text && bytes.size() == FRAME_WIRE_BYTES;
+        Request request = ParseRequest(std::move(bytes), frame);
+        int fd = udpFd_;
+        auto send = [fd, peer](const std::string& reply) {
+            return ::sendto(fd, reply.data(), reply.size(), 0,
+                            reinterpret_cast<const sockaddr*>(&peer), sizeof peer) >= 0;
+        };
+        Process(request, send);
+    }
+}
+
+Request InstrumentSim::ParseRequest(std::string bytes, bool frame) const {
+    Request r;
+    r.keyword = KeywordOf(bytes);
+    r.frame = frame;
+    size_t start = r.keyword.size();
+    if (frame) {
+        size_t end = std::min(bytes.size(), FRAME_BYTES);
+        r.argument = start < end ? bytes.substr(start, end - start) : std::string();
+    } else {
+        size_t end = bytes.find('\0');
+        if (end == std::string::npos) end = bytes.size();
+        r.argument = start < end ? bytes.substr(start, end - start) : std::string();
+    }
+    r.bytes = std::move(bytes);
+    return r;
+}
+
+bool InstrumentSim::ExtractRequest(std::string& pending, Request& request) const {
+    if (pending.empty()) return false;
+    auto take = [&](size_t length, bool frame) {
+        request = ParseRequest(pending.substr(0, length), frame);
+        pending.erase(0, length);
+        return true;
+    };
+    const std::string keyword = KeywordOf(pending);
+    const CommandSpec* spec = keyword.empty() ? nullptr : table_.Find(keyword);
+    const RequestForm form = spec ? spec->form : RequestForm::Text;
+
+    if (form == RequestForm::Frame) {
+        if (pending.size() < FRAME_WIRE_BYTES) return false;
+        return take(FRAME_WIRE_BYTES, true);
+    }
+    size_t end = pending.find(TEXT_TERMINATOR);
+    if (form == RequestForm::Either) {
+        // A text form ends within its longest text; anything else is a frame,
+        // taken whole even where it holds NUL, CR and LF bytes.
+        size_t limit = spec->maxTextLength;
+        if (end != std::string::npos && end <= limit)
+            return take(end + TEXT_TERMINATOR_LENGTH, false);
+        if (pending.size() < limit + TEXT_TERMINATOR_LENGTH) return false;
+        if (pending.size() < FRAME_WIRE_BYTES) return false;
+        return take(FRAME_WIRE_BYTES, true);
+    }
+    if (end != std::string::npos) return take(end + TEXT_TERMINATOR_LENGTH, false);
+    if (pending.size() >= MAX_PENDING) return take(pending.size(), false);
+    return false;
+}
+
+std::optional<FaultPlan> InstrumentSim::TakeFault(const std::string& keyword) {
+    for (auto it = faults_.begin(); it != faults_.end(); ++it) {
+        if (keyword.compare(0, it->code.size(), it->code) != 0) continue;
+        FaultPlan plan = *it;
+        if (it->times > 0 && --it->times == 0) faults_.erase(it);
+        return plan;
+    }
+    return std::nullopt;
+}
+
+InstrumentSim::Outcome InstrumentSim::Process(const Request& request,
+                                              const std::function<bool(const std::string&)>& send) {
+    std::optional<std::string> reply;
+    std::optional<FaultPlan> fault;
+    {
+        std::lock_guard lock(mutex_);
+        requests_.push_back(request.bytes);
+        fault = TakeFault(request.keyword);
+        if (const CommandSpec* spec = table_.Find(request.keyword))
+            reply = spec->handler(request, state_);
+    }
+    if (!fault) {
+        if (reply) send(*reply);
+        return Outcome::Keep;
+    }
+    if (fault->reply) reply = fault->reply;
+    if (reply && fault->wrongEcho) {
+        for (size_t i = 4; i < reply->size(); ++i) {
+            unsigned char c = static_cast<unsigned char>((*reply)[i]);
+            if (std::isalpha(c)) {
+                (*reply)[i] =
+                    static_cast<char>(std::islower(c) ? std::toupper(c) : std::tolower(c));
+                break;
+            }
+        }
+    }
+    if (reply) *reply += fault->trailing;
+    if (!Pause(fault->delayMs)) return Outcome::Close;
+    if (fault->closeConnection) {
+        if (reply && fault->splitAt > 0) send(reply->substr(0, fault->splitAt));
+        return Outcome::Close;
+    }
+    if (fault->silent || !reply) return Outcome::Keep;
+    if (fault->splitAt > 0 && fault->splitAt < reply->size()) {
+        if (!send(reply->substr(0, fault->splitAt))) return Outcome::Close;
+        if (!Pause(fault->splitDelayMs)) return Outcome::Close;
+        send(reply->substr(fault->splitAt));
+    } else {
+        send(*reply);
+    }
+    return Outcome::Keep;
+}
+
+}  // namespace otdrsim

@@ -1,0 +1,116 @@
+#pragma once
+// The simulated instrument: a real TCP and UDP server on the loopback address
+// that answers the instrument's command protocol from its own state. Tests
+// start it in-process on port 0 and read the port it got; the program
+// otdr-sim runs it standalone.
+//
+// It takes one TCP connection at a time. A text request ends at its NUL, CR
+// and LF; a frame request is always taken as its whole 5,002 bytes, whatever
+// bytes it holds. Every request is recorded byte for byte. Fault plans spoil
+// chosen replies: late, split, with trailing bytes, with a wrong echo, not at
+// all, or with the connection closed.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "commandtable.h"
+#include "instrumentstate.h"
+
+namespace otdrsim {
+
+// How to spoil replies. A plan applies to the next `times` requests whose
+// keyword begins with `code` ("" for any request); times -1 means every one.
+struct FaultPlan {
+    std::string code;
+    int times = 1;
+    int delayMs = 0;                   // wait this long before replying
+    size_t splitAt = 0;                // send the first splitAt bytes, then the rest
+    int splitDelayMs = 0;              // ... after this pause
+    std::string trailing;              // bytes added after the reply, in the same send
+    bool wrongEcho = false;            // the first letter after the code in the other case
+    bool silent = false;               // take the request, send nothing
+    bool closeConnection = false;      // take the request, close the connection
+                                       // (after the first splitAt bytes, if set)
+    std::optional<std::string> reply;  // these bytes instead of the reply
+};
+
+class InstrumentSim {
+public:
+    explicit InstrumentSim(InstrumentState state = InstrumentState::ForModel("SK7710"));
+    ~InstrumentSim();
+    InstrumentSim(const InstrumentSim&) = delete;
+    InstrumentSim& operator=(const InstrumentSim&) = delete;
+
+    // Listens on 127.0.0.1:port (0: any free port), TCP and UDP. False when
+    // the port cannot be had.
+    bool Start(uint16_t port = 0);
+    // Closes everything and ends the server threads.
+    void Stop();
+    uint16_t Port() const { return port_; }
+    uint16_t UdpPort() const { return udpPort_; }
+
+    void AddFault(FaultPlan plan);
+    void ClearFaults();
+    // While set, the listening socket is closed, so connection attempts are
+    // refused; the current connection stays.
+    void RefuseConnections(bool refuse);
+    // Closes the current TCP connection now (or the next one accepted).
+    void DropConnection();
+
+    // Every request received so far, byte for byte, in order.
+    std::vector<std::string> Requests() const;
+    size_t RequestCount() const;
+    void ClearRequests();
+    // The address of each TCP peer accepted, in order.
+    std::vector<std::string> PeerAddresses() const;
+
+    InstrumentState State() const;
+    void Update(const std::function<void(InstrumentState&)>& change);
+
+private:
+    enum class Outcome { Keep, Close };
+
+    void TcpLoop();
+    void UdpLoop();
+    void Serve(int fd);
+    bool ApplyListenerState();
+    bool OpenListener();
+    // Takes one whole request off the front of pending; false when more bytes
+    // are needed.
+    bool ExtractRequest(std::string& pending, Request& request) const;
+    Request ParseRequest(std::string bytes, bool frame) const;
+    Outcome Process(const Request& request, const std::function<bool(const std::string&)>& send);
+    std::optional<FaultPlan> TakeFault(const std::string& keyword);
+    // Sleeps ms, or less when the simulator stops; false when stopping.
+    bool Pause(int ms);
+
+    CommandTable table_;
+    mutable std::mutex mutex_;  // state_, requests_, peers_, faults_
+    InstrumentState state_;
+    std::vector<std::string> requests_;
+    std::vector<std::string> peers_;
+    std::deque<FaultPlan> faults_;
+
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> drop_{false};
+    std::atomic<bool> refuse_{false};
+    std::atomic<bool> listenerClosed_{false};
+    std::mutex waitMutex_;
+    std::condition_variable waitCv_;
+
+    int listenFd_ = -1;  // owned by the TCP thread once started
+    int udpFd_ = -1;
+    uint16_t port_ = 0;
+    uint16_t udpPort_ = 0;
+    std::thread tcpThread_;
+    std::thread udpThread_;
+};
+
+}  // namespace otdrsim
