@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/msgbox.h"
+#include "support/guiscript.h"
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -19,5 +20,6 @@ int main(int argc, char** argv) {
         ADD_FAILURE() << "Unexpected message box: " << call.text;
         return platform::DefaultAnswer(call.type);
     });
+    InstallUnscriptedGuiFailures();
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,58 @@
+#pragma once
+// Dialogs built from templates. A feature dialog derives from CDialog, binds
+// its handlers by control id in its constructor and fills its controls in
+// OnInitDialog. DoModal runs it modally (through the modal hook, so tests can
+// script it); Create shows it modeless. The buttons IDOK and IDCANCEL call
+// OnOK and OnCancel unless a handler is bound to them; Enter presses the
+// default button (IDOK when the template names none), Escape and the close
+// box press IDCANCEL.
+#include "platform/dlgtemplate.h"
+#include "platform/msgbox.h"
+#include "platform/wnd.h"
+
+namespace platform {
+
+class CDialog : public CWnd {
+public:
+    explicit CDialog(DialogTemplate tmpl, CWnd* parent = nullptr);
+    ~CDialog() override;
+
+    // Runs the dialog modally; its result (IDOK, IDCANCEL or what EndDialog
+    // gave), or -1 when the window cannot be built.
+    int DoModal();
+    // Builds and shows the dialog modeless; OnInitDialog runs first.
+    bool Create(CWnd* parent = nullptr);
+    void EndDialog(int result);
+
+    bool IsEnded() const { return m_ended; }
+    int ModalResult() const { return m_result; }
+    bool InModalLoop() const { return m_inLoop; }
+    const DialogTemplate& Template() const { return m_tmpl; }
+    int DialogId() const { return m_tmpl.id; }
+    // The id Enter presses.
+    int GetDefID() const;
+
+    virtual bool OnInitDialog();
+    virtual void OnOK();
+    virtual void OnCancel();
+
+    // Acting as the user.
+    void PressEnter();
+    void PressEscape();
+
+protected:
+    void OnControlCommand(int id) override;
+
+private:
+    friend class DialogWidget;
+    bool Build(CWnd* parent);
+    int ExecReal();
+
+    DialogTemplate m_tmpl;
+    CWnd* m_parent;
+    int m_result = IDCANCEL;
+    bool m_ended = false;
+    bool m_inLoop = false;
+};
+
+}  // namespace platform

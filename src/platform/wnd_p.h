@@ -1,0 +1,94 @@
+#pragma once
+// The window layer's inside: what a CWnd holds of its Qt widget. Only the
+// layer's own .cpp files include this header.
+#include <QButtonGroup>
+#include <QEvent>
+#include <QObject>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/wnd.h"
+
+namespace platform {
+
+// Watches the window's own widget (size) and its controls (focus).
+class WndEventFilter : public QObject {
+public:
+    explicit WndEventFilter(WndState* state) : m_state(state) {}
+
+    bool eventFilter(QObject* obj, QEvent* ev) override;
+
+private:
+    WndState* m_state;
+};
+
+struct WndState {
+    explicit WndState(CWnd* owner);
+    ~WndState();
+
+    CWnd* owner;
+    QPointer<QWidget> widget;
+    bool ownsWidget = false;
+    int ctrlId = 0;
+    Ctl kind = Ctl::Frame;
+    unsigned style = 0;
+    bool isControl = false;
+    CWnd* parent = nullptr;  // for controls: the window that holds them
+
+    // Connections and timers live on this object, so they end with the CWnd
+    // even when Qt keeps the widget a little longer.
+    std::unique_ptr<QObject> guard;
+    std::unique_ptr<WndEventFilter> filter;
+
+    struct Timer {
+        QTimer* timer = nullptr;  // owned by guard
+        int periodMs = 0;
+    };
+    std::map<int, Timer> timers;
+    std::map<int, std::function<void()>> timerHandlers;
+    std::map<unsigned, CWnd::MessageHandler> messages;
+    std::map<std::pair<int, Notify>, std::function<void()>> handlers;
+
+    struct Child {
+        int id = 0;
+        std::unique_ptr<CWnd> handle;
+    };
+    std::vector<Child> children;
+    std::vector<QButtonGroup*> radioGroups;  // owned by guard
+    SpinInfo lastSpin;
+    DialogBaseUnits baseUnits;
+    bool settingSelection = false;  // true while the program (not the user) selects
+
+    // Attaches a widget: watches its resize (OnSize) and, for controls, its
+    // focus.
+    void Attach(QWidget* w, bool owned);
+    // Deletes an owned widget and forgets it.
+    void ReleaseWidget();
+    QWidget* Item(int id) const;
+    const Child* FindChild(int id) const;
+};
+
+// A control's widget by id within a window, or null.
+QWidget* ItemWidget(const CWnd& wnd, int id);
+// The widget behind a window, or null.
+QWidget* WidgetOf(const CWnd& wnd);
+
+// Custom controls: a factory that builds the widget of a registered class name
+// (other parts of the window layer register theirs).
+using CustomControlFactory = std::function<QWidget*(QWidget* parent, const ControlTemplate&)>;
+void RegisterCustomControl(const std::string& className, CustomControlFactory factory);
+
+// Builds the widget for one control of a template (no geometry, not shown).
+QWidget* BuildControlWidget(QWidget* parent, const ControlTemplate& ct);
+
+// The font a template names, at 96 dpi.
+QFont DialogQFont(const DialogFont& font);
+
+}  // namespace platform

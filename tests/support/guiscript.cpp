@@ -1,0 +1,86 @@
+#include "support/guiscript.h"
+
+#include <gtest/gtest.h>
+
+ModalDriver::ModalDriver() {
+    previous_ = platform::SetModalHandler([this](platform::ModalCall& call) { return Run(call); });
+}
+
+ModalDriver::~ModalDriver() {
+    platform::SetModalHandler(std::move(previous_));
+    if (!scripts_.empty())
+        ADD_FAILURE() << scripts_.size() << " scripted modal dialog(s) never opened";
+}
+
+ModalDriver& ModalDriver::Then(Script fn, int endWith) {
+    scripts_.push_back(Step{std::move(fn), endWith});
+    return *this;
+}
+
+ModalDriver& ModalDriver::ThenAnswer(int result) {
+    scripts_.push_back(Step{nullptr, result});
+    return *this;
+}
+
+int ModalDriver::Run(platform::ModalCall& call) {
+    seenIds_.push_back(call.dialogId);
+    seenKinds_.push_back(call.kind);
+    if (scripts_.empty()) {
+        ADD_FAILURE() << "Unscripted modal " << call.kind << " " << call.dialogId << " \""
+                      << call.title << "\"";
+        if (call.dialog) call.dialog->EndDialog(platform::IDCANCEL);
+        return platform::IDCANCEL;
+    }
+    Step step = std::move(scripts_.front());
+    scripts_.pop_front();
+    if (!call.dialog) return step.endWith;
+    call.dialog->ShowWindow(platform::SW_SHOW);
+    if (step.fn) step.fn(*call.dialog);
+    if (!call.dialog->IsEnded()) call.dialog->EndDialog(step.endWith);
+    return call.dialog->ModalResult();
+}
+
+FileChooser::FileChooser() {
+    previous_ = platform::SetFileDialogHandler([this](const platform::FileDialogCall& call) {
+        calls_.push_back(call);
+        if (answers_.empty()) {
+            ADD_FAILURE() << "Unscripted file chooser \"" << call.title << "\"";
+            return platform::FileDialogResult{};
+        }
+        platform::FileDialogResult r = answers_.front();
+        answers_.pop_front();
+        return r;
+    });
+}
+
+FileChooser::~FileChooser() {
+    platform::SetFileDialogHandler(std::move(previous_));
+    if (!answers_.empty())
+        ADD_FAILURE() << answers_.size() << " scripted file chooser answer(s) never used";
+}
+
+FileChooser& FileChooser::Answer(const std::string& path) {
+    return AnswerMany({path});
+}
+
+FileChooser& FileChooser::AnswerMany(const std::vector<std::string>& paths) {
+    answers_.push_back(platform::FileDialogResult{platform::IDOK, paths});
+    return *this;
+}
+
+FileChooser& FileChooser::Cancel() {
+    answers_.push_back(platform::FileDialogResult{});
+    return *this;
+}
+
+void InstallUnscriptedGuiFailures() {
+    platform::SetUnscriptedModalHandler([](platform::ModalCall& call) {
+        ADD_FAILURE() << "Unscripted modal " << call.kind << " " << call.dialogId << " \""
+                      << call.title << "\"";
+        return static_cast<int>(platform::IDCANCEL);
+    });
+    platform::SetUnscriptedFileDialogHandler([](const platform::FileDialogCall& call) {
+        ADD_FAILURE() << "Unscripted file chooser \"" << call.title << "\"";
+        return platform::FileDialogResult{};
+    });
+}
