@@ -4,6 +4,7 @@
 // tests with no QApplication; InitInstance builds the windows.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,11 @@
 
 class CWaveView;
 class CEventView;
+class CMainFrame;
+namespace platform {
+class CMenu;
+class CWnd;
+}  // namespace platform
 class CWaveFrame;
 class CEventFrame;
 
@@ -24,6 +30,22 @@ public:
     ~CVerdanex10App();
     CVerdanex10App(const CVerdanex10App&) = delete;
     CVerdanex10App& operator=(const CVerdanex10App&) = delete;
+
+    // Start-up: builds the windows (needs the GUI session); FALSE ends the
+    // program.
+    int InitInstance();
+    void OnAppAbout();
+
+    // Language files and dialog texts. The non-window operations work
+    // without any GUI.
+    void SelectLanguage(const std::string& language);
+    std::string GetLangString(const std::string& key);
+    void ApplyDialogLanguage(platform::CWnd& wnd, int dialogId);
+    void ReapplyDialogLanguage(platform::CWnd& wnd, int dialogId);
+    int ExtractResourceFile(uint16_t resourceId, const std::string& path);
+
+    // The main frame (owned by the window layer's application).
+    CMainFrame* m_pMainWnd = nullptr;
 
     CWaveFrame* m_hWaveFrame = nullptr;
     CEventFrame* m_hEventFrame = nullptr;
@@ -50,6 +72,8 @@ public:
     BatchHeaderRecord m_batchHeader[4];
     std::array<std::vector<std::string>, 4> m_batchEventRows;
     std::string m_strModel;
+    // Menu 128, shared by both document templates and never destroyed.
+    std::shared_ptr<platform::CMenu> m_hSharedMenu;
 
     // Set to 1 by the threshold dialogs once they have written [LIMIT].
     int m_bLimitSaved = 0;
