@@ -1,0 +1,36 @@
+#pragma once
+// The drawing context's meeting points with Qt, for the platform layer
+// (printing, windows) and for tests: a context over a painter that someone
+// else owns, and the pixels of bitmaps and window surfaces as images.
+#include <QImage>
+
+#include "platform/drawcontext.h"
+
+class QPainter;
+
+namespace platform {
+
+// A context that draws with painter (a printer page, a widget's paint event).
+// The painter must outlive the context.
+CDC PainterDC(QPainter* painter);
+
+// A copy of a bitmap's pixels (RGB32); a null image for an empty bitmap.
+QImage BitmapToImage(const CBitmap& bitmap);
+// A bitmap holding a copy of image's pixels.
+CBitmap BitmapFromImage(const QImage& image);
+// The bitmap selected into a memory context (empty when none is).
+CBitmap SelectedBitmap(const CDC& dc);
+
+// A copy of what the program has drawn into a window (a null image before
+// anything was drawn into it).
+QImage WindowSurfaceImage(HWND hWnd);
+
+// Qt colours for platform colours.
+inline QRgb ToQRgb(COLORREF cr) {
+    return qRgb(GetRValue(cr), GetGValue(cr), GetBValue(cr));
+}
+inline COLORREF FromQRgb(QRgb rgb) {
+    return RGB(qRed(rgb), qGreen(rgb), qBlue(rgb));
+}
+
+}  // namespace platform

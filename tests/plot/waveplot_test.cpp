@@ -1,0 +1,103 @@
+// Drawing a wave one pixel column at a time must draw exactly the pixels of
+// one line per sample. These tests compare the two on dense random waves
+// (many samples per column, lines crossing between columns in both
+// directions, values beyond the Y range) and on hand-made last columns whose
+// final point is or is not covered by an earlier line.
+#include "plot/waveplot.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <random>
+#include <vector>
+
+#include "plot/coordmap.h"
+#include "plotfixture.h"
+
+using namespace plottest;
+
+namespace {
+
+struct WaveRender {
+    QImage perSample;
+    QImage byColumn;
+};
+
+// Both ways of drawing data over a plot of the given width (in a 1600 x 900
+// picture with the engine's margins), with the engine's own maps.
+WaveRender DrawBothWays(const std::vector<double>& data, int width, double yMin, double yMax) {
+    const platform::CRect rc{0, 0, width + 85, 900};
+    const plot::PlotArea a = plot::PlotAreaOf(rc, 60, 15, 25, 30);
+    const int n = static_cast<int>(data.size());
+    const double w = a.W < 1 ? 1.0 : a.W;
+    auto mapX = [&](int i) { return plot::IndexToX(a.L, w, n, i); };
+    auto mapY = [&](int i) { return plot::ValueToY(a, rc, data[i], yMin, yMax); };
+    WaveRender out;
+    for (bool column : {false, true}) {
+        Canvas c(rc.right, rc.bottom);
+        c.dc.FillSolidRect(rc, kWhite);
+        c.dc.SelectObject(platform::CPen{platform::PS_SOLID, 1, kBlack});
+        if (column)
+            plot::PlotWaveByColumn(c.dc, n, mapX, mapY);
+        else
+            plot::PlotWavePerSample(c.dc, n, mapX, mapY);
+        (column ? out.byColumn : out.perSample) = c.Image();
+    }
+    return out;
+}
+
+::testing::AssertionResult SamePixels(const WaveRender& r) {
+    if (r.perSample.size() != r.byColumn.size()) return ::testing::AssertionFailure() << "size";
+    for (int y = 0; y < r.perSample.height(); ++y)
+        for (int x = 0; x < r.perSample.width(); ++x)
+            if (r.perSample.pixel(x, y) != r.byColumn.pixel(x, y))
+                return ::testing::AssertionFailure() << "first difference at " << x << "," << y;
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+TEST(WavePlot, ColumnSpansDrawTheSamePixelsAsOneLinePerSampleOnDenseRandomWaves) {
+    std::mt19937 rng(20240607);
+    std::uniform_real_distribution<double> value(-5.0, 55.0);  // beyond 0..50 both ways
+    // A full trace on the benchmark's plot, then many shorter ones on plots
+    // narrower and wider than the sample count.
+    std::vector<double> full(65535);
+    for (double& v : full) v = value(rng);
+    EXPECT_TRUE(SamePixels(DrawBothWays(full, 1515, 0.0, 50.0)));
+
+    std::uniform_int_distribution<int> count(1, 3000), width(1, 700);
+    for (int trial = 0; trial < 200; ++trial) {
+        std::vector<double> data(count(rng));
+        // Half the waves are random walks (runs of small steps, like a
+        // trace), half pure noise (a new extreme in almost every column).
+        double v = 25;
+        for (double& d : data) d = trial % 2 ? (v += value(rng) * 0.02 - 0.5) : value(rng);
+        const int w = width(rng);
+        ASSERT_TRUE(SamePixels(DrawBothWays(data, w, 0.0, 50.0)))
+            << "trial " << trial << ", " << data.size() << " samples on " << w << " columns";
+    }
+}
+
+TEST(WavePlot, TheLastSampleOfTheWaveIsLeftOutOnlyWhenNoLineCoversIt) {
+    // A plot one pixel wide puts samples 0, 1 of 5 on L and 2..4 on L + 1,
+    // the wave's last column: a new extreme at the end is left out (also when
+    // repeated), a point that an earlier line crossed is drawn.
+    struct Case {
+        std::vector<double> rows;  // Y values; the range 0..900 maps 1:1-ish
+        bool lastDrawn;
+    } cases[] = {
+        {{0, 0, 0, 10, 20}, false},                               // rising to a new extreme
+        {{0, 0, 0, 20, 10}, true},                                // falling back inside
+        {{0, 0, 0, 20, 20}, false},                               // the new extreme repeated
+        {{0, 0, 0, 10, 10}, false}, {{0, 0, 0, 30, -10}, false},  // overshooting the other way
+    };
+    for (const Case& c : cases) {
+        const WaveRender r = DrawBothWays(c.rows, 1, 0.0, 855.0);
+        EXPECT_TRUE(SamePixels(r));
+        const platform::CRect rc{0, 0, 86, 900};
+        const plot::PlotArea a = plot::PlotAreaOf(rc, 60, 15, 25, 30);
+        const int lastY = plot::ValueToY(a, rc, c.rows.back(), 0.0, 855.0);
+        EXPECT_EQ(Pixel(r.byColumn, a.L + 1, lastY) == kBlack, c.lastDrawn) << c.rows[3];
+    }
+}
