@@ -5,6 +5,8 @@
 // window's initial size). Free of any window.
 #include <cstdint>
 
+#include "platform/geometry.h"
+
 // One row of a resizable dialog's anchor table.
 struct SLayoutEntry {
     std::int32_t nCtrlId;   // child control
@@ -14,13 +16,8 @@ struct SLayoutEntry {
 
 namespace controls {
 
-// A rectangle as left, top, right, bottom (right and bottom exclusive).
-struct Rect {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-    friend bool operator==(const Rect&, const Rect&) = default;
-};
+// Rectangles in pixels, right and bottom exclusive.
+using Rect = platform::Rect;
 
 // Anchor kinds of SLayoutEntry::nKind.
 constexpr int kLayoutMoveRight = 0;

@@ -1,0 +1,52 @@
+// The connection-problem question (dialog 203).
+#include "controls/oneattention.h"
+
+#include "app/verdanex.h"
+#include "controls/attention.h"
+
+namespace {
+
+using platform::Ctl;
+
+const platform::DialogTemplate kOneAttentionDialog{
+    COneAttention::IDD,
+    "Attention",
+    {226, 84},
+    {"MS Shell Dlg", 8},
+    {
+        {1308, Ctl::Static, "A connection problem was detecetd.Continue?", {12, 10, 202, 12}},
+        {1309, Ctl::Static, "Please choose 'Continue','Stop'or'Help'", {12, 28, 202, 12}},
+        {1310, Ctl::Button, "Continue", {12, 58, 62, 14}},
+        {1311, Ctl::Button, "Stop", {82, 58, 62, 14}},
+        {1312, Ctl::Button, "Help", {152, 58, 62, 14}},
+    }};
+
+}  // namespace
+
+COneAttention::COneAttention(platform::CWnd* pParentWnd)
+    : platform::CDialog(kOneAttentionDialog, pParentWnd) {
+    OnClicked(1310, [this] { OnContinue(); });
+    OnClicked(1311, [this] { OnStop(); });
+    OnClicked(1312, [this] { OnHelp(); });
+}
+
+COneAttention::~COneAttention() = default;
+
+bool COneAttention::OnInitDialog() {
+    platform::CDialog::OnInitDialog();
+    theApp.ApplyDialogLanguage(*this, IDD);
+    return true;
+}
+
+void COneAttention::OnContinue() {
+    EndDialog(platform::IDOK);
+}
+
+void COneAttention::OnStop() {
+    EndDialog(platform::IDCANCEL);
+}
+
+void COneAttention::OnHelp() {
+    CAttention advice(nullptr);
+    advice.DoModal();
+}
