@@ -1,0 +1,457 @@
+// The SOR reader: the first-block check, the block dispatch, the values and
+// texts derived into the slot, what the view is asked to do, and the report
+// variant with its event rows and batch header.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "app/verdanex.h"
+#include "sorfixtures.h"
+
+namespace {
+
+class SorReaderTest : public SorTest {
+protected:
+    int Read(const std::vector<uint8_t>& bytes, const std::string& name = "t.sor") {
+        return sor.LoadSorIntoView(Save(name, bytes));
+    }
+    int ReadSpec(const SorSpec& s, const std::vector<SorBlock>& extra = {}) {
+        auto blocks = StandardBlocks(s);
+        for (const auto& b : extra) blocks.push_back(b);
+        return Read(BuildSor(blocks));
+    }
+};
+
+// Metres per 100 ps of one-way time in a fibre of group index n.
+double MetresPer(double n) {
+    return 2.99792458458 / n / 100.0;
+}
+
+}  // namespace
+
+TEST_F(SorReaderTest, FirstBlockMustBeExactlyMap) {
+    auto good = BuildSor(StandardBlocks(SorSpec()));
+    auto lower = good;
+    lower[0] = 'm';
+    auto blank = good;
+    blank[3] = ' ';
+    for (const auto& bytes : {lower, blank}) {
+        messages.Clear();
+        const std::string path = Save("bad.sor", bytes);
+        EXPECT_EQ(sor.CheckSorFile(path), 0);
+        EXPECT_EQ(sor.LoadSorIntoView(path), 0);
+        EXPECT_EQ(messages.Texts(), (std::vector<std::string>{kCannotOpen, kCannotOpen}));
+        EXPECT_EQ(Slot().nPointCount, 0);
+        EXPECT_FALSE(log.Has("OnClearMarkers"));  // refused before anything changed
+    }
+    EXPECT_EQ(sor.CheckSorFile(Save("good.sor", good)), 1);
+    EXPECT_EQ(sor.CheckSorFile(folder.Path("none.sor")), 0);
+    EXPECT_EQ(sor.CheckSorFile(Save("empty.sor", {})), 0);
+    EXPECT_EQ(Slot().nFileLength, 0);
+}
+
+TEST_F(SorReaderTest, AFileThatCannotBeReadIsNeverShownFromAnEarlierImage) {
+    ASSERT_EQ(sor.CheckSorFile(Save("good.sor", BuildSor(StandardBlocks(SorSpec())))), 1);
+    EXPECT_EQ(sor.LoadSorIntoView(folder.Path("gone.sor")), 0);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{kCannotOpen});
+    EXPECT_EQ(Slot().nPointCount, 0);
+}
+
+TEST_F(SorReaderTest, FailureMessageInEachLanguage) {
+    const char* texts[] = {"The file cannot be opened.", "文件已不存在或打开的文件不是sor文件。",
+                           "Неправильный файл"};
+    for (int lang = 0; lang < 4; ++lang) {
+        messages.Clear();
+        theApp.m_nLanguage = lang;
+        EXPECT_EQ(sor.LoadSorIntoView(folder.Path("none.sor")), 0);
+        if (lang < 3)
+            EXPECT_EQ(messages.Texts(), std::vector<std::string>{texts[lang]});
+        else
+            EXPECT_EQ(messages.Count(), 0u);
+    }
+}
+
+TEST_F(SorReaderTest, StandardFileFillsTheSlot) {
+    SorSpec s;
+    s.cableId = "CAB";
+    s.fiberId = "12A";
+    s.fiberType = 655;
+    s.dataFlag = "RC";
+    s.stamp = 1614834367;  // 2021-03-04 05:06:07 UTC
+    s.wavelength = 1550;
+    s.pulseNs = 500;
+    s.groupIndex = 146810;
+    s.points = {65535, 45535, 65535 - 1, 0};
+    s.events = {{"1F9999", 10000, 350, 123, -45678, 1},
+                {"0F9999", 20000, 210, 55, -60000, 2},
+                {"0A9999", 30000, 0, 77, 0, 3},
+                {"2F9999", 35000, 0, 11, 0, 4},
+                {"2E9999", 40000, -20, 999, -14000, 5}};
+    Slot().Events[3].byType = 4;          // kept: "2F9999" matches no rule
+    Slot().Events[4].fSpliceLoss = 9.5f;  // kept: the last event's loss is not taken
+    Slot().strModel = "SK7710";           // kept: no own block names a model
+    ASSERT_EQ(ReadSpec(s), 1);
+    EXPECT_EQ(messages.Count(), 0u);
+    const TraceSlot& slot = Slot();
+    const TraceInfo& info = slot.Info;
+    EXPECT_EQ(info.strCableId, "CAB");
+    EXPECT_EQ(info.nFiberNumber, 12);
+    EXPECT_EQ(info.nFiberType, 655);
+    EXPECT_EQ(info.strBuildCondition, "RC");
+    EXPECT_EQ(info.strOperator, "op");
+    EXPECT_EQ(info.strComment, "note");
+    EXPECT_EQ(info.strOriginLocation, "A");
+    EXPECT_EQ(info.strTerminalLocation, "B");
+    EXPECT_EQ(slot.strDateTime, "2021-03-04 05:06:07");
+    EXPECT_EQ(slot.tmTest.tm_year, 121);
+    EXPECT_EQ(slot.tmTest.tm_mon, 2);
+    EXPECT_EQ(slot.tmTest.tm_mday, 4);
+    EXPECT_DOUBLE_EQ(info.dtTest, OleDateFromCalendar(2021, 3, 4, 5, 6, 7));
+    EXPECT_EQ(slot.strFileName, "t.sor");
+    EXPECT_EQ(sor.m_strFileName, "t.sor");
+    EXPECT_EQ(slot.strWavelength, "1550nm");
+    EXPECT_EQ(slot.Params.byWavelength, 1);
+    EXPECT_EQ(slot.strPulseWidth, "500ns");
+    EXPECT_EQ(slot.Params.byPulseWidth, 6);
+    EXPECT_EQ(slot.strRefractiveIndex, "1.46810");
+    EXPECT_DOUBLE_EQ(slot.Params.dRefractiveIndex[1], 1.4681);
+    EXPECT_DOUBLE_EQ(sor.m_dFileSamplingRate, 25.0);
+    EXPECT_FLOAT_EQ(slot.fSamplingRate, 25.0f);
+    EXPECT_EQ(slot.strModel, "SK7710");
+    EXPECT_TRUE(log.Has("ApplyEventThresholdsSK7710"));
+    EXPECT_FALSE(log.Has("ApplyEventThresholds"));
+
+    ASSERT_EQ(slot.nPointCount, 4);
+    EXPECT_DOUBLE_EQ(Row()[0], 0.0);
+    EXPECT_DOUBLE_EQ(Row()[1], 20.0);
+    EXPECT_DOUBLE_EQ(Row()[2], 0.001);
+    EXPECT_DOUBLE_EQ(Row()[3], 65.535);
+
+    ASSERT_EQ(slot.bHasEvents, 1);
+    ASSERT_EQ(slot.nEventCount, 5);
+    EXPECT_EQ(slot.nShownEventCount, 5);
+    EXPECT_EQ(slot.nOrigEventCount, 5);
+    const int types[] = {1, 2, 2, 4, 3};
+    for (int i = 0; i < 5; ++i) {
+        const TraceEvent& e = slot.Events[i];
+        EXPECT_EQ(e.nIndex, i);
+        EXPECT_EQ(e.byType, types[i]) << i;
+        EXPECT_EQ(e.byOrigType, types[i]) << i;
+        EXPECT_NEAR(e.dDistance, s.events[i].time * MetresPer(1.4681), 1e-9);
+        EXPECT_FLOAT_EQ(e.fSlope, s.events[i].attenuation / 1000.0f);
+        EXPECT_FLOAT_EQ(e.fReflectance, s.events[i].reflectance / 1000.0f);
+        EXPECT_EQ(e.bShown, 1);
+        EXPECT_EQ(slot.OrigEvents[i].dDistance, e.dDistance);
+        EXPECT_EQ(slot.ShownEvents[i].byType, e.byType);
+    }
+    EXPECT_FLOAT_EQ(slot.Events[0].fSpliceLoss, 0.123f);
+    EXPECT_FLOAT_EQ(slot.Events[4].fSpliceLoss, 9.5f);
+    EXPECT_FLOAT_EQ(slot.Events[0].fReflectance, -45.678f);
+}
+
+TEST_F(SorReaderTest, DerivedTexts) {
+    struct Case {
+        int32_t range;  // in the own block; 0: none there
+        uint8_t byRange;
+        int language;
+        const char* text;
+        int nRange;
+    };
+    const Case cases[] = {
+        {20000, 0, 0, "2km", 20000}, {3000, 0, 0, "300m", 3000}, {-1, 0, 0, "Dead Zone", -1},
+        {-1, 0, 1, "盲区", -1},      {-1, 0, 2, "Мертвый", -1},  {-1, 0, 5, "", -1},
+        {10000, 0, 0, "1km", 10000}, {9990, 0, 0, "999m", 9990}, {1600000, 0, 0, "160km", 1600000},
+        {0, 9, 0, "300m", 3000},     {0, 1, 0, "2km", 20000},    {0, 12, 0, "0m", 0},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        theApp.m_nLanguage = c.language;
+        Slot().Params.byRange = c.byRange;
+        std::vector<SorBlock> extra;
+        if (c.range != 0) {
+            UsrSpec u;
+            u.range = c.range;
+            extra.push_back({"OTDRUsrParams", UsrParamsBlock(u)});
+        }
+        ASSERT_EQ(ReadSpec(SorSpec(), extra), 1) << c.text;
+        EXPECT_EQ(Slot().strRange, c.text);
+        EXPECT_EQ(Slot().Params.nRange, c.nRange);
+        EXPECT_EQ(log.Text(IDC_SOR_RANGE), c.text);
+    }
+
+    struct Pulse {
+        uint16_t ns;
+        const char* text;
+        int index;  // -1: left as it was (5)
+    };
+    const Pulse pulses[] = {{1000, "1us", 7},
+                            {1500, "1us", -1},
+                            {500, "500ns", 6},
+                            {20000, "20us", 11},
+                            {3, "3ns", -1}};
+    for (const auto& p : pulses) {
+        SetUp();
+        Slot().Params.byPulseWidth = 5;
+        SorSpec s;
+        s.pulseNs = p.ns;
+        ASSERT_EQ(ReadSpec(s), 1);
+        EXPECT_EQ(Slot().strPulseWidth, p.text);
+        EXPECT_EQ(Slot().Params.byPulseWidth, p.index < 0 ? 5 : p.index) << p.ns;
+        EXPECT_EQ(log.Text(IDC_SOR_PULSEWIDTH), p.text);
+    }
+}
+
+TEST_F(SorReaderTest, LongTracesUseKilometres) {
+    // 25 MHz at group index 1.4675: about 4.0857 m per point.
+    const double perPoint = 2.99792458458 * 500 / (25 * 1.4675 * 10);
+    for (int points : {2440, 2448, 20000}) {
+        SetUp();
+        Slot().Params.nZoomLevelX = 1;
+        SorSpec s;
+        s.groupIndex = 146750;
+        s.points.assign(points, 60000);
+        s.events = {{"2E9999", 123456}};
+        ASSERT_EQ(ReadSpec(s), 1);
+        const double length = points * perPoint;
+        EXPECT_NEAR(Slot().dTraceLength, length, 1e-6);
+        const bool km = length > 10000;
+        EXPECT_EQ(Slot().bKmUnit, km ? 1 : 0) << points;
+        EXPECT_NEAR(Slot().Params.dFullXEnd, km ? length / 1000 : length, 1e-9);
+        EXPECT_NEAR(Slot().Params.dViewXEnd, Slot().Params.dFullXEnd / 2, 1e-9);
+        const std::string unit = km ? "km" : "m";
+        EXPECT_TRUE(log.Has("SetXUnit screen " + unit));
+        EXPECT_TRUE(log.Has("SetXUnit report " + unit));
+        const double end = 123456 * MetresPer(1.4675);
+        EXPECT_EQ(log.Text(IDC_SOR_TOTALLENGTH),
+                  platform::Format("%.3f", km ? end / 1000 : end) + unit);
+    }
+}
+
+TEST_F(SorReaderTest, ViewIsAskedInOrder) {
+    SorSpec s;
+    s.events = {{"2E9999", 1000}};
+    ASSERT_EQ(ReadSpec(s), 1);
+    const std::vector<std::string> expected = {
+        "OnClearMarkers",     "InitScreenGdi",        "InitReportGdi 1 0",  "SetXUnit screen m",
+        "SetXUnit report m",  "SetYUnit screen dB",   "SetYUnit report dB", "EnableItem 1008 1",
+        "OnRestore",          "ApplyEventThresholds", "DrawScreenWave",     "InitReportGdi 1 0",
+        "DrawReportWave 1 0", "EnableItem 1080 1"};
+    EXPECT_EQ(log.calls, expected);
+    EXPECT_EQ(log.Text(IDC_SOR_WAVELENGTH), "1310nm");
+    EXPECT_EQ(log.Text(IDC_SOR_REFRACTIVE), "1.46750");
+    EXPECT_EQ(sor.m_bTraceShown, 1);
+    EXPECT_EQ(Slot().Params.nSlotState, 1);
+    // No events: no fibre end to give a length.
+    log.calls.clear();
+    s.events.clear();
+    ASSERT_EQ(ReadSpec(s), 1);
+    EXPECT_EQ(log.Text(IDC_SOR_TOTALLENGTH), "");
+}
+
+TEST_F(SorReaderTest, FileWithoutKeyEventsHasNoEvents) {
+    Slot().nEventCount = 3;
+    Slot().bHasEvents = 1;
+    SorSpec s;
+    s.withKeyEvents = false;
+    ASSERT_EQ(ReadSpec(s), 1);
+    EXPECT_EQ(Slot().bHasEvents, 0);
+    EXPECT_EQ(Slot().nEventCount, 0);
+    EXPECT_EQ(Slot().nShownEventCount, 0);
+    EXPECT_EQ(Slot().nOrigEventCount, 0);
+}
+
+TEST_F(SorReaderTest, WrongCrcShowsOneMessageAndTheTraceAllTheSame) {
+    auto bytes = BuildSor(StandardBlocks(SorSpec()));
+    bytes.back() ^= 0x5A;
+    EXPECT_EQ(Read(bytes), 1);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{kCannotOpen});
+    EXPECT_EQ(Slot().nPointCount, 100);
+    EXPECT_EQ(sor.m_bTraceShown, 1);
+    EXPECT_TRUE(log.Has("DrawScreenWave"));
+}
+
+TEST_F(SorReaderTest, FileWithoutCksumGetsNoComparison) {
+    EXPECT_EQ(Read(BuildSor(StandardBlocks(SorSpec()), false)), 1);
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
+TEST_F(SorReaderTest, MinimalMapAndCksumFileIs32Bytes) {
+    const auto bytes = BuildSor({});
+    ASSERT_EQ(bytes.size(), 32u);
+    EXPECT_EQ(bytes[6], 24);  // the Map's size
+    EXPECT_EQ(bytes[10], 2);  // two blocks
+    // It has no trace to show: refused with the message.
+    EXPECT_EQ(Read(bytes), 0);
+    EXPECT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(sor.m_Cksum.wCrc, bytes[30] | bytes[31] << 8);
+}
+
+TEST_F(SorReaderTest, UnknownBlocksAreSkippedByTheirSize) {
+    auto blocks = StandardBlocks(SorSpec());
+    Bytes junk;
+    junk.text("VendorX").zeros(37).text("GenParams");  // looks like nothing it knows
+    blocks.insert(blocks.begin() + 2, {"VendorX", junk.v});
+    // A Map name that differs from the block's own ID: the ID decides.
+    blocks[0].name = "Whatever";
+    EXPECT_EQ(Read(BuildSor(blocks)), 1);
+    EXPECT_EQ(messages.Count(), 0u);
+    EXPECT_EQ(Slot().Info.strCableId, "C1");
+    EXPECT_EQ(Slot().nPointCount, 100);
+}
+
+TEST_F(SorReaderTest, BlockListedTwiceIsReadTwiceAndTheLastWins) {
+    SorSpec first, second;
+    first.cableId = "first";
+    second.cableId = "second";
+    auto blocks = StandardBlocks(first);
+    blocks.push_back({"GenParams", GenParamsBlock(second)});
+    EXPECT_EQ(Read(BuildSor(blocks)), 1);
+    EXPECT_EQ(messages.Count(), 0u);
+    EXPECT_EQ(Slot().Info.strCableId, "second");
+}
+
+TEST_F(SorReaderTest, FibreIdentifierAndMultiByteTexts) {
+    const std::pair<const char*, int> ids[] = {
+        {"12A", 12}, {"A12", 0}, {"", 0}, {"-3", -3}, {"70000", 70000 - 65536}};
+    for (const auto& [id, number] : ids) {
+        SetUp();
+        SorSpec s;
+        s.fiberId = id;
+        ASSERT_EQ(ReadSpec(s), 1);
+        EXPECT_EQ(Slot().Info.nFiberNumber, number) << id;
+    }
+    // "中文" in code page 936, then the next field right after its NUL.
+    SorSpec s;
+    s.cableId = "\xD6\xD0\xCE\xC4";
+    s.fiberId = "5";
+    ASSERT_EQ(ReadSpec(s), 1);
+    EXPECT_EQ(Slot().Info.strCableId, "中文");
+    EXPECT_EQ(Slot().Info.nFiberNumber, 5);
+    EXPECT_EQ(Slot().Info.nFiberType, 652);
+}
+
+TEST_F(SorReaderTest, SeveralDataTracesFollowOneAnother) {
+    auto blocks = StandardBlocks(SorSpec());
+    Bytes data;
+    data.text("DataPts").u32(5).u16(2);
+    data.u32(2).u16(1000).u16(65535).u16(64535);
+    data.u32(3).u16(2500).u16(65535).u16(30000).u16(0);  // scale 2500 is taken as 2
+    blocks.back() = {"DataPts", data.v};
+    ASSERT_EQ(Read(BuildSor(blocks)), 1);
+    EXPECT_EQ(Slot().nPointCount, 5);
+    const double expected[] = {0.0, 1.0, (65535 - 2 * 65535) / 1000.0, (65535 - 60000) / 1000.0,
+                               65.535};
+    for (int i = 0; i < 5; ++i) EXPECT_DOUBLE_EQ(Row()[i], expected[i]) << i;
+}
+
+TEST_F(SorReaderTest, SameFileTwiceGivesTheSameSlot) {
+    SorSpec s;
+    s.events = {{"1F9999", 1000, 1, 2, 3}, {"2E9999", 5000, 4, 5, 6}};
+    std::vector<SorBlock> extra{{"OTDRUsrParams", UsrParamsBlock(UsrSpec())}};
+    ASSERT_EQ(ReadSpec(s, extra), 1);
+    sor.BuildSorFile();
+    const auto once = g_SorWriteBuffer;
+    const TraceSlot first = Slot();
+    ASSERT_EQ(ReadSpec(s, extra), 1);
+    sor.BuildSorFile();
+    EXPECT_TRUE(once == g_SorWriteBuffer);
+    EXPECT_EQ(first.strDateTime, Slot().strDateTime);
+    EXPECT_EQ(first.Events[1].dDistance, Slot().Events[1].dDistance);
+    EXPECT_EQ(first.Params.nRange, Slot().Params.nRange);
+    EXPECT_EQ(first.dTraceLength, Slot().dTraceLength);
+}
+
+TEST_F(SorReaderTest, ReportReaderFillsRowsAndTheBatchHeader) {
+    SorSpec s;
+    s.events = {{"1F9999", 10000, 0, 123, -45678, 1},
+                {"0F9999", 20000, 2500, 55, -60000, 2},
+                {"1F9999", 30000, -2000, 77, -30000, 3},
+                {"2E9999", 40000, 2000, 11, -14000, 4}};
+    UsrSpec u;
+    u.events = {
+        {1, 1, 10, 20, 250}, {2, 2, 30, 40, 500}, {1, 1, 50, 60, 750}, {3, 3, 70, 80, 1000}};
+    const std::string path = Save("r.sor", [&] {
+        auto b = StandardBlocks(s);
+        b.push_back({"OTDRUsrParams", UsrParamsBlock(u)});
+        return BuildSor(b);
+    }());
+    theApp.m_byCurSlot = 6;
+    Slot().Events[3].fSpliceLoss = 0.25f;
+    theApp.m_batchEventRows[1] = {"earlier"};
+    ASSERT_EQ(sor.LoadSorForReport(path, 1, 2, 1), 1);
+    const double d0 = 10000 * MetresPer(1.4675) / 1000;
+    const double d1 = 20000 * MetresPer(1.4675) / 1000;
+    // The own block makes it the newer family: distances with five decimals.
+    ASSERT_EQ(log.rows.size(), 4u);
+    const std::array<std::string, 8> row0 = {"1",
+                                             "Reflective",
+                                             platform::Format("%4.5f", d0),
+                                             platform::Format("%4.5f", d0),
+                                             "0.123",
+                                             "0.250",
+                                             "-.---",
+                                             "-45.68"};
+    EXPECT_EQ(log.rows[0], row0);
+    EXPECT_EQ(log.rows[1][1], "Non-reflective");
+    EXPECT_EQ(log.rows[1][3], platform::Format("%4.5f", d1 - d0));
+    EXPECT_EQ(log.rows[1][6], "-.---");  // 2.5 dB/km is outside -2..2
+    EXPECT_EQ(log.rows[1][7], "");       // non-reflective: no reflectance
+    EXPECT_EQ(log.rows[2][6], "-2.000");
+    EXPECT_EQ(log.rows[3][1], "Fiber End");
+    EXPECT_EQ(log.rows[3][4], "0.250");  // the last event's loss as the slot held it
+    EXPECT_EQ(log.rows[3][6], "2.000");
+    EXPECT_EQ(log.rows[3][7], "-14.00");
+    EXPECT_EQ(sor.m_listEvent, log.rows);
+
+    const BatchHeaderRecord& h = theApp.m_batchHeader[1];
+    EXPECT_EQ(h.strWavelength, "1310nm");
+    EXPECT_EQ(h.strPulseWidth, "1us");
+    EXPECT_EQ(h.strRange, "2km");
+    EXPECT_EQ(h.strRefractiveIndex, "1.46750");
+    EXPECT_EQ(h.strFileName, "r.sor");
+    EXPECT_EQ(h.strDate, Slot().strDateTime);
+    ASSERT_EQ(theApp.m_batchEventRows[1].size(), 1u + 4 * 8);
+    EXPECT_EQ(theApp.m_batchEventRows[1][1], "1");
+    EXPECT_EQ(theApp.m_batchEventRows[1][8], "-45.68");
+
+    const std::vector<std::string> calls = {
+        "ClearReportEventList", "SetXUnit report m", "SetYUnit report dB",    "OnRestore",
+        "ApplyEventThresholds", "ComputeOffsetLoss", "CreateReportBitmaps 1", "DrawReportWave 2 1"};
+    EXPECT_EQ(log.calls, calls);
+    EXPECT_EQ(Slot().Params.nSlotState, 1);
+}
+
+TEST_F(SorReaderTest, ReportRowsInOtherLanguagesAndOlderFormat) {
+    SorSpec s;
+    s.events = {{"1F9999", 10000}, {"0F9999", 20000}, {"2E9999", 40000}};
+    const std::string path = Save("r.sor", BuildSor(StandardBlocks(s)));
+    const char* names[3][3] = {{"Reflective", "Non-reflective", "Fiber End"},
+                               {"反射", "非反射", "末端"},
+                               {"Отражение", "Не отражает", "Конец волокна"}};
+    for (int lang = 0; lang < 4; ++lang) {
+        theApp.m_nLanguage = lang;
+        ASSERT_EQ(sor.LoadSorForReport(path, 1, 1, 0), 1);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(log.rows[i][1], lang < 3 ? names[lang][i] : "");
+        EXPECT_EQ(log.rows[0][2], platform::Format("%4.3f", 10000 * MetresPer(1.4675) / 1000));
+    }
+    EXPECT_TRUE(log.Has("DrawReportWave 1 0"));
+    EXPECT_FALSE(log.Has("CreateReportBitmaps 0"));
+    EXPECT_TRUE(theApp.m_batchEventRows[0].empty());
+}
+
+TEST_F(SorReaderTest, ReportLayoutThreeDrawsNothingAndNoEventsMeansNoRows) {
+    SorSpec s;
+    s.withKeyEvents = false;
+    const std::string path = Save("r.sor", BuildSor(StandardBlocks(s)));
+    log.rows.push_back({});
+    ASSERT_EQ(sor.LoadSorForReport(path, 1, 3, 0), 1);
+    EXPECT_TRUE(log.rows.empty());
+    EXPECT_FALSE(log.Has("DrawReportWave 1 0"));
+    EXPECT_TRUE(log.Has("ComputeOffsetLoss"));
+    ASSERT_EQ(sor.LoadSorForReport(path, 1, 4, 2), 1);
+    EXPECT_TRUE(theApp.m_batchEventRows[2].empty());
+    EXPECT_EQ(theApp.m_batchHeader[2].strFileName, "r.sor");
+    // A file it cannot read: the message and 0.
+    EXPECT_EQ(sor.LoadSorForReport(folder.Path("none.sor"), 1, 1, 0), 0);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{kCannotOpen});
+}

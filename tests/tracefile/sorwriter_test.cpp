@@ -1,0 +1,427 @@
+// The SOR writer: the exact bytes of its blocks, the values it derives from the
+// slot, round trips through the reader, and a write that fails.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <map>
+
+#include "app/verdanex.h"
+#include "platform/paths.h"
+#include "sorfixtures.h"
+#include "tracefile/sorcrc.h"
+
+namespace {
+
+// Blocks of a written file by Map name: start and size.
+std::map<std::string, std::pair<size_t, uint32_t>> MapOf(const std::vector<uint8_t>& f,
+                                                         std::vector<uint32_t>* sizes = nullptr) {
+    std::map<std::string, std::pair<size_t, uint32_t>> out;
+    auto u16 = [&](size_t p) { return f[p] | f[p + 1] << 8; };
+    auto u32 = [&](size_t p) { return uint32_t(u16(p)) | uint32_t(u16(p + 2)) << 16; };
+    size_t pos = 4;
+    const uint32_t mapSize = u32(pos + 2);
+    const int count = u16(pos + 6);
+    pos += 8;
+    if (sizes) sizes->push_back(mapSize);
+    size_t start = mapSize;
+    for (int k = 1; k < count; ++k) {
+        std::string name(reinterpret_cast<const char*>(&f[pos]));
+        pos += name.size() + 1;
+        const uint32_t size = u32(pos + 2);
+        pos += 6;
+        out[name] = {start, size};
+        if (sizes) sizes->push_back(size);
+        start += size;
+    }
+    return out;
+}
+
+uint32_t U32At(const std::vector<uint8_t>& f, size_t p) {
+    return uint32_t(f[p]) | uint32_t(f[p + 1]) << 8 | uint32_t(f[p + 2]) << 16 |
+           uint32_t(f[p + 3]) << 24;
+}
+uint16_t U16At(const std::vector<uint8_t>& f, size_t p) {
+    return static_cast<uint16_t>(f[p] | f[p + 1] << 8);
+}
+std::string CharsAt(const std::vector<uint8_t>& f, size_t p, size_t n) {
+    return std::string(reinterpret_cast<const char*>(&f[p]), n);
+}
+
+class SorWriterTest : public SorTest {
+protected:
+    // A plain trace of n points at 25 MHz in the current slot.
+    void MakeTrace(int n) {
+        TraceSlot& s = Slot();
+        s.nPointCount = n;
+        s.fSamplingRate = 25.0f;
+        s.Params.byWavelength = 0;
+        s.Params.byPulseWidth = 7;
+        s.Params.dRefractiveIndex[0] = 1.4675;
+        for (int i = 0; i < n; ++i) Row()[i] = i * 0.5 / 100.0;
+    }
+    std::vector<uint8_t> Write(const std::string& name = "out.sor") {
+        const std::string path = folder.Path(name);
+        EXPECT_EQ(sor.WriteSorFile(path), 1);
+        return Load(path);
+    }
+};
+
+}  // namespace
+
+TEST_F(SorWriterTest, ThousandPointsWithoutEventsOrTextsIs3387BytesAndPassesTheReader) {
+    MakeTrace(1000);
+    const auto f = Write();
+    ASSERT_EQ(f.size(), 3387u);
+    std::vector<uint32_t> sizes;
+    auto blocks = MapOf(f, &sizes);
+    EXPECT_EQ(sizes, (std::vector<uint32_t>{122, 34, 17, 92, 34, 2020, 1060, 8}));
+    EXPECT_EQ(CharsAt(f, 0, 4), std::string("Map\0", 4));
+    EXPECT_EQ(U16At(f, 4), 200);
+    EXPECT_EQ(U16At(f, 10), 8);
+    // KeyEvents holds its count 0 and 22 zero bytes.
+    const size_t key = blocks["KeyEvents"].first;
+    EXPECT_EQ(U16At(f, key + 10), 0);
+    for (size_t i = 0; i < 22; ++i) EXPECT_EQ(f[key + 12 + i], 0) << i;
+    // The CRC of all but the last two bytes, low byte first.
+    const uint16_t crc = SorCrc16(f.data(), static_cast<uint32_t>(f.size() - 2));
+    EXPECT_EQ(U16At(f, f.size() - 2), crc);
+    EXPECT_EQ(CharsAt(f, f.size() - 8, 6), std::string("Cksum\0", 6));
+
+    CSorFile reader;
+    EXPECT_EQ(reader.CheckSorFile(folder.Path("out.sor")), 1);
+    EXPECT_EQ(reader.LoadSorIntoView(folder.Path("out.sor")), 1);
+    EXPECT_EQ(messages.Count(), 0u);
+    EXPECT_EQ(reader.m_Cksum.wCrc, crc);
+}
+
+TEST_F(SorWriterTest, FileSizeFollowsTextsEventsAndPoints) {
+    MakeTrace(10);
+    TraceSlot& s = Slot();
+    s.Info.strCableId = "cable";            // 5
+    s.Info.nFiberNumber = 123;              // "123" 3
+    s.Info.strComment = "注释";             // 4 bytes in code page 936
+    s.strModel = "RM6100";                  // 6
+    s.Info.strCorporation = "Brenvale Co";  // 11
+    s.nEventCount = 3;
+    const auto f = Write();
+    EXPECT_EQ(f.size(), 1386u + 5 + 3 + 4 + 6 + 11 + 77 * 3 + 2 * 10);
+}
+
+TEST_F(SorWriterTest, FieldValuesFollowTheSlot) {
+    struct Case {
+        const char* what;
+        std::function<void(TraceSlot&)> set;
+        const char* block;
+        size_t offset;
+        int width;  // 2 or 4 bytes, or a negative count of characters
+        int64_t value;
+        const char* chars = "";
+    };
+    const std::vector<Case> cases = {
+        {"fibre type 654", [](TraceSlot& s) { s.Info.nFiberType = 654; }, "GenParams", 15, 2, 652},
+        {"fibre type 0", [](TraceSlot& s) { s.Info.nFiberType = 0; }, "GenParams", 15, 2, 652},
+        {"fibre type 700", [](TraceSlot& s) { s.Info.nFiberType = 700; }, "GenParams", 15, 2, 652},
+        {"fibre type 655", [](TraceSlot& s) { s.Info.nFiberType = 655; }, "GenParams", 15, 2, 655},
+        {"empty build condition", [](TraceSlot& s) { s.Info.strBuildCondition = ""; }, "GenParams",
+         22, -2, 0, "BC"},
+        {"unknown build condition", [](TraceSlot& s) { s.Info.strBuildCondition = "XY"; },
+         "GenParams", 22, -2, 0, "BC"},
+        {"build condition RC", [](TraceSlot& s) { s.Info.strBuildCondition = "RC"; }, "GenParams",
+         22, -2, 0, "RC"},
+        {"nominal 1550", [](TraceSlot& s) { s.Params.byWavelength = 1; }, "GenParams", 17, 2, 1550},
+        {"actual 1550", [](TraceSlot& s) { s.Params.byWavelength = 1; }, "FxdParams", 16, 2, 1550},
+        {"pulse index 7", [](TraceSlot& s) { s.Params.byPulseWidth = 7; }, "FxdParams", 28, 2,
+         1000},
+        {"pulse index 0", [](TraceSlot& s) { s.Params.byPulseWidth = 0; }, "FxdParams", 28, 2, 5},
+        {"group index rounds", [](TraceSlot& s) { s.Params.dRefractiveIndex[0] = 1.4675; },
+         "FxdParams", 38, 4, 146750},
+        {"reflectance threshold", [](TraceSlot&) {}, "FxdParams", 70, 2, 40000},
+        {"trace type", [](TraceSlot&) {}, "FxdParams", 74, -2, 0, "ST"},
+        {"loss offset 0.0015", [](TraceSlot& s) { s.fLossOffset = 0.0015f; }, "OTDRUsrParams", 47,
+         4, 2},
+        {"loss offset -0.0015", [](TraceSlot& s) { s.fLossOffset = -0.0015f; }, "OTDRUsrParams", 47,
+         4, -2},
+        {"loss offset 0.0000005", [](TraceSlot& s) { s.fLossOffset = 0.0000005f; }, "OTDRUsrParams",
+         47, 4, 0},
+        {"distance offset 12.34", [](TraceSlot& s) { s.fDistanceOffset = 12.34f; }, "OTDRUsrParams",
+         43, 4, 123},
+        {"distance offset -12.34", [](TraceSlot& s) { s.fDistanceOffset = -12.34f; },
+         "OTDRUsrParams", 43, 4, -122},
+        {"distance flag on", [](TraceSlot& s) { s.bDistanceOffsetOn = 1; }, "OTDRUsrParams", 41, 2,
+         1},
+        {"distance flag off", [](TraceSlot& s) { s.bDistanceOffsetOn = 0; }, "OTDRUsrParams", 41, 2,
+         2},
+        {"loss flag on", [](TraceSlot& s) { s.bLossOffsetOn = 1; }, "OTDRUsrParams", 51, 2, 1},
+        {"sampling rate in Hz", [](TraceSlot&) {}, "OTDRUsrParams", 15, 4, 25000000},
+        {"range", [](TraceSlot& s) { s.Params.nRange = -1; }, "OTDRUsrParams", 25, 4, -1},
+        {"direction E->O", [](TraceSlot& s) { s.Info.nDirection = 1; }, "OTDRUsrParams", 58, -2, 0,
+         "EO"},
+        {"direction O->E", [](TraceSlot& s) { s.Info.nDirection = 0; }, "OTDRUsrParams", 58, -2, 0,
+         "OE"},
+        {"sample 0 dB", [](TraceSlot&) { g_TraceSamples[1][0] = 0.0; }, "DataPts", 20, 2, 65535},
+        {"sample 10 dB", [](TraceSlot&) { g_TraceSamples[1][0] = 10.0; }, "DataPts", 20, 2, 55535},
+        {"sample below the scale keeps its low bits",
+         [](TraceSlot&) { g_TraceSamples[1][0] = -1.0; }, "DataPts", 20, 2,
+         (65535 + 1000) & 0xFFFF},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        MakeTrace(4);
+        c.set(Slot());
+        const auto f = Write();
+        auto blocks = MapOf(f);
+        ASSERT_TRUE(blocks.count(c.block)) << c.what;
+        const size_t at = blocks[c.block].first + c.offset;
+        if (c.width == 2)
+            EXPECT_EQ(U16At(f, at), static_cast<uint16_t>(c.value)) << c.what;
+        else if (c.width == 4)
+            EXPECT_EQ(U32At(f, at), static_cast<uint32_t>(c.value)) << c.what;
+        else
+            EXPECT_EQ(CharsAt(f, at, -c.width), c.chars) << c.what;
+    }
+}
+
+TEST_F(SorWriterTest, EventCodesAndTheLastEventAsFibreEnd) {
+    MakeTrace(10);
+    TraceSlot& s = Slot();
+    const uint8_t types[] = {0, 1, 2, 3, 4, 1};
+    s.nEventCount = 6;
+    for (int i = 0; i < 6; ++i) s.Events[i].byType = types[i];
+    auto f = Write();
+    const size_t key = MapOf(f)["KeyEvents"].first;
+    const char* expected[] = {"0F9999", "1F9999", "0F9999", "2E9999", "0A9999", "2E9999"};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(U16At(f, key + 12 + 43 * i), i + 1);
+        EXPECT_EQ(CharsAt(f, key + 12 + 43 * i + 14, 6), expected[i]) << i;
+        EXPECT_EQ(CharsAt(f, key + 12 + 43 * i + 20, 2), "LS");
+    }
+    s.nEventCount = 1;
+    f = Write();
+    EXPECT_EQ(CharsAt(f, MapOf(f)["KeyEvents"].first + 12 + 14, 6), "2E9999");
+}
+
+TEST_F(SorWriterTest, EventValuesRoundTheWayTheFileExpects) {
+    MakeTrace(10);
+    TraceSlot& s = Slot();
+    s.nEventCount = 2;
+    s.Events[0].wPoint = 1000;
+    s.Events[0].fSlope = 0.35f;
+    s.Events[0].fSpliceLoss = 0.1234f;
+    s.Events[0].fReflectance = -45.678f;
+    s.Events[0].fTotalLoss = 1.234f;
+    s.Events[0].byType = 1;
+    s.Events[0].byOrigType = 4;
+    s.Events[0].wEndPoint = 1010;
+    const auto f = Write();
+    auto blocks = MapOf(f);
+    const size_t e = blocks["KeyEvents"].first + 12;
+    EXPECT_EQ(U32At(f, e + 2), 200000u);  // 1000 x 500 / 2.5
+    EXPECT_EQ(U16At(f, e + 6), 350);
+    EXPECT_EQ(U16At(f, e + 8), 123);
+    EXPECT_EQ(static_cast<int32_t>(U32At(f, e + 10)), -45678);
+    const size_t u = blocks["OTDRUsrParams"].first + 55;
+    EXPECT_EQ(f[u], 1);
+    EXPECT_EQ(f[u + 1], 4);
+    EXPECT_EQ(U32At(f, u + 2), 1000u);
+    EXPECT_EQ(U32At(f, u + 6), 1010u);
+    EXPECT_EQ(U32At(f, u + 10), 1234u);
+}
+
+TEST_F(SorWriterTest, SampleStepAndSlotChooseSpacingAndPropagationTime) {
+    for (int slot : {0, 3}) {
+        SetUp();
+        theApp.m_byCurSlot = static_cast<uint8_t>(slot);
+        MakeTrace(10);
+        Slot().fSamplingRate = 12.5f;
+        Slot().Params.nSampleStep = 2;
+        Slot().nEventCount = 1;
+        Slot().Events[0].wPoint = 1000;
+        const auto f = Write();
+        auto blocks = MapOf(f);
+        EXPECT_EQ(U32At(f, blocks["FxdParams"].first + 30), slot == 0 ? 4000000u : 2000000u);
+        EXPECT_EQ(U32At(f, blocks["KeyEvents"].first + 14), slot == 0 ? 400000u : 200000u);
+        EXPECT_EQ(U16At(f, blocks["OTDRUsrParams"].first + 19), 2);
+    }
+}
+
+TEST_F(SorWriterTest, TestTimeIsTheSavingMomentForSlotZeroAndTheTraceTimeElsewhere) {
+    theApp.m_byCurSlot = 0;
+    MakeTrace(4);
+    const time_t before = std::time(nullptr);
+    auto f = Write();
+    const time_t after = std::time(nullptr);
+    const uint32_t stamp0 = U32At(f, MapOf(f)["FxdParams"].first + 10);
+    EXPECT_GE(stamp0, static_cast<uint32_t>(before));
+    EXPECT_LE(stamp0, static_cast<uint32_t>(after));
+
+    theApp.m_byCurSlot = 3;
+    MakeTrace(4);
+    Slot().Info.dtTest = OleDateFromCalendar(2021, 3, 4, 5, 6, 7);
+    f = Write();
+    EXPECT_EQ(U32At(f, MapOf(f)["FxdParams"].first + 10), 1614834367u);
+    // A test time that was never set (1899) has no seconds since 1970.
+    Slot().Info.dtTest = 0.0;
+    f = Write();
+    EXPECT_EQ(U32At(f, MapOf(f)["FxdParams"].first + 10), 0u);
+}
+
+TEST_F(SorWriterTest, TestTimeSurvivesAReadBackOutsideUtc) {
+    // The stamp is true UTC seconds, so the local test time comes back as it
+    // was whatever the machine's time zone.
+    setenv("TZ", "CST-8", 1);
+    tzset();
+    MakeTrace(4);
+    Slot().Info.dtTest = OleDateFromCalendar(2021, 3, 4, 5, 6, 7);
+    auto f = Write();
+    EXPECT_EQ(U32At(f, MapOf(f)["FxdParams"].first + 10), 1614805567u);
+    Slot().Info.dtTest = 0.0;
+    EXPECT_EQ(sor.LoadSorIntoView(folder.Path("out.sor")), 1);
+    EXPECT_EQ(Slot().strDateTime, "2021-03-04 05:06:07");
+    EXPECT_DOUBLE_EQ(Slot().Info.dtTest, OleDateFromCalendar(2021, 3, 4, 5, 6, 7));
+    setenv("TZ", "UTC", 1);
+    tzset();
+}
+
+TEST_F(SorWriterTest, SupplierTextsAndCarriedValuesComeFromTheFileReadLast) {
+    // A file with supplier texts and the program's own block with carried
+    // values, read into slot 2 ...
+    theApp.m_byCurSlot = 2;
+    MakeTrace(4);
+    Slot().strModel = "RM6100";
+    sor.m_UsrParams.wCarried1 = 11;
+    sor.m_UsrParams.wCarried2 = 12;
+    sor.m_UsrParams.wCarried3 = 13;
+    sor.m_UsrParams.dwCarried4 = 0x01020304;
+    sor.m_UsrParams.wCarried5 = 15;
+    sor.m_UsrParams.wCarried6 = 16;
+    sor.m_SupParams.strSupplier = "Maker";
+    sor.m_SupParams.strOther = "other";
+    const auto first = Write("first.sor");
+    CSorFile view;
+    ASSERT_EQ(view.LoadSorIntoView(folder.Path("first.sor")), 1);
+    EXPECT_EQ(view.m_UsrParams.wCarried1, 11);
+    EXPECT_EQ(view.m_SupParams.strSupplier, "Maker");
+    // ... are what saving slot 1 writes.
+    theApp.m_byCurSlot = 1;
+    MakeTrace(4);
+    ASSERT_EQ(view.WriteSorFile(folder.Path("second.sor")), 1);
+    const auto f = Load(folder.Path("second.sor"));
+    auto blocks = MapOf(f);
+    const size_t sup = blocks["SupParams"].first + 10;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&f[sup])), "Maker");
+    const size_t u = blocks["OTDRUsrParams"].first;
+    EXPECT_EQ(U16At(f, u + 29), 11);
+    EXPECT_EQ(U16At(f, u + 31), 12);
+    EXPECT_EQ(U16At(f, u + 33), 13);
+    EXPECT_EQ(U32At(f, u + 35), 0x01020304u);
+    EXPECT_EQ(U16At(f, u + 39), 15);
+    EXPECT_EQ(U16At(f, u + 55 + 1), 16);  // after the empty corporation text
+
+    // A file without SupParams empties the texts the next save writes.
+    theApp.m_byCurSlot = 3;
+    SorSpec spec;
+    auto blocksNoSup = StandardBlocks(spec);
+    blocksNoSup.erase(blocksNoSup.begin() + 1);
+    ASSERT_EQ(view.LoadSorIntoView(Save("nosup.sor", BuildSor(blocksNoSup))), 1);
+    EXPECT_EQ(view.m_SupParams.strSupplier, "");
+    EXPECT_EQ(view.m_UsrParams.wCarried1, 11);  // never reset
+}
+
+TEST_F(SorWriterTest, AReadFileWrittenBackGivesTheSameBytes) {
+    TraceSlot& s = Slot();
+    const int n = 2000;
+    s.nPointCount = n;
+    s.fSamplingRate = 12.5f;
+    s.Params.nSampleStep = 2;
+    s.Params.byWavelength = 1;
+    s.Params.byPulseWidth = 9;
+    s.Params.nRange = 200000;
+    s.Params.nFiberStart = 17;
+    s.Params.dRefractiveIndex[1] = 1.4681;
+    s.strModel = "RM6100";
+    s.bDistanceOffsetOn = 1;
+    s.fDistanceOffset = 12.3f;
+    s.bLossOffsetOn = 0;
+    s.fLossOffset = 0.25f;
+    TraceInfo& info = s.Info;
+    info.strCableId = "电缆 7";
+    info.nFiberNumber = 42;
+    info.nFiberType = 655;
+    info.strOriginLocation = "Origin";
+    info.strTerminalLocation = "终点";
+    info.strBuildCondition = "CC";
+    info.strOperator = "Ann";
+    info.strComment = "comment";
+    info.strCorporation = "Corp";
+    info.nDirection = 1;
+    info.dtTest = OleDateFromCalendar(2022, 11, 30, 23, 59, 58);
+    for (int i = 0; i < n; ++i) Row()[i] = (i % 97) * 0.25;
+    const uint8_t types[] = {1, 2, 2, 1, 3};
+    s.nEventCount = 5;
+    for (int i = 0; i < 5; ++i) {
+        TraceEvent& e = s.Events[i];
+        e.byType = e.byOrigType = types[i];
+        e.wPoint = static_cast<uint16_t>(100 + 300 * i);
+        e.wEndPoint = static_cast<uint16_t>(e.wPoint + 20);
+        e.fSlope = 0.2f + 0.001f * i;
+        e.fSpliceLoss = i == 4 ? 0.0f : 0.05f * i;
+        e.fReflectance = -40.5f - i;
+        e.fTotalLoss = 0.125f * i;
+    }
+    const auto first = Write("first.sor");
+
+    theApp.m_byCurSlot = 4;
+    CSorFile other;
+    ASSERT_EQ(other.LoadSorIntoView(folder.Path("first.sor")), 1);
+    EXPECT_EQ(messages.Count(), 0u);
+    ASSERT_EQ(other.WriteSorFile(folder.Path("second.sor")), 1);
+    const auto second = Load(folder.Path("second.sor"));
+    EXPECT_EQ(first.size(), second.size());
+    EXPECT_TRUE(first == second);
+}
+
+TEST_F(SorWriterTest, FieldsTheFormatRoundsComeBackAsTheFileHoldsThem) {
+    TraceSlot& s = Slot();
+    MakeTrace(500);
+    s.Params.nRange = 0;
+    s.Params.byRange = 1;
+    s.fDistanceOffset = -12.34f;
+    s.nEventCount = 3;
+    const uint8_t types[] = {0, 4, 1};
+    for (int i = 0; i < 3; ++i) {
+        s.Events[i].byType = types[i];
+        s.Events[i].wPoint = static_cast<uint16_t>(100 * (i + 1));
+        s.Events[i].fSlope = -0.3456f;
+    }
+    for (int i = 0; i < 500; ++i) Row()[i] = 3.14159 + i * 0.0123;
+    Write();
+    ASSERT_EQ(sor.LoadSorIntoView(folder.Path("out.sor")), 1);
+    // Types 0 and 4 come back as 2; the last event is the fibre end.
+    EXPECT_EQ(s.Events[0].byType, 2);
+    EXPECT_EQ(s.Events[1].byType, 2);
+    EXPECT_EQ(s.Events[2].byType, 3);
+    // Negative values lose their last step to the +0.0005 rounding.
+    EXPECT_NEAR(s.Events[0].fSlope, -0.345f, 1e-6);
+    EXPECT_NEAR(s.fDistanceOffset, -12.2f, 1e-5);
+    for (int i = 0; i < 500; ++i) EXPECT_NEAR(Row()[i], 3.14159 + i * 0.0123, 0.001) << i;
+    // No range of its own: the range index's, 2 km.
+    EXPECT_EQ(s.Params.nRange, 20000);
+    EXPECT_EQ(s.strRange, "2km");
+    EXPECT_EQ(s.strPulseWidth, "1us");
+    EXPECT_EQ(s.strRefractiveIndex, "1.46750");
+}
+
+TEST_F(SorWriterTest, AFailedWriteIsReportedWithTheFileName) {
+    MakeTrace(4);
+    const std::string path = folder.Path("missing-folder/out.sor");
+    for (int lang : {0, 1, 2}) {
+        theApp.m_nLanguage = lang;
+        EXPECT_EQ(sor.WriteSorFile(path), 0);
+    }
+    const char* expected[] = {"Failed to save the file: ", "保存文件失败：",
+                              "Не удалось сохранить файл: "};
+    ASSERT_EQ(messages.Count(), 3u);
+    for (int lang = 0; lang < 3; ++lang) EXPECT_EQ(messages.Texts()[lang], expected[lang] + path);
+    EXPECT_FALSE(platform::FileExists(path));
+}
