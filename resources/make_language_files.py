@@ -1,0 +1,336 @@
+#!/usr/bin/env python3
+"""Writes the built-in default files of resources/ as the program carries them:
+code page 936 text with CR LF line ends.
+
+The texts live here in UTF-8 so they can be read and reviewed; run this script
+after changing them (python3 resources/make_language_files.py). Each dialog
+entry maps a key suffix ("Title" or a control id) to its texts in English,
+Chinese and Russian; None leaves the key out of that file.
+"""
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+# Menu keys, in the order the trace window's relabelling reads them, then the
+# keys nothing reads. (English, Chinese, Russian)
+MENU = [
+    ("IDS_MENU_FILE", "&File", "文件(&F)", "&Файл"),
+    ("IDS_MENU_FILE_OPEN", "&Open...", "打开SOR文件(&C)...", "&Открыть..."),
+    ("IDS_MENU_FILE_PRINT", "&Print...", "打印(&P)...", "&Печать..."),
+    ("IDS_MENU_FILE_PRINT_PREVIEW", "Print Pre&view", "打印预览(&V)", "Пред&варительный просмотр"),
+    ("IDS_MENU_FILE_PRINT_SETUP", "P&rint Setup...", "打印设置(&R)...", "&Настройка печати..."),
+    ("IDS_MENU_FILE_PRINTBATCH", "&Batch Print...", "批量打印(&L)...", "Пакетная печать..."),
+    ("IDS_MENU_APP_EXIT", "E&xit", "退出(&X)", "В&ыход"),
+    ("IDS_MENU_TOOL", "&Tool", "工具(&T)", "&Инструменты"),
+    ("IDS_MENU_TOOLS_LINK", "&Connect...", "连接(&L)...", "&Соединение..."),
+    ("IDS_MENU_TOOLS_SCREENPRINTING", "Print &OTDR Screen...", "屏幕截屏(&S)...", "Экран &OTDR..."),
+    ("IDS_MENU_TOOLS_WAVEINFORMATION", "Trace &Information...", "波形信息(&I)...", None),
+    ("IDS_MENU_TOOLS_CALIBRATION", "&Auto Calibration...", "自动修正(&A)...", None),
+    ("IDS_MENU_TOOLS_SAVEPICTURE", "Save &Picture...", "保存迹线(&X)...", "Сохранить &рисунок..."),
+    ("IDS_MENU_TOOLS_EVENTLIMIT", "&Event Threshold...", "事件门限设置(&E)...", "&Пороги событий..."),
+    ("IDS_MENU_TOOLS_SHEET", "Re&mote...", "远程测量(&H)...", "&Удаленный..."),
+    ("IDS_MENU_OTDR_USBDOWNLOAD", "USB Download...", "USB 下载...", "Загрузка USB..."),
+    ("IDS_MENU_TOOLS_SAVESOR", "Save &SOR...", "保存迹线SOR(&O)...", "Сохранить &SOR..."),
+    ("IDS_MENU_TOOLS_SAVETXT", "Save &TXT...", "保存文件txt(&T)...", None),
+    ("IDS_MENU_VIEW", "&View", "查看(&V)", "&Вид"),
+    ("IDS_MENU_VIEW_TOOLBAR", "&Toolbar", "工具栏(&T)", "&Панель инструментов"),
+    ("IDS_MENU_HELP", "&Help", "帮助(&H)", "&Справка"),
+    ("IDS_MENU_ID_APP_ABOUT", "&About ...", "关于(&A) OTDR Quorlix ...", "&О программе..."),
+    ("IDS_MENU_SETUP", "&Setup", "设置(&S)", "&Настройка"),
+    ("IDS_MENU_SETUP_SHEET", "&Setup...", "设置(&S)...", "&Настройка..."),
+    ("IDS_MENU_OTDR", "OTDR", "OTDR", "OTDR"),
+    ("IDS_MENU_OTDR_RESPOND", "&Respond...", "频响(&R)...", "&Отклик..."),
+    ("IDS_MENU_OTDR_ZERORESPOND", "&Zero Respond...", "零频响(&R)...", "&Нулевой отклик..."),
+    ("IDS_MENU_OTDR_TERMINAL", "&Terminal...", "终端(&Z)...", "&Терминал..."),
+]
+
+# Dialogs in the order of the files. The Russian, French and Portuguese files
+# hold only the dialogs marked "all".
+DIALOGS = [
+    (100, "all", [
+        ("Title", "About Quorlix", "关于 Quorlix", "О программе Quorlix"),
+        ("1", "OK", "确定", "OK"),
+        ("1148", "Quorlix Version 1.4", "Quorlix 版本 1.4", "Quorlix версия 1.4"),
+        ("1149", "OTDR trace analysis software", "OTDR 曲线分析软件", "Программа анализа OTDR"),
+        ("1004", "OK", "确定", "OK"),
+    ]),
+    (133, "all", [
+        ("Title", "Print OTDR Screen", "屏幕截屏", "Экран OTDR"),
+        ("1025", "Refresh", "刷新", "Экран OTDR"),
+        ("1073", "Print OTDR Screen", "OTDR 屏幕", "Экран OTDR"),
+        ("1027", "Print Screen", "打印屏幕", "Распечатать Экран"),
+        ("1028", "Save", "保存", "Сохранить Экран"),
+        ("1147", "Open and Transmit", "打开并发送", "Открыти и передачи"),
+    ]),
+    (210, "en-zh", [
+        ("Title", "Print OTDR Screen", "屏幕截屏", None),
+        ("1025", "Refresh", "刷新", None),
+        ("1073", "Print OTDR Screen", "OTDR 屏幕", None),
+        ("1027", "Print Screen", "打印屏幕", None),
+        ("1028", "Save", "保存", None),
+        ("1147", "Open and Transmit", "打开并发送", None),
+    ]),
+    (130, "all", [
+        ("Title", "Threshold Setup", "事件门限设置", "Установка порогов"),
+        ("2012", "Splice Threshold(dB)", "接头门限(dB)", "Порог сварки(дБ)"),
+        ("2013", "Reflect. Threshold(dB)", "反射率门限(dB)", "Порог отражения(дБ)"),
+        ("2014", "Slope Threshold(dB/km)", "斜率门限(dB/km)", "Порог наклона(дБ/км)"),
+        ("2015", "Fiber End Threshold(dB)", "光纤末端门限(dB)", "Порог конца волокна(дБ)"),
+        ("2016", "Scatter Coeff.", "散射系数", "Коэфф. рассеяния"),
+        ("1137", "OK", "确定", "OK"),
+        ("1138", "Cancel", "取消", "Отменить"),
+        ("1015", "None", "没有", "Нет"),
+        ("1016", "All", "全部", "Все"),
+        ("1025", "None", "没有", "Нет"),
+        ("1026", "All", "全部", "Все"),
+        ("1030", "None", "没有", "Нет"),
+        ("1031", "All", "全部", "Все"),
+        ("1032", ">", ">", ">"),
+        ("1035", "Auto", "自动", "Авто"),
+        ("1037", ">", ">", ">"),
+        ("1288", "Distance Offset", "测距偏移", "Смещение расстояния"),
+        ("1287", "Enable", "测距偏移", "Включить"),
+        ("1289", "Offset Value(m)", "测距偏移量(0.1m)", "Величина смещения(м)"),
+        ("1290", "Negative Event", "负事件不显示", "Отрицательные события"),
+        ("1286", "Display", "负事件不显示", "Показать"),
+        ("1296", "Enable", "使能", "Включить"),
+        ("1297", "Enable", "使能", "Включить"),
+        ("1298", "Enable", "使能", "Включить"),
+        ("1183", "Mode", "测量模式", "Режим"),
+        ("1432", "Auto", "自动", "Авто"),
+        ("1433", "Manual", "手动", "Вручную"),
+    ]),
+    (164, "all", [
+        ("Title", "OTDR Terminal", "OTDR 终端", "Терминал OTDR"),
+        ("1225", "Command", "命令", "Команда"),
+        ("1121", "Send", "发送", "Отправить"),
+        ("1226", "From OTDR", "来自OTDR", "От OTDR"),
+        ("1155", "IP Add", "IP地址", "IP адрес"),
+        ("1156", "IP Gate", "IP网关", "IP шлюз"),
+        ("2018", "IP MASK", "IP掩码", "IP маска"),
+        ("1246", "Result", "结果", "Результат"),
+    ]),
+    (146, "en-zh-ru", [
+        ("Title", "Trace Information", "迹线信息", "Информация Волна"),
+        ("1159", "Corporation", "公司", "Поставщик"),
+        ("1160", "Operator", "用户", "Оператор"),
+        ("1161", "Cable ID", "缆号", "ID Кабели"),
+        ("1162", "Fiber Number", "纤号", "ID Волокна"),
+        ("1163", "Fiber Type", "光纤类型", "Тип волокна"),
+        ("1164", "Direction", "方向", "Код Кабели"),
+        ("1165", "Originating Location", "起始位置", "Определение места Oridinating"),
+        ("1166", "Terminating Location", "终止位置", "Определение места Terminating"),
+        ("1167", "Current Data Flag", "当前数据标志", "Текущий Флаг данных"),
+        ("1168", "Comment", "标签", "Комментарий"),
+        ("1169", "OK", "确定", "OK"),
+        ("1170", "Cancel", "取消", "Отменить"),
+        ("1213", "Date", "日期", None),
+    ]),
+    (103, "en-zh", [
+        ("Title", "Trace", "迹线", None),
+        ("1000", "Test Condition", "测量条件", None),
+        ("1182", "Wavelength:", "波长：", None),
+        ("1184", "Pulse Width:", "脉冲宽度：", None),
+        ("1217", "Range:", "测试范围：", None),
+        ("1206", "Refractive Index:", "折射率：", None),
+        ("1219", "Resolution:", "分辨率：", None),
+        ("1001", "Marker", "标记", None),
+        ("1221", "Loss(dB):", "损耗(dB)：", None),
+        ("1222", "Distance(km):", "距离(km)：", None),
+        ("1223", "Slope(dB/km):", "斜率(dB/km)：", None),
+        ("1129", "Trace:", "波形：", None),
+        ("1224", "Fiber Length:", "光纤总长：", None),
+        ("1080", "Delete Current Trace", "删除当前曲线", None),
+        ("1042", "Measure", "测量", None),
+        ("1038", "Restore", "恢复", None),
+        ("1036", "X Zoom In", "X放大", None),
+        ("1037", "X Zoom Out", "X缩小", None),
+        ("1006", "Y Zoom In", "Y放大", None),
+        ("1007", "Y Zoom Out", "Y缩小", None),
+        ("1012", "Clear", "清除", None),
+        ("1147", "Add Event", "添加事件", None),
+        ("1241", "Delete Event", "删除事件", None),
+        ("1214", "Events", "事件", None),
+    ]),
+    (202, "en-zh", [
+        ("Title", "Attention", "测量提示", None),
+        ("1301", "1.Please clean the connector and jumper;", "1.请清洁端口和跳线后重新测量；", None),
+        ("1302", "2.Maybe connector is broken;", "2.请查看端口是否被划伤；", None),
+        ("1303", "3.Please input Menu to start portal reflecting calibration;",
+         "3.请切换至MENU界面，手动修正端口反射；", None),
+        ("1304", "4.If problem remains after chose,please contact us.",
+         "4.若以上操作均无效，请电话联系我们的客服。", None),
+        ("1305", "Press 'Enter' to return.", "按'确定'键返回", None),
+        ("1306", "OK", "确定", None),
+    ]),
+    (203, "en-zh", [
+        ("Title", "Attention", "提示", None),
+        ("1308", "A connection problem was detecetd.Continue?", "检测到连接问题，是否继续？", None),
+        ("1309", "Please choose 'Continue','Stop'or'Help'", "请选择'继续'、'停止'或'帮助'", None),
+        ("1310", "Continue", "继续", None),
+        ("1311", "Stop", "停止", None),
+        ("1312", "Help", "帮助", None),
+    ]),
+    (213, "en-zh", [
+        ("Title", "Threshold Setup", "事件门限设置", None),
+        ("2012", "Splice Threshold(dB)", "接头门限(dB)", None),
+        ("2013", "Reflect. Threshold(dB)", "反射率门限(dB)", None),
+        ("2015", "Fiber End Threshold(dB)", "光纤末端门限(dB)", None),
+        ("1137", "OK", "确定", None),  # the Chinese file has 2014 and 2016 instead
+        ("1138", "Cancel", "取消", None),
+        ("1288", "Distance Offset", "测距偏移", None),
+        ("1287", "Enable", "测距偏移", None),
+        ("1289", "Offset Value(m)", "测距偏移量(0.1m)", None),
+        ("1290", "Negative Event", "负事件不显示", None),
+        ("1286", "Display", "负事件不显示", None),
+        ("1296", "Enable", "有效", None),
+        ("1297", "Enable", "有效", None),
+        ("1298", "Enable", "有效", None),
+        ("1183", "Mode", "测量模式", None),
+        ("1432", "Auto", "自动", None),
+        ("1433", "Manual", "手动", None),
+    ]),
+]
+
+# Keys of the Chinese file's dialog 213 that replace 1137 and 1138.
+CHINESE_213 = [("2014", "斜率门限(dB/km)"), ("2016", "散射系数")]
+
+# Keys beyond the dialog lists that the Russian, French and Portuguese files
+# carry.
+EXTRA_RU = [("IDD103_1220", "ΔМетка:"), ("IDD138_1230", "Заголовок отчета")]
+EXTRA_FR_PT = [("IDD138_1230", "Report Header")]
+
+# Dialog 133 in the French and Portuguese files.
+FRENCH_133 = {"Title": "Les captures d'écran", "1025": "Instrument de captures d'écran",
+              "1073": "OTDR Ecran", "1027": "Print Screen", "1028": "Enregistrer",
+              "1147": "Ouvrez et envoyez"}
+PORTUGUESE_133 = {"Title": "Capturas de tela", "1025": "Capturas de tela instrumento",
+                  "1073": "OTDR tela", "1027": "print Screen", "1028": "salvar",
+                  "1147": "Abrir e enviar"}
+
+
+def language_file(name, column):
+    """column: 0 English, 1 Chinese, 2 Russian, 'fr' or 'pt' (English texts)."""
+    lines = ["[Setting]", "Language=" + name, "[String]"]
+    col = 0 if column in ("fr", "pt") else column
+    for key, *texts in MENU:
+        if texts[col] is not None:
+            lines.append(f"{key}={texts[col]}")
+    for dialog, scope, entries in DIALOGS:
+        if column != 0 and column != 1 and scope == "en-zh":
+            continue
+        if column in ("fr", "pt") and scope == "en-zh-ru":
+            continue
+        for suffix, *texts in entries:
+            if column == 1 and dialog == 213 and suffix in ("1137", "1138"):
+                continue
+            text = texts[col]
+            if column == "fr" and dialog == 133:
+                text = FRENCH_133.get(suffix, text)
+            if column == "pt" and dialog == 133:
+                text = PORTUGUESE_133.get(suffix, text)
+            if text is not None:
+                lines.append(f"IDD{dialog}_{suffix}={text}")
+        if column == 1 and dialog == 213:
+            for suffix, text in CHINESE_213:
+                lines.append(f"IDD{dialog}_{suffix}={text}")
+    extras = EXTRA_RU if column == 2 else EXTRA_FR_PT if column in ("fr", "pt") else []
+    for key, text in extras:
+        lines.append(f"{key}={text}")
+    return "\r\n".join(lines) + "\r\n"
+
+
+BRENVALE_INI = """[IPPORT]
+IP=192.168.1.49
+Port=5888
+TCPorUDP=TCP
+[TEST]
+WAVELENGTH=1550
+MODE=MANUAL
+PULSEWIDTH=100NS
+DISTANCERANGE=40KM
+SMOOTHING=OFF
+ACQTIME=00:00:30
+REFRACTIVEINDEX=1.467
+SMOOTHINGTIMES=7
+SAMPLINGFIELDS=1000
+DATATYPESELECT=DBValue
+ZEROEXCHMODE=Auto
+NOISEOFFSET=0
+PRODUCECLIENT=Client
+REFRACTIVEINDEX1310=1.46600
+REFRACTIVEINDEX1550=1.46700
+CHECKDISTANCEEXCURS=N
+EDITDISTANCEEXCURS=
+CHECKDISTANCEMIN=N
+[SYSTEM]
+LANGUAGE=ENGLISH
+UNIT=Km
+TIME=
+DATE=
+CONTRAST=30%
+AUTOOFF=NO
+STANDBY=Open
+[BATCHPRINT]
+PATH=F:\\OTDR\\SOR
+[LIMIT]
+SPLICELIMIT=VALUE
+SPLICELIMITVALUE=0.43
+SLOPELIMIT=VALUE
+SLOPELIMITVALUE=0.33
+REFLECLIMIT=ALL
+REFLECLIMITVALUE=-56
+FIBERENDLIMIT=AUTO
+FIBERENDLIMITVALUE=3
+SCATTERCOEFF=-79.0
+CHECKDISTANCEEXCURS=Y
+EDITDISTANCEEXCURS=10000.0
+CHECKDISTANCEMIN=Y
+CHECKSPLICEEXCURS=Y
+CHECKREFLECEXCURS=Y
+CHECKSLOPEEXCURS=Y
+[VERSION]
+SERIAL=QX0000000001
+SOFTWAREVERSION=2.11
+HARDWAREVERSION=3.20
+DSPVERSION=2.12T
+BIOSVERSION=1.05
+KERNALVERSION=1.43
+FPGAVERSION=1.40
+QTVERSION=0.334
+QUORLIXVERSION=2.18
+CPLDVERSION1=1.00
+CPLDVERSION2=1.00
+CPLDVERSION3=1.00
+CPLDVERSION4=1.00
+FILESYSTEMVERSION=1.24
+[Setting]
+Language=English
+[IPPORTSETUP]
+IPSetup=192.168.001.049
+GateWaySetup=192.168.001.002
+MASKSetup=255.255.255.000
+"""
+
+
+def write(name, text):
+    data = text.encode("gbk")
+    assert data.decode("gbk") == text, name
+    with open(os.path.join(HERE, name), "wb") as f:
+        f.write(data)
+
+
+def main():
+    write("setting.ini", "[Setting]\r\nLanguage=Chinese")
+    write("Brenvale.ini", BRENVALE_INI.replace("\n", "\r\n"))
+    write("Multi_eng.ini", language_file("English", 0))
+    write("Multi_ch.ini", language_file("Chinese", 1))
+    write("Multi_rus.ini", language_file("Russian", 2))
+    # The two last files carry each other's names: files are found by the
+    # language they name, never by their file names.
+    write("Multi_fre.ini", language_file("Portuguese", "pt"))
+    write("Multi_por.ini", language_file("French", "fr"))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,166 @@
+// Language files and dialog texts: the Language folder rebuilt from the
+// built-in files, the choice of the language file by the language it names,
+// text lookups by key, and dialog captions and control texts applied by id.
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <set>
+
+#include "app/ownerdata.h"
+#include "app/verdanex.h"
+#include "platform/dirlist.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+#include "platform/profile.h"
+#include "platform/text.h"
+#include "platform/wnd.h"
+
+namespace {
+
+// The language files, in the order they are written. The two last ones name
+// each other's language; files are found by the language they name.
+struct LanguageResource {
+    uint16_t id;
+    const char* fileName;
+};
+constexpr LanguageResource kLanguageFiles[] = {
+    {150, "Multi_eng.ini"}, {189, "Multi_ch.ini"},  {190, "Multi_rus.ini"},
+    {192, "Multi_fre.ini"}, {191, "Multi_por.ini"},
+};
+constexpr uint16_t kEnglishResource = 150;
+constexpr const char* kEnglishFile = "Multi_eng.ini";
+
+// The profile functions read into buffers of this many characters (one is
+// the terminating zero).
+constexpr size_t kTextBuffer = 1000;
+
+std::string LanguageDir() {
+    return theApp.m_strExeDir + "Language";
+}
+
+bool IsIniName(const std::string& name) {
+    return name.size() >= 4 &&
+           platform::EqualsNoCase(std::string_view(name).substr(name.size() - 4), ".ini");
+}
+
+// A profile text as it fits a buffer of kTextBuffer code page 936 bytes:
+// longer values are cut, never in the middle of a double-byte character.
+std::string FitBuffer(const std::string& utf8) {
+    std::string ansi = platform::ToAnsi(utf8);
+    if (ansi.size() < kTextBuffer) return utf8;
+    size_t cut = 0;
+    while (cut < kTextBuffer - 1) {
+        const auto c = static_cast<unsigned char>(ansi[cut]);
+        const size_t width = c >= 0x81 && c <= 0xFE ? 2 : 1;
+        if (cut + width > kTextBuffer - 1) break;
+        cut += width;
+    }
+    return platform::FromAnsi(std::string_view(ansi).substr(0, cut));
+}
+
+std::string ReadProfile(const char* section, const std::string& key, const char* def,
+                        const std::string& file) {
+    return FitBuffer(platform::GetPrivateProfileString(section, key, def, file));
+}
+
+// A default file or folder that cannot be written is reported once per run,
+// naming it.
+void ReportWriteFailure(const std::string& path) {
+    static std::mutex mutex;
+    static std::set<std::string> reported;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!reported.insert(path).second) return;
+    }
+    static const char* const kText[] = {"Cannot write the file: ", "无法写入文件：",
+                                        "Не удается записать файл: "};
+    const int lang = theApp.m_nLanguage;
+    if (lang < 0 || lang > 2) return;
+    platform::MessageBox(kText[lang] + path, {}, platform::MB_OK | platform::MB_ICONWARNING);
+}
+
+}  // namespace
+
+int CVerdanex10App::ExtractResourceFile(uint16_t resourceId, const std::string& path) {
+    std::string_view bytes;
+    if (!FindOwnerData(resourceId, &bytes)) return 0;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return 0;
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    // A file that could not be written is a failure, not a success.
+    return out ? 1 : 0;
+}
+
+void CVerdanex10App::SelectLanguage(const std::string& language) {
+    const std::string dir = LanguageDir();
+    // The folder holds exactly the built-in files afterwards: every language
+    // file in it goes first, also one a user placed there.
+    for (const auto& e : platform::ListDirectory(dir))
+        if (!e.isDirectory && IsIniName(e.name)) platform::RemoveFile(dir + "/" + e.name);
+    if (!platform::CreateDirectory(dir)) {
+        ReportWriteFailure(dir);
+    } else {
+        for (const auto& f : kLanguageFiles) {
+            const std::string path = dir + "/" + f.fileName;
+            if (!ExtractResourceFile(f.id, path)) ReportWriteFailure(path);
+        }
+    }
+
+    std::string requested =
+        language.empty() ? ReadProfile("Setting", "Language", "English", m_strIniFile) : language;
+
+    bool found = false;
+    for (const auto& e : platform::ListDirectory(dir)) {
+        if (e.isDirectory || !IsIniName(e.name)) continue;
+        const std::string path = dir + "/" + e.name;
+        const std::string named = ReadProfile("Setting", "Language", "", path);
+        if (!named.empty() && named == requested) {
+            m_strLangFile = path;
+            found = true;
+            break;
+        }
+    }
+    if (!found) {
+        const std::string path = dir + "/" + kEnglishFile;
+        if (platform::CreateDirectory(dir) && !ExtractResourceFile(kEnglishResource, path))
+            ReportWriteFailure(path);
+        m_strLangFile = path;
+        requested = "English";
+    }
+    if (!platform::WritePrivateProfileString("Setting", "Language", requested.c_str(),
+                                             m_strIniFile))
+        ReportWriteFailure(m_strIniFile);
+}
+
+std::string CVerdanex10App::GetLangString(const std::string& key) {
+    std::string text = ReadProfile("String", key, "Not found", m_strLangFile);
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+            out += '\n';
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+void CVerdanex10App::ApplyDialogLanguage(platform::CWnd& wnd, int dialogId) {
+    const std::string title =
+        ReadProfile("String", platform::Format("IDD%d_Title", dialogId), "", m_strLangFile);
+    if (!title.empty()) wnd.SetWindowText(title);
+    // Direct children only, in their order; a key that is missing or empty
+    // keeps the control's own text.
+    for (platform::CWnd* child : wnd.GetChildren()) {
+        const std::string key = platform::Format("IDD%d_%d", dialogId, child->GetDlgCtrlID());
+        const std::string text = ReadProfile("String", key, "", m_strLangFile);
+        if (!text.empty()) child->SetWindowText(text);
+    }
+}
+
+void CVerdanex10App::ReapplyDialogLanguage(platform::CWnd& wnd, int dialogId) {
+    ApplyDialogLanguage(wnd, dialogId);
+}
