@@ -19,14 +19,13 @@ bool CDevGDI::DrawWaves(CDC& dc, const WaveSet& waves) {
         const platform::CPen previous =
             dc.SelectObject(platform::CPen{platform::PS_SOLID, m_nWaveWidth[k], m_crWave[k]});
         if (!original) original = previous;
-        auto mapX = [&](int i) { return plot::IndexToX(a.L, width, n, i); };
-        auto mapY = [&](int i) { return plot::ValueToY(a, m_rcClient, data[i], m_dYMin, m_dYMax); };
+        auto rowOf = [&](double v) { return plot::ValueToY(a, m_rcClient, v, m_dYMin, m_dYMax); };
         // One-pixel waves are drawn one pixel column at a time (the same
         // pixels as one line per sample, see waveplot.h); wider pens as lines.
         if (m_nWaveWidth[k] <= 1)
-            plot::PlotWaveByColumn(dc, n, mapX, mapY);
+            plot::PlotWaveByColumn(dc, data, n, a.L, width, rowOf);
         else
-            plot::PlotWavePerSample(dc, n, mapX, mapY);
+            plot::PlotWavePerSample(dc, data, n, a.L, width, rowOf);
     }
     if (original) dc.SelectObject(*original);
     return true;

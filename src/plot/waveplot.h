@@ -16,68 +16,109 @@
 //   extreme that only its own (excluded) end point reached.
 // - pk is the first point of the line that crosses into the next column, so
 //   in every column but the last the whole run from lowest to highest row is
-//   drawn. Only the wave's last column can leave pk out.
+//   drawn. Only the wave's last column can leave pk out; it is followed
+//   point by point.
+// - The row of a value falls (or rises) with the value, so the run's lowest
+//   and highest rows are the rows of its largest and smallest values: a
+//   column costs a scan for its extremes and four row conversions, not one
+//   conversion per sample. A run holding a NaN is converted point by point.
+// - Columns come from the sample index and rise with it, so the last sample
+//   of a column is found from an estimate checked against the exact rule.
 // The reduction needs every line of a wave in one colour and one pixel wide;
 // wider pens are drawn the plain way.
 #include <algorithm>
+#include <cmath>
 
 #include "platform/drawcontext.h"
+#include "plot/coordmap.h"
 
 namespace plot {
 
-// mapX(i) is the column of sample i, mapY(i) its row.
-template <typename MapX, typename MapY>
-void PlotWavePerSample(platform::CDC& dc, int n, MapX mapX, MapY mapY) {
+// Sample i of n sits on column IndexToX(L, width, n, i); rowOf(v) is the row
+// of value v, monotonic in v.
+template <typename RowOf>
+void PlotWavePerSample(platform::CDC& dc, const double* data, int n, int L, double width,
+                       RowOf rowOf) {
     if (n <= 0) return;
-    dc.MoveTo(mapX(0), mapY(0));
-    for (int i = 0; i < n; ++i) dc.LineTo(mapX(i), mapY(i));
+    dc.MoveTo(IndexToX(L, width, n, 0), rowOf(data[0]));
+    for (int i = 0; i < n; ++i) dc.LineTo(IndexToX(L, width, n, i), rowOf(data[i]));
 }
 
-template <typename MapX, typename MapY>
-void PlotWaveByColumn(platform::CDC& dc, int n, MapX mapX, MapY mapY) {
+// The last index j >= i whose column is still IndexToX(L, width, n, i).
+inline int LastIndexInColumn(int L, double width, int n, int i) {
+    const int col = IndexToX(L, width, n, i);
+    if (!(width > 0) || n <= 1) {
+        int j = i;
+        while (j + 1 < n && IndexToX(L, width, n, j + 1) == col) ++j;
+        return j;
+    }
+    // Columns rise with the index; start from the estimate and step to the
+    // exact boundary.
+    const double estimate = std::floor((col - L + 0.5) * (n - 1) / width);
+    int j = estimate < i ? i : estimate > n - 1 ? n - 1 : static_cast<int>(estimate);
+    while (j > i && IndexToX(L, width, n, j) != col) --j;
+    while (j + 1 < n && IndexToX(L, width, n, j + 1) == col) ++j;
+    return j;
+}
+
+template <typename RowOf>
+void PlotWaveByColumn(platform::CDC& dc, const double* data, int n, int L, double width,
+                      RowOf rowOf) {
     if (n <= 0) return;
     int i = 0;
-    int cx = mapX(0);
-    int cy = mapY(0);
+    int cx = IndexToX(L, width, n, 0);
     for (;;) {
-        // The run of samples i..j that fall into column cx.
-        int lo = cy, hi = cy, last = cy;
-        bool lastCovered = false;
-        int j = i;
-        int nx = 0, ny = 0;
-        bool crosses = false;
-        while (j + 1 < n) {
-            nx = mapX(j + 1);
-            ny = mapY(j + 1);
-            if (nx != cx) {
-                crosses = true;
-                break;
-            }
-            if (ny != last) {
-                lastCovered = ny >= lo && ny <= hi;
-                lo = std::min(lo, ny);
-                hi = std::max(hi, ny);
-                last = ny;
-            }
-            ++j;
-        }
-        if (crosses) {
+        const int j = LastIndexInColumn(L, width, n, i);
+        const int last = rowOf(data[j]);
+        if (j + 1 < n) {
             if (j > i) {
+                double vMin = data[i], vMax = data[i];
+                bool nan = false;
+                for (int k = i + 1; k <= j; ++k) {
+                    const double v = data[k];
+                    nan |= v != v;
+                    vMin = v < vMin ? v : vMin;
+                    vMax = v > vMax ? v : vMax;
+                }
+                int lo, hi;
+                if (nan || vMin != vMin || vMax != vMax) {
+                    lo = hi = rowOf(data[i]);
+                    for (int k = i + 1; k <= j; ++k) {
+                        const int r = rowOf(data[k]);
+                        lo = std::min(lo, r);
+                        hi = std::max(hi, r);
+                    }
+                } else {
+                    const int a = rowOf(vMin), b = rowOf(vMax);
+                    lo = std::min(a, b);
+                    hi = std::max(a, b);
+                }
                 dc.MoveTo(cx, lo);
                 dc.LineTo(cx, hi + 1);
             }
+            const int nx = IndexToX(L, width, n, j + 1);
             dc.MoveTo(cx, last);
-            dc.LineTo(nx, ny);
+            dc.LineTo(nx, rowOf(data[j + 1]));
             i = j + 1;
             cx = nx;
-            cy = ny;
             continue;
         }
-        // The wave's last column: its final point is drawn only if covered.
+        // The wave's last column: its final point is drawn only if an earlier
+        // line of the column covers it.
+        int lo = rowOf(data[i]), hi = lo, prev = lo;
+        bool lastCovered = false;
+        for (int k = i + 1; k <= j; ++k) {
+            const int r = rowOf(data[k]);
+            if (r == prev) continue;
+            lastCovered = r >= lo && r <= hi;
+            lo = std::min(lo, r);
+            hi = std::max(hi, r);
+            prev = r;
+        }
         if (j > i) {
             int a = lo, b = hi;
             if (!lastCovered) {
-                if (last == lo)
+                if (prev == lo)
                     ++a;
                 else
                     --b;

@@ -247,4 +247,13 @@ TEST(DevGdi, DrawsTheSamePixelsIntoAWindowAPageAndAnImage) {
     const QImage inMemory = Render(g, waves);
     EXPECT_EQ(onWindow, inMemory);
     EXPECT_EQ(page, inMemory);
+
+    // Nothing is antialiased: every pixel has one of the colours in use
+    // (the active marker is white).
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const COLORREF p = Pixel(inMemory, x, y);
+            ASSERT_TRUE(p == kWhite || p == kGrid || p == kBlack || p == kText || p == kRed)
+                << "blended pixel at " << x << "," << y;
+        }
 }

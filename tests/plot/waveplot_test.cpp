@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -30,17 +31,16 @@ WaveRender DrawBothWays(const std::vector<double>& data, int width, double yMin,
     const plot::PlotArea a = plot::PlotAreaOf(rc, 60, 15, 25, 30);
     const int n = static_cast<int>(data.size());
     const double w = a.W < 1 ? 1.0 : a.W;
-    auto mapX = [&](int i) { return plot::IndexToX(a.L, w, n, i); };
-    auto mapY = [&](int i) { return plot::ValueToY(a, rc, data[i], yMin, yMax); };
+    auto rowOf = [&](double v) { return plot::ValueToY(a, rc, v, yMin, yMax); };
     WaveRender out;
     for (bool column : {false, true}) {
         Canvas c(rc.right, rc.bottom);
         c.dc.FillSolidRect(rc, kWhite);
         c.dc.SelectObject(platform::CPen{platform::PS_SOLID, 1, kBlack});
         if (column)
-            plot::PlotWaveByColumn(c.dc, n, mapX, mapY);
+            plot::PlotWaveByColumn(c.dc, data.data(), n, a.L, w, rowOf);
         else
-            plot::PlotWavePerSample(c.dc, n, mapX, mapY);
+            plot::PlotWavePerSample(c.dc, data.data(), n, a.L, w, rowOf);
         (column ? out.byColumn : out.perSample) = c.Image();
     }
     return out;
@@ -73,8 +73,13 @@ TEST(WavePlot, ColumnSpansDrawTheSamePixelsAsOneLinePerSampleOnDenseRandomWaves)
         // trace), half pure noise (a new extreme in almost every column).
         double v = 25;
         for (double& d : data) d = trial % 2 ? (v += value(rng) * 0.02 - 0.5) : value(rng);
+        // Some waves hold NaN and infinite values, some a reversed Y range.
+        if (trial % 10 == 3)
+            for (size_t k = 0; k < data.size(); k += 17)
+                data[k] = k % 3 == 0 ? std::nan("") : k % 3 == 1 ? HUGE_VAL : -HUGE_VAL;
+        const bool reversed = trial % 10 == 7;
         const int w = width(rng);
-        ASSERT_TRUE(SamePixels(DrawBothWays(data, w, 0.0, 50.0)))
+        ASSERT_TRUE(SamePixels(DrawBothWays(data, w, reversed ? 50.0 : 0.0, reversed ? 0.0 : 50.0)))
             << "trial " << trial << ", " << data.size() << " samples on " << w << " columns";
     }
 }
