@@ -31,10 +31,12 @@ TEST_F(DeviceTest, IdentityAndVersionReads) {
         {&COTDRCommand::ReadFileSystemVersion, "0210RFSVer?", s.fileSystemVersion},
         {&COTDRCommand::ReadIPGatewayMask, "0250RIPAddr?", s.network},
     };
+    COTDRCommand& target = theApp.m_Command;
     for (const Case& c : cases) {
         sim.ClearRequests();
         std::string out;
-        EXPECT_EQ((command.*c.read)(&out), 1) << c.request;
+        const Read read = c.read;
+        EXPECT_EQ((target.*read)(&out), 1) << c.request;
         EXPECT_EQ(out, c.expected) << c.request;
         EXPECT_EQ(sim.Requests().at(0), std::string(c.request) + Bytes("\0\r\n", 3));
     }

@@ -87,7 +87,7 @@ TEST_F(PlainModelTest, PlainWriteWithoutResolutionSendsTwentyFiveCharacters) {
     const otdrsim::SamplingParameters held = sim.State().sampling;
     EXPECT_EQ(held.pulseWidth, "3");
     EXPECT_EQ(held.noiseOffset, "01f4");
-    EXPECT_EQ(held.resolution, "");
+    EXPECT_EQ(held.resolution, "0");  // the instrument keeps its own
 }
 
 TEST_F(SamplingTest, SK7710LayoutWithItsRawFloat) {

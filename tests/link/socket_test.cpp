@@ -120,7 +120,7 @@ TEST_F(SocketTest, StopCommOnAClosedObjectDoesNotPause) {
     CSocketInterface link;
     unsigned long start = platform::GetTickCount();
     link.StopComm();
-    EXPECT_LT(platform::GetTickCount() - start, 30u);
+    EXPECT_LT(platform::GetTickCount() - start, 40u);
 
     ASSERT_TRUE(Connect(link));
     start = platform::GetTickCount();

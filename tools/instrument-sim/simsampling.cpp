@@ -48,10 +48,13 @@ constexpr size_t SK7710_TEXT = 28;
 // The longest plain 1030 request text: keyword (32) and 26 characters.
 constexpr size_t PLAIN_WRITE_MAX_TEXT = 58;
 
+// A field the request leaves out (the plain form's resolution) keeps the
+// instrument's own value.
 void Cut(std::string_view text, const std::array<LayoutField, 13>& layout, P& p) {
     size_t pos = 0;
     for (const LayoutField& f : layout) {
-        p.*f.member = Field(text, pos, f.width);
+        std::string value = Field(text, pos, f.width);
+        if (!value.empty()) p.*f.member = value;
         pos += f.width;
     }
 }
