@@ -1,0 +1,68 @@
+// The trace window's form: dialog 103 as a control table.
+#include "traceview/waveform.h"
+
+using platform::Ctl;
+namespace Style = platform::Style;
+
+const platform::DialogTemplate& WaveFormTemplate() {
+    static const platform::DialogTemplate kForm{
+        IDD_WAVE_FORM,
+        "",
+        {666, 370},
+        {"宋体", 9},
+        {
+            {1000, Ctl::GroupBox, "测量条件", {12, 59, 127, 109}},
+            {1001, Ctl::GroupBox, "标记", {11, 173, 128, 107}},
+            {1002, Ctl::Frame, "", {148, 16, 457, 315}},
+            {1003, Ctl::HScroll, "", {148, 331, 462, 11}, Style::Hidden},
+            {1004, Ctl::Button, "H放大", {620, 291, 28, 14}, Style::Hidden},
+            {1005, Ctl::Button, "H缩小", {619, 305, 28, 14}, Style::Hidden},
+            {1006, Ctl::Button, "Y放大", {621, 222, 38, 14}},
+            {1007, Ctl::Button, "Y缩小", {621, 241, 38, 14}},
+            {1008, Ctl::Radio, "Mk1", {627, 128, 27, 25}, Style::PushLike | Style::Group},
+            {1009, Ctl::Radio, "Mk2", {627, 157, 27, 25}, Style::PushLike},
+            {1010, Ctl::Radio, "Mk3", {627, 189, 27, 25}, Style::PushLike | Style::Hidden},
+            {1011, Ctl::VScroll, "", {606, 14, 12, 315}, Style::Hidden},
+            {1012, Ctl::Button, "清除", {621, 275, 38, 14}},
+            {1018, Ctl::Static, "", {87, 211, 44, 13}},
+            {1019, Ctl::Static, "", {79, 195, 44, 13}},
+            {1020, Ctl::Static, "", {87, 227, 44, 13}},
+            {1022, Ctl::Static, "", {87, 241, 44, 13}},
+            {1026, Ctl::Edit, "", {87, 75, 44, 13}, Style::ReadOnly},
+            {1027, Ctl::Edit, "", {87, 98, 44, 13}, Style::ReadOnly},
+            {1028, Ctl::Edit, "", {87, 121, 44, 13}, Style::ReadOnly},
+            {1073, Ctl::Edit, "", {87, 144, 44, 13}},
+            {1029, Ctl::ComboBox, "", {43, 289, 97, 59}, Style::Sorted},
+            {1036, Ctl::Button, "X放大", {620, 91, 38, 14}},
+            {1037, Ctl::Button, "X缩小", {621, 109, 38, 14}},
+            {1038, Ctl::Button, "恢复", {624, 57, 38, 14}},
+            {1039, Ctl::Static, "", {12, 20, 128, 10}},
+            {1040, Ctl::Static, "", {12, 41, 128, 13}},
+            {1041, Ctl::Static, "Language:", {15, 343, 48, 13}},
+            {1042, Ctl::Button, "测量", {621, 37, 38, 14}, Style::Hidden | Style::Disabled},
+            {1080, Ctl::Button, "删除当前曲线", {12, 323, 129, 15}},
+            {1082, Ctl::ComboBox, "", {69, 343, 71, 12}, Style::Sorted},
+            {1129, Ctl::Static, "波形：", {14, 295, 25, 8}},
+            {1146,
+             Ctl::Edit,
+             "",
+             {77, 306, 64, 13},
+             Style::ReadOnly | Style::Hidden | Style::Disabled},
+            {1147, Ctl::Button, "添加事件", {625, 326, 38, 14}},
+            {1182, Ctl::Static, "波长：", {24, 75, 58, 8}},
+            {1184, Ctl::Static, "脉冲宽度：", {24, 100, 58, 8}},
+            {1217, Ctl::Static, "测试范围：", {24, 125, 58, 8}},
+            {1206, Ctl::Static, "折射率：", {24, 150, 58, 8}},
+            {1220, Ctl::Static, "标记[1-2]", {23, 193, 37, 8}},
+            {1221, Ctl::Static, "损耗(dB)：", {23, 211, 41, 8}},
+            {1222, Ctl::Static, "距离(km)：", {23, 227, 51, 8}},
+            {1223, Ctl::Static, "斜率(dB/km)：", {23, 241, 56, 8}},
+            {1224, Ctl::Static, "光纤总长：", {14, 306, 59, 10}, Style::Hidden | Style::Disabled},
+            {1241, Ctl::Button, "删除事件", {621, 347, 38, 14}},
+            {1254, Ctl::Edit, "", {626, 257, 23, 15}, Style::Hidden | Style::Disabled},
+            {1275, Ctl::ListCtrl, "", {171, 146, 279, 129}, Style::Hidden},
+            {platform::IDC_STATIC, Ctl::Static, "标记[2-3]", {23, 256, 37, 8}, Style::Hidden},
+        },
+        platform::DialogStyle::Child};
+    return kForm;
+}

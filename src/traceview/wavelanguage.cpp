@@ -1,0 +1,182 @@
+// The language switch's tables: language list, menu keys, titles, headings.
+#include "traceview/wavelanguage.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/profile.h"
+#include "platform/text.h"
+
+namespace wavelang {
+namespace {
+
+// One step of the menu relabelling: a popup by its offset from the first
+// popup (and its key), then its items by command id.
+struct PopupKeys {
+    int offset;
+    const char* key;
+    std::vector<std::pair<int, const char*>> items;
+};
+
+const std::vector<PopupKeys>& MenuKeys() {
+    static const std::vector<PopupKeys> keys{
+        {0,
+         "IDS_MENU_FILE",
+         {{32787, "IDS_MENU_FILE_OPEN"},
+          {57607, "IDS_MENU_FILE_PRINT"},
+          {57609, "IDS_MENU_FILE_PRINT_PREVIEW"},
+          {57606, "IDS_MENU_FILE_PRINT_SETUP"},
+          {32818, "IDS_MENU_FILE_PRINTBATCH"},
+          {57665, "IDS_MENU_APP_EXIT"}}},
+        {1,
+         "IDS_MENU_TOOL",
+         {{32823, "IDS_MENU_TOOLS_LINK"},
+          {32774, "IDS_MENU_TOOLS_SCREENPRINTING"},
+          {32820, "IDS_MENU_TOOLS_RESPONDUPDATE"},
+          {32869, "IDS_MENU_TOOLS_WAVEINFORMATION"},
+          {32872, "IDS_MENU_TOOLS_CALIBRATION"},
+          {32840, "IDS_MENU_TOOLS_SAVEPICTURE"},
+          {32844, "IDS_MENU_TOOLS_EVENTLIMIT"},
+          {32812, "IDS_MENU_TOOLS_SHEET"}}},
+        {2, "IDS_MENU_VIEW", {{59392, "IDS_MENU_VIEW_TOOLBAR"}}},
+        {3, "IDS_MENU_HELP", {{57664, "IDS_MENU_ID_APP_ABOUT"}}},
+    };
+    return keys;
+}
+
+// Tool popup items after the greying step, relabelled in the same popup.
+const std::vector<std::pair<int, const char*>>& LateToolKeys() {
+    static const std::vector<std::pair<int, const char*>> keys{{32851, "IDS_MENU_OTDR_USBDOWNLOAD"},
+                                                               {32861, "IDS_MENU_TOOLS_SAVESOR"},
+                                                               {32878, "IDS_MENU_TOOLS_SAVETXT"}};
+    return keys;
+}
+
+// Changes an item's text only where the popup holds that command.
+void Relabel(platform::CMenu& popup, int id, const std::string& text) {
+    if (popup.FindCommand(id)) popup.ModifyTextByCommand(id, text);
+}
+
+}  // namespace
+
+std::vector<std::string> LanguageNames(const std::string& languageDir) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(languageDir, ec)) {
+        if (!entry.is_regular_file(ec)) continue;
+        const std::string file = entry.path().filename().string();
+        if (file.size() < 4 || !platform::EqualsNoCase(file.substr(file.size() - 4), ".ini"))
+            continue;
+        std::string name =
+            platform::GetPrivateProfileString("Setting", "Language", "", entry.path().string());
+        if (name.size() > 1000) name.resize(1000);
+        if (!name.empty()) names.push_back(name);
+    }
+    // A sorted drop-down list: alphabetical, letter case aside.
+    std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return platform::ToLowerAscii(a) < platform::ToLowerAscii(b);
+    });
+    return names;
+}
+
+std::optional<int> LanguageIndexOf(const std::string& name) {
+    if (name == "English") return 0;
+    if (name == "Chinese") return 1;
+    if (name == "Russian") return 2;
+    return std::nullopt;
+}
+
+void RelabelMenu(platform::CMenu& menu, int firstPopup,
+                 const std::function<std::string(const std::string& key)>& lookup) {
+    for (const PopupKeys& popupKeys : MenuKeys()) {
+        const int pos = firstPopup + popupKeys.offset;
+        if (pos >= menu.GetMenuItemCount()) continue;
+        menu.ModifyTextByPosition(pos, lookup(popupKeys.key));
+        platform::CMenu* popup = menu.GetSubMenu(pos);
+        if (!popup) continue;
+        for (const auto& [id, key] : popupKeys.items) Relabel(*popup, id, lookup(key));
+        if (popupKeys.offset == 1) {
+            if (popup->FindCommand(32857)) popup->EnableMenuItem(32857, false);
+            if (popup->FindCommand(32812)) popup->EnableMenuItem(32812, false);
+            if (popup->GetMenuItemCount() > 7) popup->DeleteByPosition(7);
+            for (const auto& [id, key] : LateToolKeys()) Relabel(*popup, id, lookup(key));
+        }
+    }
+    // The popup after Help goes with its submenu; later switches find none.
+    if (firstPopup + 4 < menu.GetMenuItemCount()) menu.DeleteByPosition(firstPopup + 4);
+}
+
+std::optional<WindowTitles> TitlesFor(int lang) {
+    switch (lang) {
+        case 0:
+            return WindowTitles{"Trace", "Quorlix analysis system", "Event"};
+        case 1:
+            return WindowTitles{"迹线", "Quorlix分析软件", "事件"};
+        case 2:
+            return WindowTitles{"волна", "Инструмент анализа программного обеспечения", "Событие"};
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<ColumnHeading> EventColumnHeading(int lang, int u, int col) {
+    if (lang < 0 || lang > 2 || col < 0 || col > 7) return std::nullopt;
+    static const char* const kFixed[8][3] = {
+        {"Event", "事件", "Событие"},
+        {"Type", "类型", "Тип"},
+        {nullptr, nullptr, nullptr},
+        {nullptr, nullptr, nullptr},
+        {"Loss(dB)", "损耗(dB)", "Потери (дБ)"},
+        {"Total Loss(dB)", "总损耗(dB)", "Общие потери (дБ) "},
+        {"Slope(dB/km)", "斜率(dB/km)", "Склон (дБ / км):"},
+        {"Reflect.(dB)", "反射(dB)", "Отражение (дБ)"},
+    };
+    if (col != 2 && col != 3) return ColumnHeading{kFixed[col][lang], col == 1 ? 200 : 100};
+    if (lang == 2) return ColumnHeading{col == 2 ? "Расстояние(km)" : "Сегмент(km)", 100};
+    if (u < 0 || u > 2) return std::nullopt;
+    static const char* const kUnit[] = {"km", "kft", "mi"};
+    static const char* const kWord[2][2] = {{"Distance", "Section"}, {"距离", "段"}};
+    return ColumnHeading{platform::Format("%s(%s)", kWord[lang][col - 2], kUnit[u]), 100};
+}
+
+std::optional<std::string> SwitchTypeText(int lang, bool instrumentSlot, int byType) {
+    if (lang < 0 || lang > 2) return std::nullopt;
+    static const char* const kNonReflective[] = {"Non-reflective", "非反射", "Не отражает"};
+    static const char* const kReflective[] = {"Reflective", "反射", "Отражение"};
+    static const char* const kGain[] = {"Gain", "增益", "Усиления"};
+    static const char* const kEnd[] = {"Fiber End", "末端", "Конец волокна"};
+    switch (byType) {
+        case 0:
+            if (instrumentSlot) return kNonReflective[lang];
+            return std::nullopt;
+        case 1:
+            return kReflective[lang];
+        case 2:
+            return instrumentSlot ? kGain[lang] : kNonReflective[lang];
+        case 3:
+            return kEnd[lang];
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<std::array<std::string, 8>> ReportListHeadings(int lang) {
+    switch (lang) {
+        case 0:
+            return std::array<std::string, 8>{"Event",        "Type",        "Distance(km)",
+                                              "Section(km)",  "Loss(dB)",    "Total Loss(dB)",
+                                              "Slope(dB/km)", "Reflect.(dB)"};
+        case 1:
+            return std::array<std::string, 8>{"事件",     "类型",       "距离(km)",    "段(km)",
+                                              "损耗(dB)", "总损耗(dB)", "斜率(dB/km)", "反射(dB)"};
+        case 2:
+            return std::array<std::string, 8>{"Событие",         "Тип",
+                                              "Расстояние(km)",  "Сегмент(km)",
+                                              "Потери (дБ)",     "Общие потери (дБ)",
+                                              "Склон (дБ / км)", "Отражение (дБ)"};
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace wavelang
