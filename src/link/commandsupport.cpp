@@ -8,7 +8,7 @@
 #include "platform/msgbox.h"
 #include "platform/text.h"
 
-namespace cmd {
+namespace wire {
 
 int Text(const std::string& request, uint32_t timeoutMs, Reply& reply, const ReplyLength& length) {
     return SendCommandText(request, timeoutMs, &reply.text, length);
@@ -163,4 +163,4 @@ void ShowRefusedField(const char* name) {
     platform::MessageBox(text, {}, platform::MB_OK);
 }
 
-}  // namespace cmd
+}  // namespace wire

@@ -12,7 +12,7 @@
 
 #include "link/transport.h"
 
-namespace cmd {
+namespace wire {
 
 // One reply: its text (up to the first NUL) and, for the data and frame
 // transports, every byte received.
@@ -83,4 +83,4 @@ inline bool FieldsFit(std::initializer_list<Field> fields) {
 // The message for a refused field, in the current language.
 void ShowRefusedField(const char* name);
 
-}  // namespace cmd
+}  // namespace wire

@@ -20,31 +20,31 @@ constexpr size_t MAC_TEXT_LENGTH = 17;
 // A command with no argument and no payload, whose reply must be exactly its
 // echo.
 int WholeEchoCommand(const char* keyword) {
-    const std::string echo = cmd::EchoOf(keyword);
-    cmd::Reply reply;
-    if (!cmd::Text(keyword, COMMAND_TIMEOUT_MS, reply, cmd::FixedLength(echo.size()))) return 0;
-    return cmd::WholeEcho(reply, echo) ? 1 : 0;
+    const std::string echo = wire::EchoOf(keyword);
+    wire::Reply reply;
+    if (!wire::Text(keyword, COMMAND_TIMEOUT_MS, reply, wire::FixedLength(echo.size()))) return 0;
+    return wire::WholeEcho(reply, echo) ? 1 : 0;
 }
 
 // A read whose payload is one free text of no fixed length.
 int ReadWholePayload(const char* keyword, uint32_t timeoutMs, std::string* out) {
     if (!out) return 0;
-    const std::string echo = cmd::EchoOf(keyword);
-    cmd::Reply reply;
-    if (!cmd::Text(keyword, timeoutMs, reply)) return 0;
-    if (!cmd::HeadEcho(reply, echo)) return 0;
-    *out = cmd::PayloadAfter(reply, echo.size());
+    const std::string echo = wire::EchoOf(keyword);
+    wire::Reply reply;
+    if (!wire::Text(keyword, timeoutMs, reply)) return 0;
+    if (!wire::HeadEcho(reply, echo)) return 0;
+    *out = wire::PayloadAfter(reply, echo.size());
     return 1;
 }
 
 // A write of one text appended to the keyword.
 int WriteText(const char* keyword, const char* fieldName, const std::string& value) {
-    if (!cmd::FieldsFit({{fieldName, value, 0, cmd::Alphabet::Text}})) return 0;
-    const std::string echo = cmd::EchoOf(keyword);
-    cmd::Reply reply;
-    if (!cmd::Text(keyword + value, COMMAND_TIMEOUT_MS, reply, cmd::FixedLength(echo.size())))
+    if (!wire::FieldsFit({{fieldName, value, 0, wire::Alphabet::Text}})) return 0;
+    const std::string echo = wire::EchoOf(keyword);
+    wire::Reply reply;
+    if (!wire::Text(keyword + value, COMMAND_TIMEOUT_MS, reply, wire::FixedLength(echo.size())))
         return 0;
-    return cmd::HeadEcho(reply, echo) ? 1 : 0;
+    return wire::HeadEcho(reply, echo) ? 1 : 0;
 }
 
 // Four octets of three decimal digits joined by '.', three times.
@@ -135,13 +135,13 @@ int COTDRCommand::ReadFileSystemVersion(std::string* version) {
 
 int COTDRCommand::ReadIPGatewayMask(std::string* network) {
     if (!network) return 0;
-    const std::string echo = cmd::EchoOf("0250RIPAddr?");
-    cmd::Reply reply;
-    if (!cmd::Text("0250RIPAddr?", COMMAND_TIMEOUT_MS, reply,
-                   cmd::FixedLength(echo.size() + NETWORK_TEXT_LENGTH)))
+    const std::string echo = wire::EchoOf("0250RIPAddr?");
+    wire::Reply reply;
+    if (!wire::Text("0250RIPAddr?", COMMAND_TIMEOUT_MS, reply,
+                    wire::FixedLength(echo.size() + NETWORK_TEXT_LENGTH)))
         return 0;
-    if (!cmd::HeadEcho(reply, echo)) return 0;
-    *network = cmd::PayloadAfter(reply, echo.size());
+    if (!wire::HeadEcho(reply, echo)) return 0;
+    *network = wire::PayloadAfter(reply, echo.size());
     return 1;
 }
 
@@ -163,59 +163,60 @@ int COTDRCommand::WriteQuorlixVersion(std::string version) {
 
 int COTDRCommand::WriteIPGatewayMask(std::string network) {
     if (!IsNetworkText(network)) {
-        cmd::ShowRefusedField("IPGATEWAYMASK");
+        wire::ShowRefusedField("IPGATEWAYMASK");
         return 0;
     }
     static const std::string keyword = "0260WIPAddr?";
-    cmd::Reply reply;
-    if (!cmd::Text(keyword + network, COMMAND_TIMEOUT_MS, reply, cmd::FixedLength(keyword.size())))
+    wire::Reply reply;
+    if (!wire::Text(keyword + network, COMMAND_TIMEOUT_MS, reply,
+                    wire::FixedLength(keyword.size())))
         return 0;
     // The instrument answers with the standard echo; the keyword itself,
     // question mark included, is taken as well.
-    return cmd::HeadEcho(reply, cmd::EchoOf(keyword)) || cmd::HeadEcho(reply, keyword) ? 1 : 0;
+    return wire::HeadEcho(reply, wire::EchoOf(keyword)) || wire::HeadEcho(reply, keyword) ? 1 : 0;
 }
 
 int COTDRCommand::ReadCPLDVersion(std::string* first, std::string* second, std::string* third,
                                   std::string* fourth) {
     if (!first || !second || !third || !fourth) return 0;
-    const std::string echo = cmd::EchoOf("0200RCVEr?");
-    cmd::Reply reply;
-    if (!cmd::Text("0200RCVEr?", COMMAND_TIMEOUT_MS, reply,
-                   cmd::FixedLength(echo.size() + 4 * CPLD_FIELD_LENGTH)))
+    const std::string echo = wire::EchoOf("0200RCVEr?");
+    wire::Reply reply;
+    if (!wire::Text("0200RCVEr?", COMMAND_TIMEOUT_MS, reply,
+                    wire::FixedLength(echo.size() + 4 * CPLD_FIELD_LENGTH)))
         return 0;
-    if (!cmd::HeadEcho(reply, echo)) return 0;
-    const std::string payload = cmd::PayloadAfter(reply, echo.size());
-    *first = cmd::Slice(payload, 0, CPLD_FIELD_LENGTH);
-    *second = cmd::Slice(payload, 4, CPLD_FIELD_LENGTH);
-    *third = cmd::Slice(payload, 8, CPLD_FIELD_LENGTH);
-    *fourth = cmd::Slice(payload, 12, CPLD_FIELD_LENGTH);
+    if (!wire::HeadEcho(reply, echo)) return 0;
+    const std::string payload = wire::PayloadAfter(reply, echo.size());
+    *first = wire::Slice(payload, 0, CPLD_FIELD_LENGTH);
+    *second = wire::Slice(payload, 4, CPLD_FIELD_LENGTH);
+    *third = wire::Slice(payload, 8, CPLD_FIELD_LENGTH);
+    *fourth = wire::Slice(payload, 12, CPLD_FIELD_LENGTH);
     return 1;
 }
 
 int COTDRCommand::WriteCPLDVersion(std::string first, std::string second, std::string third,
                                    std::string fourth) {
-    if (!cmd::FieldsFit({{"CPLDVERSION1", first, CPLD_FIELD_LENGTH, cmd::Alphabet::Code},
-                         {"CPLDVERSION2", second, CPLD_FIELD_LENGTH, cmd::Alphabet::Code},
-                         {"CPLDVERSION3", third, CPLD_FIELD_LENGTH, cmd::Alphabet::Code},
-                         {"CPLDVERSION4", fourth, CPLD_FIELD_LENGTH, cmd::Alphabet::Code}}))
+    if (!wire::FieldsFit({{"CPLDVERSION1", first, CPLD_FIELD_LENGTH, wire::Alphabet::Code},
+                          {"CPLDVERSION2", second, CPLD_FIELD_LENGTH, wire::Alphabet::Code},
+                          {"CPLDVERSION3", third, CPLD_FIELD_LENGTH, wire::Alphabet::Code},
+                          {"CPLDVERSION4", fourth, CPLD_FIELD_LENGTH, wire::Alphabet::Code}}))
         return 0;
-    const std::string echo = cmd::EchoOf("0201WCVEr?");
-    cmd::Reply reply;
-    if (!cmd::Text("0201WCVEr?" + first + second + third + fourth, COMMAND_TIMEOUT_MS, reply,
-                   cmd::FixedLength(echo.size())))
+    const std::string echo = wire::EchoOf("0201WCVEr?");
+    wire::Reply reply;
+    if (!wire::Text("0201WCVEr?" + first + second + third + fourth, COMMAND_TIMEOUT_MS, reply,
+                    wire::FixedLength(echo.size())))
         return 0;
-    return cmd::HeadEcho(reply, echo) ? 1 : 0;
+    return wire::HeadEcho(reply, echo) ? 1 : 0;
 }
 
 int COTDRCommand::ReadMACAddress(std::string* mac) {
     if (!mac) return 0;
-    const std::string echo = cmd::EchoOf("0300RMACaddr?");
-    cmd::Reply reply;
-    if (!cmd::Text("0300RMACaddr?", COMMAND_TIMEOUT_MS, reply,
-                   cmd::FixedLength(echo.size() + MAC_TEXT_LENGTH)))
+    const std::string echo = wire::EchoOf("0300RMACaddr?");
+    wire::Reply reply;
+    if (!wire::Text("0300RMACaddr?", COMMAND_TIMEOUT_MS, reply,
+                    wire::FixedLength(echo.size() + MAC_TEXT_LENGTH)))
         return 0;
-    if (!cmd::HeadEcho(reply, echo)) return 0;
-    *mac = cmd::PayloadAfter(reply, echo.size());
+    if (!wire::HeadEcho(reply, echo)) return 0;
+    *mac = wire::PayloadAfter(reply, echo.size());
     std::string ansi = platform::ToAnsi(*mac);
     if (ansi.size() > 5000) ansi.resize(5000);
     return IsValidMACAddress(ansi);
@@ -231,56 +232,57 @@ int COTDRCommand::WriteMACAddress(std::string mac) {
     }
     // What follows the 17 characters goes out as it is, but never a control
     // character that would end or split the request.
-    if (!cmd::FieldsFit({{"MACADDRESS", mac, 0, cmd::Alphabet::Text}})) return 0;
-    const std::string echo = cmd::EchoOf("0310WMACaddr?");
-    cmd::Reply reply;
-    if (!cmd::Text("0310WMACaddr?" + mac, COMMAND_TIMEOUT_MS, reply, cmd::FixedLength(echo.size())))
+    if (!wire::FieldsFit({{"MACADDRESS", mac, 0, wire::Alphabet::Text}})) return 0;
+    const std::string echo = wire::EchoOf("0310WMACaddr?");
+    wire::Reply reply;
+    if (!wire::Text("0310WMACaddr?" + mac, COMMAND_TIMEOUT_MS, reply,
+                    wire::FixedLength(echo.size())))
         return 0;
-    return cmd::HeadEcho(reply, echo) ? 1 : 0;
+    return wire::HeadEcho(reply, echo) ? 1 : 0;
 }
 
 int COTDRCommand::ReadSystemParameter(SystemParamRecord* rec) {
     if (!rec) return 0;
-    const std::string echo = cmd::EchoOf("0230SYSTem:RPARameter?");
-    cmd::Reply reply;
-    if (!cmd::Text("0230SYSTem:RPARameter?", COMMAND_TIMEOUT_MS, reply,
-                   cmd::FixedLength(echo.size() + SYSTEM_PAYLOAD_LENGTH)))
+    const std::string echo = wire::EchoOf("0230SYSTem:RPARameter?");
+    wire::Reply reply;
+    if (!wire::Text("0230SYSTem:RPARameter?", COMMAND_TIMEOUT_MS, reply,
+                    wire::FixedLength(echo.size() + SYSTEM_PAYLOAD_LENGTH)))
         return 0;
-    if (!cmd::HeadEcho(reply, echo)) return 0;
-    const std::string payload = cmd::PayloadAfter(reply, echo.size());
-    rec->strLanguage = cmd::Slice(payload, 0, 1);
-    rec->strUnit = cmd::Slice(payload, 1, 1);
-    rec->strTime = cmd::Slice(payload, 2, 8);
-    rec->strDate = cmd::Slice(payload, 10, 10);
-    rec->strContrast = cmd::Slice(payload, 20, 2);
-    rec->strAutoOff = cmd::Slice(payload, 22, 1);
-    rec->strStandby = cmd::Slice(payload, 23, 1);
-    rec->strInterfaceStyle = cmd::Slice(payload, 24, 1);
-    rec->strDateFormat = cmd::Slice(payload, 25, 1);
+    if (!wire::HeadEcho(reply, echo)) return 0;
+    const std::string payload = wire::PayloadAfter(reply, echo.size());
+    rec->strLanguage = wire::Slice(payload, 0, 1);
+    rec->strUnit = wire::Slice(payload, 1, 1);
+    rec->strTime = wire::Slice(payload, 2, 8);
+    rec->strDate = wire::Slice(payload, 10, 10);
+    rec->strContrast = wire::Slice(payload, 20, 2);
+    rec->strAutoOff = wire::Slice(payload, 22, 1);
+    rec->strStandby = wire::Slice(payload, 23, 1);
+    rec->strInterfaceStyle = wire::Slice(payload, 24, 1);
+    rec->strDateFormat = wire::Slice(payload, 25, 1);
     return 1;
 }
 
 int COTDRCommand::WriteSystemParameter(SystemParamRecord rec) {
-    using cmd::Alphabet;
+    using wire::Alphabet;
     // STANDBY goes out empty to an instrument without standby; the settings
     // page leaves the interface style and date format empty where a model
     // has none.
-    if (!cmd::FieldsFit({{"LANGUAGE", rec.strLanguage, 1, Alphabet::Code},
-                         {"UNIT", rec.strUnit, 1, Alphabet::Code},
-                         {"TIME", rec.strTime, 8, Alphabet::Code},
-                         {"DATE", rec.strDate, 10, Alphabet::Code},
-                         {"CONTRAST", rec.strContrast, 2, Alphabet::Hex},
-                         {"AUTOOFF", rec.strAutoOff, 1, Alphabet::Code},
-                         {"STANDBY", rec.strStandby, 1, Alphabet::Code, true},
-                         {"INTERFACESTYLE", rec.strInterfaceStyle, 1, Alphabet::Code, true},
-                         {"DATEFORMAT", rec.strDateFormat, 1, Alphabet::Code, true}}))
+    if (!wire::FieldsFit({{"LANGUAGE", rec.strLanguage, 1, Alphabet::Code},
+                          {"UNIT", rec.strUnit, 1, Alphabet::Code},
+                          {"TIME", rec.strTime, 8, Alphabet::Code},
+                          {"DATE", rec.strDate, 10, Alphabet::Code},
+                          {"CONTRAST", rec.strContrast, 2, Alphabet::Hex},
+                          {"AUTOOFF", rec.strAutoOff, 1, Alphabet::Code},
+                          {"STANDBY", rec.strStandby, 1, Alphabet::Code, true},
+                          {"INTERFACESTYLE", rec.strInterfaceStyle, 1, Alphabet::Code, true},
+                          {"DATEFORMAT", rec.strDateFormat, 1, Alphabet::Code, true}}))
         return 0;
     const std::string keyword = "0240SYSTem:WPARameter?";
     std::string request = keyword + rec.strLanguage + rec.strUnit + rec.strTime + rec.strDate +
                           rec.strContrast + rec.strAutoOff + rec.strStandby +
                           rec.strInterfaceStyle + rec.strDateFormat;
-    const std::string echo = cmd::EchoOf(keyword);
-    cmd::Reply reply;
-    if (!cmd::Text(request, COMMAND_TIMEOUT_MS, reply, cmd::FixedLength(echo.size()))) return 0;
-    return cmd::HeadEcho(reply, echo) ? 1 : 0;
+    const std::string echo = wire::EchoOf(keyword);
+    wire::Reply reply;
+    if (!wire::Text(request, COMMAND_TIMEOUT_MS, reply, wire::FixedLength(echo.size()))) return 0;
+    return wire::HeadEcho(reply, echo) ? 1 : 0;
 }

@@ -14,7 +14,7 @@
 namespace {
 
 using R = SamplingParamRecord;
-using cmd::Alphabet;
+using wire::Alphabet;
 
 constexpr uint32_t READ_PARAMETER_TIMEOUT_MS = 60000;
 
@@ -74,46 +74,47 @@ const std::string READ_PARAMETER_KEYWORD = "1040CURRent:SAMPling:RPARameter?";
 // field does not fit.
 bool BuildParameterArgument(const R& rec, const std::array<LayoutField, 13>& layout,
                             std::string* argument) {
-    std::vector<cmd::Field> fields;
+    std::vector<wire::Field> fields;
     fields.reserve(layout.size());
     for (const LayoutField& f : layout)
         fields.push_back({f.name, rec.*f.member, f.width, f.alphabet, f.mayBeEmpty});
-    if (!cmd::FieldsFit(fields)) return false;
+    if (!wire::FieldsFit(fields)) return false;
     argument->clear();
     for (const LayoutField& f : layout) *argument += rec.*f.member;
     return true;
 }
 
 void CutParameters(const std::string& payload, const std::array<LayoutField, 13>& layout, R* rec) {
-    for (const LayoutField& f : layout) rec->*f.member = cmd::Slice(payload, f.pos, f.width);
+    for (const LayoutField& f : layout) rec->*f.member = wire::Slice(payload, f.pos, f.width);
 }
 
 int WholeEchoCommand(const std::string& request, const std::string& keyword) {
-    const std::string echo = cmd::EchoOf(keyword);
-    cmd::Reply reply;
-    if (!cmd::Text(request, COMMAND_TIMEOUT_MS, reply, cmd::FixedLength(echo.size()))) return 0;
-    return cmd::WholeEcho(reply, echo) ? 1 : 0;
+    const std::string echo = wire::EchoOf(keyword);
+    wire::Reply reply;
+    if (!wire::Text(request, COMMAND_TIMEOUT_MS, reply, wire::FixedLength(echo.size()))) return 0;
+    return wire::WholeEcho(reply, echo) ? 1 : 0;
 }
 
 // A text read whose answer is the first payload character.
 int ReadAnswerCharacter(const char* keyword, std::string* answer) {
     if (!answer) return 0;
-    const std::string echo = cmd::EchoOf(keyword);
-    cmd::Reply reply;
-    if (!cmd::Text(keyword, COMMAND_TIMEOUT_MS, reply, cmd::FixedLength(echo.size() + 1))) return 0;
-    if (!cmd::HeadEcho(reply, echo)) return 0;
-    *answer = cmd::Slice(cmd::PayloadAfter(reply, echo.size()), 0, 1);
+    const std::string echo = wire::EchoOf(keyword);
+    wire::Reply reply;
+    if (!wire::Text(keyword, COMMAND_TIMEOUT_MS, reply, wire::FixedLength(echo.size() + 1)))
+        return 0;
+    if (!wire::HeadEcho(reply, echo)) return 0;
+    *answer = wire::Slice(wire::PayloadAfter(reply, echo.size()), 0, 1);
     return 1;
 }
 
 // A text read whose answer is the whole payload.
 int ReadAnswerText(const char* keyword, std::string* answer) {
     if (!answer) return 0;
-    const std::string echo = cmd::EchoOf(keyword);
-    cmd::Reply reply;
-    if (!cmd::Text(keyword, COMMAND_TIMEOUT_MS, reply)) return 0;
-    if (!cmd::HeadEcho(reply, echo)) return 0;
-    *answer = cmd::PayloadAfter(reply, echo.size());
+    const std::string echo = wire::EchoOf(keyword);
+    wire::Reply reply;
+    if (!wire::Text(keyword, COMMAND_TIMEOUT_MS, reply)) return 0;
+    if (!wire::HeadEcho(reply, echo)) return 0;
+    *answer = wire::PayloadAfter(reply, echo.size());
     return 1;
 }
 
@@ -122,12 +123,13 @@ int ReadAnswerText(const char* keyword, std::string* answer) {
 // the reply ends before it.
 int ReadAnswerAndDigit(const char* keyword, std::string* answer, std::string* digit) {
     if (!answer || !digit) return 0;
-    const std::string echo = cmd::EchoOf(keyword);
-    cmd::Reply reply;
-    if (!cmd::Data(keyword, COMMAND_TIMEOUT_MS, reply, cmd::FixedLength(echo.size() + 3))) return 0;
-    if (!cmd::HeadEcho(reply, echo)) return 0;
-    *answer = cmd::Slice(cmd::PayloadAfter(reply, echo.size()), 0, 1);
-    int byte = cmd::RawByte(reply.raw, echo.size() + 2);
+    const std::string echo = wire::EchoOf(keyword);
+    wire::Reply reply;
+    if (!wire::Data(keyword, COMMAND_TIMEOUT_MS, reply, wire::FixedLength(echo.size() + 3)))
+        return 0;
+    if (!wire::HeadEcho(reply, echo)) return 0;
+    *answer = wire::Slice(wire::PayloadAfter(reply, echo.size()), 0, 1);
+    int byte = wire::RawByte(reply.raw, echo.size() + 2);
     *digit = byte < 0 ? std::string() : std::to_string(byte - 48);
     return 1;
 }
@@ -156,17 +158,17 @@ ReplyLength SamplePacketLength(size_t n) {
 int ReadEventCount(bool sk7710, std::string* eventsSum, std::string* eventPackSum,
                    std::string* startBackscatter) {
     const std::string keyword = "1100CURRent:SAMPling:EVENts:PACKsum?";
-    const std::string echo = cmd::EchoOf(keyword);
-    cmd::Reply reply;
-    if (!cmd::Text(keyword, COMMAND_TIMEOUT_MS, reply,
-                   EventCountLength(echo.size(), sk7710 ? 8 : 4)))
+    const std::string echo = wire::EchoOf(keyword);
+    wire::Reply reply;
+    if (!wire::Text(keyword, COMMAND_TIMEOUT_MS, reply,
+                    EventCountLength(echo.size(), sk7710 ? 8 : 4)))
         return 0;
-    if (!cmd::HeadEcho(reply, echo)) return 0;
-    const std::string payload = cmd::PayloadAfter(reply, echo.size());
-    if (cmd::Slice(payload, 0, 4) == "WAIT") return COMMAND_BUSY;
-    *eventsSum = cmd::Slice(payload, 0, 3);
-    *eventPackSum = cmd::Slice(payload, 3, 1);
-    if (sk7710) *startBackscatter = cmd::Slice(payload, 4, 4);
+    if (!wire::HeadEcho(reply, echo)) return 0;
+    const std::string payload = wire::PayloadAfter(reply, echo.size());
+    if (wire::Slice(payload, 0, 4) == "WAIT") return COMMAND_BUSY;
+    *eventsSum = wire::Slice(payload, 0, 3);
+    *eventPackSum = wire::Slice(payload, 3, 1);
+    if (sk7710) *startBackscatter = wire::Slice(payload, 4, 4);
     return 1;
 }
 
@@ -175,12 +177,12 @@ int ReadEventCount(bool sk7710, std::string* eventsSum, std::string* eventPackSu
 int COTDRCommand::WriteSamplingParameter(SamplingParamRecord rec) {
     std::string argument;
     if (!BuildParameterArgument(rec, PLAIN_LAYOUT, &argument)) return 0;
-    const std::string echo = cmd::EchoOf(WRITE_PARAMETER_KEYWORD);
-    cmd::Reply reply;
-    if (!cmd::Text(WRITE_PARAMETER_KEYWORD + argument, COMMAND_TIMEOUT_MS, reply,
-                   cmd::FixedLength(echo.size())))
+    const std::string echo = wire::EchoOf(WRITE_PARAMETER_KEYWORD);
+    wire::Reply reply;
+    if (!wire::Text(WRITE_PARAMETER_KEYWORD + argument, COMMAND_TIMEOUT_MS, reply,
+                    wire::FixedLength(echo.size())))
         return 0;
-    return cmd::HeadEcho(reply, echo) ? 1 : 0;
+    return wire::HeadEcho(reply, echo) ? 1 : 0;
 }
 
 int COTDRCommand::WriteSamplingParameterEx(SamplingParamRecord rec) {
@@ -190,43 +192,43 @@ int COTDRCommand::WriteSamplingParameterEx(SamplingParamRecord rec) {
     std::vector<uint8_t> frame(COMMAND_FRAME_SIZE, 0);
     std::memcpy(frame.data(), text.data(), text.size());
     // The scatter coefficient goes over the text's terminating NUL.
-    cmd::PutRawFloat(frame.data() + text.size(), rec.fScatterCoeff);
-    const std::string echo = cmd::EchoOf(WRITE_PARAMETER_KEYWORD);
-    cmd::Reply reply;
-    if (!cmd::Frame(frame, COMMAND_TIMEOUT_MS, reply, cmd::FixedLength(echo.size()))) return 0;
-    return cmd::HeadEcho(reply, echo) ? 1 : 0;
+    wire::PutRawFloat(frame.data() + text.size(), rec.fScatterCoeff);
+    const std::string echo = wire::EchoOf(WRITE_PARAMETER_KEYWORD);
+    wire::Reply reply;
+    if (!wire::Frame(frame, COMMAND_TIMEOUT_MS, reply, wire::FixedLength(echo.size()))) return 0;
+    return wire::HeadEcho(reply, echo) ? 1 : 0;
 }
 
 int COTDRCommand::ReadSamplingParameter(SamplingParamRecord* rec) {
     if (!rec) return 0;
-    const std::string echo = cmd::EchoOf(READ_PARAMETER_KEYWORD);
-    cmd::Reply reply;
-    if (!cmd::Text(READ_PARAMETER_KEYWORD, READ_PARAMETER_TIMEOUT_MS, reply,
-                   cmd::FixedLength(echo.size() + PLAIN_PAYLOAD_LENGTH)))
+    const std::string echo = wire::EchoOf(READ_PARAMETER_KEYWORD);
+    wire::Reply reply;
+    if (!wire::Text(READ_PARAMETER_KEYWORD, READ_PARAMETER_TIMEOUT_MS, reply,
+                    wire::FixedLength(echo.size() + PLAIN_PAYLOAD_LENGTH)))
         return 0;
-    if (!cmd::HeadEcho(reply, echo)) return 0;
-    CutParameters(cmd::PayloadAfter(reply, echo.size()), PLAIN_LAYOUT, rec);
+    if (!wire::HeadEcho(reply, echo)) return 0;
+    CutParameters(wire::PayloadAfter(reply, echo.size()), PLAIN_LAYOUT, rec);
     return 1;
 }
 
 int COTDRCommand::ReadSamplingParameterEx(SamplingParamRecord* rec) {
     if (!rec) return 0;
-    const std::string echo = cmd::EchoOf(READ_PARAMETER_KEYWORD);
-    cmd::Reply reply;
-    if (!cmd::Data(READ_PARAMETER_KEYWORD, COMMAND_TIMEOUT_MS, reply,
-                   cmd::FixedLength(echo.size() + SK7710_PAYLOAD_LENGTH)))
+    const std::string echo = wire::EchoOf(READ_PARAMETER_KEYWORD);
+    wire::Reply reply;
+    if (!wire::Data(READ_PARAMETER_KEYWORD, COMMAND_TIMEOUT_MS, reply,
+                    wire::FixedLength(echo.size() + SK7710_PAYLOAD_LENGTH)))
         return 0;
-    if (!cmd::HeadEcho(reply, echo)) return 0;
-    CutParameters(cmd::PayloadAfter(reply, echo.size()), SK7710_LAYOUT, rec);
+    if (!wire::HeadEcho(reply, echo)) return 0;
+    CutParameters(wire::PayloadAfter(reply, echo.size()), SK7710_LAYOUT, rec);
     // The code tables hold these two codes in upper case.
     rec->strPulseWidth = theApp.m_Util.ToUpper(rec->strPulseWidth);
     rec->strDistanceRange = theApp.m_Util.ToUpper(rec->strDistanceRange);
-    rec->fScatterCoeff = cmd::RawFloat(reply.raw, echo.size() + SK7710_TEXT_LENGTH);
+    rec->fScatterCoeff = wire::RawFloat(reply.raw, echo.size() + SK7710_TEXT_LENGTH);
     return 1;
 }
 
 int COTDRCommand::StartSamplingEx(std::string mode) {
-    if (!cmd::FieldsFit({{"MODE", mode, 1, Alphabet::Code}})) return 0;
+    if (!wire::FieldsFit({{"MODE", mode, 1, Alphabet::Code}})) return 0;
     const std::string keyword = "1050CURRent:SAMPling:SSTArt?";
     return WholeEchoCommand(keyword + mode, keyword);
 }
@@ -269,17 +271,17 @@ int COTDRCommand::ReadSamplingPacksumEx(std::string* packSum, std::string* packL
                                         float* slopePara) {
     if (!packSum || !packLength || !pointCount || !resolution || !slopePara) return 0;
     const std::string keyword = "1080CURRent:SAMPling:DATAs:PACKsum?";
-    const std::string echo = cmd::EchoOf(keyword);
-    cmd::Reply reply;
-    if (!cmd::Data(keyword, COMMAND_TIMEOUT_MS, reply, cmd::FixedLength(echo.size() + 20)))
+    const std::string echo = wire::EchoOf(keyword);
+    wire::Reply reply;
+    if (!wire::Data(keyword, COMMAND_TIMEOUT_MS, reply, wire::FixedLength(echo.size() + 20)))
         return 0;
-    if (!cmd::HeadEcho(reply, echo)) return 0;
-    const std::string payload = cmd::PayloadAfter(reply, echo.size());
-    *packSum = cmd::Slice(payload, 0, 4);
-    *packLength = cmd::Slice(payload, 4, 4);
-    *pointCount = cmd::Slice(payload, 8, 4);
-    *resolution = cmd::Slice(payload, 12, 4);
-    float slope = cmd::RawFloat(reply.raw, echo.size() + 16);
+    if (!wire::HeadEcho(reply, echo)) return 0;
+    const std::string payload = wire::PayloadAfter(reply, echo.size());
+    *packSum = wire::Slice(payload, 0, 4);
+    *packLength = wire::Slice(payload, 4, 4);
+    *pointCount = wire::Slice(payload, 8, 4);
+    *resolution = wire::Slice(payload, 12, 4);
+    float slope = wire::RawFloat(reply.raw, echo.size() + 16);
     // Outside 0.7 to 1.3 (or not a number at all) the factor is 1.0.
     *slopePara = slope >= 0.7f && slope <= 1.3f ? slope : 1.0f;
     return 1;
@@ -287,16 +289,16 @@ int COTDRCommand::ReadSamplingPacksumEx(std::string* packSum, std::string* packL
 
 int COTDRCommand::ReadSamplingData(std::string packNo, std::string* payload) {
     if (!payload) return 0;
-    if (!cmd::FieldsFit({{"PACKET", packNo, 4, Alphabet::Hex}})) return 0;
+    if (!wire::FieldsFit({{"PACKET", packNo, 4, Alphabet::Hex}})) return 0;
     const long long P = theApp.m_Util.HexToInt(packNo);
     const std::string request = "1090CURRent:SAMPling:DATAs?" + packNo;
     const size_t n = request.size();
-    const std::string echo = cmd::EchoOf("1090CURRent:SAMPling:DATAs?") + packNo;
-    cmd::Reply reply;
-    if (!cmd::Data(request, COMMAND_TIMEOUT_MS, reply, SamplePacketLength(n))) return 0;
-    if (!cmd::HeadEcho(reply, echo)) return 0;
-    const std::string text = cmd::PayloadAfter(reply, n);
-    const long long N = theApp.m_Util.HexToInt(cmd::Slice(text, 0, 4));
+    const std::string echo = wire::EchoOf("1090CURRent:SAMPling:DATAs?") + packNo;
+    wire::Reply reply;
+    if (!wire::Data(request, COMMAND_TIMEOUT_MS, reply, SamplePacketLength(n))) return 0;
+    if (!wire::HeadEcho(reply, echo)) return 0;
+    const std::string text = wire::PayloadAfter(reply, n);
+    const long long N = theApp.m_Util.HexToInt(wire::Slice(text, 0, 4));
     const long long samples = (N + 3) / 4;
     // The announced bytes must have arrived, and the packet must land inside
     // the slot's block: otherwise nothing is stored.
@@ -335,20 +337,20 @@ int COTDRCommand::ReadEventPacksumEx(std::string* eventsSum, std::string* eventP
 int COTDRCommand::ReadEventData(std::string packNo, uint8_t* events, std::string* payload,
                                 int* count) {
     if (!events || !payload || !count) return 0;
-    if (!cmd::FieldsFit({{"PACKET", packNo, 1, Alphabet::Hex}})) return 0;
+    if (!wire::FieldsFit({{"PACKET", packNo, 1, Alphabet::Hex}})) return 0;
     const std::string request = "1101CURRent:SAMPling:EVENts?" + packNo;
     const size_t n = request.size();
-    const std::string echo = cmd::EchoOf("1101CURRent:SAMPling:EVENts?") + packNo;
+    const std::string echo = wire::EchoOf("1101CURRent:SAMPling:EVENts?") + packNo;
     // The records start after the two count digits.
     const size_t recordsAt = n + 2;
-    cmd::Reply reply;
-    if (!cmd::Data(request, COMMAND_TIMEOUT_MS, reply,
-                   cmd::FixedLength(recordsAt + EVENT_PACKET_BYTES)))
+    wire::Reply reply;
+    if (!wire::Data(request, COMMAND_TIMEOUT_MS, reply,
+                    wire::FixedLength(recordsAt + EVENT_PACKET_BYTES)))
         return 0;
-    if (!cmd::HeadEcho(reply, echo)) return 0;
-    const std::string text = cmd::PayloadAfter(reply, n);
-    *count = theApp.m_Util.HexToInt(cmd::Slice(text, 0, 2));
-    *payload = cmd::SliceFrom(text, 3);
+    if (!wire::HeadEcho(reply, echo)) return 0;
+    const std::string text = wire::PayloadAfter(reply, n);
+    *count = theApp.m_Util.HexToInt(wire::Slice(text, 0, 2));
+    *payload = wire::SliceFrom(text, 3);
     // Only the bytes that arrived; the rest of the buffer is zero.
     std::memset(events, 0, EVENT_PACKET_BYTES);
     if (reply.raw.size() > recordsAt)
@@ -361,16 +363,16 @@ int COTDRCommand::ReadDistanceOffset(std::string* displayExcurs, std::string* di
                                      float* excursValue, float* totalLossValue) {
     if (!displayExcurs || !displayMin || !excursValue || !totalLossValue) return 0;
     const std::string keyword = "1150CURRent:SAMPling:RDIStoffset?";
-    const std::string echo = cmd::EchoOf(keyword);
-    cmd::Reply reply;
-    if (!cmd::Data(keyword, COMMAND_TIMEOUT_MS, reply, cmd::FixedLength(echo.size() + 10)))
+    const std::string echo = wire::EchoOf(keyword);
+    wire::Reply reply;
+    if (!wire::Data(keyword, COMMAND_TIMEOUT_MS, reply, wire::FixedLength(echo.size() + 10)))
         return 0;
-    if (!cmd::HeadEcho(reply, echo)) return 0;
-    const std::string payload = cmd::PayloadAfter(reply, echo.size());
-    *displayExcurs = cmd::Slice(payload, 0, 1);
-    *displayMin = cmd::Slice(payload, 1, 1);
-    *excursValue = cmd::RawFloat(reply.raw, echo.size() + 2);
-    *totalLossValue = cmd::RawFloat(reply.raw, echo.size() + 6);
+    if (!wire::HeadEcho(reply, echo)) return 0;
+    const std::string payload = wire::PayloadAfter(reply, echo.size());
+    *displayExcurs = wire::Slice(payload, 0, 1);
+    *displayMin = wire::Slice(payload, 1, 1);
+    *excursValue = wire::RawFloat(reply.raw, echo.size() + 2);
+    *totalLossValue = wire::RawFloat(reply.raw, echo.size() + 6);
     return 1;
 }
 
@@ -382,26 +384,26 @@ int COTDRCommand::WriteDistanceOffset(int displayExcurs, int displayMin, float e
     std::memcpy(frame.data(), keyword.data(), n);
     frame[n] = displayExcurs ? '1' : '0';
     frame[n + 1] = displayMin ? '1' : '0';
-    cmd::PutRawFloat(frame.data() + n + 2, excursValue);
-    cmd::PutRawFloat(frame.data() + n + 6, totalLossValue);
+    wire::PutRawFloat(frame.data() + n + 2, excursValue);
+    wire::PutRawFloat(frame.data() + n + 6, totalLossValue);
 
-    const std::string echo = cmd::EchoOf(keyword);
-    cmd::Reply reply;
-    if (!cmd::Frame(frame, COMMAND_TIMEOUT_MS, reply, cmd::FixedLength(n + 10))) return 0;
+    const std::string echo = wire::EchoOf(keyword);
+    wire::Reply reply;
+    if (!wire::Frame(frame, COMMAND_TIMEOUT_MS, reply, wire::FixedLength(n + 10))) return 0;
     // The instrument repeats what it took: both flags and both values.
     if (reply.raw.size() < n + 10) return 0;
     if (std::memcmp(reply.raw.data(), echo.data(), n) != 0) return 0;
     if (reply.raw[n] != frame[n] || reply.raw[n + 1] != frame[n + 1]) return 0;
-    if (cmd::RawFloat(reply.raw, n + 2) != excursValue) return 0;
-    if (cmd::RawFloat(reply.raw, n + 6) != totalLossValue) return 0;
+    if (wire::RawFloat(reply.raw, n + 2) != excursValue) return 0;
+    if (wire::RawFloat(reply.raw, n + 6) != totalLossValue) return 0;
     return 1;
 }
 
 int COTDRCommand::ProductSampling(std::string signalDetect, std::string reflectFlag,
                                   std::string adjustFloat) {
-    if (!cmd::FieldsFit({{"SIGNALDETECT", signalDetect, 1, Alphabet::Code},
-                         {"REFLECTFLAG", reflectFlag, 1, Alphabet::Code},
-                         {"ADJUSTFLOAT", adjustFloat, 1, Alphabet::Code}}))
+    if (!wire::FieldsFit({{"SIGNALDETECT", signalDetect, 1, Alphabet::Code},
+                          {"REFLECTFLAG", reflectFlag, 1, Alphabet::Code},
+                          {"ADJUSTFLOAT", adjustFloat, 1, Alphabet::Code}}))
         return 0;
     const std::string keyword = "1170CURRent:SAMPling:SPROduct?";
     return WholeEchoCommand(keyword + signalDetect + reflectFlag + adjustFloat, keyword);
