@@ -6,6 +6,7 @@
 #include <mutex>
 #include <set>
 
+#include "app/defaultfiles.h"
 #include "app/ownerdata.h"
 #include "app/verdanex.h"
 #include "platform/dirlist.h"
@@ -63,9 +64,9 @@ std::string ReadProfile(const char* section, const std::string& key, const char*
     return FitBuffer(platform::GetPrivateProfileString(section, key, def, file));
 }
 
-// A default file or folder that cannot be written is reported once per run,
-// naming it.
-void ReportWriteFailure(const std::string& path) {
+}  // namespace
+
+void ReportWriteFailureOnce(const std::string& path) {
     static std::mutex mutex;
     static std::set<std::string> reported;
     {
@@ -78,8 +79,6 @@ void ReportWriteFailure(const std::string& path) {
     if (lang < 0 || lang > 2) return;
     platform::MessageBox(kText[lang] + path, {}, platform::MB_OK | platform::MB_ICONWARNING);
 }
-
-}  // namespace
 
 int CVerdanex10App::ExtractResourceFile(uint16_t resourceId, const std::string& path) {
     std::string_view bytes;
@@ -99,11 +98,11 @@ void CVerdanex10App::SelectLanguage(const std::string& language) {
     for (const auto& e : platform::ListDirectory(dir))
         if (!e.isDirectory && IsIniName(e.name)) platform::RemoveFile(dir + "/" + e.name);
     if (!platform::CreateDirectory(dir)) {
-        ReportWriteFailure(dir);
+        ReportWriteFailureOnce(dir);
     } else {
         for (const auto& f : kLanguageFiles) {
             const std::string path = dir + "/" + f.fileName;
-            if (!ExtractResourceFile(f.id, path)) ReportWriteFailure(path);
+            if (!ExtractResourceFile(f.id, path)) ReportWriteFailureOnce(path);
         }
     }
 
@@ -124,13 +123,13 @@ void CVerdanex10App::SelectLanguage(const std::string& language) {
     if (!found) {
         const std::string path = dir + "/" + kEnglishFile;
         if (platform::CreateDirectory(dir) && !ExtractResourceFile(kEnglishResource, path))
-            ReportWriteFailure(path);
+            ReportWriteFailureOnce(path);
         m_strLangFile = path;
         requested = "English";
     }
     if (!platform::WritePrivateProfileString("Setting", "Language", requested.c_str(),
                                              m_strIniFile))
-        ReportWriteFailure(m_strIniFile);
+        ReportWriteFailureOnce(m_strIniFile);
 }
 
 std::string CVerdanex10App::GetLangString(const std::string& key) {

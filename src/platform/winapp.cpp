@@ -153,6 +153,15 @@ void CWinApp::SaveStdProfileSettings() {
     }
 }
 
+void CWinApp::PostCommand(int id) {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [this, id] {
+            if (m_mainWnd) m_mainWnd->RouteCommand(id);
+        },
+        Qt::QueuedConnection);
+}
+
 int CWinApp::Run() {
     int code = QApplication::exec();
     SaveStdProfileSettings();

@@ -44,6 +44,9 @@ public:
     void SetAppName(const std::string& name) { m_appName = name; }
     const std::string& AppName() const { return m_appName; }
 
+    // Sends a command to the main frame once the message loop runs.
+    void PostCommand(int id);
+
     // Runs the message loop until the main frame closes; the exit code.
     int Run();
     // Closes every document, then the main frame.

@@ -1,0 +1,21 @@
+#pragma once
+// The event-table window's view: a report list of the current trace's events
+// that the trace window fills. Commands that reach it while it is active go
+// on to the trace window's view, so the menu works the same in both windows.
+#include <string>
+
+#include "platform/docview.h"
+
+class CEventView : public platform::CListView {
+public:
+    CEventView();
+
+    bool PreCreateWindow(platform::CreateStruct& cs) override;
+    void OnInitialUpdate() override;
+
+    // The heading of column col (0..7) for a language index; empty for an
+    // index outside 0..2.
+    static std::string ColumnHeading(int col, int language);
+    static int ColumnWidth(int col);
+    static constexpr int kColumnCount = 8;
+};
