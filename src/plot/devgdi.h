@@ -179,7 +179,7 @@ public:
 private:
     plot::PlotArea Area() const;
     void RenderLayers(CDC& dc, const WaveSet& waves);
-    int MarkerPosition(int nMkrID) const;
+    long long MarkerPosition(int nMkrID) const;
 
     platform::HWND m_hWnd = nullptr;
     std::unique_ptr<CDC> m_pWindowDC;  // the context Init obtained for m_hWnd

@@ -166,8 +166,9 @@ void CDevGDI::SetValueDecimals(int n) {
     m_szValueFormat = "%." + std::to_string(n) + "f";
 }
 
-int CDevGDI::MarkerPosition(int nMkrID) const {
-    return m_bAbsoluteMkr ? m_nMkrIndex[nMkrID] - m_nScrollOffset : m_nMkrIndex[nMkrID];
+long long CDevGDI::MarkerPosition(int nMkrID) const {
+    return m_bAbsoluteMkr ? static_cast<long long>(m_nMkrIndex[nMkrID]) - m_nScrollOffset
+                          : m_nMkrIndex[nMkrID];
 }
 
 bool CDevGDI::DrawMarkers(CDC& dc, const WaveSet& waves) {
@@ -184,8 +185,9 @@ bool CDevGDI::DrawMarker(CDC& dc, const double* pData, int n, int iMkrID, int nW
     if (!ValidMarker(iMkrID) || !ValidWave(nWaveID) || !pData) return false;
     // A marker outside the samples handed over has no sample to sit on; it
     // is not drawn on this wave rather than read past the data.
-    const int p = MarkerPosition(iMkrID);
-    if (p < 0 || p >= n) return false;
+    const long long position = MarkerPosition(iMkrID);
+    if (position < 0 || position >= n) return false;
+    const int p = static_cast<int>(position);
 
     const CRect& rc = m_rcClient;
     const plot::PlotArea a = Area();
