@@ -1,0 +1,49 @@
+// Date and time pickers by control id, and window handles for drawing.
+#include "platform/ctl_datetime.h"
+
+#include <QDateTimeEdit>
+
+#include "platform/wnd_p.h"
+
+namespace platform {
+namespace {
+
+QDateTimeEdit* Picker(const CWnd& wnd, int id) {
+    return qobject_cast<QDateTimeEdit*>(ItemWidget(wnd, id));
+}
+
+QDateTime ToQt(const SystemTime& t) {
+    return QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second));
+}
+
+}  // namespace
+
+bool SetDateTime(CWnd& wnd, int id, const SystemTime& value) {
+    QDateTimeEdit* p = Picker(wnd, id);
+    const QDateTime dt = ToQt(value);
+    if (!p || !dt.isValid()) return false;
+    p->setDateTime(dt);
+    return true;
+}
+
+SystemTime GetDateTime(const CWnd& wnd, int id) {
+    const QDateTimeEdit* p = Picker(wnd, id);
+    if (!p) return {};
+    const QDateTime dt = p->dateTime();
+    return {dt.date().year(), dt.date().month(),  dt.date().day(),
+            dt.time().hour(), dt.time().minute(), dt.time().second()};
+}
+
+void SetDateTimeFormat(CWnd& wnd, int id, const std::string& format) {
+    if (QDateTimeEdit* p = Picker(wnd, id)) p->setDisplayFormat(QString::fromStdString(format));
+}
+
+void SetDateTimeRange(CWnd& wnd, int id, const SystemTime& lowest, const SystemTime& highest) {
+    if (QDateTimeEdit* p = Picker(wnd, id)) p->setDateTimeRange(ToQt(lowest), ToQt(highest));
+}
+
+HWND GetSafeHwnd(const CWnd& wnd) {
+    return WidgetOf(wnd);
+}
+
+}  // namespace platform

@@ -1,0 +1,153 @@
+// The trace information dialog: its control table, filling and storing.
+#include "traceview/waveinformation.h"
+
+#include "app/verdanex.h"
+#include "platform/ctl_datetime.h"
+#include "traceview/waveinfofields.h"
+
+using platform::Ctl;
+namespace Style = platform::Style;
+
+namespace {
+
+enum : int {
+    IDD_WAVE_INFORMATION = 146,
+    IDC_CORPORATION = 1030,
+    IDC_OPERATOR = 1031,
+    IDC_CABLE_ID = 1032,
+    IDC_FIBER_NUMBER = 1033,
+    IDC_FIBER_TYPE = 1082,
+    IDC_DIR_OE = 1294,
+    IDC_DIR_EO = 1295,
+    IDC_ORIGIN = 1036,
+    IDC_TERMINAL = 1037,
+    IDC_BUILD_CONDITION = 1034,
+    IDC_COMMENT = 1039,
+    IDC_DATE = 1013,
+    IDC_TIME = 1002,
+    IDC_INFO_OK = 1169,
+    IDC_INFO_CANCEL = 1170,
+};
+
+const platform::DialogTemplate& InformationTemplate() {
+    static const platform::DialogTemplate kTemplate{
+        IDD_WAVE_INFORMATION,
+        "波形信息",
+        {243, 282},
+        {"MS Shell Dlg", 8},
+        {
+            {1159, Ctl::Static, "供应商", {18, 19, 102, 11}},
+            {IDC_CORPORATION, Ctl::Edit, "", {117, 16, 112, 13}, Style::None, {}, 11},
+            {1160, Ctl::Static, "操作者", {18, 34, 102, 11}},
+            {IDC_OPERATOR, Ctl::Edit, "", {117, 31, 112, 13}, Style::None, {}, 11},
+            {1161, Ctl::Static, "缆号", {18, 57, 102, 11}},
+            {IDC_CABLE_ID, Ctl::Edit, "", {117, 55, 112, 13}, Style::None, {}, 6},
+            {1162, Ctl::Static, "纤号", {18, 76, 102, 11}},
+            {IDC_FIBER_NUMBER, Ctl::Edit, "", {117, 73, 112, 13}, Style::Number, {}, 6},
+            {1163, Ctl::Static, "文件类型", {18, 95, 102, 11}},
+            {IDC_FIBER_TYPE, Ctl::ComboEdit, "", {117, 93, 112, 12}, Style::VScrollBar},
+            {1164, Ctl::Static, "方向", {18, 110, 102, 11}},
+            {IDC_DIR_OE, Ctl::Radio, "O->E", {119, 111, 38, 13}, Style::Group},
+            {IDC_DIR_EO, Ctl::Radio, "E->O", {186, 113, 42, 13}},
+            {1165, Ctl::Static, "起始位置", {18, 133, 102, 11}},
+            {IDC_ORIGIN, Ctl::Edit, "", {117, 129, 112, 13}, Style::None, {}, 6},
+            {1166, Ctl::Static, "终止位置", {18, 150, 102, 11}},
+            {IDC_TERMINAL, Ctl::Edit, "", {117, 150, 112, 13}, Style::None, {}, 6},
+            {1167, Ctl::Static, "当前数据标志", {18, 168, 102, 11}},
+            {IDC_BUILD_CONDITION, Ctl::ComboEdit, "", {117, 167, 112, 12}, Style::VScrollBar},
+            {1168, Ctl::Static, "标签", {18, 190, 102, 11}},
+            {IDC_COMMENT, Ctl::Edit, "", {117, 186, 112, 13}, Style::None, {}, 15},
+            {1213, Ctl::Static, "日期：", {18, 208, 102, 11}},
+            {IDC_DATE, Ctl::Date, "", {116, 204, 52, 15}, Style::Right},
+            {IDC_TIME, Ctl::Time, "", {174, 205, 53, 15}, Style::Right},
+            {IDC_INFO_OK, Ctl::Button, "确定", {83, 250, 50, 14}, Style::Default},
+            {IDC_INFO_CANCEL, Ctl::Button, "取消", {138, 250, 50, 14}},
+        }};
+    return kTemplate;
+}
+
+TraceSlot& CurrentSlot() {
+    return theApp.m_TraceSlot[theApp.m_byCurSlot % TRACE_SLOT_COUNT];
+}
+
+}  // namespace
+
+CWaveInformation::CWaveInformation(platform::CWnd* parent)
+    : CDialog(InformationTemplate(), parent) {
+    const std::time_t now = std::time(nullptr);
+    localtime_r(&now, &m_tmCreated);
+    OnClicked(IDC_INFO_OK, [this] { OnOK(); });
+    OnClicked(IDC_INFO_CANCEL, [this] { OnCancel(); });
+}
+
+bool CWaveInformation::OnInitDialog() {
+    CDialog::OnInitDialog();
+    theApp.ApplyDialogLanguage(*this, IDD_WAVE_INFORMATION);
+    platform::SetDateTimeRange(*this, IDC_DATE, {2000, 1, 1, 0, 0, 0}, {2037, 12, 31, 0, 0, 0});
+
+    const int lang = theApp.m_nLanguage;
+    if (lang >= 0 && lang <= 2) {
+        const auto types = waveinfo::FiberTypeTexts(lang);
+        for (int i = 0; i < 4; ++i) InsertString(IDC_FIBER_TYPE, i, types[i]);
+        const auto flags = waveinfo::BuildConditionTexts(lang);
+        for (int i = 0; i < 4; ++i) InsertString(IDC_BUILD_CONDITION, i, flags[i]);
+    }
+
+    const TraceSlot& slot = CurrentSlot();
+    const TraceInfo& info = slot.Info;
+    SetItemText(IDC_CORPORATION, info.strCorporation);
+    SetItemText(IDC_OPERATOR, info.strOperator);
+    SetItemText(IDC_CABLE_ID, info.strCableId);
+    SetItemText(IDC_FIBER_NUMBER, waveinfo::FiberNumberText(info.nFiberNumber));
+    SetCurSel(IDC_FIBER_TYPE, waveinfo::FiberTypeIndex(info.nFiberType));
+    if (info.nDirection == 0) SetCheck(IDC_DIR_OE, platform::BST_CHECKED);
+    if (info.nDirection == 1) SetCheck(IDC_DIR_EO, platform::BST_CHECKED);
+    SetItemText(IDC_ORIGIN, info.strOriginLocation);
+    SetItemText(IDC_TERMINAL, info.strTerminalLocation);
+    SetCurSel(IDC_BUILD_CONDITION, waveinfo::BuildConditionIndex(info.strBuildCondition));
+    SetItemText(IDC_COMMENT, info.strComment);
+
+    platform::SetDateTimeFormat(*this, IDC_TIME, "HH:mm:ss");
+    if (lang == 0) platform::SetDateTimeFormat(*this, IDC_DATE, "MM-dd-yyyy");
+    if (lang == 1) platform::SetDateTimeFormat(*this, IDC_DATE, "yyyy-MM-dd");
+
+    if (!slot.strDateTime.empty()) {
+        const waveinfo::TimeOfDay t = waveinfo::TimeFromDateText(slot.strDateTime);
+        platform::SystemTime time = platform::GetDateTime(*this, IDC_TIME);
+        time.hour = t.hour;
+        time.minute = t.minute;
+        time.second = t.second;
+        platform::SetDateTime(*this, IDC_TIME, time);
+        platform::SystemTime date = platform::GetDateTime(*this, IDC_DATE);
+        date.year = slot.tmTest.tm_year + 1900;
+        date.month = slot.tmTest.tm_mon + 1;
+        date.day = slot.tmTest.tm_mday;
+        platform::SetDateTime(*this, IDC_DATE, date);
+    } else {
+        platform::SetDateTime(
+            *this, IDC_DATE,
+            {m_tmCreated.tm_year + 1900, m_tmCreated.tm_mon + 1, m_tmCreated.tm_mday,
+             m_tmCreated.tm_hour, m_tmCreated.tm_min, m_tmCreated.tm_sec});
+    }
+    return true;
+}
+
+void CWaveInformation::OnOK() {
+    TraceInfo& info = CurrentSlot().Info;
+    info.strCorporation = ItemText(IDC_CORPORATION);
+    info.strOperator = ItemText(IDC_OPERATOR);
+    info.strCableId = ItemText(IDC_CABLE_ID);
+    info.nFiberNumber = waveinfo::FiberNumberFromText(ItemText(IDC_FIBER_NUMBER));
+    info.strOriginLocation = ItemText(IDC_ORIGIN);
+    info.strTerminalLocation = ItemText(IDC_TERMINAL);
+    info.strComment = ItemText(IDC_COMMENT);
+    if (GetCheck(IDC_DIR_OE) == platform::BST_CHECKED) info.nDirection = 0;
+    if (GetCheck(IDC_DIR_EO) == platform::BST_CHECKED) info.nDirection = 1;
+    info.nFiberType = waveinfo::FiberTypeCode(GetCurSel(IDC_FIBER_TYPE));
+    info.strBuildCondition = waveinfo::BuildConditionCode(GetCurSel(IDC_BUILD_CONDITION));
+    const platform::SystemTime date = platform::GetDateTime(*this, IDC_DATE);
+    const platform::SystemTime time = platform::GetDateTime(*this, IDC_TIME);
+    info.dtTest =
+        OleDateFromCalendar(date.year, date.month, date.day, time.hour, time.minute, time.second);
+    CDialog::OnOK();
+}

@@ -1,0 +1,110 @@
+// The trace information dialog driven as a user would.
+#include "traceview/waveinformation.h"
+
+#include <gtest/gtest.h>
+
+#include "app/verdanex.h"
+#include "platform/ctl_datetime.h"
+#include "support/guiscript.h"
+#include "support/messagelog.h"
+#include "support/tempfolder.h"
+
+namespace {
+
+class WaveInformationDialog : public ::testing::Test {
+protected:
+    void SetUp() override {
+        theApp.m_nLanguage = 0;
+        theApp.m_byCurSlot = 1;
+        TraceSlot& s = theApp.m_TraceSlot[1];
+        s = TraceSlot{};
+        s.nPointCount = 100;
+        s.Info.nFiberType = 654;
+        s.Info.strBuildCondition = "ZZ";
+        s.Info.nFiberNumber = static_cast<int16_t>(40000);
+        s.Info.strOperator = "op";
+        s.Info.nDirection = 0;
+        s.strDateTime = "2024-05-06 07:08:09";
+        s.tmTest.tm_year = 124;
+        s.tmTest.tm_mon = 4;
+        s.tmTest.tm_mday = 6;
+    }
+    void TearDown() override { theApp.m_byCurSlot = 0; }
+    TraceInfo& Info() { return theApp.m_TraceSlot[1].Info; }
+
+    TempProgramFolder folder;
+    MessageLog messages;
+    ModalDriver driver;
+};
+
+TEST_F(WaveInformationDialog, OpensWithDefaultsForUnknownCodesAndStoresThemOnOk) {
+    driver.Then(
+        [](platform::CDialog& d) {
+            EXPECT_EQ(d.GetCurSel(1082), 1);
+            EXPECT_EQ(d.GetLBText(1082, 1), "Conventional Singlemode Fiber");
+            EXPECT_EQ(d.GetCurSel(1034), 1);
+            EXPECT_EQ(d.ItemText(1033), "40000");
+            EXPECT_EQ(d.GetCheck(1294), platform::BST_CHECKED);
+            const platform::SystemTime t = platform::GetDateTime(d, 1002);
+            EXPECT_EQ(t.hour, 7);
+            EXPECT_EQ(t.minute, 8);
+            EXPECT_EQ(t.second, 9);
+            const platform::SystemTime date = platform::GetDateTime(d, 1013);
+            EXPECT_EQ(date.year, 2024);
+            EXPECT_EQ(date.month, 5);
+            EXPECT_EQ(date.day, 6);
+            d.SetItemText(1033, "70000");
+            d.CheckRadioButton(1294, 1295, 1295);
+            d.Click(1169);
+        },
+        platform::IDOK);
+    CWaveInformation dlg;
+    dlg.DoModal();
+    EXPECT_EQ(Info().nFiberType, 652);
+    EXPECT_EQ(Info().strBuildCondition, "BC");
+    EXPECT_EQ(Info().nFiberNumber, 4464);
+    EXPECT_EQ(Info().nDirection, 1);
+    EXPECT_EQ(Info().strOperator, "op");
+    std::tm tm{};
+    ASSERT_TRUE(OleDateToCalendar(Info().dtTest, tm));
+    EXPECT_EQ(tm.tm_year, 124);
+    EXPECT_EQ(tm.tm_hour, 7);
+    EXPECT_EQ(tm.tm_sec, 9);
+}
+
+TEST_F(WaveInformationDialog, CancelAndEscapeLeaveTheSlotUnchanged) {
+    const TraceInfo before = Info();
+    auto edit = [](platform::CDialog& d) {
+        d.SetItemText(1031, "someone else");
+        d.SetItemText(1033, "12");
+        d.SetCurSel(1082, 3);
+    };
+    driver.Then([&](platform::CDialog& d) {
+        edit(d);
+        d.Click(1170);
+    });
+    driver.Then([&](platform::CDialog& d) {
+        edit(d);
+        d.PressEscape();
+    });
+    for (int i = 0; i < 2; ++i) {
+        CWaveInformation dlg;
+        EXPECT_EQ(dlg.DoModal(), platform::IDCANCEL);
+        EXPECT_EQ(Info().strOperator, before.strOperator);
+        EXPECT_EQ(Info().nFiberNumber, before.nFiberNumber);
+        EXPECT_EQ(Info().nFiberType, before.nFiberType);
+        EXPECT_EQ(Info().dtTest, before.dtTest);
+    }
+}
+
+TEST_F(WaveInformationDialog, ChineseShowsEnglishListsAndIsoDates) {
+    theApp.m_nLanguage = 1;
+    driver.Then([](platform::CDialog& d) {
+        EXPECT_EQ(d.GetLBText(1034, 0), "CC:now condition");
+        EXPECT_EQ(d.ItemText(1013), "2024-05-06");
+    });
+    CWaveInformation dlg;
+    dlg.DoModal();
+}
+
+}  // namespace
