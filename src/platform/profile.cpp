@@ -110,7 +110,13 @@ struct ParsedFile {
     }
 
     std::string Serialize() const {
+        // Sized once: growing a large text step by step costs fresh pages
+        // from the system at every step.
+        size_t size = 0;
+        for (const auto& sec : sections)
+            for (const auto& line : sec.lines) size += line.raw.size() + line.end.size();
         std::string out;
+        out.reserve(size);
         for (const auto& sec : sections)
             for (const auto& line : sec.lines) {
                 out += line.raw;
