@@ -198,6 +198,17 @@ void CDC::Impl::LineOnImage(Surface& s, int x0, int y0, int x1, int y1) {
     const QRgb rgb = ToQRgb(pen.crColor) | 0xFF000000u;
     uchar* bits = img.bits();
     const qsizetype bpl = img.bytesPerLine();
+    if (x0 == x1 && pen.nStyle != PS_DOT) {
+        // Solid vertical run (the commonest line of a plotted wave): the
+        // rows from y0 toward y1, y1 left out, as the general rule gives.
+        if (x0 < 0 || x0 >= img.width()) return;
+        int top = y0 < y1 ? y0 : y1 + 1;
+        int bottom = y0 < y1 ? y1 - 1 : y0;
+        top = std::max(top, 0);
+        bottom = std::min(bottom, img.height() - 1);
+        for (int y = top; y <= bottom; ++y) reinterpret_cast<QRgb*>(bits + y * bpl)[x0] = rgb;
+        return;
+    }
     lines::ForEachPixel(x0, y0, x1, y1, img.width(), img.height(), pen.nStyle == PS_DOT,
                         [&](int x, int y) { reinterpret_cast<QRgb*>(bits + y * bpl)[x] = rgb; });
 }

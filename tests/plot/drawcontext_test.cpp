@@ -137,3 +137,25 @@ TEST(DrawContext, BitBltCopiesAndClips) {
     const QImage img = dst.Image();
     EXPECT_EQ(BoxOf(img, kRed), (platform::CRect{6, 6, 9, 9}));
 }
+
+TEST(DrawContext, ContextLinesMatchTheLineRule) {
+    // Lines drawn through a context cover exactly the pixels of the rule,
+    // whichever way the context draws them (vertical runs take a short cut).
+    struct Case {
+        int x0, y0, x1, y1;
+    } cases[] = {{5, 2, 5, 30}, {5, 30, 5, 2}, {5, -9, 5, 70}, {2, 2, 30, 9}, {30, 9, 2, 2}};
+    for (const Case& c : cases) {
+        Canvas canvas(40, 40);
+        canvas.dc.FillSolidRect({0, 0, 40, 40}, kWhite);
+        canvas.dc.SelectObject(CPen{PS_SOLID, 1, kBlack});
+        canvas.dc.MoveTo(c.x0, c.y0);
+        canvas.dc.LineTo(c.x1, c.y1);
+        const QImage img = canvas.Image();
+        std::set<std::pair<int, int>> drawn;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+                if (Pixel(img, x, y) == kBlack) drawn.insert({x, y});
+        EXPECT_EQ(drawn, LinePixels(c.x0, c.y0, c.x1, c.y1, false, 40, 40))
+            << c.x0 << "," << c.y0 << "->" << c.x1 << "," << c.y1;
+    }
+}
