@@ -72,7 +72,10 @@ public:
     // The raw bytes of a NUL-ended text (without the NUL); the position moves
     // past the NUL. Fails when no NUL comes before the end.
     std::string_view RawText() {
-        if (!ok_) return {};
+        if (!ok_ || pos_ >= size_) {
+            ok_ = false;
+            return {};
+        }
         const void* nul = std::memchr(data_ + pos_, 0, size_ - pos_);
         if (!nul) {
             ok_ = false;
