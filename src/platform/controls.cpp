@@ -362,7 +362,7 @@ int DluToPixelsY(int dlu, const DialogBaseUnits& base) {
 // --- building a template's controls ----------------------------------------
 
 void CWnd::CreateControls(const DialogTemplate& tmpl) {
-    QWidget* host = m_state->widget;
+    QWidget* host = m_state->Host();
     if (!host) return;
     host->setFont(DialogQFont(tmpl.font));
     const DialogBaseUnits base = BaseUnitsOf(tmpl.font);

@@ -86,13 +86,19 @@ bool CView::Create(CMDIChildWnd* frame, CDocument* doc) {
 CFormView::CFormView(DialogTemplate tmpl) : m_tmpl(std::move(tmpl)) {}
 
 bool CFormView::BuildWindow(void* parent) {
-    auto* w = new QWidget(static_cast<QWidget*>(parent));
-    w->setWindowTitle(QString::fromStdString(m_tmpl.title));
-    State().Attach(w, true);
+    // A form scrolls when its window is smaller than the form, and grows with
+    // a larger window.
+    auto* area = new QScrollArea(static_cast<QWidget*>(parent));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    auto* form = new QWidget;
+    area->setWidget(form);
+    area->setWindowTitle(QString::fromStdString(m_tmpl.title));
+    State().Attach(area, true);
+    State().host = form;
     CreateControls(m_tmpl);
     const DialogBaseUnits& base = State().baseUnits;
-    w->setMinimumSize(0, 0);
-    w->resize(DluToPixelsX(m_tmpl.size.cx, base), DluToPixelsY(m_tmpl.size.cy, base));
+    form->setMinimumSize(DluToPixelsX(m_tmpl.size.cx, base), DluToPixelsY(m_tmpl.size.cy, base));
     return true;
 }
 

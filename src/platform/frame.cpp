@@ -536,12 +536,8 @@ void CMDIChildWnd::EnableSystemClose(bool enable) {
     m_closeEnabled = enable;
     auto* sub = dynamic_cast<MdiChildWidget*>(WidgetOf(*this));
     if (!sub) return;
-    Qt::WindowFlags flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                            Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint;
-    if (enable) flags |= Qt::WindowCloseButtonHint;
-    const bool visible = sub->isVisible();
-    sub->setWindowFlags(flags);
-    if (visible) sub->show();
+    // The caption keeps its close box (the style draws it with the system
+    // menu); with Close greyed it does nothing.
     if (QMenu* sys = sub->systemMenu())
         for (QAction* a : sys->actions())
             if (a->shortcut() == QKeySequence(QKeySequence::Close) ||

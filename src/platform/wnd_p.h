@@ -35,6 +35,9 @@ struct WndState {
 
     CWnd* owner;
     QPointer<QWidget> widget;
+    // Where controls built from a template live: the widget itself, or (for a
+    // form that scrolls) the widget inside its scroll area.
+    QPointer<QWidget> host;
     bool ownsWidget = false;
     int ctrlId = 0;
     Ctl kind = Ctl::Frame;
@@ -72,6 +75,7 @@ struct WndState {
     // Deletes an owned widget and forgets it.
     void ReleaseWidget();
     QWidget* Item(int id) const;
+    QWidget* Host() const { return host ? host.data() : widget.data(); }
     const Child* FindChild(int id) const;
 };
 

@@ -17,6 +17,7 @@
 #include "events/eventview.h"
 #include "platform/profile.h"
 #include "platform/winapp.h"
+#include "platform/wnd_p.h"
 #include "support/guiscript.h"
 #include "support/messagelog.h"
 #include "support/tempfolder.h"
@@ -220,6 +221,7 @@ TEST_F(Started, ChildWindowsOpenLaidOutInTheDocumentArea) {
                                       static_cast<platform::CMDIChildWnd*>(theApp.m_hEventFrame)}) {
         EXPECT_FALSE(f->IsSystemCloseEnabled());
         EXPECT_FALSE(f->HasSizingBorder());
+        EXPECT_FALSE(platform::WidgetOf(*f)->close());  // the close box does nothing
         EXPECT_TRUE(f->IsWindowVisible());
     }
     const platform::Rect client = Main().GetMDIClientRect();
