@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <limits>
 
 #include "app/verdanex.h"
 #include "platform/msgbox.h"
@@ -141,6 +142,34 @@ bool FieldsFit(std::span<const Field> fields) {
         }
     }
     return true;
+}
+
+long long DecimalValue(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    constexpr long long LIMIT = std::numeric_limits<long long>::max() / 10 - 1;
+    long long value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = value > LIMIT ? LIMIT * 10 : value * 10 + (text[i] - '0');
+    return negative ? -value : value;
+}
+
+bool HexFits(const char* name, long long value, int width) {
+    const long long limit =
+        width >= 15 ? std::numeric_limits<long long>::max() : (1LL << (4 * width)) - 1;
+    if (value >= 0 && value <= limit) return true;
+    ShowRefusedField(name);
+    return false;
+}
+
+std::string HexText(long long value, int width) {
+    return platform::Format("%0*llx", width, value);
+}
+
+std::string DecimalText(long long value, int width) {
+    return platform::Format("%0*lld", width, value);
 }
 
 void ShowRefusedField(const char* name) {

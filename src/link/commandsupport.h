@@ -83,4 +83,16 @@ inline bool FieldsFit(std::initializer_list<Field> fields) {
 // The message for a refused field, in the current language.
 void ShowRefusedField(const char* name);
 
+// The leading decimal number of text as a text-to-integer conversion reads
+// it: blanks, then a sign, then digits up to the first other character; no
+// digits give 0. Values past the 64-bit range saturate.
+long long DecimalValue(std::string_view text);
+// True when value fits width hexadecimal digits (0 to 16^width - 1);
+// otherwise shows the refusal naming the field and returns false.
+bool HexFits(const char* name, long long value, int width);
+// value (which fits) as width lower-case hexadecimal digits.
+std::string HexText(long long value, int width);
+// value as decimal text zero-padded to width.
+std::string DecimalText(long long value, int width);
+
 }  // namespace wire

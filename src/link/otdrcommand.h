@@ -14,11 +14,15 @@
 //
 // Texts are UTF-8; the transport turns them into code page 936 on the wire.
 // The operations are defined family by family in otdrcommand_<family>.cpp.
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "core/settingsrecords.h"
+#include "core/tablerecords.h"
 #include "link/samplingparam.h"
 
 // Result of the event-count command while the instrument is still analysing.
@@ -27,6 +31,11 @@ constexpr int COMMAND_BUSY = 2;
 // 1 when the first 17 characters of mac are six pairs of upper-case
 // hexadecimal digits joined by ':' (later characters are not examined).
 int IsValidMACAddress(const std::string& mac);
+
+// Rows per wavelength of a single-block distance table, told by its marker
+// entries: 28 when bytes 200 to 202 are "090", else 63 when bytes 456 to 458
+// are, else 22.
+int DistanceRowsPerWavelength(std::span<const uint8_t> table);
 
 class COTDRCommand {
 public:
@@ -100,6 +109,86 @@ public:
                             float totalLossValue);
     int ProductSampling(std::string signalDetect, std::string reflectFlag, std::string adjustFloat);
 
+    // ----- Screen image (codes 1010 to 1021) -----
+    // The packet count, in hexadecimal digits as the instrument sent them.
+    int ReadImagePacksum(std::string* count);
+    // One packet: raw (IMAGE_PACKET_RAW_BYTES) receives the reply's bytes up
+    // to the end of the packet's data (data at 31 + the packet number's
+    // length), *len the number of data bytes, *payload the text after the
+    // packet number and length. A packet announcing more than
+    // IMAGE_PACKET_DATA_BYTES, or more than arrived, fails and copies nothing.
+    int ReadImageDataEx(std::string packNo, uint8_t* raw, std::string* payload, int* len);
+    // Sends up to length bytes of data as one packet (zeros after them).
+    int WriteImageData(std::string packNo, const uint8_t* data, size_t length);
+
+    // ----- Instrument files (codes 2010 to 2070) -----
+    int ReadFilePathSum(int location, int* pathSum);
+    int ReadFilePathContent(int location, int pathIndex, std::string* path);
+    int SendFilePath(int location, int pathIndex, std::string path);
+    int ReadFileSum(int location, int* fileSum, int* packageSum);
+    // Appends the page's names (FILE_NAME_ENTRY characters each, the last
+    // possibly shorter) to *names.
+    int ReadFileList(int location, int page, std::vector<std::string>* names);
+    // 0 for a size of 0 (*blocks unchanged) and for a size that the blocks
+    // cannot hold.
+    int ReadFileSize(int location, std::string name, long* size, int* blocks);
+    // One block into out (FILE_BLOCK_BYTES; zeros past the end of the reply).
+    int ReadFileContent(int location, std::string name, int block, uint8_t* out);
+
+    // ----- Frequency response, splice, zero drift, temperature (3010 to 3120) -----
+    int WriteRespondParameter(RespondRecord rec);
+    int ReadRespondParameter(RespondRecord* rec);
+    int ReadSpliceRespondParameter(SpliceRespondRecord* rec);
+    int WriteSpliceRespondParameter(SpliceRespondRecord rec);
+    int ReadZeroRespondPacksum(std::string* packSum);
+    int WriteZeroRespondPacksum(std::string packSum);
+    // Packet p covers entries 64p to 64p + 63 of table; a count whose
+    // entries do not fit table is refused. A read that fails on the way
+    // leaves table as it was.
+    int ReadZeroRespondPackets(std::span<ZeroRespondRecord> table, int packCount);
+    int WriteZeroRespondPackets(std::span<const ZeroRespondRecord> table, int packCount);
+    // The single-block form: entries 0 to 63.
+    int ReadZeroRespondParameter(std::span<ZeroRespondRecord> table);
+    int WriteZeroRespondParameter(std::span<const ZeroRespondRecord> table);
+    int ReadTemperatureRespondParameter(TempRespondRecord* rec);
+    int WriteTemperatureRespondParameter(TempRespondRecord rec);
+
+    // ----- Distance, port reflection, reflect setup, test parameters (3050 to 3093) -----
+    // table: DISTANCE_BLOCK_BYTES, filled from the reply (zeros past its end).
+    int ReadDistance(std::string* payload, uint8_t* table);
+    // Sends the 2 x rows entries (16 x rows bytes) of table; 1 only when the
+    // instrument repeats them.
+    int WriteDistance(std::string* unused, std::span<const uint8_t> table, int rows);
+    int ReadDistancePacksum(std::string* packSum);
+    int WriteDistancePacksum(std::string packSum);
+    // Packet p is bytes 600p to 600p + 599 of table; a count whose packets
+    // do not fit table is refused. A read that fails on the way leaves table
+    // as it was.
+    int ReadDistanceParameter(std::string* payload, std::span<uint8_t> table, int packCount);
+    int WriteDistanceParameter(std::span<const uint8_t> table, int rows, int packCount);
+    int OpenPortReflect();
+    int ReadPortReflect(int* iEndOK, int* iReflctModifyDA, int* iReflctModifyAD);
+    int ReadReflectSetup(int* iReflcWarnLimit, int* iReflctADDownLimit, int* iADRange);
+    int WriteReflectSetup(int iReflcWarnLimit, int iReflctADDownLimit, int iADRange);
+    int OpenTestParam();
+    int ReadTestParam(int bContinue, int* bEndOK, int* iPercent);
+
+    // ----- Colours (codes 4010 and 4011) -----
+    int ReadColorData(std::array<std::string, 64>* colors);
+    int WriteColorData(const std::array<std::string, 64>& colors);
+
     // Bytes of one event packet's record area.
     static constexpr int EVENT_PACKET_BYTES = 1500;
+    // A screen packet: its data, and the raw reply with 4-digit packet numbers.
+    static constexpr size_t IMAGE_PACKET_DATA_BYTES = 1024;
+    static constexpr size_t IMAGE_PACKET_RAW_BYTES = 35 + IMAGE_PACKET_DATA_BYTES;
+    // One block of an instrument file, and one entry of a file-name list.
+    static constexpr size_t FILE_BLOCK_BYTES = 1024;
+    static constexpr size_t FILE_NAME_ENTRY = 52;
+    // Zero-drift entries per packet (and in the single block).
+    static constexpr int ZERO_PACKET_ENTRIES = 64;
+    // The single-block distance table as read, and one distance packet.
+    static constexpr size_t DISTANCE_BLOCK_BYTES = 1500;
+    static constexpr size_t DISTANCE_PACKET_BYTES = 600;
+    static constexpr int COLOR_COUNT = 64;
 };

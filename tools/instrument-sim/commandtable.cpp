@@ -9,6 +9,8 @@ CommandTable BuildCommandTable() {
     CommandTable table;
     RegisterDeviceCommands(table);
     RegisterSamplingCommands(table);
+    RegisterScreenCommands(table);
+    RegisterFileCommands(table);
     return table;
 }
 

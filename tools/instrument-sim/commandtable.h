@@ -62,6 +62,8 @@ CommandTable BuildCommandTable();
 // One registration function per command family.
 void RegisterDeviceCommands(CommandTable& table);
 void RegisterSamplingCommands(CommandTable& table);
+void RegisterScreenCommands(CommandTable& table);
+void RegisterFileCommands(CommandTable& table);
 
 // Reply helpers shared by the families.
 // The echo of a keyword: its final '?' as '.'.

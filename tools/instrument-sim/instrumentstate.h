@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "simstorage.h"
+
 namespace otdrsim {
 
 // One event record as the instrument sends it (25 bytes, little-endian).
@@ -80,6 +82,9 @@ struct InstrumentState {
     char displayMin = '0';
     float excursValue = 0.0f;
     float totalLossValue = 0.0f;
+
+    // Screen image, file system, calibration tables, colours.
+    StorageState storage = MakeStorage();
 
     // True for the two models that speak the two-character parameter codes
     // and the raw scatter coefficient.

@@ -1,0 +1,187 @@
+// The instrument's file system: folders, file lists, sizes and the content
+// of files block by block (codes 2010 to 2070).
+//
+// The instrument repeats the arguments of each request right after the echo;
+// payload positions count them, and nothing compares them.
+#include <algorithm>
+#include <cstring>
+
+#include "app/verdanex.h"
+#include "link/commandsupport.h"
+#include "link/otdrcommand.h"
+#include "platform/text.h"
+
+namespace {
+
+constexpr size_t INDEX_WIDTH = 3;      // folder index, page, block number
+constexpr size_t FILE_SIZE_WIDTH = 6;  // file size in bytes
+constexpr size_t PATH_FIELD_BYTES = 1000;
+constexpr size_t PATH_FIELD_AT = 22;
+
+// The storage area is one decimal digit.
+bool LocationFits(int location) {
+    if (location >= 0 && location <= 9) return true;
+    wire::ShowRefusedField("LOCATION");
+    return false;
+}
+
+std::string LocationText(int location) {
+    return std::string(1, static_cast<char>('0' + location));
+}
+
+// A file name as the list gave it: any text without control characters.
+bool NameFits(const std::string& name) {
+    return wire::FieldsFit({{"FILENAME", name, 0, wire::Alphabet::Text}});
+}
+
+// A read whose payload has a fixed number of characters after the echo.
+int FixedRead(const std::string& request, const std::string& keyword, size_t payloadLength,
+              std::string* payload) {
+    const std::string echo = wire::EchoOf(keyword);
+    wire::Reply reply;
+    if (!wire::Text(request, COMMAND_TIMEOUT_MS, reply,
+                    wire::FixedLength(echo.size() + payloadLength)))
+        return 0;
+    if (!wire::HeadEcho(reply, echo)) return 0;
+    *payload = wire::PayloadAfter(reply, echo.size());
+    return 1;
+}
+
+// A read whose payload runs to the end of the one reply.
+int OpenRead(const std::string& request, const std::string& keyword, std::string* payload) {
+    const std::string echo = wire::EchoOf(keyword);
+    wire::Reply reply;
+    if (!wire::Text(request, COMMAND_TIMEOUT_MS, reply)) return 0;
+    if (!wire::HeadEcho(reply, echo)) return 0;
+    *payload = wire::PayloadAfter(reply, echo.size());
+    return 1;
+}
+
+}  // namespace
+
+int COTDRCommand::ReadFilePathSum(int location, int* pathSum) {
+    if (!pathSum || !LocationFits(location)) return 0;
+    const std::string keyword = "2050FILE:PATH?";
+    std::string payload;
+    if (!FixedRead(keyword + LocationText(location), keyword, 1 + INDEX_WIDTH, &payload)) return 0;
+    *pathSum = theApp.m_Util.HexToInt(wire::Slice(payload, 1, INDEX_WIDTH));
+    return 1;
+}
+
+int COTDRCommand::ReadFilePathContent(int location, int pathIndex, std::string* path) {
+    if (!path || !LocationFits(location)) return 0;
+    if (!wire::HexFits("PATHINDEX", pathIndex, INDEX_WIDTH)) return 0;
+    const std::string keyword = "2060FILE:PATHCONTENT?";
+    std::string payload;
+    if (!OpenRead(keyword + LocationText(location) + wire::HexText(pathIndex, INDEX_WIDTH), keyword,
+                  &payload))
+        return 0;
+    *path = wire::SliceFrom(payload, 1 + INDEX_WIDTH);
+    return 1;
+}
+
+int COTDRCommand::SendFilePath(int location, int pathIndex, std::string path) {
+    if (!LocationFits(location)) return 0;
+    if (!wire::HexFits("PATHINDEX", pathIndex, INDEX_WIDTH)) return 0;
+    // The path and its terminating NUL must fit their 1,000 bytes.
+    const std::string ansi = platform::ToAnsi(path);
+    if (!wire::FieldsFit({{"PATH", path, 0, wire::Alphabet::Text}})) return 0;
+    if (ansi.size() >= PATH_FIELD_BYTES) {
+        wire::ShowRefusedField("PATH");
+        return 0;
+    }
+    const std::string keyword = "2070FILE:SENDPATH?";
+    const std::string head =
+        keyword + LocationText(location) + wire::HexText(pathIndex, INDEX_WIDTH);
+    std::vector<uint8_t> frame(COMMAND_FRAME_SIZE, 0);
+    std::memcpy(frame.data(), head.data(), head.size());
+    std::memcpy(frame.data() + PATH_FIELD_AT, ansi.data(), ansi.size());
+    const std::string echo = wire::EchoOf(keyword);
+    wire::Reply reply;
+    if (!wire::Frame(frame, COMMAND_TIMEOUT_MS, reply,
+                     wire::FixedLength(echo.size() + 1 + INDEX_WIDTH)))
+        return 0;
+    return wire::HeadEcho(reply, echo) ? 1 : 0;
+}
+
+int COTDRCommand::ReadFileSum(int location, int* fileSum, int* packageSum) {
+    if (!fileSum || !packageSum || !LocationFits(location)) return 0;
+    const std::string keyword = "2010FILE:RSUM?";
+    std::string payload;
+    if (!FixedRead(keyword + LocationText(location), keyword, 8, &payload)) return 0;
+    *fileSum = theApp.m_Util.HexToInt(wire::Slice(payload, 1, 4));
+    *packageSum = theApp.m_Util.HexToInt(wire::Slice(payload, 5, 3));
+    return 1;
+}
+
+int COTDRCommand::ReadFileList(int location, int page, std::vector<std::string>* names) {
+    if (!names || !LocationFits(location)) return 0;
+    if (!wire::HexFits("PAGE", page, INDEX_WIDTH)) return 0;
+    const std::string keyword = "2020FILE:RFLIst?";
+    std::string payload;
+    if (!OpenRead(keyword + LocationText(location) + wire::HexText(page, INDEX_WIDTH), keyword,
+                  &payload))
+        return 0;
+    std::string list = wire::SliceFrom(payload, 1 + INDEX_WIDTH);
+    for (size_t at = 0;; at += FILE_NAME_ENTRY) {
+        std::string entry = wire::Slice(list, at, FILE_NAME_ENTRY);
+        if (entry.empty()) break;
+        names->push_back(std::move(entry));
+    }
+    return 1;
+}
+
+int COTDRCommand::ReadFileSize(int location, std::string name, long* size, int* blocks) {
+    if (!size || !blocks || !LocationFits(location) || !NameFits(name)) return 0;
+    const std::string keyword = "2030FILE:RFILesize?";
+    const std::string echo = wire::EchoOf(keyword);
+    // The name repeated after the location; its length on the wire is its
+    // code page 936 length, in the reply text its length in characters.
+    const size_t nameBytes = platform::ToAnsi(name).size();
+    wire::Reply reply;
+    if (!wire::Text(keyword + LocationText(location) + name, COMMAND_TIMEOUT_MS, reply,
+                    wire::FixedLength(echo.size() + 1 + nameBytes + FILE_SIZE_WIDTH + INDEX_WIDTH)))
+        return 0;
+    if (!wire::HeadEcho(reply, echo)) return 0;
+    const std::string payload = wire::PayloadAfter(reply, echo.size());
+    // Skip the location and the name, counted in characters.
+    size_t skip = 1;
+    for (unsigned char c : name)
+        if ((c & 0xC0) != 0x80) ++skip;
+    const long bytes = theApp.m_Util.HexTextToInt(wire::Slice(payload, skip, FILE_SIZE_WIDTH));
+    if (bytes == 0) {
+        *size = 0;
+        return 0;
+    }
+    const int count =
+        theApp.m_Util.HexToInt(wire::Slice(payload, skip + FILE_SIZE_WIDTH, INDEX_WIDTH));
+    // The blocks must hold the whole file: the caller keeps the first size
+    // bytes of them.
+    if (bytes < 0 || count < 0 ||
+        static_cast<long long>(count) * static_cast<long long>(FILE_BLOCK_BYTES) <
+            static_cast<long long>(bytes))
+        return 0;
+    *size = bytes;
+    *blocks = count;
+    return 1;
+}
+
+int COTDRCommand::ReadFileContent(int location, std::string name, int block, uint8_t* out) {
+    if (!out || !LocationFits(location) || !NameFits(name)) return 0;
+    if (!wire::HexFits("BLOCK", block, INDEX_WIDTH)) return 0;
+    const std::string keyword = "2040FILE:RFILecontent?";
+    const std::string echo = wire::EchoOf(keyword);
+    const std::string blockText = theApp.m_Util.ToUpper(wire::HexText(block, INDEX_WIDTH));
+    const size_t contentAt = echo.size() + 1 + platform::ToAnsi(name).size() + INDEX_WIDTH;
+    wire::Reply reply;
+    if (!wire::Data(keyword + LocationText(location) + name + blockText, COMMAND_TIMEOUT_MS, reply,
+                    wire::FixedLength(contentAt + FILE_BLOCK_BYTES)))
+        return 0;
+    if (!wire::HeadEcho(reply, echo)) return 0;
+    // Bytes past the end of the reply come out as zeros.
+    std::memset(out, 0, FILE_BLOCK_BYTES);
+    if (reply.raw.size() > contentAt)
+        std::memcpy(out, reply.raw.data() + contentAt,
+                    std::min(FILE_BLOCK_BYTES, reply.raw.size() - contentAt));
+    return 1;
+}

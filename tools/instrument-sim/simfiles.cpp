@@ -1,0 +1,123 @@
+// The file system: folders, file lists, sizes and contents (codes 2010 to
+// 2070). Every reply repeats the request's arguments after the echo.
+#include <algorithm>
+
+#include "commandtable.h"
+
+namespace otdrsim {
+namespace {
+
+constexpr size_t NAME_ENTRY = 52;
+constexpr size_t BLOCK_BYTES = 1024;
+constexpr size_t PATH_AT = 4;  // in the 2070 argument: location, index, path
+
+int HexNumber(std::string_view text) {
+    int value = 0;
+    for (char c : text) {
+        int d = c >= '0' && c <= '9'   ? c - '0'
+                : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                       : -1;
+        if (d < 0) return -1;
+        value = value * 16 + d;
+    }
+    return text.empty() ? -1 : value;
+}
+
+const SimFolder* Selected(const InstrumentState& s) {
+    const FileSystemState& fs = s.storage.files;
+    if (fs.selected < 0 || static_cast<size_t>(fs.selected) >= fs.folders.size()) return nullptr;
+    return &fs.folders[static_cast<size_t>(fs.selected)];
+}
+
+// A name as the list padded it: the blanks after it are not part of it.
+const SimFile* FindFile(const InstrumentState& s, std::string name) {
+    const SimFolder* folder = Selected(s);
+    if (!folder) return nullptr;
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    for (const SimFile& file : folder->files)
+        if (file.name == name) return &file;
+    return nullptr;
+}
+
+}  // namespace
+
+void RegisterFileCommands(CommandTable& table) {
+    table.Add("2050FILE:PATH?",
+              [](const Request& r, InstrumentState& s) -> std::optional<std::string> {
+                  return EchoOf(r.keyword) + Field(r.argument, 0, 1) +
+                         Hex(static_cast<unsigned>(s.storage.files.folders.size()), 3);
+              });
+    table.Add("2060FILE:PATHCONTENT?",
+              [](const Request& r, InstrumentState& s) -> std::optional<std::string> {
+                  int index = HexNumber(Field(r.argument, 1, 3));
+                  const auto& folders = s.storage.files.folders;
+                  std::string path;
+                  if (index >= 0 && static_cast<size_t>(index) < folders.size())
+                      path = folders[static_cast<size_t>(index)].path;
+                  return EchoOf(r.keyword) + r.argument.substr(0, 4) + path;
+              });
+    table.Add("2070FILE:SENDPATH?", RequestForm::Frame, 0,
+              [](const Request& r, InstrumentState& s) -> std::optional<std::string> {
+                  std::string path = r.argument.substr(std::min(PATH_AT, r.argument.size()));
+                  path = path.substr(0, path.find('\0'));
+                  FileSystemState& fs = s.storage.files;
+                  fs.selected = -1;
+                  for (size_t i = 0; i < fs.folders.size(); ++i)
+                      if (fs.folders[i].path == path) fs.selected = static_cast<int>(i);
+                  return EchoOf(r.keyword) + Field(r.argument, 0, 4);
+              });
+    table.Add("2010FILE:RSUM?",
+              [](const Request& r, InstrumentState& s) -> std::optional<std::string> {
+                  const SimFolder* folder = Selected(s);
+                  size_t files = folder ? folder->files.size() : 0;
+                  size_t per = static_cast<size_t>(std::max(1, s.storage.files.namesPerPage));
+                  return EchoOf(r.keyword) + Field(r.argument, 0, 1) +
+                         Hex(static_cast<unsigned>(files), 4) +
+                         Hex(static_cast<unsigned>((files + per - 1) / per), 3);
+              });
+    table.Add("2020FILE:RFLIst?",
+              [](const Request& r, InstrumentState& s) -> std::optional<std::string> {
+                  std::string reply = EchoOf(r.keyword) + Field(r.argument, 0, 4);
+                  const SimFolder* folder = Selected(s);
+                  int page = HexNumber(Field(r.argument, 1, 3));
+                  if (!folder || page < 0) return reply;
+                  size_t per = static_cast<size_t>(std::max(1, s.storage.files.namesPerPage));
+                  size_t first = static_cast<size_t>(page) * per;
+                  size_t end = std::min(folder->files.size(), first + per);
+                  for (size_t i = first; i < end; ++i) {
+                      std::string name = folder->files[i].name.substr(0, NAME_ENTRY);
+                      // Every entry but the last is padded with blanks.
+                      if (i + 1 < end) name.resize(NAME_ENTRY, ' ');
+                      reply += name;
+                  }
+                  return reply;
+              });
+    table.Add("2030FILE:RFILesize?",
+              [](const Request& r, InstrumentState& s) -> std::optional<std::string> {
+                  const std::string name =
+                      r.argument.substr(std::min<size_t>(1, r.argument.size()));
+                  const SimFile* file = FindFile(s, name);
+                  size_t size = file ? file->content.size() : 0;
+                  return EchoOf(r.keyword) + r.argument + Hex(static_cast<unsigned>(size), 6) +
+                         Hex(static_cast<unsigned>((size + BLOCK_BYTES - 1) / BLOCK_BYTES), 3);
+              });
+    table.Add("2040FILE:RFILecontent?",
+              [](const Request& r, InstrumentState& s) -> std::optional<std::string> {
+                  const std::string& a = r.argument;
+                  if (a.size() < 4) return EchoOf(r.keyword) + a;
+                  const std::string name = a.substr(1, a.size() - 4);
+                  int block = HexNumber(a.substr(a.size() - 3));
+                  const SimFile* file = FindFile(s, name);
+                  std::string data;
+                  if (file && block >= 0 &&
+                      static_cast<size_t>(block) * BLOCK_BYTES < file->content.size())
+                      data = file->content.substr(static_cast<size_t>(block) * BLOCK_BYTES,
+                                                  BLOCK_BYTES);
+                  // A whole block always: zeros after the end of the file.
+                  data.resize(BLOCK_BYTES, '\0');
+                  return EchoOf(r.keyword) + a + data;
+              });
+}
+
+}  // namespace otdrsim

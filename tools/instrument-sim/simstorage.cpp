@@ -1,0 +1,128 @@
+#include "simstorage.h"
+
+#include <bit>
+#include <cstdio>
+
+#include "commandtable.h"
+#include "platform/text.h"
+
+namespace otdrsim {
+namespace {
+
+// A 320 x 240 picture of 16-bit pixels (RGB565, little-endian): 150 packets.
+std::string MakeScreen() {
+    constexpr int WIDTH = 320;
+    constexpr int HEIGHT = 240;
+    std::string image;
+    image.reserve(WIDTH * HEIGHT * 2);
+    for (int y = 0; y < HEIGHT; ++y) {
+        for (int x = 0; x < WIDTH; ++x) {
+            unsigned r = static_cast<unsigned>(x * 31 / (WIDTH - 1));
+            unsigned g = static_cast<unsigned>(y * 63 / (HEIGHT - 1));
+            unsigned b = static_cast<unsigned>((x + y) % 32);
+            uint16_t pixel = static_cast<uint16_t>((r << 11) | (g << 5) | b);
+            image += static_cast<char>(pixel & 0xFF);
+            image += static_cast<char>(pixel >> 8);
+        }
+    }
+    return image;
+}
+
+}  // namespace
+
+std::string FileBytes(size_t size, unsigned seed) {
+    std::string bytes(size, '\0');
+    uint32_t x = 2463534242u ^ seed;
+    for (size_t i = 0; i < size; ++i) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        bytes[i] = static_cast<char>(x & 0xFF);
+    }
+    return bytes;
+}
+
+std::string DefaultRespondRow(const std::string& key) {
+    std::string row = key;
+    for (int i = 0; i < 32; ++i) row += static_cast<char>('0' + i % 4);
+    for (int i = 0; i < 6; ++i) row += Hex(static_cast<unsigned>(0x800 + i), 3);
+    for (int i = 0; i < 3; ++i) row += Hex(static_cast<unsigned>(0xa0 * (i + 1)), 5);
+    row += '3';
+    return row;
+}
+
+std::string DefaultSpliceSet(const std::string& key) {
+    std::string set = key;
+    for (int i = 0; i < 48; ++i) set += static_cast<char>('0' + i % 5);
+    for (int i = 0; i < 8; ++i) set += Hex(static_cast<unsigned>(0x700 + i), 3);
+    for (int i = 0; i < 5; ++i) set += Hex(static_cast<unsigned>(0x100 * (i + 1)), 5);
+    return set;
+}
+
+std::string DistanceEntryBytes(const std::string& codes, float coefficient, uint8_t intercept) {
+    return codes + FloatBytes(coefficient) + static_cast<char>(intercept);
+}
+
+StorageState MakeStorage() {
+    StorageState s;
+    s.screen.image = MakeScreen();
+
+    SimFolder traces{"/mnt/sdcard/OTDR", {}};
+    traces.files.push_back({"T3000.SOR", FileBytes(3000, 1)});
+    traces.files.push_back({"T1024.SOR", FileBytes(1024, 2)});
+    traces.files.push_back({"EMPTY.SOR", ""});
+    for (int i = 0; i < 12; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "F%04d.SOR", i);
+        traces.files.push_back({name, FileBytes(static_cast<size_t>(100 + 37 * i), 10u + i)});
+    }
+    s.files.folders.push_back(std::move(traces));
+    // Names and a folder that try to leave the folder they are saved in.
+    SimFolder hostile{"/mnt/sdcard/hostile", {}};
+    for (const char* name : {"../x", "../../etc/passwd", "/tmp/abs.sor", "sub/inner.sor",
+                             "..\\win.sor", "C:\\boot.sor", ".."})
+        hostile.files.push_back({name, FileBytes(64, 99)});
+    hostile.files.push_back({platform::ToAnsi("曲线.sor"), FileBytes(200, 7)});
+    s.files.folders.push_back(std::move(hostile));
+    s.files.folders.push_back({"../../outside", {{"escape.sor", FileBytes(10, 5)}}});
+
+    for (int i = 0; i < 256; ++i) {
+        s.zeroEntries.push_back(
+            Hex(static_cast<unsigned>(i), 2) + Hex(static_cast<unsigned>(0x0a00 + i), 4) +
+            Hex(static_cast<unsigned>(0x0100 + i), 4) + Hex(static_cast<unsigned>(900 + i), 4));
+    }
+    for (int k = 0; k < 13; ++k) s.temperature += Hex(static_cast<unsigned>(10 * (k + 1)), 3);
+
+    // 28 rows per wavelength; entry 25 is the 300 m, 5 ns marker row.
+    const char* ranges = "01234567";
+    const char* pulses = "0123456789AB";
+    for (int w = 0; w < 2; ++w) {
+        for (int i = 0; i < 28; ++i) {
+            std::string codes;
+            codes += static_cast<char>('0' + w);
+            if (i == 25) {
+                codes += "90";
+            } else {
+                codes += ranges[i % 8];
+                codes += pulses[i % 12];
+            }
+            s.distanceBlock += DistanceEntryBytes(codes, 0.999f + 0.00001f * static_cast<float>(i),
+                                                  static_cast<uint8_t>(i + 100 * w));
+        }
+    }
+    for (int e = 0; e < 240; ++e) {
+        std::string codes;
+        codes += static_cast<char>('0' + e / 120);
+        char two[8];
+        std::snprintf(two, sizeof two, "%02X%02X", (e % 120) / 8 % 22, e % 20);
+        codes += two;
+        s.distancePackets += DistanceEntryBytes(codes, 1.0f - 0.0001f * static_cast<float>(e),
+                                                static_cast<uint8_t>(e));
+    }
+
+    for (int i = 0; i < 64; ++i)
+        s.colors.push_back(Hex(static_cast<unsigned>((i * 4) << 16 | (255 - i * 4) << 8 | i), 6));
+    return s;
+}
+
+}  // namespace otdrsim

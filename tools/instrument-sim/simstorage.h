@@ -1,0 +1,96 @@
+#pragma once
+// What the simulated instrument keeps besides its settings and measurement:
+// its screen image, its file system, its calibration tables and colours, and
+// the progress of the calibrations it runs by itself.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace otdrsim {
+
+struct SimFile {
+    std::string name;     // as the instrument lists it (code page 936 bytes)
+    std::string content;  // the file's bytes
+};
+
+struct SimFolder {
+    std::string path;  // folders separated by '/'
+    std::vector<SimFile> files;
+};
+
+struct ScreenState {
+    // The screen's picture bytes, sent in packets of packetBytes.
+    std::string image;
+    size_t packetBytes = 1024;
+    // Packets received from the program, by packet number: the data bytes
+    // of each upload frame.
+    std::map<int, std::string> uploaded;
+};
+
+struct FileSystemState {
+    std::vector<SimFolder> folders;
+    int selected = -1;      // the folder chosen by the last path selection
+    int namesPerPage = 10;  // names per list page
+};
+
+// A calibration the instrument runs after its start command: polls answer
+// "running" until pollsLeft reaches 0.
+struct CalibrationRun {
+    bool running = false;
+    int pollsLeft = 0;
+    int polls = 3;  // polls a run takes
+};
+
+struct StorageState {
+    ScreenState screen;
+    FileSystemState files;
+
+    // Frequency-response rows (69 characters) by their 3-character key, and
+    // splice sets (102 characters) by their 5-character key.
+    std::map<std::string, std::string> respondRows;
+    std::map<std::string, std::string> spliceSets;
+
+    // Zero-drift entries, 14 characters each, and the packet count (1: the
+    // single 64-entry block, 4: four packets).
+    std::vector<std::string> zeroEntries;
+    int zeroPackets = 4;
+    // Temperature-drift values, 39 characters.
+    std::string temperature;
+
+    // The single-block distance table (16 x rows bytes) and the packet
+    // table (600 bytes per packet).
+    std::string distanceBlock;
+    std::string distancePackets;
+    int distancePackCount = 4;
+
+    // Port reflection: result DA and AD, and whether the run fails.
+    CalibrationRun portReflect;
+    int reflectDA = 0x0fff;
+    int reflectAD = 0x0010;
+    bool portReflectFails = false;
+    // Reflect setup: three values of 3 hexadecimal digits.
+    std::string reflectSetup = "5dcfff1f4";
+    // Test-parameter calibration and its progress in percent.
+    CalibrationRun testParam;
+    int testPercent = 0;
+    bool testStopped = false;
+
+    // The 64 display colours, "rrggbb" each.
+    std::vector<std::string> colors;
+};
+
+// size bytes of a file's content, the same for the same seed.
+std::string FileBytes(size_t size, unsigned seed);
+// The row or set the instrument answers for a key it holds nothing for.
+std::string DefaultRespondRow(const std::string& key);
+std::string DefaultSpliceSet(const std::string& key);
+// One distance entry: its code characters, coefficient and intercept.
+std::string DistanceEntryBytes(const std::string& codes, float coefficient, uint8_t intercept);
+
+// The instrument's storage as it leaves the factory: a screen picture, a
+// few folders of files (names that try to leave their folder among them),
+// and filled calibration tables.
+StorageState MakeStorage();
+
+}  // namespace otdrsim
