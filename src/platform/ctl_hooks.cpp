@@ -222,9 +222,11 @@ ControlHook HookFocusLost(CWnd& control, std::function<void()> handler) {
     auto* filter = new FunctionFilter([root, handler](QObject*, QEvent* ev) {
         if (ev->type() != QEvent::FocusOut || !root) return false;
         if (static_cast<QFocusEvent*>(ev)->reason() == Qt::PopupFocusReason) return false;
-        // Moving between the parts of one control is no loss of focus.
-        QWidget* now = QApplication::focusWidget();
-        if (now && (now == root || root->isAncestorOf(now))) return false;
+        // Moving between the parts of one control, or into its own drop-down
+        // list (a window of its own), is no loss of focus.
+        for (QWidget* now = QApplication::focusWidget(); now; now = now->parentWidget()) {
+            if (now == root) return false;
+        }
         handler();
         return false;
     });
@@ -335,6 +337,9 @@ CWnd* CreateChildControl(CWnd& host, const ControlTemplate& ct, const Rect& rc) 
     w->setFont(hw->font());
     int cy = rc.Height();
     if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        // The list drops down below the box, as a drop-down list does on the
+        // platform the program was made for (some styles put it over the box).
+        combo->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
         // As in a template, a combo box's height includes its dropped-down list.
         const int itemHeight = std::max(1, QFontMetrics(w->font()).height() + 2);
         const int boxHeight = combo->sizeHint().height();

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTableView>
 #include <QToolTip>
@@ -258,4 +259,39 @@ TEST_F(ListTest, FitColumnWidthsTakesTheWiderOfTextAndHeader) {
         QFontMetrics(table->font()).horizontalAdvance("a much longer value than the heading"));
     // Column 2's heading is longer than any of its values.
     EXPECT_GE(list.GetColumnWidth(2), QFontMetrics(table->font()).horizontalAdvance("Wavelength"));
+}
+
+// The look, for the eye as well: an open drop-down over a cell and coloured
+// cells. Writes docs/controls-list.png when BRENVALE_WRITE_PICTURES is set.
+TEST_F(ListTest, PictureWithAnOpenDropDownAndColouredCells) {
+    list.SetColoredCell(1, 1, RGB(255, 0, 0), RGB(255, 255, 255));  // a value that differs
+    list.SetColoredCell(3, 1, RGB(255, 255, 255), RGB(0, 128, 0));  // a colour swatch
+    Click(2, 2);
+    QComboBox* combo = ComboBox();
+    ASSERT_NE(combo, nullptr);
+    combo->showPopup();
+    QCoreApplication::processEvents();
+    QWidget* popup = combo->view()->window();
+    ASSERT_TRUE(popup->isVisible());
+
+    QWidget* window = WidgetOf(dlg);
+    QImage picture = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    {
+        QPainter painter(&picture);
+        const QPoint at = popup->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0));
+        painter.drawPixmap(at, popup->grab());
+    }
+    const QRect swatch = table->visualRect(table->model()->index(3, 1));
+    const QPoint swatchAt =
+        table->viewport()->mapTo(window, QPoint(swatch.right() - 3, swatch.center().y()));
+    EXPECT_EQ(picture.pixelColor(swatchAt), QColor(0, 128, 0));
+    // The opened list shows below the cell, over the rows under it.
+    const QPoint popupAt = popup->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0));
+    EXPECT_GT(popupAt.y(), table->viewport()->mapTo(window, CellCentre(2, 2)).y());
+    EXPECT_GE(combo->count(), 4);
+    combo->hidePopup();
+
+    if (qEnvironmentVariableIsSet("BRENVALE_WRITE_PICTURES")) {
+        EXPECT_TRUE(picture.save(QStringLiteral(BRENVALE_SOURCE_DIR "/docs/controls-list.png")));
+    }
 }
