@@ -301,6 +301,12 @@ TEST_F(Started, CommandsReachTheViewTheApplicationOrNothing) {
     EXPECT_TRUE(Main().IsCommandEnabled(40001));
     EXPECT_TRUE(Main().ChooseMenuItem(40001));
     EXPECT_FALSE(Main().RouteCommand(40001));
+
+    // Print set-up is the application's command.
+    ModalDriver driver;
+    driver.ThenAnswer(platform::IDOK);
+    EXPECT_TRUE(Main().ChooseMenuItem(57606));
+    EXPECT_EQ(driver.SeenKinds(), std::vector<std::string>{"print-setup"});
 }
 
 TEST_F(Started, AboutBoxShowsItsTextsInTheChosenLanguage) {

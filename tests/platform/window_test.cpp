@@ -1,5 +1,6 @@
 // The window layer: dialogs from templates, controls by id, handlers by id
 // and event, radio groups, modal scripts, timers, menus, frames and routing.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -325,4 +326,12 @@ TEST(Frame, CommandsRouteThroughTheActiveViewAndTheApplication) {
     EXPECT_EQ(printed, 1);
     main->PressKeys("Ctrl+O");
     EXPECT_EQ(TestView::opened, 2);
+}
+
+TEST(Scripts, UnansweredModalsAndChoosersFailTheTestAtOnce) {
+    SampleDlg dlg;
+    EXPECT_NONFATAL_FAILURE(EXPECT_EQ(dlg.DoModal(), IDCANCEL),
+                            "Unscripted modal dialog 500 \"Sample\"");
+    CFileDialog open(true);
+    EXPECT_NONFATAL_FAILURE(EXPECT_EQ(open.DoModal(), IDCANCEL), "Unscripted file chooser");
 }
