@@ -44,6 +44,32 @@ void PlotWavePerSample(platform::CDC& dc, const double* data, int n, int L, doub
     for (int i = 0; i < n; ++i) dc.LineTo(IndexToX(L, width, n, i), rowOf(data[i]));
 }
 
+// The smallest and largest of count values; false when one of them is NaN
+// (their rows then have to be taken one by one). Four independent lanes keep
+// the scan from waiting on each comparison.
+inline bool Extremes(const double* v, int count, double& vMin, double& vMax) {
+    double mn[4] = {v[0], v[0], v[0], v[0]};
+    double mx[4] = {v[0], v[0], v[0], v[0]};
+    bool nan = false;
+    int k = 0;
+    for (; k + 4 <= count; k += 4)
+        for (int l = 0; l < 4; ++l) {
+            const double x = v[k + l];
+            nan |= x != x;
+            mn[l] = x < mn[l] ? x : mn[l];
+            mx[l] = x > mx[l] ? x : mx[l];
+        }
+    for (; k < count; ++k) {
+        const double x = v[k];
+        nan |= x != x;
+        mn[0] = x < mn[0] ? x : mn[0];
+        mx[0] = x > mx[0] ? x : mx[0];
+    }
+    vMin = std::min(std::min(mn[0], mn[1]), std::min(mn[2], mn[3]));
+    vMax = std::max(std::max(mx[0], mx[1]), std::max(mx[2], mx[3]));
+    return !nan;
+}
+
 // The last index j >= i whose column is still IndexToX(L, width, n, i).
 inline int LastIndexInColumn(int L, double width, int n, int i) {
     const int col = IndexToX(L, width, n, i);
@@ -72,26 +98,19 @@ void PlotWaveByColumn(platform::CDC& dc, const double* data, int n, int L, doubl
         const int last = rowOf(data[j]);
         if (j + 1 < n) {
             if (j > i) {
-                double vMin = data[i], vMax = data[i];
-                bool nan = false;
-                for (int k = i + 1; k <= j; ++k) {
-                    const double v = data[k];
-                    nan |= v != v;
-                    vMin = v < vMin ? v : vMin;
-                    vMax = v > vMax ? v : vMax;
-                }
+                double vMin, vMax;
                 int lo, hi;
-                if (nan || vMin != vMin || vMax != vMax) {
+                if (Extremes(data + i, j - i + 1, vMin, vMax)) {
+                    const int a = rowOf(vMin), b = rowOf(vMax);
+                    lo = std::min(a, b);
+                    hi = std::max(a, b);
+                } else {
                     lo = hi = rowOf(data[i]);
                     for (int k = i + 1; k <= j; ++k) {
                         const int r = rowOf(data[k]);
                         lo = std::min(lo, r);
                         hi = std::max(hi, r);
                     }
-                } else {
-                    const int a = rowOf(vMin), b = rowOf(vMax);
-                    lo = std::min(a, b);
-                    hi = std::max(a, b);
                 }
                 dc.MoveTo(cx, lo);
                 dc.LineTo(cx, hi + 1);
