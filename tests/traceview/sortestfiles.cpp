@@ -22,6 +22,7 @@ bool WriteTestSor(const std::string& path, const TestTrace& trace) {
     s.Params.byWavelength = 1;
     s.Params.byPulseWidth = 7;
     s.Params.byRange = static_cast<uint8_t>(trace.byRange);
+    s.Params.nRange = trace.nRange;
     s.Params.dRefractiveIndex = {1.4675, 1.4680, 1.4685};
     s.Params.fDistanceFactor = 1.0f;
     s.Info.nFiberType = 652;

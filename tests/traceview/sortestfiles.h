@@ -9,6 +9,7 @@ struct TestTrace {
     double slope = 0.0;            // dB added per sample
     std::vector<int> eventPoints;  // sample index of each event (the last is the fibre end)
     int byRange = 3;               // 10 km
+    int nRange = 100000;           // the same in 0.1 m
     std::string model;
 };
 
