@@ -31,7 +31,8 @@ bool CNumberEdit::SubclassDlgItem(int nID, platform::CWnd* pParent) {
     m_pEdit = edit;
     m_pParent = pParent;
     m_charHook = platform::HookChars(*edit, [this](char32_t ch) { return OnChar(ch); });
-    m_focusHook = platform::HookFocusLost(*edit, [this] { OnKillfocus(); });
+    m_focusHook = platform::HookFocusLost(
+        *edit, [this] { OnKillfocus(); }, platform::FocusNotice::Reflected);
     return true;
 }
 

@@ -8,7 +8,8 @@ bool CSubnetMaskCtrl::SubclassDlgItem(int nID, platform::CWnd* pParent) {
     if (!control) return false;
     m_pParent = pParent;
     m_nID = nID;
-    m_focusHook = platform::HookFocusLost(*control, [this] { OnKillfocus(); });
+    m_focusHook = platform::HookFocusLost(
+        *control, [this] { OnKillfocus(); }, platform::FocusNotice::Reflected);
     return true;
 }
 

@@ -215,11 +215,12 @@ ControlHook HookKeyDown(CWnd& control, KeyDownHandler handler) {
 
 // --- focus -------------------------------------------------------------------
 
-ControlHook HookFocusLost(CWnd& control, std::function<void()> handler) {
+ControlHook HookFocusLost(CWnd& control, std::function<void()> handler, FocusNotice notice) {
     QWidget* w = WidgetOf(control);
     if (!w) return {};
     QPointer<QWidget> root(w);
-    auto* filter = new FunctionFilter([root, handler](QObject*, QEvent* ev) {
+    const bool reflected = notice == FocusNotice::Reflected;
+    auto* filter = new FunctionFilter([root, handler, reflected](QObject* obj, QEvent* ev) {
         if (ev->type() != QEvent::FocusOut || !root) return false;
         if (static_cast<QFocusEvent*>(ev)->reason() == Qt::PopupFocusReason) return false;
         // Moving between the parts of one control, or into its own drop-down
@@ -227,8 +228,16 @@ ControlHook HookFocusLost(CWnd& control, std::function<void()> handler) {
         for (QWidget* now = QApplication::focusWidget(); now; now = now->parentWidget()) {
             if (now == root) return false;
         }
-        handler();
-        return false;
+        if (!reflected) {
+            handler();
+            return false;
+        }
+        // The control handles the event itself, past every other filter (the
+        // window's among them), then the hook runs.
+        QPointer<QObject> target(obj);
+        static_cast<QObject*>(obj)->event(ev);
+        if (target) handler();
+        return true;
     });
     w->installEventFilter(filter);
     for (QWidget* part : w->findChildren<QWidget*>()) {

@@ -84,9 +84,13 @@ ControlHook HookKeyDown(CWnd& control, KeyDownHandler handler);
 // --- focus -------------------------------------------------------------------
 
 // Runs when the control (all of it, for a control made of several fields)
-// has lost the keyboard focus to something outside it. A context menu or a
-// drop-down list of the control itself does not count.
-ControlHook HookFocusLost(CWnd& control, std::function<void()> handler);
+// has lost the keyboard focus to something outside it, after the control's
+// own handling of that. A context menu or a drop-down list of the control
+// itself does not count. A reflected hook keeps the loss to the control: the
+// window holding it gets no KillFocus notification from it.
+enum class FocusNotice { Passed, Reflected };
+ControlHook HookFocusLost(CWnd& control, std::function<void()> handler,
+                          FocusNotice notice = FocusNotice::Passed);
 
 // Runs when the user picks another entry of a combo box (by mouse or with the
 // arrow keys); not when the program selects one.

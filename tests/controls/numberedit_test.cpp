@@ -127,6 +127,9 @@ TEST_F(NumberEditTest, ClipboardKeysDoNothingButMenuPasteIsUnfiltered) {
 }
 
 TEST_F(NumberEditTest, LeavingWithAnUnfinishedNumberNotifiesTheParent) {
+    // The edit keeps its loss of focus to itself.
+    int parentKillFocus = 0;
+    dlg.OnKillFocus(1073, [&] { ++parentKillFocus; });
     number.SetNotifyParent(1);
     for (int decimals : {2, 5}) {
         number.SetDecimalPlaces(decimals);
@@ -152,4 +155,6 @@ TEST_F(NumberEditTest, LeavingWithAnUnfinishedNumberNotifiesTheParent) {
     Prepare("1.5", 0, 0);
     Leave();
     EXPECT_EQ(notices, 0);
+    EXPECT_EQ(parentKillFocus, 0);
+    EXPECT_FALSE(edit->hasFocus());
 }
