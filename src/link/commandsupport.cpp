@@ -172,6 +172,10 @@ std::string DecimalText(long long value, int width) {
     return platform::Format("%0*lld", width, value);
 }
 
+int HexValue(const std::string& text) {
+    return theApp.m_Util.HexToInt(text);
+}
+
 void ShowRefusedField(const char* name) {
     std::string text;
     switch (theApp.m_nLanguage) {

@@ -95,4 +95,57 @@ std::string HexText(long long value, int width);
 // value as decimal text zero-padded to width.
 std::string DecimalText(long long value, int width);
 
+// The hexadecimal digits at the start of text read as a number (either
+// case; an empty text or one that starts with another character gives 0).
+int HexValue(const std::string& text);
+
+// One field of a fixed-width row (a frequency-response row, a splice set):
+// the record's field number, its position and width on the wire, and for a
+// number its width as decimal text in the record (0 for a code, which
+// travels unchanged). Numbers are decimal text in the record and lower-case
+// hexadecimal digits on the wire.
+struct RowField {
+    int field;
+    size_t pos;
+    size_t width;
+    int decimalWidth;
+};
+
+// The row of rec by layout, every field checked first: a code must have its
+// width in printable characters, a number must fit its hexadecimal digits.
+// False (message shown, naming the field) when one does not.
+template <class Record>
+bool BuildRow(const Record& rec, std::span<const RowField> layout, std::string* row) {
+    std::string text;
+    for (const RowField& f : layout) {
+        const std::string& value = rec.Field(f.field);
+        const char* name = Record::kKeys[static_cast<size_t>(f.field)];
+        if (f.decimalWidth == 0) {
+            if (!FieldsFit({{name, value, f.width, Alphabet::Code}})) return false;
+            text += value;
+        } else {
+            const long long number = DecimalValue(value);
+            if (!HexFits(name, number, static_cast<int>(f.width))) return false;
+            text += HexText(number, static_cast<int>(f.width));
+        }
+    }
+    *row = std::move(text);
+    return true;
+}
+
+// Every field of layout from payload into rec: codes as they stand,
+// numbers from hexadecimal digits to zero-padded decimal text (a missing
+// slice gives zeros). Other fields of rec keep their values.
+template <class Record>
+void CutRow(const std::string& payload, std::span<const RowField> layout, Record* rec) {
+    for (const RowField& f : layout) {
+        std::string slice = Slice(payload, f.pos, f.width);
+        if (f.decimalWidth == 0) {
+            rec->Field(f.field) = std::move(slice);
+        } else {
+            rec->Field(f.field) = DecimalText(HexValue(slice), f.decimalWidth);
+        }
+    }
+}
+
 }  // namespace wire

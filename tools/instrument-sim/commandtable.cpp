@@ -11,6 +11,7 @@ CommandTable BuildCommandTable() {
     RegisterSamplingCommands(table);
     RegisterScreenCommands(table);
     RegisterFileCommands(table);
+    RegisterTableCommands(table);
     return table;
 }
 

@@ -64,6 +64,7 @@ void RegisterDeviceCommands(CommandTable& table);
 void RegisterSamplingCommands(CommandTable& table);
 void RegisterScreenCommands(CommandTable& table);
 void RegisterFileCommands(CommandTable& table);
+void RegisterTableCommands(CommandTable& table);
 
 // Reply helpers shared by the families.
 // The echo of a keyword: its final '?' as '.'.

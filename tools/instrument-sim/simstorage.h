@@ -55,6 +55,8 @@ struct StorageState {
     // single 64-entry block, 4: four packets).
     std::vector<std::string> zeroEntries;
     int zeroPackets = 4;
+    // A packet read (3032) of this number is answered with a spoilt echo.
+    int failZeroPacket = -1;
     // Temperature-drift values, 39 characters.
     std::string temperature;
 
@@ -63,6 +65,8 @@ struct StorageState {
     std::string distanceBlock;
     std::string distancePackets;
     int distancePackCount = 4;
+    // A packet read (3092) of this number is answered with a spoilt echo.
+    int failDistancePacket = -1;
 
     // Port reflection: result DA and AD, and whether the run fails.
     CalibrationRun portReflect;

@@ -1,0 +1,57 @@
+// Frequency-response table rows: write one row, read the row of one
+// wavelength, range and pulse width (codes 3010 and 3020).
+#include <vector>
+
+#include "link/commandsupport.h"
+#include "link/otdrcommand.h"
+
+namespace {
+
+const std::string WRITE_KEYWORD = "3010MODIfy:WPARameter?";
+const std::string READ_KEYWORD = "3020MODIfy:RPARameter?";
+constexpr size_t ROW_LENGTH = 69;
+
+// Fields 0 to 34 are one character each at their own position, then six DA
+// values of 3 digits, three junctions of 5 and the clearing pulse width.
+const std::vector<wire::RowField>& RowLayout() {
+    static const std::vector<wire::RowField> layout = [] {
+        std::vector<wire::RowField> fields;
+        for (int i = 0; i <= 34; ++i) fields.push_back({i, static_cast<size_t>(i), 1, 0});
+        for (int i = 35; i <= 40; ++i)
+            fields.push_back({i, 35 + 3 * static_cast<size_t>(i - 35), 3, 4});
+        for (int i = 41; i <= 43; ++i)
+            fields.push_back({i, 53 + 5 * static_cast<size_t>(i - 41), 5, 7});
+        fields.push_back({44, 68, 1, 0});
+        return fields;
+    }();
+    return layout;
+}
+
+}  // namespace
+
+int COTDRCommand::WriteRespondParameter(RespondRecord rec) {
+    std::string row;
+    if (!wire::BuildRow(rec, RowLayout(), &row)) return 0;
+    const std::string echo = wire::EchoOf(WRITE_KEYWORD);
+    wire::Reply reply;
+    if (!wire::Text(WRITE_KEYWORD + row, COMMAND_TIMEOUT_MS, reply, wire::FixedLength(echo.size())))
+        return 0;
+    return wire::HeadEcho(reply, echo) ? 1 : 0;
+}
+
+int COTDRCommand::ReadRespondParameter(RespondRecord* rec) {
+    if (!rec) return 0;
+    using wire::Alphabet;
+    if (!wire::FieldsFit({{"WaveLength", rec->WaveLength, 1, Alphabet::Code},
+                          {"Range", rec->Range, 1, Alphabet::Code},
+                          {"PulseWidth", rec->PulseWidth, 1, Alphabet::Code}}))
+        return 0;
+    const std::string echo = wire::EchoOf(READ_KEYWORD);
+    wire::Reply reply;
+    if (!wire::Text(READ_KEYWORD + rec->WaveLength + rec->Range + rec->PulseWidth,
+                    COMMAND_TIMEOUT_MS, reply, wire::FixedLength(echo.size() + ROW_LENGTH)))
+        return 0;
+    if (!wire::HeadEcho(reply, echo)) return 0;
+    wire::CutRow(wire::PayloadAfter(reply, echo.size()), RowLayout(), rec);
+    return 1;
+}

@@ -1,0 +1,57 @@
+// Splice parameter sets: read the set of one wavelength, range and pulse
+// width, write a set (codes 3110 and 3120).
+#include <vector>
+
+#include "link/commandsupport.h"
+#include "link/otdrcommand.h"
+
+namespace {
+
+const std::string WRITE_KEYWORD = "3110MODIfy:WPARameter?";
+const std::string READ_KEYWORD = "3120MODIfy:RPARameter?";
+constexpr size_t SET_LENGTH = 102;
+
+// The key (wavelength 1, range 2, pulse width 2), the 48 option digits of
+// the six levels, eight DA values of 3 digits and five splice points of 5.
+// Define, Level and the six fields after the splice points never travel.
+const std::vector<wire::RowField>& SetLayout() {
+    static const std::vector<wire::RowField> layout = [] {
+        std::vector<wire::RowField> fields{{1, 0, 1, 0}, {2, 1, 2, 0}, {3, 3, 2, 0}};
+        for (int i = 5; i <= 52; ++i) fields.push_back({i, static_cast<size_t>(i), 1, 0});
+        for (int i = 53; i <= 60; ++i)
+            fields.push_back({i, 53 + 3 * static_cast<size_t>(i - 53), 3, 4});
+        for (int i = 61; i <= 65; ++i)
+            fields.push_back({i, 77 + 5 * static_cast<size_t>(i - 61), 5, 7});
+        return fields;
+    }();
+    return layout;
+}
+
+}  // namespace
+
+int COTDRCommand::ReadSpliceRespondParameter(SpliceRespondRecord* rec) {
+    if (!rec) return 0;
+    using wire::Alphabet;
+    if (!wire::FieldsFit({{"WaveLength", rec->WaveLength, 1, Alphabet::Code},
+                          {"Range", rec->Range, 2, Alphabet::Code},
+                          {"PulseWidth", rec->PulseWidth, 2, Alphabet::Code}}))
+        return 0;
+    const std::string echo = wire::EchoOf(READ_KEYWORD);
+    wire::Reply reply;
+    if (!wire::Text(READ_KEYWORD + rec->WaveLength + rec->Range + rec->PulseWidth,
+                    COMMAND_TIMEOUT_MS, reply, wire::FixedLength(echo.size() + SET_LENGTH)))
+        return 0;
+    if (!wire::HeadEcho(reply, echo)) return 0;
+    wire::CutRow(wire::PayloadAfter(reply, echo.size()), SetLayout(), rec);
+    return 1;
+}
+
+int COTDRCommand::WriteSpliceRespondParameter(SpliceRespondRecord rec) {
+    std::string set;
+    if (!wire::BuildRow(rec, SetLayout(), &set)) return 0;
+    const std::string echo = wire::EchoOf(WRITE_KEYWORD);
+    wire::Reply reply;
+    if (!wire::Text(WRITE_KEYWORD + set, COMMAND_TIMEOUT_MS, reply, wire::FixedLength(echo.size())))
+        return 0;
+    return wire::HeadEcho(reply, echo) ? 1 : 0;
+}

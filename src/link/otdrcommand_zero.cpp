@@ -1,0 +1,188 @@
+// Zero-drift table (one block of 64 entries or packets of 64) and the
+// temperature-drift values (codes 3030 to 3041).
+#include <algorithm>
+#include <vector>
+
+#include "link/commandsupport.h"
+#include "link/otdrcommand.h"
+
+namespace {
+
+using Entry = ZeroRespondRecord;
+
+const std::string PACKSUM_READ_KEYWORD = "3030MODIfy:RPARameter:ZERO:PACKsum?";
+const std::string PACKSUM_WRITE_KEYWORD = "3031MODIfy:WPARameter:ZERO:PACKsum?";
+const std::string PACKET_READ_KEYWORD = "3032MODIfy:RPARameter:ZERO?";
+const std::string PACKET_WRITE_KEYWORD = "3033MODIfy:WPARameter:ZERO?";
+const std::string BLOCK_READ_KEYWORD = "3030MODIfy:RPARameter:ZERO?";
+const std::string BLOCK_WRITE_KEYWORD = "3031MODIfy:WPARameter:ZERO?";
+const std::string TEMPERATURE_READ_KEYWORD = "3040MODIfy:RPARameter:TEMPerature?";
+const std::string TEMPERATURE_WRITE_KEYWORD = "3041MODIfy:WPARameter:TEMPerature?";
+
+constexpr uint32_t PACKSUM_TIMEOUT_MS = 2000;
+constexpr uint32_t PACKET_READ_TIMEOUT_MS = 80000;
+constexpr uint32_t BLOCK_READ_TIMEOUT_MS = 50000;
+constexpr uint32_t TEMPERATURE_READ_TIMEOUT_MS = 2000000;
+
+constexpr size_t ENTRY_LENGTH = 14;
+constexpr size_t ENTRIES = COTDRCommand::ZERO_PACKET_ENTRIES;
+constexpr size_t BLOCK_LENGTH = ENTRIES * ENTRY_LENGTH;  // 896
+constexpr size_t PACKET_NUMBER_WIDTH = 2;
+constexpr size_t TEMPERATURE_FIELDS = TempRespondRecord::FIELD_COUNT;
+constexpr size_t TEMPERATURE_WIDTH = 3;
+
+// How a read stores the entry number and the zero line: the packet form
+// keeps at least 3 and 4 digits, the single block 2 and 4.
+struct EntryForm {
+    int listNumDigits;
+    int noiseLineDigits;
+};
+constexpr EntryForm PACKET_FORM{3, 4};
+constexpr EntryForm BLOCK_FORM{2, 4};
+
+void CutEntry(const std::string& payload, size_t at, const EntryForm& form, Entry* entry) {
+    entry->ListNum =
+        wire::DecimalText(wire::HexValue(wire::Slice(payload, at, 2)), form.listNumDigits);
+    // The upper level comes first on the wire.
+    entry->ZeroAPDMax = wire::HexText(wire::HexValue(wire::Slice(payload, at + 2, 4)), 4);
+    entry->ZeroAPDMin = wire::HexText(wire::HexValue(wire::Slice(payload, at + 6, 4)), 4);
+    entry->NoiseLine =
+        wire::DecimalText(wire::HexValue(wire::Slice(payload, at + 10, 4)), form.noiseLineDigits);
+}
+
+void CutBlock(const std::string& payload, const EntryForm& form, std::span<Entry> entries) {
+    for (size_t i = 0; i < ENTRIES; ++i) CutEntry(payload, ENTRY_LENGTH * i, form, &entries[i]);
+}
+
+// The 896 characters of 64 entries, every field checked first; false
+// (message shown) when one does not fit.
+bool BuildBlock(std::span<const Entry> entries, std::string* block) {
+    std::string text;
+    text.reserve(BLOCK_LENGTH);
+    for (const Entry& e : entries) {
+        const long long listNum = wire::DecimalValue(e.ListNum);
+        const long long noiseLine = wire::DecimalValue(e.NoiseLine);
+        if (!wire::HexFits("ListNum", listNum, 2)) return false;
+        if (!wire::FieldsFit({{"ZeroAPDMax", e.ZeroAPDMax, 4, wire::Alphabet::Hex},
+                              {"ZeroAPDMin", e.ZeroAPDMin, 4, wire::Alphabet::Hex}}))
+            return false;
+        if (!wire::HexFits("NoiseLine", noiseLine, 4)) return false;
+        text +=
+            wire::HexText(listNum, 2) + e.ZeroAPDMax + e.ZeroAPDMin + wire::HexText(noiseLine, 4);
+    }
+    *block = std::move(text);
+    return true;
+}
+
+// A packet count the caller's table holds: 64 entries per packet.
+bool CountFits(size_t tableSize, int packCount) {
+    return packCount >= 0 && static_cast<size_t>(packCount) * ENTRIES <= tableSize;
+}
+
+// A write whose reply is its echo; what follows the echo is not compared.
+int WriteForEcho(const std::string& keyword, const std::string& request) {
+    const std::string echo = wire::EchoOf(keyword);
+    wire::Reply reply;
+    if (!wire::Text(request, COMMAND_TIMEOUT_MS, reply, wire::FixedLength(echo.size()))) return 0;
+    return wire::HeadEcho(reply, echo) ? 1 : 0;
+}
+
+}  // namespace
+
+int COTDRCommand::ReadZeroRespondPacksum(std::string* packSum) {
+    if (!packSum) return 0;
+    const std::string echo = wire::EchoOf(PACKSUM_READ_KEYWORD);
+    wire::Reply reply;
+    if (!wire::Text(PACKSUM_READ_KEYWORD, PACKSUM_TIMEOUT_MS, reply)) return 0;
+    if (!wire::HeadEcho(reply, echo)) return 0;
+    *packSum = wire::PayloadAfter(reply, echo.size());
+    return 1;
+}
+
+int COTDRCommand::WriteZeroRespondPacksum(std::string packSum) {
+    if (!wire::FieldsFit({{"PACKSUM", packSum, 2, wire::Alphabet::Hex}})) return 0;
+    return WriteForEcho(PACKSUM_WRITE_KEYWORD, PACKSUM_WRITE_KEYWORD + packSum);
+}
+
+int COTDRCommand::ReadZeroRespondPackets(std::span<ZeroRespondRecord> table, int packCount) {
+    if (!CountFits(table.size(), packCount)) return 0;
+    if (packCount == 0) return 1;
+    const size_t used = static_cast<size_t>(packCount) * ENTRIES;
+    // Read into a copy: the caller's table changes only when every packet
+    // has come.
+    std::vector<Entry> copy(table.begin(), table.begin() + static_cast<std::ptrdiff_t>(used));
+    const std::string echo = wire::EchoOf(PACKET_READ_KEYWORD);
+    const size_t payloadAt = echo.size() + PACKET_NUMBER_WIDTH;
+    for (int p = 0; p < packCount; ++p) {
+        wire::Reply reply;
+        if (!wire::Text(PACKET_READ_KEYWORD + wire::HexText(p, PACKET_NUMBER_WIDTH),
+                        PACKET_READ_TIMEOUT_MS, reply, wire::FixedLength(payloadAt + BLOCK_LENGTH)))
+            return 0;
+        if (!wire::HeadEcho(reply, echo)) return 0;
+        CutBlock(wire::PayloadAfter(reply, payloadAt), PACKET_FORM,
+                 std::span<Entry>(copy).subspan(static_cast<size_t>(p) * ENTRIES, ENTRIES));
+    }
+    std::copy(copy.begin(), copy.end(), table.begin());
+    return 1;
+}
+
+int COTDRCommand::WriteZeroRespondPackets(std::span<const ZeroRespondRecord> table, int packCount) {
+    if (!CountFits(table.size(), packCount)) return 0;
+    // Every packet is checked before the first is sent.
+    std::vector<std::string> blocks(static_cast<size_t>(packCount));
+    for (int p = 0; p < packCount; ++p)
+        if (!BuildBlock(table.subspan(static_cast<size_t>(p) * ENTRIES, ENTRIES),
+                        &blocks[static_cast<size_t>(p)]))
+            return 0;
+    for (int p = 0; p < packCount; ++p) {
+        if (!WriteForEcho(PACKET_WRITE_KEYWORD, PACKET_WRITE_KEYWORD +
+                                                    wire::HexText(p, PACKET_NUMBER_WIDTH) +
+                                                    blocks[static_cast<size_t>(p)]))
+            return 0;
+    }
+    return 1;
+}
+
+int COTDRCommand::ReadZeroRespondParameter(std::span<ZeroRespondRecord> table) {
+    if (table.size() < ENTRIES) return 0;
+    const std::string echo = wire::EchoOf(BLOCK_READ_KEYWORD);
+    wire::Reply reply;
+    if (!wire::Text(BLOCK_READ_KEYWORD, BLOCK_READ_TIMEOUT_MS, reply,
+                    wire::FixedLength(echo.size() + BLOCK_LENGTH)))
+        return 0;
+    if (!wire::HeadEcho(reply, echo)) return 0;
+    CutBlock(wire::PayloadAfter(reply, echo.size()), BLOCK_FORM, table.first(ENTRIES));
+    return 1;
+}
+
+int COTDRCommand::WriteZeroRespondParameter(std::span<const ZeroRespondRecord> table) {
+    if (table.size() < ENTRIES) return 0;
+    std::string block;
+    if (!BuildBlock(table.first(ENTRIES), &block)) return 0;
+    return WriteForEcho(BLOCK_WRITE_KEYWORD, BLOCK_WRITE_KEYWORD + block);
+}
+
+int COTDRCommand::ReadTemperatureRespondParameter(TempRespondRecord* rec) {
+    if (!rec) return 0;
+    const std::string echo = wire::EchoOf(TEMPERATURE_READ_KEYWORD);
+    wire::Reply reply;
+    if (!wire::Text(TEMPERATURE_READ_KEYWORD, TEMPERATURE_READ_TIMEOUT_MS, reply,
+                    wire::FixedLength(echo.size() + TEMPERATURE_FIELDS * TEMPERATURE_WIDTH)))
+        return 0;
+    if (!wire::HeadEcho(reply, echo)) return 0;
+    const std::string payload = wire::PayloadAfter(reply, echo.size());
+    for (size_t k = 0; k < TEMPERATURE_FIELDS; ++k)
+        rec->Value[k] = wire::DecimalText(
+            wire::HexValue(wire::Slice(payload, TEMPERATURE_WIDTH * k, TEMPERATURE_WIDTH)), 3);
+    return 1;
+}
+
+int COTDRCommand::WriteTemperatureRespondParameter(TempRespondRecord rec) {
+    std::string values;
+    for (size_t k = 0; k < TEMPERATURE_FIELDS; ++k) {
+        const long long value = wire::DecimalValue(rec.Value[k]);
+        if (!wire::HexFits(TempRespondRecord::kKeys[k], value, TEMPERATURE_WIDTH)) return 0;
+        values += wire::HexText(value, TEMPERATURE_WIDTH);
+    }
+    return WriteForEcho(TEMPERATURE_WRITE_KEYWORD, TEMPERATURE_WRITE_KEYWORD + values);
+}
