@@ -366,3 +366,58 @@ TEST_F(TablesTest, TemperatureDriftValues) {
 }
 
 }  // namespace
+
+namespace {
+
+using ColorTest = ConnectedTest;
+
+TEST_F(ColorTest, TableReadWrittenAndReadBack) {
+    std::array<std::string, 64> colors;
+    ASSERT_EQ(command.ReadColorData(&colors), 1);
+    EXPECT_EQ(colors[0], "00ff00");
+    for (size_t i = 0; i < colors.size(); ++i)
+        colors[i] = theApp.m_Util.IntToStr(static_cast<int>(i * 0x030201), 16, 6);
+    ASSERT_EQ(command.WriteColorData(colors), 1);
+    const std::string request = sim.Requests().back();
+    const std::string text = request.substr(0, request.find('\0'));
+    EXPECT_EQ(text.size(), 409u);
+    EXPECT_EQ(text.substr(0, 25), "4011COLor:WINTerface?0180");
+    std::array<std::string, 64> back;
+    ASSERT_EQ(command.ReadColorData(&back), 1);
+    EXPECT_EQ(back, colors);
+}
+
+TEST_F(ColorTest, LengthFieldDecidesTheEntries) {
+    std::array<std::string, 64> before;
+    before.fill("kept00");
+    std::string entries;
+    for (int i = 0; i < 65; ++i) entries += theApp.m_Util.IntToStr(i, 16, 6);
+    struct Case {
+        std::string length;
+        size_t changed;
+    };
+    for (const Case& c : {Case{"0183", 64}, Case{"0000", 0}, Case{"000c", 2}, Case{"0011", 2}}) {
+        size_t chars = static_cast<size_t>(theApp.m_Util.HexToInt(c.length));
+        Script("4010", "4010COLor:RINTerface." + c.length + entries.substr(0, chars));
+        std::array<std::string, 64> colors = before;
+        ASSERT_EQ(command.ReadColorData(&colors), 1) << c.length;
+        for (size_t i = 0; i < 64; ++i)
+            EXPECT_EQ(colors[i], i < c.changed ? entries.substr(6 * i, 6) : "kept00")
+                << c.length << " " << i;
+    }
+}
+
+TEST_F(ColorTest, EntryThatIsNoColourIsRefused) {
+    MessageLog messages;
+    std::array<std::string, 64> colors;
+    colors.fill("a0b0c0");
+    colors[5] = "12345";
+    EXPECT_EQ(command.WriteColorData(colors), 0);
+    colors[5] = "zz0000";
+    EXPECT_EQ(command.WriteColorData(colors), 0);
+    EXPECT_EQ(messages.Last(),
+              "The value of Color05 cannot be sent to the device. Please check it.");
+    EXPECT_EQ(sim.RequestCount(), 0u);
+}
+
+}  // namespace

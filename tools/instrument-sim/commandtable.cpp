@@ -12,6 +12,8 @@ CommandTable BuildCommandTable() {
     RegisterScreenCommands(table);
     RegisterFileCommands(table);
     RegisterTableCommands(table);
+    RegisterDistanceCommands(table);
+    RegisterColorCommands(table);
     return table;
 }
 
@@ -41,6 +43,19 @@ float FloatAt(std::string_view bytes, size_t offset) {
         bits |= static_cast<uint32_t>(b) << (8 * i);
     }
     return std::bit_cast<float>(bits);
+}
+
+int HexNumber(std::string_view text) {
+    int value = 0;
+    for (char c : text) {
+        int d = c >= '0' && c <= '9'   ? c - '0'
+                : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                       : -1;
+        if (d < 0) return -1;
+        value = value * 16 + d;
+    }
+    return text.empty() ? -1 : value;
 }
 
 std::string Field(std::string_view text, size_t pos, size_t width) {

@@ -65,6 +65,8 @@ void RegisterSamplingCommands(CommandTable& table);
 void RegisterScreenCommands(CommandTable& table);
 void RegisterFileCommands(CommandTable& table);
 void RegisterTableCommands(CommandTable& table);
+void RegisterDistanceCommands(CommandTable& table);
+void RegisterColorCommands(CommandTable& table);
 
 // Reply helpers shared by the families.
 // The echo of a keyword: its final '?' as '.'.
@@ -75,6 +77,9 @@ std::string Hex(unsigned value, int width);
 std::string FloatBytes(float value);
 // The value of four little-endian bytes at offset of bytes (0 where missing).
 float FloatAt(std::string_view bytes, size_t offset);
+// The value of hexadecimal digits (either case); -1 for an empty text or
+// any other character.
+int HexNumber(std::string_view text);
 // The field at pos of text, shorter or empty where text ends.
 std::string Field(std::string_view text, size_t pos, size_t width);
 

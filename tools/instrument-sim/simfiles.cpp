@@ -11,19 +11,6 @@ constexpr size_t NAME_ENTRY = 52;
 constexpr size_t BLOCK_BYTES = 1024;
 constexpr size_t PATH_AT = 4;  // in the 2070 argument: location, index, path
 
-int HexNumber(std::string_view text) {
-    int value = 0;
-    for (char c : text) {
-        int d = c >= '0' && c <= '9'   ? c - '0'
-                : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                       : -1;
-        if (d < 0) return -1;
-        value = value * 16 + d;
-    }
-    return text.empty() ? -1 : value;
-}
-
 const SimFolder* Selected(const InstrumentState& s) {
     const FileSystemState& fs = s.storage.files;
     if (fs.selected < 0 || static_cast<size_t>(fs.selected) >= fs.folders.size()) return nullptr;

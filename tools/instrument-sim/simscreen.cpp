@@ -11,19 +11,6 @@ constexpr size_t PACKET_NUMBER_WIDTH = 4;
 // Data bytes an upload frame carries after its 32-byte text.
 constexpr size_t UPLOAD_DATA_BYTES = 1027;
 
-int PacketNumber(std::string_view text) {
-    int value = 0;
-    for (char c : text) {
-        int d = c >= '0' && c <= '9'   ? c - '0'
-                : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                       : -1;
-        if (d < 0) return -1;
-        value = value * 16 + d;
-    }
-    return text.empty() ? -1 : value;
-}
-
 }  // namespace
 
 void RegisterScreenCommands(CommandTable& table) {
@@ -38,7 +25,7 @@ void RegisterScreenCommands(CommandTable& table) {
               [](const Request& r, InstrumentState& s) -> std::optional<std::string> {
                   const ScreenState& screen = s.storage.screen;
                   const std::string packNo = r.argument;
-                  int p = PacketNumber(packNo);
+                  int p = HexNumber(packNo);
                   std::string data;
                   size_t per = std::max<size_t>(1, screen.packetBytes);
                   if (p >= 0 && static_cast<size_t>(p) * per < screen.image.size())
@@ -49,7 +36,7 @@ void RegisterScreenCommands(CommandTable& table) {
     table.Add("1021SCREen:IMAGe:BMP:WDATAs?", RequestForm::Frame, 0,
               [](const Request& r, InstrumentState& s) -> std::optional<std::string> {
                   const std::string packNo = Field(r.argument, 0, PACKET_NUMBER_WIDTH);
-                  int p = PacketNumber(packNo);
+                  int p = HexNumber(packNo);
                   if (p >= 0)
                       s.storage.screen.uploaded[p] =
                           Field(r.argument, PACKET_NUMBER_WIDTH, UPLOAD_DATA_BYTES);

@@ -93,8 +93,9 @@ StorageState MakeStorage() {
     }
     for (int k = 0; k < 13; ++k) s.temperature += Hex(static_cast<unsigned>(10 * (k + 1)), 3);
 
-    // 28 rows per wavelength; entry 25 is the 300 m, 5 ns marker row.
-    const char* ranges = "01234567";
+    // 28 rows per wavelength, each with its own codes; entry 25 is the
+    // 300 m, 5 ns marker row.
+    const char* ranges = "012";
     const char* pulses = "0123456789AB";
     for (int w = 0; w < 2; ++w) {
         for (int i = 0; i < 28; ++i) {
@@ -103,7 +104,7 @@ StorageState MakeStorage() {
             if (i == 25) {
                 codes += "90";
             } else {
-                codes += ranges[i % 8];
+                codes += ranges[i / 12];
                 codes += pulses[i % 12];
             }
             s.distanceBlock += DistanceEntryBytes(codes, 0.999f + 0.00001f * static_cast<float>(i),

@@ -12,19 +12,6 @@ constexpr size_t SPLICE_SET = 102;
 constexpr size_t ZERO_ENTRY = 14;
 constexpr size_t ZERO_PACKET = 64;
 
-int HexNumber(std::string_view text) {
-    int value = 0;
-    for (char c : text) {
-        int d = c >= '0' && c <= '9'   ? c - '0'
-                : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                       : -1;
-        if (d < 0) return -1;
-        value = value * 16 + d;
-    }
-    return text.empty() ? -1 : value;
-}
-
 std::string ZeroEntries(const InstrumentState& s, size_t first) {
     std::string text;
     for (size_t i = first; i < first + ZERO_PACKET; ++i)

@@ -1,0 +1,266 @@
+// Distance-error tables in both layouts and the calibrations that the
+// instrument runs by itself, against the simulated instrument.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "link/commandsupport.h"
+#include "link/otdrcommand.h"
+#include "linkfixture.h"
+#include "platform/text.h"
+#include "support/messagelog.h"
+
+namespace {
+
+using CalibrationTest = ConnectedTest;
+
+const std::string BLOCK_WRITE_ECHO = "3051MODIfy:WPARameter:DISTance.";
+
+std::vector<uint8_t> ToBytes(const std::string& text) {
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+TEST_F(CalibrationTest, SingleBlockTableReadWithItsRowCount) {
+    const std::string block = sim.State().storage.distanceBlock;
+    ASSERT_EQ(block.size(), 28u * 16u);
+    std::vector<uint8_t> table(COTDRCommand::DISTANCE_BLOCK_BYTES, 0xEE);
+    std::string payload;
+    ASSERT_EQ(command.ReadDistance(&payload, table.data()), 1);
+    EXPECT_EQ(std::string(table.begin(), table.begin() + 448), block);
+    EXPECT_EQ(table[448], 0);
+    EXPECT_EQ(table[1499], 0);
+    EXPECT_EQ(DistanceRowsPerWavelength(table), 28);
+    // The coefficient of entry 1 as the editor shows it.
+    EXPECT_EQ(platform::Format(
+                  "%1.6f",
+                  wire::RawFloat(std::vector<uint8_t>(table.begin() + 8, table.begin() + 16), 3)),
+              "0.999010");
+}
+
+TEST_F(CalibrationTest, MarkerRowsTellTheRowCount) {
+    struct Case {
+        bool at200, at456;
+        int rows;
+    };
+    for (const Case c : {Case{true, true, 28}, Case{false, true, 63}, Case{true, false, 28},
+                         Case{false, false, 22}}) {
+        std::string block(63 * 16, 'x');
+        if (c.at200) block.replace(200, 3, "090");
+        if (c.at456) block.replace(456, 3, "090");
+        Script("3050", "3050MODIfy:RPARameter:DISTance." + block);
+        std::vector<uint8_t> table(COTDRCommand::DISTANCE_BLOCK_BYTES);
+        std::string payload;
+        ASSERT_EQ(command.ReadDistance(&payload, table.data()), 1);
+        EXPECT_EQ(DistanceRowsPerWavelength(table), c.rows) << c.at200 << c.at456;
+    }
+    EXPECT_EQ(DistanceRowsPerWavelength(std::vector<uint8_t>(202, '0')), 22);
+}
+
+TEST_F(CalibrationTest, SingleBlockWriteIsVerifiedFromTheEcho) {
+    std::vector<uint8_t> table = ToBytes(sim.State().storage.distanceBlock);
+    wire::PutRawFloat(table.data() + 8 * 3 + 3, 1.012345f);
+    table[8 * 3 + 7] = 200;
+    ASSERT_EQ(command.WriteDistance(nullptr, table, 28), 1);
+    const std::string frame = sim.Requests().at(0);
+    ASSERT_EQ(frame.size(), 5002u);
+    EXPECT_EQ(frame.substr(0, 31), "3051MODIfy:WPARameter:DISTance?");
+    EXPECT_EQ(frame.substr(31, 448), std::string(table.begin(), table.end()));
+    EXPECT_EQ(frame.substr(479, 4521), std::string(4521, '\0'));
+    EXPECT_EQ(sim.State().storage.distanceBlock, std::string(table.begin(), table.end()));
+}
+
+TEST_F(CalibrationTest, EchoedTableChecks) {
+    // Entry 10 holds pulse code 'A'; entry 11 is given 'C'.
+    std::vector<uint8_t> table = ToBytes(sim.State().storage.distanceBlock);
+    ASSERT_EQ(table[10 * 8 + 2], 'A');
+    table[11 * 8 + 2] = 'C';
+    const std::string echoed(table.begin(), table.end());
+    struct Case {
+        const char* what;
+        std::string reply;
+        int result;
+    };
+    std::string lowerA = echoed, lowerC = echoed, otherValue = echoed;
+    lowerA[10 * 8 + 2] = 'a';
+    lowerC[11 * 8 + 2] = 'c';
+    otherValue[5 * 8 + 7] = static_cast<char>(otherValue[5 * 8 + 7] + 1);
+    const Case cases[] = {
+        {"a for A", BLOCK_WRITE_ECHO + lowerA, 1},
+        {"c for C", BLOCK_WRITE_ECHO + lowerC, 0},
+        {"another intercept", BLOCK_WRITE_ECHO + otherValue, 0},
+        {"short echo", BLOCK_WRITE_ECHO + echoed.substr(0, 447), 0},
+        {"echo alone", BLOCK_WRITE_ECHO, 0},
+    };
+    for (const Case& c : cases) {
+        Script("3051", c.reply);
+        EXPECT_EQ(command.WriteDistance(nullptr, table, 28), c.result) << c.what;
+    }
+    // Two entries with the same codes: the echo is matched to the first.
+    std::vector<uint8_t> twins = table;
+    std::memcpy(twins.data() + 6 * 8, twins.data() + 4 * 8, 3);
+    twins[6 * 8 + 7] = static_cast<uint8_t>(twins[4 * 8 + 7] + 1);
+    Script("3051", BLOCK_WRITE_ECHO + std::string(twins.begin(), twins.end()));
+    EXPECT_EQ(command.WriteDistance(nullptr, twins, 28), 0);
+
+    // Rows the caller's table cannot hold are never sent.
+    sim.ClearRequests();
+    EXPECT_EQ(command.WriteDistance(nullptr, table, 29), 0);
+    EXPECT_EQ(command.WriteDistance(nullptr, table, 0), 0);
+    EXPECT_EQ(sim.RequestCount(), 0u);
+}
+
+TEST_F(CalibrationTest, PacketTableReadAgainstTheCallersTable) {
+    const std::string packets = sim.State().storage.distancePackets;
+    std::string packSum;
+    ASSERT_EQ(command.ReadDistancePacksum(&packSum), 1);
+    ASSERT_EQ(theApp.m_Util.HexToInt(packSum), 4);
+
+    std::vector<uint8_t> table(3000, 0xEE);
+    std::string payload;
+    ASSERT_EQ(command.ReadDistanceParameter(&payload, table, 4), 1);
+    EXPECT_EQ(std::string(table.begin(), table.begin() + 2400), packets);
+    EXPECT_EQ(table[2400], 0xEE);
+    EXPECT_EQ(sim.Requests().back(), Bytes("3092MODIfy:RPARameter:DISTance?03\0\r\n", 36));
+
+    sim.ClearRequests();
+    const std::vector<uint8_t> before = table;
+    EXPECT_EQ(command.ReadDistanceParameter(&payload, table, 0), 1);
+    EXPECT_EQ(command.ReadDistanceParameter(&payload, table, 6), 0);
+    EXPECT_EQ(command.ReadDistanceParameter(&payload, table, -1), 0);
+    EXPECT_EQ(command.WriteDistanceParameter(table, 120, 6), 0);
+    EXPECT_EQ(sim.RequestCount(), 0u);
+
+    // A failure at packet 2 of 4 leaves the table as it was.
+    std::fill(table.begin(), table.end(), 0x11);
+    const std::vector<uint8_t> ones = table;
+    sim.Update([](otdrsim::InstrumentState& s) { s.storage.failDistancePacket = 2; });
+    EXPECT_EQ(command.ReadDistanceParameter(&payload, table, 4), 0);
+    EXPECT_EQ(table, ones);
+    EXPECT_EQ(sim.RequestCount(), 3u);
+
+    // Another packet number in the reply: the bytes go where they were asked.
+    Script("3092", "3092MODIfy:RPARameter:DISTance.07" + std::string(600, 'q'));
+    ASSERT_EQ(command.ReadDistanceParameter(&payload, table, 1), 1);
+    EXPECT_EQ(table[0], 'q');
+    EXPECT_EQ(table[599], 'q');
+    EXPECT_EQ(table[600], 0x11);
+}
+
+TEST_F(CalibrationTest, PacketTableWrittenWithItsPauses) {
+    std::vector<uint8_t> table(3000);
+    for (size_t i = 0; i < table.size(); ++i) table[i] = static_cast<uint8_t>(i * 13);
+    ASSERT_EQ(command.WriteDistancePacksum("04"), 1);
+    unsigned long spent =
+        Elapsed([&] { ASSERT_EQ(command.WriteDistanceParameter(table, 120, 4), 1); });
+    // Four pauses of 2000 ms, scaled.
+    EXPECT_GE(spent, 4u * 95u);
+    const auto requests = sim.Requests();
+    ASSERT_EQ(requests.size(), 5u);
+    EXPECT_EQ(requests[0], Bytes("3091MODIfy:WPARameter:DISTance:PACKsum?04\0\r\n", 44));
+    const std::string& frame = requests[2];
+    ASSERT_EQ(frame.size(), 5002u);
+    EXPECT_EQ(frame.substr(0, 33), "3093MODIfy:WPARameter:DISTance?01");
+    EXPECT_EQ(frame.substr(33, 600), std::string(table.begin() + 600, table.begin() + 1200));
+    EXPECT_EQ(frame.substr(633, 4367), std::string(4367, '\0'));
+    EXPECT_EQ(sim.State().storage.distancePackets,
+              std::string(table.begin(), table.begin() + 2400));
+
+    // The reply must repeat the packet number.
+    Script("3093", "3093MODIfy:WPARameter:DISTance.01");
+    EXPECT_EQ(command.WriteDistanceParameter(table, 120, 1), 0);
+}
+
+TEST_F(CalibrationTest, PacketCountWriteTakesTheStandardEchoAndTheBareOne) {
+    struct Case {
+        std::string reply;
+        int result;
+    };
+    const Case cases[] = {
+        {"3091MODIfy:WPARameter:DISTance:PACKsum.", 1},
+        {"3091MODIfy:WPARameter:DISTance.", 1},
+        {"3091MODIfy:WPARameter:DISTance:PACKsum?", 0},
+        {"3091MODIfy:WPARameter:DISTance!", 0},
+    };
+    for (const Case& c : cases) {
+        Script("3091", c.reply);
+        EXPECT_EQ(command.WriteDistancePacksum("04"), c.result) << c.reply;
+    }
+    MessageLog messages;
+    EXPECT_EQ(command.WriteDistancePacksum("4\r"), 0);
+    EXPECT_EQ(messages.Count(), 1u);
+}
+
+TEST_F(CalibrationTest, PortReflectionRunsAWhileAndReports) {
+    ASSERT_EQ(command.OpenPortReflect(), 1);
+    int endOk = -1, da = -1, ad = -1, polls = 0;
+    do {
+        ASSERT_EQ(command.ReadPortReflect(&endOk, &da, &ad), 1);
+        ++polls;
+    } while (endOk == 0 && polls < 20);
+    EXPECT_EQ(polls, 4);
+    EXPECT_EQ(endOk, 1);
+    EXPECT_EQ(da, 4095);
+    EXPECT_EQ(ad, 16);
+
+    const std::string echo = "3061MODIfy:CALIbration:PORTalreflect:RDATa.";
+    Script("3061", echo + "E0fff0010");
+    ASSERT_EQ(command.ReadPortReflect(&endOk, &da, &ad), 1);
+    EXPECT_EQ(endOk, 2);
+    EXPECT_EQ(da, 4095);
+    EXPECT_EQ(ad, 16);
+    Script("3061", echo + "Z00010002");
+    ASSERT_EQ(command.ReadPortReflect(&endOk, &da, &ad), 1);
+    EXPECT_EQ(endOk, 2);
+    EXPECT_EQ(da, 1);
+}
+
+TEST_F(CalibrationTest, ReflectSetupWrittenAndRead) {
+    ASSERT_EQ(command.WriteReflectSetup(1500, 4095, 500), 1);
+    EXPECT_EQ(sim.Requests().at(0),
+              Bytes("3071MODIfy:WPARameter:REFLectsetup?5dcfff1f4\0\r\n", 47));
+    sim.Update([](otdrsim::InstrumentState& s) { s.storage.reflectSetup = "3e8000000"; });
+    int warn = -1, down = -1, range = -1;
+    ASSERT_EQ(command.ReadReflectSetup(&warn, &down, &range), 1);
+    EXPECT_EQ(warn, 1000);
+    EXPECT_EQ(down, 0);
+    EXPECT_EQ(range, 0);
+
+    MessageLog messages;
+    EXPECT_EQ(command.WriteReflectSetup(1500, 4096, 500), 0);
+    EXPECT_EQ(command.WriteReflectSetup(-1, 0, 0), 0);
+    EXPECT_EQ(messages.Texts().at(0),
+              "The value of REFLECTSETUPLIMIT cannot be sent to the device. Please check it.");
+    EXPECT_EQ(sim.RequestCount(), 2u);
+}
+
+TEST_F(CalibrationTest, TestParameterCalibrationReportsProgressAndStops) {
+    ASSERT_EQ(command.OpenTestParam(), 1);
+    int endOk = -1, percent = -1, last = -1;
+    std::vector<int> seen;
+    for (int i = 0; i < 20 && endOk != 1; ++i) {
+        ASSERT_EQ(command.ReadTestParam(1, &endOk, &percent), 1);
+        EXPECT_GT(percent, last);
+        last = percent;
+        seen.push_back(percent);
+    }
+    EXPECT_EQ(endOk, 1);
+    EXPECT_EQ(percent, 100);
+    EXPECT_GE(seen.size(), 3u);
+
+    ASSERT_EQ(command.OpenTestParam(), 1);
+    ASSERT_EQ(command.ReadTestParam(1, &endOk, &percent), 1);
+    EXPECT_EQ(endOk, 0);
+    ASSERT_EQ(command.ReadTestParam(0, &endOk, &percent), 1);
+    EXPECT_EQ(sim.Requests().back(), Bytes("3081MODIfy:RPARameter:TESTparam?N\0\r\n", 36));
+    EXPECT_TRUE(sim.State().storage.testStopped);
+    EXPECT_EQ(endOk, 0);
+
+    Script("3081", "3081MODIfy:RPARameter:TESTparam.Q");
+    endOk = 5;
+    ASSERT_EQ(command.ReadTestParam(1, &endOk, &percent), 1);
+    EXPECT_EQ(endOk, 5);
+    EXPECT_EQ(percent, 0);
+}
+
+}  // namespace
