@@ -1,0 +1,429 @@
+#include "events/eventedit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "events/eventthresholds.h"
+
+using namespace traceanalysis;
+
+namespace eventedit {
+namespace {
+
+constexpr double kLightFactor = 149.896229229;
+
+inline uint16_t W16(long long v) {
+    return static_cast<uint16_t>(v & 0xFFFF);
+}
+
+// The marker the operation works at, in samples and metres.
+struct MarkerSpot {
+    int pos = 0;
+    double xm = 0.0;
+};
+
+// Common first steps: the active marker's sample and distance. False when
+// the operation has nothing to work at.
+bool FindSpot(const TraceSlot& slot, int nMarker1, int nMarker2, const MarkerInput& mk,
+              MarkerSpot& spot) {
+    const int N = slot.nPointCount;
+    if (N <= 0) return false;
+    const double X1 = static_cast<double>(nMarker1) * slot.Params.dFullXEnd / N;
+    const double X2 = static_cast<double>(nMarker2) * slot.Params.dFullXEnd / N;
+    if (!mk.bShown[0] && !mk.bShown[1]) return false;
+    double x;
+    switch (mk.nActive) {
+        case 0:
+            spot.pos = mk.nIndex[0];
+            x = X1;
+            break;
+        case 1:
+            spot.pos = mk.nIndex[1];
+            x = X2;
+            break;
+        case 2:
+            spot.pos = mk.nIndex[2];
+            x = 0.0;
+            break;
+        default:
+            return false;
+    }
+    if (spot.pos < 0 || spot.pos >= N) return false;
+    spot.xm = slot.bKmUnit == 1 ? x * 1000.0 : x;
+    return true;
+}
+
+// An older-format trace is worked on with one sample per step; the samples,
+// point count, step and marker indexes come back when the guard ends.
+class OlderFormatReduction {
+public:
+    OlderFormatReduction(CTraceAnalysis& an, int& m1, int& m2, int& pos)
+        : an_(an), m1_(m1), m2_(m2) {
+        TraceSlot& slot = an.Slot();
+        if (slot.Params.bNewFormat != 0) return;
+        active_ = true;
+        n_ = slot.nPointCount;
+        step_ = slot.Params.nSampleStep;
+        saved1_ = m1;
+        saved2_ = m2;
+        double* s = an.Samples();
+        copy_.assign(s, s + TRACE_MAX_SAMPLES);
+        const int step = step_ > 0 ? step_ : 1;
+        const int reduced = n_ / step;
+        for (int j = 0; j < reduced; ++j) s[j] = copy_[static_cast<size_t>(j) * step];
+        slot.nPointCount = reduced;
+        m1 /= step;
+        m2 /= step;
+        pos /= step;
+        slot.Params.nSampleStep = 1;
+    }
+    ~OlderFormatReduction() {
+        if (!active_) return;
+        TraceSlot& slot = an_.Slot();
+        std::copy(copy_.begin(), copy_.end(), an_.Samples());
+        slot.nPointCount = n_;
+        slot.Params.nSampleStep = step_;
+        m1_ = saved1_;
+        m2_ = saved2_;
+    }
+    OlderFormatReduction(const OlderFormatReduction&) = delete;
+    OlderFormatReduction& operator=(const OlderFormatReduction&) = delete;
+
+private:
+    CTraceAnalysis& an_;
+    int& m1_;
+    int& m2_;
+    bool active_ = false;
+    int n_ = 0, step_ = 0, saved1_ = 0, saved2_ = 0;
+    std::vector<double> copy_;
+};
+
+int StepOf(const TraceSlot& slot) {
+    return slot.Params.nSampleStep > 0 ? slot.Params.nSampleStep : 1;
+}
+
+double GroupIndex(const TraceSlot& slot) {
+    int w = slot.Params.byWavelength;
+    return slot.Params.dRefractiveIndex[w < TRACE_WAVELENGTH_COUNT ? w : 0];
+}
+
+// The slope ahead of an event from `from` to `to`; when it comes out rising,
+// fitted again over the second half.
+double SlopeBefore(CTraceAnalysis& an, int from, int to) {
+    double s = an.FitLineSlope(W16(from), W16(to), 150, false);
+    if (s < 0 && to > from) s = an.FitLineSlope(W16(from + (to - from) / 2), W16(to), 150, false);
+    return s;
+}
+
+// End, type, reflectance and losses of a new event at ins computed from the
+// samples around it.
+void ComputeNewEvent(CTraceAnalysis& an, int ins, bool last, int F, int D) {
+    TraceSlot& slot = an.Slot();
+    TraceEvent& ev = slot.Events[ins];
+    const int step = StepOf(slot);
+    const int N = slot.nPointCount;
+    const int pos = ev.wPoint;
+    const int G = 10 * step;
+    const double L0 = an.S(pos);
+    const int w = slot.Params.byWavelength;
+
+    // 1. End limit: short of the next event, or the trace's end.
+    int E = last ? N : W16(slot.Events[ins + 1].wPoint - G);
+    const int nextPoint = last ? -1 : slot.Events[ins + 1].wPoint;
+
+    // 2. Slope and total loss before the event.
+    if (pos > F + 4 * step) {
+        int B =
+            (ins > 0 && slot.Events[ins - 1].wEndPoint > F) ? slot.Events[ins - 1].wEndPoint : F;
+        ev.fSlope = static_cast<float>(SlopeBefore(an, B, pos));
+        double total = an.ComputeTotalLossAt(static_cast<uint8_t>(ins), an.FitIntercept());
+        ev.fTotalLoss = static_cast<float>(total > 0.001 ? total : 0.001);
+    } else {
+        ev.fTotalLoss = 0.0f;
+        ev.fSlope = 0.0f;
+        ev.fSpliceLoss = 0.0f;
+    }
+    // 3. Section in samples.
+    ev.fSection = static_cast<float>(ins > 0 ? pos - slot.Events[ins - 1].wPoint : pos);
+
+    // 4. Shape window: the largest drop and rise behind the marker.
+    double drop = 0.0, rise = 0.0;
+    int dropPt = pos, risePt = pos;
+    int i = pos + 1;
+    for (; i <= pos + D && i < E; ++i) {
+        const double diff = L0 - an.S(i);
+        if (diff > drop) {
+            drop = diff;
+            dropPt = i;
+        }
+        if (diff < rise) {
+            rise = diff;
+            risePt = i;
+        }
+    }
+    const int windowEnd = i;
+    auto boundEnd = [&](int end) {
+        end = std::max(end, pos + D);
+        if (nextPoint >= 0) end = std::min(end, nextPoint);
+        // An end never lies past the trace.
+        return std::min(end, N - 1);
+    };
+
+    if (drop > std::fabs(rise)) {
+        // 5. A loss: the end follows the drop until the trace settles.
+        ev.byType = 2;
+        E = std::min(E, pos + 4 * D);
+        int count = 0;
+        for (i = dropPt; i < E; ++i) {
+            const double diff = L0 - an.S(i);
+            if (diff > drop) {
+                drop = diff;
+                dropPt = i;
+                continue;
+            }
+            ++count;
+            if (count >= 7 || (count >= 4 && diff < 0.75 * drop)) break;
+        }
+        ev.wEndPoint = W16(boundEnd(i < E ? i : E - 1));
+    } else if (-rise > 0.25) {
+        // 6. A reflection: past the peak, until the trace slopes like fibre.
+        ev.byType = 1;
+        int count = 0;
+        for (i = risePt; i < E; ++i) {
+            const double diff = L0 - an.S(i);
+            if (diff <= 0.01) continue;
+            ++count;
+            if (count >= 7 || (count >= 4 && diff > 0.03)) break;
+        }
+        const int stop = i;
+        int tail = stop;
+        while (tail < N && !(an.S(tail) < slot.Params.dMaxLevel)) tail += step;
+        int W, stride;
+        double t;
+        if (tail > 500 * step) {
+            W = 60 * step;
+            t = StandardSlopeUp(w);
+            stride = std::min(2 * step, 10);
+        } else {
+            W = 40 * step;
+            t = StandardSlopeUp(w) * 5.0;
+            stride = step;
+        }
+        for (i = stop; i < E; i += stride)
+            if (an.FitLineSlope(W16(i), W16(i + W), 60, false) <= t) break;
+        i += W;
+        int end = i >= E ? E - 1 : i;
+        if (pos <= F + 4 * step && end > F) end = F;
+        ev.wEndPoint = W16(std::min(end, N - 1));
+        ev.fReflectance = static_cast<float>(an.EstimateReflectance(static_cast<uint8_t>(ins)));
+    } else {
+        // 7. A small dip: the end is the lowest point of the dip.
+        ev.byType = 2;
+        E = std::min(E, pos + 4 * D);
+        if (windowEnd > pos + 20) {
+            int count = 0;
+            for (i = windowEnd; i < E; ++i) {
+                const double diff = L0 - an.S(i);
+                if (diff < rise) {
+                    rise = diff;
+                    risePt = i;
+                } else if (diff > rise + 0.008) {
+                    break;
+                } else if (++count >= 4) {
+                    break;
+                }
+            }
+        }
+        ev.wEndPoint = W16(boundEnd(risePt < E ? risePt : E - 1));
+    }
+    // 8. Event loss.
+    if (pos > F + 4 * step) ev.fSpliceLoss = static_cast<float>(an.ComputeEventLoss(W16(ins)));
+}
+
+void RebuildShown(TraceSlot& slot) {
+    eventpass::RebuildShownEvents(slot);
+}
+
+}  // namespace
+
+void ResetTypesFromReflectance(TraceSlot& slot) {
+    const int count = std::clamp(slot.nEventCount, 0, TRACE_MAX_EVENTS);
+    for (int i = 0; i < count; ++i) {
+        TraceEvent& ev = slot.Events[i];
+        const uint8_t type = ev.fReflectance == 0.0f ? 2 : 1;
+        ev.byType = type;
+        ev.byOrigType = type;
+    }
+}
+
+EditResult AddEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2,
+                            const MarkerInput& mk) {
+    TraceSlot& slot = an.Slot();
+    MarkerSpot spot;
+    if (!FindSpot(slot, nMarker1, nMarker2, mk, spot)) return EditResult::NoMarker;
+
+    bool added = false;
+    {
+        OlderFormatReduction reduced(an, nMarker1, nMarker2, spot.pos);
+        const int step = StepOf(slot);
+        const int pos = spot.pos;
+        const int count = std::clamp(slot.nEventCount, 0, TRACE_MAX_EVENTS);
+        const int F = an.FiberStart();
+        const double L0 = an.S(pos);
+
+        // Admission.
+        bool admit = L0 < 100.0;
+        if (admit && slot.Params.byPulseWidth >= 4) admit = L0 > slot.Params.dMaxLevel + 0.2;
+        int ins = -1;
+        if (admit && count < TRACE_MAX_EVENTS) {
+            int j = 0;
+            while (j < count && slot.Events[j].dDistance < spot.xm) ++j;
+            if (!(j < count && slot.Events[j].wPoint == pos)) ins = j;
+        }
+        if (ins >= 0) {
+            const double n = GroupIndex(slot);
+            const int D = static_cast<int>(EventLength(slot.Params.byPulseWidth) * n *
+                                               slot.fSamplingRate / kLightFactor +
+                                           0.5);
+            const bool last = ins == count;
+
+            // Make room.
+            for (int j = count; j > ins; --j) {
+                slot.Events[j] = slot.Events[j - 1];
+                slot.ShownEvents[j] = slot.ShownEvents[j - 1];
+                slot.Events[j].nIndex += 1;
+                slot.ShownEvents[j].nIndex += 1;
+            }
+            TraceEvent& ev = slot.Events[ins];
+            ev = TraceEvent{};
+            ev.wPoint = W16(pos);
+            ev.fReflectance = last ? -40.0f : 0.0f;
+            ev.dDistance = spot.xm;
+            ev.bShown = 1;
+            ev.nIndex = ins;
+            slot.ShownEvents[ins].nIndex = ins;
+            ev.bUserAdded = 1;
+            // The new entry counts as part of the table from here on, so the
+            // loss of its neighbours sees it as their next event.
+            slot.nEventCount = count + 1;
+
+            // A previous event that reaches past the marker ends at it.
+            if (ins > 0 && pos < slot.Events[ins - 1].wEndPoint) {
+                slot.Events[ins - 1].wEndPoint = W16(pos);
+                slot.Events[ins - 1].fSpliceLoss =
+                    static_cast<float>(an.ComputeEventLoss(W16(ins - 1)));
+            }
+
+            // An event of the loaded table close by lends its values.
+            const int origCount = std::clamp(slot.nOrigEventCount, 0, TRACE_MAX_EVENTS);
+            const int nextPoint = last ? -1 : slot.Events[ins + 1].wPoint;
+            auto endsBeforeNext = [&](const TraceEvent& o) {
+                return last || o.wEndPoint < nextPoint;
+            };
+            const TraceEvent* match = nullptr;
+            int j = 0;
+            while (j < origCount && slot.OrigEvents[j].wPoint < pos) ++j;
+            if (j < origCount) {
+                const TraceEvent& o = slot.OrigEvents[j];
+                if (o.wPoint - pos < 5 * step) {
+                    if (endsBeforeNext(o)) match = &o;
+                } else if (j > 0) {
+                    const TraceEvent& p = slot.OrigEvents[j - 1];
+                    if (pos - p.wPoint < 5 * step && endsBeforeNext(p)) match = &p;
+                }
+            }
+            if (match) {
+                ev.wEndPoint = match->wEndPoint;
+                ev.byType = match->byType;
+                ev.fSpliceLoss = match->fSpliceLoss;
+                ev.fReflectance = match->fReflectance;
+                ev.fTotalLoss = match->fTotalLoss;
+                ev.fSection = match->fSection;
+                ev.fSlope = match->fSlope;
+            } else {
+                ComputeNewEvent(an, ins, last, F, D);
+            }
+
+            // The next event's slope and section now start at the new one.
+            if (!last) {
+                TraceEvent& nx = slot.Events[ins + 1];
+                const int end = slot.Events[ins].wEndPoint;
+                double s = an.FitLineSlope(W16(end), nx.wPoint, 150, false);
+                if (slot.Events[ins].byType == 1 && s < 0 && nx.wPoint > end)
+                    s = an.FitLineSlope(W16(end + (nx.wPoint - end) / 2), nx.wPoint, 150, false);
+                nx.fSlope = static_cast<float>(s);
+                nx.fSection = static_cast<float>(nx.wPoint - pos);
+            }
+            slot.ShownEvents[ins] = slot.Events[ins];
+            slot.nShownEventCount += 1;
+            added = true;
+        }
+    }
+    ResetTypesFromReflectance(slot);
+    RebuildShown(slot);
+    return added ? EditResult::Done : EditResult::Refused;
+}
+
+EditResult DeleteEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2,
+                               const MarkerInput& mk) {
+    TraceSlot& slot = an.Slot();
+    MarkerSpot spot;
+    if (!FindSpot(slot, nMarker1, nMarker2, mk, spot)) return EditResult::NoMarker;
+
+    bool deleted = false;
+    {
+        OlderFormatReduction reduced(an, nMarker1, nMarker2, spot.pos);
+        const int step = StepOf(slot);
+        const int count = std::clamp(slot.nEventCount, 0, TRACE_MAX_EVENTS);
+        const int shown = std::clamp(slot.nShownEventCount, 0, TRACE_MAX_EVENTS);
+        int chosen = -1;
+        double best = 0.0;
+        for (int u = 0; u < shown; ++u) {
+            const int idx = slot.ShownEvents[u].nIndex;
+            if (idx < 0 || idx >= count) continue;
+            const TraceEvent& ev = slot.Events[idx];
+            if (ev.wPoint == spot.pos) {
+                chosen = idx;
+                break;
+            }
+            const double dist = std::fabs(spot.xm - ev.dDistance);
+            if (chosen < 0 || dist <= best) {
+                chosen = idx;
+                best = dist;
+            }
+        }
+        if (chosen >= 0) {
+            const int F = an.FiberStart();
+            const int k = chosen;
+            const int newCount = count - 1;
+            slot.nEventCount = newCount;
+            slot.nShownEventCount = shown - 1;
+            if (k < newCount) {
+                for (int j = k; j < newCount; ++j) {
+                    slot.Events[j] = slot.Events[j + 1];
+                    slot.Events[j].nIndex -= 1;
+                }
+                TraceEvent& ev = slot.Events[k];
+                double s;
+                if (k > 0 && slot.Events[k - 1].wEndPoint >= F + 4 * step)
+                    s = an.FitLineSlope(slot.Events[k - 1].wEndPoint, ev.wPoint, 150, false);
+                else
+                    s = an.FitLineSlope(W16(F + 4 * step), ev.wPoint, 150, false);
+                if (!(k > 0 && slot.Events[k - 1].wEndPoint >= F + 4 * step) && s < 0 &&
+                    ev.wPoint > F)
+                    s = an.FitLineSlope(W16(F + (ev.wPoint - F) / 2), ev.wPoint, 150, false);
+                ev.fSlope = static_cast<float>(s);
+                ev.fSection =
+                    static_cast<float>(k > 0 ? ev.wPoint - slot.Events[k - 1].wPoint : ev.wPoint);
+            }
+            deleted = true;
+        }
+    }
+    // The shown table follows the working table at once, so the next delete
+    // picks the event the user sees.
+    RebuildShown(slot);
+    return deleted ? EditResult::Done : EditResult::Refused;
+}
+
+}  // namespace eventedit

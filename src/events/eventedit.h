@@ -1,0 +1,41 @@
+#pragma once
+// Adding an event at the active marker and deleting the shown event at it,
+// on the trace an analysis object works on. Neither shows a message. After
+// either, the shown-event table again lists exactly the shown events of the
+// working table, so a second edit finds what the user sees.
+//
+// The caller ends an add with the threshold pass of the trace's model and a
+// redraw, a delete with a redraw, whenever the operation ran (even when the
+// add itself was refused).
+#include <cstdint>
+
+#include "events/traceanalysis.h"
+
+namespace eventedit {
+
+// The plot's markers as the add and the delete need them.
+struct MarkerInput {
+    int nActive = 0;                  // active marker 0, 1 or 2
+    bool bShown[2] = {false, false};  // markers 0 and 1 shown
+    int nIndex[3] = {-1, -1, -1};     // absolute sample index of markers 0, 1, 2
+};
+
+// What an operation did.
+enum class EditResult {
+    NoMarker,  // neither marker 0 nor 1 shown (or no known active marker): nothing
+    Refused,   // add: nothing added; delete: no shown event
+    Done,
+};
+
+// nMarker1 and nMarker2 are the view's indexes of markers 1 and 2 (read for
+// the marker distances, left as they were).
+EditResult AddEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2,
+                            const MarkerInput& mk);
+EditResult DeleteEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2,
+                               const MarkerInput& mk);
+
+// Types from reflectance for every event: 0 dB gives type 2, anything else
+// type 1 (the working and the loaded type alike).
+void ResetTypesFromReflectance(TraceSlot& slot);
+
+}  // namespace eventedit

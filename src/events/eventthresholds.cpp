@@ -1,0 +1,206 @@
+#include "events/eventthresholds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "core/recorddata.h"
+#include "platform/msgbox.h"
+
+namespace eventpass {
+namespace {
+
+int EventCount(const TraceSlot& slot) {
+    return std::clamp(slot.nEventCount, 0, TRACE_MAX_EVENTS);
+}
+
+// The state a mode gives a value: "NONE" 2, "ALL" 0, "VALUE" 1 beyond the
+// threshold and 2 within it; another text keeps the state.
+void ByMode(int16_t& state, const std::string& mode, bool beyond) {
+    if (mode == "NONE")
+        state = 2;
+    else if (mode == "ALL")
+        state = 0;
+    else if (mode == "VALUE")
+        state = beyond ? 1 : 2;
+}
+
+bool SpliceBeyond(const TraceEvent& ev, const LimitParamRecord& limit) {
+    return std::fabs(ev.fSpliceLoss) > limit.dSpliceLimit;
+}
+bool ReflectanceBeyond(const TraceEvent& ev, const LimitParamRecord& limit) {
+    return std::fabs(ev.fReflectance) >= std::abs(limit.nReflecLimit);
+}
+
+void MakeFiberEnd(TraceEvent& ev, int16_t endState) {
+    ev.nEndState = endState;
+    ev.byType = 3;
+    ev.bShown = 1;
+}
+
+}  // namespace
+
+Variant VariantFor(const std::string& strModel) {
+    return strModel == "SK7710" || strModel == "RM5400" ? Variant::SK7710 : Variant::General;
+}
+
+std::string NoTraceText(int nLanguage) {
+    switch (nLanguage) {
+        case 0:
+            return "No trace";
+        case 1:
+            return "当前无迹线";
+        case 2:
+            return "Никаких следов текущее";
+        default:
+            return {};
+    }
+}
+
+void ResetEvents(TraceSlot& slot, int slotIndex) {
+    const int count = EventCount(slot);
+    for (int i = 0; i < count; ++i) {
+        TraceEvent& ev = slot.Events[i];
+        ev.bShown = 1;
+        if (ev.byType != 3) continue;
+        if (ev.fReflectance < -10.0f)
+            ev.byType = 1;
+        else if (slotIndex == 0)
+            ev.byType = ev.fSpliceLoss > 0.0f ? 0 : 2;
+        else
+            ev.byType = 2;
+    }
+}
+
+void DefaultChecks(LimitParamRecord& limit) {
+    for (std::string* check :
+         {&limit.strCheckSpliceExcurs, &limit.strCheckReflecExcurs, &limit.strCheckSlopeExcurs})
+        if (check->empty()) *check = "Y";
+}
+
+void HideBeforeOffset(TraceSlot& slot) {
+    if (slot.bDistanceOffsetOn != 1 || slot.bLossOffsetOn != 0) return;
+    const int count = EventCount(slot);
+    for (int i = 0; i < count; ++i)
+        if (slot.Events[i].dDistance - slot.fDistanceOffset < 0) slot.Events[i].bShown = 0;
+}
+
+void JudgeEvents(TraceSlot& slot, const LimitParamRecord& limit, Variant v) {
+    const bool splice = limit.strCheckSpliceExcurs == "Y";
+    const bool reflec = limit.strCheckReflecExcurs == "Y";
+    const bool slope = limit.strCheckSlopeExcurs == "Y";
+    const int count = EventCount(slot);
+    for (int i = 0; i < count; ++i) {
+        TraceEvent& ev = slot.Events[i];
+        if (v == Variant::General) {
+            if (!splice)
+                ev.nLossState = 0;
+            else
+                ByMode(ev.nLossState, limit.strSpliceLimit, SpliceBeyond(ev, limit));
+            if (!reflec)
+                ev.nReflectanceState = 0;
+            else
+                ByMode(ev.nReflectanceState, limit.strReflecLimit, ReflectanceBeyond(ev, limit));
+            // The slope is compared with its sign: a rising stretch never
+            // exceeds an attenuation threshold.
+            if (!slope)
+                ev.nSlopeState = 0;
+            else
+                ByMode(ev.nSlopeState, limit.strSlopeLimit, ev.fSlope > limit.dSlopeLimit);
+            const bool lossOff = ev.nLossState == 2, slopeOff = ev.nSlopeState == 2;
+            if (ev.byType == 1 && lossOff && slopeOff && ev.nReflectanceState == 2)
+                ev.bShown = 0;
+            else if ((ev.byType == 0 || ev.byType == 2) && lossOff && slopeOff)
+                ev.bShown = 0;
+        } else {
+            ev.nLossState = !splice ? 0 : (SpliceBeyond(ev, limit) ? 1 : 2);
+            ev.nReflectanceState = !reflec ? 0 : (ReflectanceBeyond(ev, limit) ? 1 : 2);
+            const bool lossOff = ev.nLossState == 2;
+            if (ev.byType == 1 && lossOff && ev.nReflectanceState == 2)
+                ev.bShown = 0;
+            else if ((ev.byType == 0 || ev.byType == 2) && lossOff)
+                ev.bShown = 0;
+        }
+    }
+}
+
+void ChooseFiberEnd(TraceSlot& slot, const LimitParamRecord& limit, Variant v,
+                    const double* samples) {
+    const int count = EventCount(slot);
+    if (count == 0) return;
+    const std::string& mode = v == Variant::General ? limit.strFiberEndLimit : limit.strMode;
+    const bool automatic = mode == "AUTO";
+    const bool byValue = v == Variant::General ? mode == "VALUE" : mode == "MANUAL";
+    if (automatic) {
+        MakeFiberEnd(slot.Events[count - 1], 2);
+        return;
+    }
+    if (!byValue) return;
+    for (int i = count - 1; i >= 0; --i) {
+        TraceEvent& ev = slot.Events[i];
+        double level;
+        if (i == count - 1) {
+            // The level at the last event's start sample, read only inside
+            // the trace.
+            level = samples && ev.wPoint < slot.nPointCount && ev.wPoint < TRACE_MAX_SAMPLES
+                        ? samples[ev.wPoint]
+                        : 0.0;
+        } else {
+            level = ev.fSpliceLoss;
+        }
+        if (level > limit.nFiberEndLimit) {
+            MakeFiberEnd(ev, 0);
+            for (int j = i + 1; j < count; ++j) slot.Events[j].bShown = 0;
+            return;
+        }
+    }
+}
+
+void RebuildShownEvents(TraceSlot& slot) {
+    const int count = EventCount(slot);
+    int shown = 0;
+    for (int i = 0; i < count; ++i) {
+        if (slot.Events[i].bShown != 1) continue;
+        slot.ShownEvents[shown] = slot.Events[i];
+        slot.ShownEvents[shown].nIndex = i;
+        ++shown;
+    }
+    slot.nShownEventCount = shown;
+}
+
+void JudgeSteps(TraceSlot& slot, LimitParamRecord& limit, Variant v, const double* samples) {
+    DefaultChecks(limit);
+    HideBeforeOffset(slot);
+    JudgeEvents(slot, limit, v);
+    ChooseFiberEnd(slot, limit, v, samples);
+    RebuildShownEvents(slot);
+}
+
+void ApplyOffsets(TraceSlot& slot, const LimitParamRecord& limit,
+                  const std::function<double()>& offsetLoss) {
+    if (limit.strCheckDistanceExcurs == "Y") {
+        slot.bDistanceOffsetOn = 1;
+        slot.fDistanceOffset = static_cast<float>(std::atof(limit.strEditDistanceExcurs.c_str()));
+        slot.fLossOffset = static_cast<float>(offsetLoss ? offsetLoss() : 0.0);
+        slot.bLossOffsetOn = limit.strCheckDistanceMin == "Y" ? 1 : 0;
+    } else {
+        slot.bDistanceOffsetOn = 0;
+        slot.fDistanceOffset = 0.0f;
+        slot.bLossOffsetOn = 0;
+    }
+}
+
+bool RunTraceViewPass(TraceSlot& slot, int slotIndex, const double* samples,
+                      LimitParamRecord& limit, CRecordData& rd, Variant v, int nLanguage) {
+    if (slot.nPointCount == 0) {
+        const std::string text = NoTraceText(nLanguage);
+        if (!text.empty()) platform::MessageBox(text, {}, platform::MB_OK);
+        return false;
+    }
+    ResetEvents(slot, slotIndex);
+    rd.ReadLimit(&limit);
+    JudgeSteps(slot, limit, v, samples);
+    return true;
+}
+
+}  // namespace eventpass

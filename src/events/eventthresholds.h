@@ -1,0 +1,59 @@
+#pragma once
+// Judging a trace's events against the event-threshold settings: which loss,
+// slope and reflectance values are reported (check states 0, 1, 2), which
+// events are listed at all, which event is the fibre end, and the table of
+// shown events that the lists, the plot and the report read.
+//
+// The general variant judges by the three mode texts "NONE", "ALL" and
+// "VALUE" and picks the fibre end by FIBERENDLIMIT ("AUTO" or "VALUE"); the
+// variant of the SK7710 family judges by value alone, keeps the slope states
+// and picks the fibre end by MODE ("AUTO" or "MANUAL").
+#include <functional>
+#include <string>
+
+#include "core/limitparam.h"
+#include "core/tracerecords.h"
+
+class CRecordData;
+
+namespace eventpass {
+
+enum class Variant { General, SK7710 };
+
+// The variant for a trace's model: SK7710 and RM5400 take their own.
+Variant VariantFor(const std::string& strModel);
+
+// "No trace" by language index (0, 1, 2); empty for another index.
+std::string NoTraceText(int nLanguage);
+
+// Former fibre ends become ordinary events again and every event is shown.
+void ResetEvents(TraceSlot& slot, int slotIndex);
+// Empty check texts count as "Y" (in memory only).
+void DefaultChecks(LimitParamRecord& limit);
+// With the distance offset on and the loss offset off, events in front of
+// the offset are not listed.
+void HideBeforeOffset(TraceSlot& slot);
+// Check states and hiding of every event.
+void JudgeEvents(TraceSlot& slot, const LimitParamRecord& limit, Variant v);
+// Fibre end by the variant's mode; samples are the slot's dB block.
+void ChooseFiberEnd(TraceSlot& slot, const LimitParamRecord& limit, Variant v,
+                    const double* samples);
+// ShownEvents := the events with bShown 1, in table order.
+void RebuildShownEvents(TraceSlot& slot);
+
+// The judging steps after the reset and the [LIMIT] read: check defaults,
+// offset hiding, judging, fibre end and the shown table.
+void JudgeSteps(TraceSlot& slot, LimitParamRecord& limit, Variant v, const double* samples);
+
+// Offsets of the threshold dialogs: the distance offset from the settings,
+// the loss offset from offsetLoss (called once the distance offset is set).
+void ApplyOffsets(TraceSlot& slot, const LimitParamRecord& limit,
+                  const std::function<double()>& offsetLoss);
+
+// The trace window's pass without its redraw: "No trace" (message, returns
+// false, slot untouched) for an empty slot; else the reset, [LIMIT] read
+// into limit through rd, and the judging steps. True when the pass ran.
+bool RunTraceViewPass(TraceSlot& slot, int slotIndex, const double* samples,
+                      LimitParamRecord& limit, CRecordData& rd, Variant v, int nLanguage);
+
+}  // namespace eventpass

@@ -1,0 +1,81 @@
+#pragma once
+// Local analysis of one trace's dB samples: where the fibre starts behind the
+// launch pulse, the backscatter level there, the loss of an event, the total
+// loss up to an event, an event's reflectance, a least-squares slope over a
+// range of samples and the total loss at the distance offset.
+//
+// Sample indexes are 16-bit values as the trace records keep them: a start
+// index that would fall below 0 wraps to a large value and ends its loop at
+// once. Every sample is read through a checked accessor, so an index taken
+// from an event record never reads outside the slot's block.
+#include <cstdint>
+#include <functional>
+
+#include "core/tracerecords.h"
+
+class CTraceAnalysis {
+public:
+    // slot and samples (its 65,535-value block) belong to slot number
+    // slotIndex; the analysis reads and writes them in place.
+    CTraceAnalysis(TraceSlot& slot, double* samples, int slotIndex);
+
+    // Fibre-start sample index; sets the tail peak (TraceParams::dMaxLevel)
+    // and, for slot 0, TraceParams::nFiberStart.
+    uint16_t FindFiberStart();
+    // Fibre start by the trace's model: SK7710 keeps its own nFiberStart,
+    // RM5400 keeps it when above 0, every other model searches.
+    uint16_t FiberStart();
+    // Least-squares slope of samples start..end in dB/km, positive for a
+    // falling trace; 0 (and intercept 0) when no fit is possible. Keeps the
+    // fitted line's value at index 0 in FitIntercept().
+    double FitLineSlope(uint16_t start, uint16_t end, uint16_t nParts, bool bNoTrim);
+    // Backscatter level at the fibre start into TraceParams::dBaseLevel.
+    void EstimateBaseLevel();
+    // Level drop from sample a to sample b less the fibre's own attenuation.
+    double MeasureEventLoss(uint16_t a, uint16_t b);
+    double ComputeEventLoss(uint8_t e);
+    double ComputeTotalLossAt(uint8_t e, double level);
+    double EstimateReflectance(uint8_t e);
+    // Cumulative loss at the distance offset, never below 0.
+    double ComputeOffsetLoss();
+
+    double FitIntercept() const { return m_dFitIntercept; }
+
+    // The pseudo-random source of the reflectance fallback (std::rand unless
+    // a test sets another); its low eight bits are used.
+    std::function<int()> m_rand;
+
+    // Sample i of the slot's block; 0 outside the block.
+    double S(int i) const;
+
+    TraceSlot& Slot() { return m_slot; }
+    double* Samples() { return m_samples; }
+
+private:
+    int Step() const;
+    double Index() const;  // group index of the trace's wavelength
+    double Rate() const { return m_slot.fSamplingRate; }
+    // Metres of sample index i.
+    double IndexToMetres(double i) const;
+
+    TraceSlot& m_slot;
+    double* m_samples;
+    int m_slotIndex;
+    double m_dFitIntercept = 0.0;
+};
+
+// Constant tables of the analysis by wavelength index (0 1310 nm, 1 1550 nm,
+// 2 1490 nm) and pulse index.
+namespace traceanalysis {
+double LaunchPulseSlopeLimit(int w);
+double SlopeDownLimit(int w);
+double SlopeStandLimit(int w);
+double SlopeStandardPerMetre(int w);
+double EventLossAttenuation(int w);
+double StandardSlopeUp(int w);
+// Launch-pulse length in metres for newer (pulse table) and older traces.
+double PulseDistance(int p);
+double CheckRange(int p);
+// Length in metres an event spans by pulse index.
+double EventLength(int p);
+}  // namespace traceanalysis

@@ -1,0 +1,85 @@
+#include "traceview/refractivelogic.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "core/recorddata.h"
+#include "platform/text.h"
+
+namespace refractive {
+
+double LowBound(const TraceParams& tp) {
+    return tp.bNewFormat == 1 ? 1.3 : 1.0;
+}
+
+double HighBound(const TraceParams& tp) {
+    return tp.bNewFormat == 1 ? 1.7 : 2.0;
+}
+
+EntryOutcome ApplyRefractiveEntry(TraceSlot& slot, const std::string& text, CRecordData& rd) {
+    EntryOutcome out;
+    if (slot.nPointCount == 0) {
+        out.result = EntryResult::NoTrace;
+        return out;
+    }
+    TraceParams& tp = slot.Params;
+    const double low = LowBound(tp), high = HighBound(tp);
+    bool accepted = false;
+    const double v = rd.ValidateNumber(text, low, high, &accepted);
+    if (!accepted || v == 0.0) {
+        out.result = EntryResult::Refused;
+        out.editText = tp.bNewFormat == 1 ? g_strRefractiveLow13 : g_strRefractiveLow10;
+        return out;
+    }
+    const int w = tp.byWavelength < TRACE_WAVELENGTH_COUNT ? tp.byWavelength : 0;
+    double oldIndex = tp.dRefractiveIndex[w];
+    if (oldIndex < low || oldIndex > high) oldIndex = low;
+    const double newIndex = v;
+    tp.dRefractiveIndex[w] = newIndex;
+    if (newIndex == oldIndex) {
+        out.result = EntryResult::Unchanged;
+        return out;
+    }
+    slot.strRefractiveIndex = platform::Format("%1.5f", newIndex);
+    slot.dTraceLength = oldIndex * slot.dTraceLength / newIndex;
+    tp.dViewXEnd = oldIndex * tp.dViewXEnd / newIndex;
+    tp.dViewXStart = oldIndex * tp.dViewXStart / newIndex;
+    if (slot.bHasEvents == 1) {
+        const int count = std::clamp(slot.nEventCount, 0, TRACE_MAX_EVENTS);
+        for (int i = 0; i < count; ++i) {
+            TraceEvent& ev = slot.Events[i];
+            ev.dDistance = oldIndex * ev.dDistance / newIndex;
+            ev.fSlope = static_cast<float>(ev.fSlope * newIndex / oldIndex);
+        }
+        for (int i = 0; i < count; ++i) slot.OrigEvents[i] = slot.Events[i];
+        // The shown table keeps naming the shown events, now rescaled.
+        int shown = 0;
+        for (int i = 0; i < count; ++i) {
+            if (slot.Events[i].bShown != 1) continue;
+            slot.ShownEvents[shown] = slot.Events[i];
+            slot.ShownEvents[shown].nIndex = i;
+            ++shown;
+        }
+    }
+    if (slot.dTraceLength > 10000.0) {
+        tp.dFullXEnd = slot.dTraceLength / 1000.0;
+        tp.dFullXStart = 0.0;
+        if (slot.bKmUnit == 0) {
+            tp.dViewXStart /= 1000.0;
+            tp.dViewXEnd /= 1000.0;
+        }
+        slot.bKmUnit = 1;
+    } else {
+        tp.dFullXEnd = slot.dTraceLength;
+        tp.dFullXStart = 0.0;
+        if (slot.bKmUnit != 0) {
+            tp.dViewXStart *= 1000.0;
+            tp.dViewXEnd *= 1000.0;
+        }
+        slot.bKmUnit = 0;
+    }
+    out.result = EntryResult::Applied;
+    return out;
+}
+
+}  // namespace refractive

@@ -1,0 +1,246 @@
+// Adding and deleting events at the active marker.
+#include "events/eventedit.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "eventfixtures.h"
+#include "events/eventthresholds.h"
+
+using namespace eventfix;
+using eventedit::EditResult;
+using eventedit::MarkerInput;
+
+namespace {
+
+// A 0.2 dB/km fibre from 30 dB with 1 dB steps at 1000 and 3000 and its end
+// at 4000 in a 2 dB floor; events at those three places. Fibre start fixed
+// at 100 (SK7710 model).
+struct EditTrace {
+    TraceSlot slot = MakeSlot(5000);
+    std::vector<double> s = std::vector<double>(TRACE_MAX_SAMPLES, 0.0);
+    CTraceAnalysis an{slot, s.data(), 1};
+    int m1 = -1, m2 = -1;
+
+    EditTrace() {
+        Fill(s, 0, 5000, [](int i) {
+            double v = 30.0 - 0.0002 * i;
+            if (i >= 1000) v -= 1.0;
+            if (i >= 3000) v -= 1.0;
+            return i >= 4000 ? 2.0 : v;
+        });
+        slot.strModel = "SK7710";
+        slot.Params.nFiberStart = 100;
+        slot.Params.dMaxLevel = 2.0;
+        SetEvents(slot, {Event(1000, 1010, 1000, 0, 1.0f), Event(3000, 3010, 3000, 0, 1.0f),
+                         Event(4000, 4005, 4000, 3)});
+        slot.Events[2].fReflectance = -20.0f;
+        slot.OrigEvents[2] = slot.Events[2];
+    }
+    // Marker 0 shown and active at sample i (metre axis, so index = metres).
+    MarkerInput At(int i) {
+        m1 = i;
+        MarkerInput mk;
+        mk.nActive = 0;
+        mk.bShown[0] = true;
+        mk.nIndex[0] = i;
+        return mk;
+    }
+    EditResult Add(int i) {
+        MarkerInput mk = At(i);
+        return eventedit::AddEventAtMarker(an, m1, m2, mk);
+    }
+    EditResult Delete(int i) {
+        MarkerInput mk = At(i);
+        return eventedit::DeleteEventAtMarker(an, m1, m2, mk);
+    }
+};
+
+}  // namespace
+
+TEST(AddEvent, ComputedEventBetweenTwoOthers) {
+    EditTrace t;
+    ASSERT_EQ(t.Add(2000), EditResult::Done);
+    ASSERT_EQ(t.slot.nEventCount, 4);
+    const TraceEvent& ev = t.slot.Events[1];
+    EXPECT_EQ(ev.wPoint, 2000);
+    EXPECT_DOUBLE_EQ(ev.dDistance, 2000.0);
+    EXPECT_EQ(ev.bUserAdded, 1);
+    EXPECT_EQ(ev.byType, 2);  // zero reflectance after the type reset
+    EXPECT_NEAR(ev.fSlope, 0.2, 1e-3);
+    EXPECT_EQ(ev.fSection, 1000.0f);
+    EXPECT_GE(ev.wEndPoint, 2005);  // at least pos + event length (5)
+    // Moved entries keep their positions in the table.
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(t.slot.Events[i].nIndex, i);
+    EXPECT_EQ(t.slot.Events[2].wPoint, 3000);
+    EXPECT_EQ(t.slot.Events[2].fSection, 1000.0f);
+    // The shown table lists the working table at once.
+    ASSERT_EQ(t.slot.nShownEventCount, 4);
+    EXPECT_EQ(t.slot.ShownEvents[1].wPoint, 2000);
+    EXPECT_EQ(t.slot.ShownEvents[1].bUserAdded, 1);
+    EXPECT_EQ(t.slot.ShownEvents[3].nIndex, 3);
+    // Marker indexes as they were.
+    EXPECT_EQ(t.m1, 2000);
+}
+
+TEST(AddEvent, InsideAnEventCutsItsEndBack) {
+    EditTrace t;
+    t.slot.Events[0].wEndPoint = 1100;
+    ASSERT_EQ(t.Add(1050), EditResult::Done);
+    EXPECT_EQ(t.slot.Events[0].wEndPoint, 1050);
+    EXPECT_NEAR(t.slot.Events[0].fSpliceLoss, t.an.ComputeEventLoss(0), 1e-6);
+    EXPECT_NE(t.slot.Events[0].fSpliceLoss, 1.0f);
+    EXPECT_EQ(t.slot.Events[1].wPoint, 1050);
+}
+
+TEST(AddEvent, NearALoadedEventCopiesItsValues) {
+    EditTrace t;
+    TraceEvent loaded = Event(2500, 2505, 2500, 1, 0.77f);
+    loaded.fReflectance = -50.0f;
+    loaded.fTotalLoss = 3.5f;
+    loaded.fSlope = 0.33f;
+    loaded.fSection = 1500.0f;
+    // Loaded table: 1000, 2500, 3000, 4000.
+    t.slot.OrigEvents[3] = t.slot.OrigEvents[2];
+    t.slot.OrigEvents[2] = t.slot.OrigEvents[1];
+    t.slot.OrigEvents[1] = loaded;
+    t.slot.nOrigEventCount = 4;
+    ASSERT_EQ(t.Add(2503), EditResult::Done);
+    const TraceEvent& ev = t.slot.Events[1];
+    EXPECT_EQ(ev.wPoint, 2503);
+    EXPECT_EQ(ev.wEndPoint, 2505);
+    EXPECT_EQ(ev.fSpliceLoss, 0.77f);
+    EXPECT_EQ(ev.fReflectance, -50.0f);
+    EXPECT_EQ(ev.fTotalLoss, 3.5f);
+    EXPECT_EQ(ev.byType, 1);
+    EXPECT_EQ(ev.bUserAdded, 1);
+}
+
+TEST(AddEvent, AppendedEventBecomesReflective) {
+    EditTrace t;
+    t.slot.Events[2].byType = 0;
+    t.slot.Events[2].fReflectance = 0.0f;
+    ASSERT_EQ(t.Add(4500), EditResult::Done);
+    ASSERT_EQ(t.slot.nEventCount, 4);
+    EXPECT_EQ(t.slot.Events[3].wPoint, 4500);
+    EXPECT_EQ(t.slot.Events[3].fReflectance, -40.0f);
+    EXPECT_EQ(t.slot.Events[3].byType, 1);
+    EXPECT_LT(t.slot.Events[3].wEndPoint, 5000);
+    // Every event with zero reflectance is type 2 now.
+    EXPECT_EQ(t.slot.Events[0].byType, 2);
+    EXPECT_EQ(t.slot.Events[2].byType, 2);
+}
+
+TEST(AddEvent, RefusalsStillResetTheTypes) {
+    struct Case {
+        const char* what;
+        int marker;
+        std::function<void(EditTrace&)> setup;
+    } cases[] = {
+        {"200 events", 2000,
+         [](EditTrace& t) {
+             for (int i = 3; i < TRACE_MAX_EVENTS; ++i)
+                 t.slot.Events[i] = Event(4100 + i, 4100 + i, 4100 + i);
+             t.slot.nEventCount = TRACE_MAX_EVENTS;
+         }},
+        {"level of 100 dB", 2000, [](EditTrace& t) { t.s[2000] = 100.0; }},
+        {"long pulse, not above the tail", 4500,
+         [](EditTrace& t) { t.slot.Params.byPulseWidth = 4; }},
+        {"an event starts at the marker", 3000, [](EditTrace&) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditTrace t;
+        c.setup(t);
+        const int count = t.slot.nEventCount;
+        EXPECT_EQ(t.Add(c.marker), EditResult::Refused);
+        EXPECT_EQ(t.slot.nEventCount, count);
+        EXPECT_EQ(t.slot.Events[0].byType, 2);  // the type reset ran
+        EXPECT_EQ(t.slot.Events[2].byType, 1);  // -20 dB: reflective
+    }
+}
+
+TEST(AddEvent, NoShownMarkerChangesNothing) {
+    EditTrace t;
+    MarkerInput mk;
+    mk.nActive = 0;
+    mk.nIndex[0] = 2000;
+    EXPECT_EQ(eventedit::AddEventAtMarker(t.an, t.m1, t.m2, mk), EditResult::NoMarker);
+    EXPECT_EQ(eventedit::DeleteEventAtMarker(t.an, t.m1, t.m2, mk), EditResult::NoMarker);
+    EXPECT_EQ(t.slot.nEventCount, 3);
+    EXPECT_EQ(t.slot.Events[0].byType, 0);
+}
+
+TEST(DeleteEvent, NearestShownEventAndItsFollowerRefitted) {
+    EditTrace t;
+    // Exactly at an event's start.
+    ASSERT_EQ(t.Delete(1000), EditResult::Done);
+    ASSERT_EQ(t.slot.nEventCount, 2);
+    EXPECT_EQ(t.slot.Events[0].wPoint, 3000);
+    EXPECT_EQ(t.slot.Events[0].nIndex, 0);
+    // The new first event: section = its start; slope from the fibre start.
+    EXPECT_EQ(t.slot.Events[0].fSection, 3000.0f);
+    EXPECT_NEAR(t.slot.Events[0].fSlope, t.an.FitLineSlope(104, 3000, 150, false), 1e-6);
+
+    // A tie between two: the later one goes.
+    EditTrace tie;
+    ASSERT_EQ(tie.Delete(2000), EditResult::Done);
+    EXPECT_EQ(tie.slot.Events[0].wPoint, 1000);
+    EXPECT_EQ(tie.slot.Events[1].wPoint, 4000);
+    EXPECT_EQ(tie.slot.Events[1].fSection, 3000.0f);
+
+    // No shown event: nothing to delete.
+    EditTrace none;
+    none.slot.nShownEventCount = 0;
+    EXPECT_EQ(none.Delete(2000), EditResult::Refused);
+    EXPECT_EQ(none.slot.nEventCount, 3);
+}
+
+TEST(DeleteEvent, SecondDeleteRemovesWhatTheUserSees) {
+    EditTrace t;
+    // A hidden event at 2500 between the shown ones.
+    t.slot.Events[3] = t.slot.Events[2];
+    t.slot.Events[2] = t.slot.Events[1];
+    t.slot.Events[1] = Event(2500, 2510, 2500);
+    t.slot.Events[1].bShown = 0;
+    t.slot.nEventCount = 4;
+    for (int i = 0; i < 4; ++i) t.slot.Events[i].nIndex = i;
+    eventpass::RebuildShownEvents(t.slot);
+    ASSERT_EQ(t.slot.nShownEventCount, 3);
+
+    ASSERT_EQ(t.Delete(1000), EditResult::Done);
+    // Shown now: 3000 and 4000 (2500 stays hidden).
+    ASSERT_EQ(t.slot.nShownEventCount, 2);
+    EXPECT_EQ(t.slot.ShownEvents[0].wPoint, 3000);
+    EXPECT_EQ(t.slot.ShownEvents[0].nIndex, 1);
+
+    ASSERT_EQ(t.Delete(2600), EditResult::Done);
+    ASSERT_EQ(t.slot.nEventCount, 2);
+    EXPECT_EQ(t.slot.Events[0].wPoint, 2500);  // the hidden one is still there
+    EXPECT_EQ(t.slot.Events[1].wPoint, 4000);
+}
+
+TEST(EventEdit, OlderFormatTraceComesBackUnchanged) {
+    EditTrace t;
+    t.slot.Params.bNewFormat = 0;
+    t.slot.Params.nSampleStep = 2;
+    t.slot.fSamplingRate *= 0.5f;  // keeps one metre per stored sample
+    const std::vector<double> before = t.s;
+    t.m2 = 1234;
+    MarkerInput mk = t.At(2000);
+    eventedit::AddEventAtMarker(t.an, t.m1, t.m2, mk);
+    EXPECT_EQ(t.s, before);
+    EXPECT_EQ(t.slot.nPointCount, 5000);
+    EXPECT_EQ(t.slot.Params.nSampleStep, 2);
+    EXPECT_EQ(t.m1, 2000);
+    EXPECT_EQ(t.m2, 1234);
+    // The new event's indexes belong to the reduced trace.
+    EXPECT_EQ(t.slot.Events[1].wPoint, 1000);
+
+    eventedit::DeleteEventAtMarker(t.an, t.m1, t.m2, mk);
+    EXPECT_EQ(t.s, before);
+    EXPECT_EQ(t.slot.nPointCount, 5000);
+    EXPECT_EQ(t.m2, 1234);
+}
