@@ -1,0 +1,321 @@
+// Marker read-outs, zoom and scroll windows and the refractive-index entry,
+// as arithmetic on a trace slot.
+#include <gtest/gtest.h>
+
+#include "core/recorddata.h"
+#include "support/messagelog.h"
+#include "support/tempfolder.h"
+#include "traceview/markerlogic.h"
+#include "traceview/refractivelogic.h"
+#include "traceview/zoomlogic.h"
+
+using namespace zoomlogic;
+
+namespace {
+
+TraceSlot Trace(int n, double fullXEnd, int bKmUnit) {
+    TraceSlot slot;
+    slot.nPointCount = n;
+    slot.bKmUnit = bKmUnit;
+    slot.Params.dFullXEnd = fullXEnd;
+    slot.Params.dViewXEnd = fullXEnd;
+    slot.Params.dFullYEnd = 50.0;
+    slot.Params.dViewYEnd = 50.0;
+    return slot;
+}
+
+}  // namespace
+
+TEST(MarkerReadout, DistanceLossAndSlopeTexts) {
+    struct Case {
+        const char* what;
+        int n;
+        double full;
+        int km, unit;
+        int i0, i1;
+        double v0, v1;
+        const char *distance, *loss;
+    } cases[] = {
+        {"12 km trace in kft: 1.5 km gap", 12000, 12.0, 1, 1, 1000, 2500, 10, 11, "4.921", "-1.00"},
+        {"5 km metre trace in yards: 100 m", 5000, 5000.0, 0, 2, 200, 300, 10, 9.5, "109.361",
+         "0.50"},
+        {"km trace in miles", 12000, 12.0, 1, 2, 0, 10000, 0, 0, "6.214", "0.00"},
+        {"Mk2 left of Mk1: still positive", 5000, 5000.0, 0, 0, 300, 100, 12, 10, "200.000",
+         "2.00"},
+        {"unknown unit counts as km", 5000, 5000.0, 0, 7, 100, 300, 0, 0, "200.000", "0.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TraceSlot slot = Trace(c.n, c.full, c.km);
+        const int idx[2] = {c.i0, c.i1};
+        const double val[2] = {c.v0, c.v1};
+        int lo = -1, hi = -1;
+        auto r = markerlogic::ComputeReadout(slot, c.unit, idx, val, [&](int a, int b) {
+            lo = a;
+            hi = b;
+            return 0.25;
+        });
+        EXPECT_EQ(r.distance, c.distance);
+        EXPECT_EQ(r.loss, c.loss);
+        EXPECT_EQ(r.slope, "0.250");
+        EXPECT_EQ(r.formSlope, "0.250");
+        EXPECT_EQ(lo, std::min(c.i0, c.i1));  // fitted from the lower index
+        EXPECT_EQ(hi, std::max(c.i0, c.i1));
+    }
+}
+
+TEST(MarkerReadout, SameSampleAndOffsets) {
+    TraceSlot slot = Trace(5000, 5000.0, 0);
+    const int same[2] = {1234, 1234};
+    const double val[2] = {20.0, 20.0};
+    bool fitted = false;
+    auto r = markerlogic::ComputeReadout(slot, 0, same, val, [&](int, int) {
+        fitted = true;
+        return 1.0;
+    });
+    EXPECT_FALSE(fitted);
+    EXPECT_EQ(r.distance, "0.000");
+    EXPECT_EQ(r.loss, "0.00");
+    EXPECT_EQ(r.slope, "0.000");  // the report text
+    EXPECT_EQ(r.formSlope, "0.000000");
+
+    // An offset leaves the difference alone; an offset flag other than 0 or
+    // 1 makes no distance text.
+    const int idx[2] = {1000, 1500};
+    slot.bDistanceOffsetOn = 1;
+    slot.fDistanceOffset = 300.0f;
+    EXPECT_EQ(markerlogic::ComputeReadout(slot, 0, idx, val, {}).distance, "500.000");
+    slot.bDistanceOffsetOn = 2;
+    EXPECT_EQ(markerlogic::ComputeReadout(slot, 0, idx, val, {}).distance, "");
+}
+
+TEST(Zoom, XSpansScrollAndSnap) {
+    TraceSlot slot = Trace(50000, 100.0, 1);
+    TraceParams& tp = slot.Params;
+    double ySpan[Y_LEVELS];
+    BuildYSpans(50.0, ySpan);
+    ScrollBarState bar, ybar;
+    ActiveMarker none;
+    for (double span : {50.0, 25.0, 12.5, 6.25}) {
+        ZoomStep z = ZoomInX(tp, slot.nPointCount, bar, none);
+        ASSERT_TRUE(z.bChanged);
+        HScrollTrace(tp, bar, SB_THUMBTRACK, z.nThumb);
+        EXPECT_DOUBLE_EQ(tp.dViewXEnd - tp.dViewXStart, span);
+        EXPECT_TRUE(bar.bEnabled);
+    }
+    // Level 4 is the limit.
+    const TraceParams before = tp;
+    EXPECT_FALSE(ZoomInX(tp, slot.nPointCount, bar, none).bChanged);
+    EXPECT_EQ(tp.nZoomLevelX, 4);
+    EXPECT_EQ(tp.dViewXStart, before.dViewXStart);
+
+    // Level 3: range 0..87; position 87 gives [87, 99.5], snapped to [87.5, 100].
+    ZoomOutX(tp, slot.nPointCount, bar, none);
+    EXPECT_EQ(tp.nZoomLevelX, 3);
+    EXPECT_EQ(bar.nMax, 87);
+    HScrollTrace(tp, bar, SB_THUMBTRACK, 87);
+    EXPECT_DOUBLE_EQ(tp.dViewXStart, 87.5);
+    EXPECT_DOUBLE_EQ(tp.dViewXEnd, 100.0);
+    EXPECT_EQ(tp.nViewFirstPoint, 87);
+
+    // Level 1: range 0..50, arrows move by 1 km; page steps move nothing.
+    Restore(tp, bar, ybar, ySpan);
+    EXPECT_EQ(tp.nZoomLevelX, 0);
+    EXPECT_FALSE(bar.bEnabled);
+    EXPECT_DOUBLE_EQ(tp.dViewXEnd, 100.0);
+    ZoomStep z = ZoomInX(tp, slot.nPointCount, bar, none);
+    HScrollTrace(tp, bar, SB_THUMBTRACK, z.nThumb);
+    EXPECT_EQ(bar.nMax, 50);
+    HScrollTrace(tp, bar, SB_THUMBTRACK, 10);
+    EXPECT_TRUE(HScrollTrace(tp, bar, SB_LINERIGHT, 0));
+    EXPECT_DOUBLE_EQ(tp.dViewXStart, 11.0);
+    EXPECT_EQ(tp.nViewFirstPoint, 11);
+    EXPECT_TRUE(HScrollTrace(tp, bar, SB_LINELEFT, 0));
+    EXPECT_DOUBLE_EQ(tp.dViewXStart, 10.0);
+    EXPECT_FALSE(HScrollTrace(tp, bar, SB_PAGEDOWN, 0));
+    EXPECT_DOUBLE_EQ(tp.dViewXStart, 10.0);
+
+    // Zoom out from level 2 at position 30 without a marker: level 1 at 15.
+    Restore(tp, bar, ybar, ySpan);
+    ZoomInX(tp, slot.nPointCount, bar, none);
+    z = ZoomInX(tp, slot.nPointCount, bar, none);
+    HScrollTrace(tp, bar, SB_THUMBTRACK, z.nThumb);
+    HScrollTrace(tp, bar, SB_THUMBTRACK, 30);
+    z = ZoomOutX(tp, slot.nPointCount, bar, none);
+    EXPECT_EQ(z.nThumb, 15);
+    HScrollTrace(tp, bar, SB_THUMBTRACK, z.nThumb);
+    EXPECT_DOUBLE_EQ(tp.dViewXStart, 15.0);
+    // Out to level 0: the bar is disabled after the scroll; below 0 nothing.
+    z = ZoomOutX(tp, slot.nPointCount, bar, none);
+    EXPECT_TRUE(z.bDisableBar);
+    EXPECT_FALSE(ZoomOutX(tp, slot.nPointCount, bar, none).bChanged);
+    EXPECT_EQ(tp.nZoomLevelX, 0);
+}
+
+TEST(Zoom, XAroundTheActiveMarker) {
+    TraceSlot slot = Trace(10000, 100.0, 1);
+    TraceParams& tp = slot.Params;
+    ScrollBarState bar;
+    ActiveMarker mk;
+    mk.bShown = true;
+    mk.nIndex = 3000;  // 30 km, 30 % across the full view
+    mk.X = [](int) { return 30.0; };
+    ZoomStep z = ZoomInX(tp, slot.nPointCount, bar, mk);
+    EXPECT_EQ(z.nThumb, 0);
+    EXPECT_DOUBLE_EQ(tp.dViewXStart, 15.0);  // keeps its place on the screen
+    EXPECT_DOUBLE_EQ(tp.dViewXEnd, 65.0);
+}
+
+TEST(Zoom, YSpansAndMarkerAt20dB) {
+    TraceSlot slot = Trace(10000, 100.0, 1);
+    TraceParams& tp = slot.Params;
+    double ySpan[Y_LEVELS];
+    BuildYSpans(50.0, ySpan);
+    const double expected[] = {50, 40, 25, 20, 10, 8, 5, 2, 1};
+    for (int i = 0; i < Y_LEVELS; ++i) EXPECT_DOUBLE_EQ(ySpan[i], expected[i]);
+
+    ScrollBarState bar;
+    ActiveMarker mk;
+    mk.bShown = true;
+    mk.dValue = 20.0;
+    ZoomStep z = ZoomInY(tp, bar, ySpan, mk);
+    VScrollTrace(tp, bar, SB_THUMBTRACK, z.nThumb, ySpan);
+    EXPECT_DOUBLE_EQ(tp.dViewYStart, 4.0);
+    EXPECT_DOUBLE_EQ(tp.dViewYEnd, 44.0);
+    EXPECT_TRUE(bar.bEnabled);
+
+    // Out from level 2 to 1: the fraction comes from the full 0..50 range.
+    ZoomInY(tp, bar, ySpan, mk);
+    z = ZoomOutY(tp, bar, ySpan, mk);
+    VScrollTrace(tp, bar, SB_THUMBTRACK, z.nThumb, ySpan);
+    EXPECT_EQ(tp.nZoomLevelY, 1);
+    EXPECT_DOUBLE_EQ(tp.dViewYStart, 4.0);
+    EXPECT_DOUBLE_EQ(tp.dViewYEnd, 44.0);
+
+    // Level 4 without a marker: range 0..40, arrows move by 1 dB.
+    ActiveMarker none;
+    ScrollBarState xbar;
+    Restore(tp, xbar, bar, ySpan);
+    for (int i = 0; i < 4; ++i) ZoomInY(tp, bar, ySpan, none);
+    EXPECT_EQ(bar.nMax, 40);
+    VScrollTrace(tp, bar, SB_THUMBTRACK, 10, ySpan);
+    EXPECT_DOUBLE_EQ(tp.dViewYStart, 10.0);
+    VScrollTrace(tp, bar, SB_LINEDOWN, 0, ySpan);
+    EXPECT_DOUBLE_EQ(tp.dViewYStart, 11.0);
+    VScrollTrace(tp, bar, SB_LINEUP, 0, ySpan);
+    EXPECT_DOUBLE_EQ(tp.dViewYStart, 10.0);
+
+    // Limits: in at 8 and out at 0 change nothing.
+    for (int i = 0; i < 4; ++i) ZoomInY(tp, bar, ySpan, none);
+    EXPECT_EQ(tp.nZoomLevelY, 8);
+    const double y0 = tp.dViewYStart;
+    EXPECT_FALSE(ZoomInY(tp, bar, ySpan, none).bChanged);
+    EXPECT_EQ(tp.dViewYStart, y0);
+    Restore(tp, xbar, bar, ySpan);
+    EXPECT_FALSE(ZoomOutY(tp, bar, ySpan, none).bChanged);
+    EXPECT_EQ(tp.nZoomLevelY, 0);
+    EXPECT_DOUBLE_EQ(tp.dViewYEnd, 50.0);
+}
+
+TEST(Zoom, BoxStartsAtThePressPoint) {
+    TraceSlot slot = Trace(10000, 100.0, 1);
+    TraceParams& tp = slot.Params;
+    ScrollBarState bar;
+    // Press at 23.7 % of a 1000-pixel plot over the whole trace.
+    const int idx = ZoomBoxStartIndex(0, 10000, 237, 1000);
+    EXPECT_EQ(idx, 2370);
+    ZoomStep z = ZoomBoxLevel(tp, bar);
+    ASSERT_TRUE(z.bChanged);
+    HScrollTrace(tp, bar, SB_THUMBTRACK, z.nThumb);
+    // 10,000 samples over 100 km at group index 1.5: 10 m a sample, so the
+    // file's rate is 149.896229229 / 15 MHz.
+    const double metres = ZoomStartMetres(idx, 1.5, 149.896229229 / 15.0, 0.0);
+    EXPECT_NEAR(metres, 23700.0, 1e-6);
+    const int thumb = ZoomBoxThumb(metres, 1);
+    EXPECT_EQ(thumb, 23);
+    HScrollTrace(tp, bar, SB_THUMBTRACK, thumb);
+    EXPECT_DOUBLE_EQ(tp.dViewXStart, 23.0);
+    EXPECT_DOUBLE_EQ(tp.dViewXEnd, 73.0);
+    EXPECT_EQ(ZoomBoxThumb(1234.9, 0), 1234);
+}
+
+TEST(RefractiveIndex, RescalesDistancesAndRefusesOutOfRange) {
+    TempProgramFolder folder;
+    MessageLog messages;
+    CRecordData rd;
+    TraceSlot slot = Trace(10200, 10.2, 1);
+    slot.dTraceLength = 10200.0;
+    slot.Params.bNewFormat = 1;
+    slot.Params.byWavelength = 1;
+    slot.Params.dRefractiveIndex = {1.46, 1.4675, 1.47};
+    slot.Params.dViewXStart = 2.0;
+    slot.Params.dViewXEnd = 6.0;
+    slot.bHasEvents = 1;
+    slot.nEventCount = 2;
+    slot.nShownEventCount = 2;
+    slot.Events[0].dDistance = 3000.0;
+    slot.Events[0].fSlope = 0.3f;
+    slot.Events[0].bShown = 1;
+    slot.Events[1].dDistance = 9000.0;
+    slot.Events[1].bShown = 1;
+    slot.Events[1].nIndex = 1;
+
+    for (const char* bad : {"1.8", "1", "abc"}) {
+        SCOPED_TRACE(bad);
+        messages.Clear();
+        auto out = refractive::ApplyRefractiveEntry(slot, bad, rd);
+        EXPECT_EQ(out.result, refractive::EntryResult::Refused);
+        EXPECT_EQ(out.editText, "1.30000");
+        ASSERT_EQ(messages.Count(), 1u);
+        EXPECT_EQ(messages.Last(), "Invalid value! Range:1.30--1.70");
+        EXPECT_EQ(slot.Params.dRefractiveIndex[1], 1.4675);
+    }
+
+    auto out = refractive::ApplyRefractiveEntry(slot, "1.5", rd);
+    EXPECT_EQ(out.result, refractive::EntryResult::Applied);
+    EXPECT_EQ(slot.Params.dRefractiveIndex[1], 1.5);
+    EXPECT_EQ(slot.Params.dRefractiveIndex[0], 1.46);
+    EXPECT_EQ(slot.strRefractiveIndex, "1.50000");
+    EXPECT_NEAR(slot.dTraceLength, 9979.0, 1e-9);
+    EXPECT_EQ(slot.bKmUnit, 0);
+    EXPECT_NEAR(slot.Params.dFullXEnd, 9979.0, 1e-9);
+    EXPECT_NEAR(slot.Params.dViewXStart, 2000.0 * 1.4675 / 1.5, 1e-9);
+    EXPECT_NEAR(slot.Params.dViewXEnd, 6000.0 * 1.4675 / 1.5, 1e-9);
+    EXPECT_NEAR(slot.Events[0].dDistance, 3000.0 * 1.4675 / 1.5, 1e-9);
+    EXPECT_NEAR(slot.Events[0].fSlope, 0.3 * 1.5 / 1.4675, 1e-6);
+    EXPECT_NEAR(slot.OrigEvents[1].dDistance, 9000.0 * 1.4675 / 1.5, 1e-9);
+    EXPECT_NEAR(slot.ShownEvents[1].dDistance, 9000.0 * 1.4675 / 1.5, 1e-9);
+    EXPECT_EQ(messages.Count(), 1u);
+
+    // The same index again: nothing to do (a later message of the same key).
+    EXPECT_EQ(refractive::ApplyRefractiveEntry(slot, "1.5", rd).result,
+              refractive::EntryResult::Unchanged);
+    EXPECT_NEAR(slot.dTraceLength, 9979.0, 1e-9);
+
+    // Back above 10,000 m: km axis again.
+    refractive::ApplyRefractiveEntry(slot, "1.4675", rd);
+    EXPECT_EQ(slot.bKmUnit, 1);
+    EXPECT_NEAR(slot.Params.dFullXEnd, 10.2, 1e-9);
+    EXPECT_NEAR(slot.Params.dViewXEnd, 6.0, 1e-9);
+
+    // Older family: 1.0 .. 2.0; a stored index outside the range counts as
+    // its low bound.
+    slot.Params.bNewFormat = 0;
+    messages.Clear();
+    out = refractive::ApplyRefractiveEntry(slot, "2.5", rd);
+    EXPECT_EQ(out.editText, "1.00000");
+    EXPECT_EQ(messages.Last(), "Invalid value! Range:1.00--2.00");
+    slot.Params.bNewFormat = 1;
+    slot.Params.dRefractiveIndex[1] = 1.2;
+    const double len = slot.dTraceLength;
+    refractive::ApplyRefractiveEntry(slot, "1.69", rd);
+    EXPECT_NEAR(slot.dTraceLength, len * 1.3 / 1.69, 1e-9);
+
+    // No trace: the edit is emptied without a message.
+    TraceSlot empty;
+    messages.Clear();
+    out = refractive::ApplyRefractiveEntry(empty, "1.5", rd);
+    EXPECT_EQ(out.result, refractive::EntryResult::NoTrace);
+    EXPECT_EQ(out.editText, "");
+    EXPECT_EQ(messages.Count(), 0u);
+}
