@@ -169,19 +169,27 @@ int COTDRCommand::ReadFileSize(int location, std::string name, long* size, int* 
 int COTDRCommand::ReadFileContent(int location, std::string name, int block, uint8_t* out) {
     if (!out || !LocationFits(location) || !NameFits(name)) return 0;
     if (!wire::HexFits("BLOCK", block, INDEX_WIDTH)) return 0;
+    if (!theApp.m_Socket.IsOpen()) return 0;
     const std::string keyword = "2040FILE:RFILecontent?";
     const std::string echo = wire::EchoOf(keyword);
     const std::string blockText = theApp.m_Util.ToUpper(wire::HexText(block, INDEX_WIDTH));
     const size_t contentAt = echo.size() + 1 + platform::ToAnsi(name).size() + INDEX_WIDTH;
-    wire::Reply reply;
-    if (!wire::Data(keyword + LocationText(location) + name + blockText, COMMAND_TIMEOUT_MS, reply,
-                    wire::FixedLength(contentAt + FILE_BLOCK_BYTES)))
+    // Only the bytes count here: the exchange runs on the transport's core,
+    // without turning a block of binary content into text.
+    std::vector<uint8_t> sendBuffer(COMMAND_REQUEST_SIZE, 0);
+    std::vector<uint8_t> received(COMMAND_REPLY_SIZE + 1, 0);
+    const int count = ExchangeCommand(keyword + LocationText(location) + name + blockText,
+                                      COMMAND_TIMEOUT_MS, sendBuffer.data(), received.data(),
+                                      wire::FixedLength(contentAt + FILE_BLOCK_BYTES));
+    if (count <= 0) return 0;
+    const size_t length = static_cast<size_t>(count);
+    // The echo, compared as the reply text would be (it ends at a NUL).
+    if (length < echo.size() || std::memcmp(received.data(), echo.data(), echo.size()) != 0)
         return 0;
-    if (!wire::HeadEcho(reply, echo)) return 0;
     // Bytes past the end of the reply come out as zeros.
     std::memset(out, 0, FILE_BLOCK_BYTES);
-    if (reply.raw.size() > contentAt)
-        std::memcpy(out, reply.raw.data() + contentAt,
-                    std::min(FILE_BLOCK_BYTES, reply.raw.size() - contentAt));
+    if (length > contentAt)
+        std::memcpy(out, received.data() + contentAt,
+                    std::min(FILE_BLOCK_BYTES, length - contentAt));
     return 1;
 }
