@@ -3,11 +3,15 @@
 
 #include "app/verdanex.h"
 #include "platform/winapp.h"
+#include "traceview/waveview.h"
 
 int main(int argc, char** argv) {
     platform::GuiSession session(argc, argv, "OTDR Quorlix");
     platform::CWinApp app;
     if (!theApp.InitInstance()) return 1;
+    // SOR files named on the command line open after the plain start, as the
+    // File menu's open would.
+    OpenSorFilesFromCommandLine(argc, argv);
     // For the whole-program tests: leave through the File menu's Exit as soon
     // as start-up is done.
     if (std::getenv("BRENVALE_TEST_EXIT_AFTER_START")) app.PostCommand(platform::ID_APP_EXIT);

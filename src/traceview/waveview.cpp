@@ -1,52 +1,337 @@
+// The trace view: construction, handlers by id, layout of the form, and what
+// the slot commands and the SOR reader ask of it.
 #include "traceview/waveview.h"
 
 #include "app/verdanex.h"
-#include "core/tracerecords.h"
-#include "traceview/waveform.h"
+#include "events/eventview.h"
+#include "traceview/wavelanguage.h"
+#include "traceview/wavetables.h"
+
+using platform::RGB;
 
 namespace {
-// The scatter coefficient the thresholds start with.
-const char* const g_strDefaultScatterCoeff = "-79";
+constexpr int kConditionTexts[] = {IDC_WAVE_WAVELENGTH, IDC_WAVE_PULSEWIDTH, IDC_WAVE_RANGE,
+                                   IDC_WAVE_REFRACTIVE, IDC_WAVE_TOTAL_LENGTH};
 }  // namespace
 
-CWaveView::CWaveView() : platform::CFormView(WaveFormTemplate()) {
-    // Every slot starts empty, with its full and visible range 0..100 by
-    // 0..50 dB.
-    InitTraceSlotsForView();
-    const double full =
-        theApp.m_TraceSlot[theApp.m_byCurSlot < TRACE_SLOT_COUNT ? theApp.m_byCurSlot : 0]
-            .Params.dFullYEnd;
-    const double parts[9] = {5, 4, 2.5, 2, 1, 0.8, 0.5, 0.2, 0.1};
-    for (int i = 0; i < 9; ++i) m_dYSpan[i] = full * parts[i] / 5;
+// What a failed open puts back into the view.
+struct CWaveView::Rollback {
+    SorMapBlock map;
+    SorGenParams gen;
+    SorSupParams sup;
+    SorFxdParams fxd;
+    SorKeyEvents key;
+    SorDataPts data;
+    SorCksum cksum;
+    SorUsrParams usr;
+    std::string fileName;
+    std::array<double, 5> zoomStart{};
+    double fileRate = 0.0;
+    int readRate = 0;
+    int shown = 0;
+    std::array<std::string, 5> texts;
+    bool mk1Enabled = false;
+    bool deleteEnabled = false;
+};
 
+CWaveView::CWaveView() : CFormView(WaveFormTemplate()), m_sorFile(SorViewHooks{}) {
+    InitTraceSlotsForView();
+    const double F = theApp.m_TraceSlot[theApp.m_byCurSlot % TRACE_SLOT_COUNT].Params.dFullYEnd;
+    const double parts[WAVE_YSPAN_COUNT] = {5, 4, 2.5, 2, 1, 0.8, 0.5, 0.2, 0.1};
+    for (int i = 0; i < WAVE_YSPAN_COUNT; ++i) m_dYSpan[i] = F * parts[i] / 5;
     theApp.m_LimitParam.strSpliceLimit = "ALL";
     theApp.m_LimitParam.strSlopeLimitValue = "ALL";
     theApp.m_LimitParam.strReflecLimitValue = "ALL";
     theApp.m_LimitParam.strFiberEndLimit = "ALL";
-    theApp.m_LimitParam.strScatterCoeff = g_strDefaultScatterCoeff;
-
+    theApp.m_LimitParam.strScatterCoeff = std::string(g_strDefaultScatterCoeff);
+    m_editRefractive.SetDecimalPlaces(5);
     m_nDistanceUnit = 0;
     theApp.m_bTwoPerPage = 0;
     theApp.m_bFourPerPage = 0;
     theApp.m_bSecondEmpty = 0;
     theApp.m_bLastPagePartial = 0;
     theApp.m_nLastPageCount = 0;
+    m_sorFile.m_hooks = ReaderHooks();
+    BindHandlers();
 }
 
-CWaveView::~CWaveView() = default;
+CWaveView::~CWaveView() {
+    if (theApp.m_pWaveView == this) theApp.m_pWaveView = nullptr;
+}
+
+SorViewHooks CWaveView::ReaderHooks() {
+    SorViewHooks h;
+    h.OnClearMarkers = [this] { OnClearMarkers(); };
+    h.InitScreenGdi = [this] { InitScreenGdi(); };
+    h.InitReportGdi = [this](int layout, int index) { InitReportGdi(layout, index); };
+    h.SetXUnit = [this](SorEngine e, const std::string& unit) {
+        (e == SorEngine::Screen ? m_gdiScreen : m_gdiReport).SetXUnit(unit);
+    };
+    h.SetYUnit = [this](SorEngine e, const std::string& unit) {
+        (e == SorEngine::Screen ? m_gdiScreen : m_gdiReport).SetYUnit(unit);
+    };
+    h.SetDlgItemText = [this](int id, const std::string& text) { SetItemText(id, text); };
+    h.EnableItem = [this](int id, bool enable) { EnableItem(id, enable); };
+    h.OnRestore = [this] { OnRestore(); };
+    h.ApplyEventThresholds = [this] { ApplyEventThresholds(); };
+    h.ApplyEventThresholdsSK7710 = [this] { ApplyEventThresholdsSK7710(); };
+    h.DrawScreenWave = [this] { DrawScreenWave(); };
+    h.DrawReportWave = [this](int layout, int index) { DrawReportWave(layout, index); };
+    h.ComputeOffsetLoss = [this] { return ComputeOffsetLoss(); };
+    h.CreateReportBitmaps = [this](int index) { CreateReportBitmaps(index); };
+    h.ClearReportEventList = [this] { ListCtrl(IDC_WAVE_EVENT_LIST).DeleteAllItems(); };
+    h.AppendReportEventRow = [this](const std::array<std::string, 8>& row) {
+        platform::CListCtrl list = ListCtrl(IDC_WAVE_EVENT_LIST);
+        const int r = list.InsertItem(list.GetItemCount(), row[0]);
+        for (int c = 1; c < 8; ++c) list.SetItemText(r, c, row[c]);
+    };
+    return h;
+}
+
+void CWaveView::BindHandlers() {
+    OnClicked(IDC_WAVE_DELETE_TRACE, [this] { DeleteCurrentTrace(); });
+    OnSelChange(IDC_WAVE_TRACE_LIST, [this] { OnSelectTrace(); });
+    OnSelChange(IDC_WAVE_LANGUAGE, [this] { OnSelchangeLanguage(); });
+    OnClicked(IDC_WAVE_MK1, [this] { OnMk1(); });
+    OnClicked(IDC_WAVE_MK2, [this] { OnMk2(); });
+    OnClicked(IDC_WAVE_CLEAR_MARKERS, [this] { OnClearMarkers(); });
+    OnClicked(IDC_WAVE_XZOOM_IN, [this] { OnZoomInX(); });
+    OnClicked(IDC_WAVE_XZOOM_OUT, [this] { OnZoomOutX(); });
+    OnClicked(IDC_WAVE_YZOOM_IN, [this] { OnZoomInY(); });
+    OnClicked(IDC_WAVE_YZOOM_OUT, [this] { OnZoomOutY(); });
+    OnClicked(IDC_WAVE_RESTORE, [this] { OnRestore(); });
+    OnClicked(IDC_WAVE_ADD_EVENT, [this] { AddEventAtMarker(); });
+    OnClicked(IDC_WAVE_DELETE_EVENT, [this] { DeleteEventAtMarker(); });
+    OnClicked(IDC_WAVE_YSCALE, [] {});
+    OnChange(IDC_WAVE_SPARE_EDIT, [] {});
+    // The refractive-index edit posts this when it loses the focus; the index
+    // is applied only by Enter.
+    OnMessage(40030, [](std::uintptr_t, std::intptr_t) { return 0L; });
+
+    OnCommand(IDM_OPEN_SOR, [this] { OnOpenSor(); });
+    OnCommand(IDM_FILE_PRINT, [this] { OnFilePrint(); });
+    OnCommand(IDM_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
+    OnCommand(IDM_BATCH_PRINT, [this] { OnBatchPrint(); });
+    OnCommand(IDM_LINK, [this] { OnLink(); });
+    OnCommand(IDM_SAVE_PICTURE, [this] { SaveTracePicture(); });
+    OnCommand(IDM_SAVE_SOR, [this] { OnSaveSor(); });
+    OnCommand(IDM_EVENT_LIMIT, [this] { OnEventLimit(); });
+    OnCommand(IDM_SCREEN_PRINTING, [this] { OnScreenPrinting(); });
+    OnCommand(IDM_WAVE_INFORMATION, [this] { OnWaveInformation(); });
+    OnCommand(IDM_RESPOND, [this] { OnRespond(); });
+    OnCommand(IDM_RESPOND_NEW, [this] { OnRespondNew(); });
+    OnCommand(IDM_ZERO_RESPOND, [this] { OnZeroRespond(); });
+    OnCommand(IDM_DISTANCE, [this] { OnDistance(); });
+    OnCommand(IDM_COLOR, [this] { OnColor(); });
+    OnCommand(IDM_TEMP_RESPOND, [this] { OnTempRespond(); });
+    OnCommand(IDM_TERMINAL, [this] { OnTerminal(); });
+    OnCommand(IDM_USB_DOWNLOAD, [this] { OnUsbDownload(); });
+    OnCommand(IDM_JUNCTURE, [this] { OnJuncture(); });
+    OnCommand(IDM_ZERO_BMP_RESPOND, [this] { OnZeroBmpRespond(); });
+    OnCommand(IDM_SAVE_TXT, [this] { SaveTraceText(); });
+    OnCommand(IDM_READ_OTDR_FILE, [this] { OnReadOtdrFile(); });
+    OnCommand(IDM_AUTO_AMEND, [this] { OnAutoAmend(); });
+    OnCommand(IDM_SHEET, [this] { OnSheet(); });
+    for (int id : {IDM_OPEN_SOR, IDM_FILE_PRINT, IDM_LINK})
+        OnUpdateCommand(id, [](platform::CCmdUI& ui) { ui.Enable(true); });
+    OnUpdateCommand(IDM_EVENT_LIMIT, [](platform::CCmdUI&) {});
+}
 
 int CWaveView::OnCreate() {
-    if (platform::CFormView::OnCreate() == -1) return -1;
+    if (CFormView::OnCreate() == -1) return -1;
+    m_editRefractive.SubclassDlgItem(IDC_WAVE_REFRACTIVE, this);
     SetTimer(kPollTimer, kPollPeriodMs);
     theApp.m_pWaveView = this;
     return 0;
 }
 
-void CWaveView::OnInitialUpdate() {
-    platform::CFormView::OnInitialUpdate();
-}
-
 void CWaveView::OnTimer(int id) {
     // The remote-measurement poll does nothing until a measurement runs.
     platform::CFormView::OnTimer(id);
+}
+
+void CWaveView::OnInitialUpdate() {
+    CFormView::OnInitialUpdate();
+    FillLanguageCombo();
+    OnSelchangeLanguage();
+    for (int id : {IDC_WAVE_MK1, IDC_WAVE_MK2, IDC_WAVE_MK3}) EnableItem(id, false);
+    SetItemText(IDC_WAVE_MARK_CAPTION, "\xCE\x94Mark:");
+    platform::CListCtrl list = ListCtrl(IDC_WAVE_EVENT_LIST);
+    list.SetExtendedStyle(platform::LVS_EX_GRIDLINES | platform::LVS_EX_FULLROWSELECT);
+    if (auto headings = wavelang::ReportListHeadings(theApp.m_nLanguage))
+        for (int c = 0; c < 8; ++c)
+            list.InsertColumn(c, (*headings)[c], platform::ListColumnFormat::Left,
+                              c == 1 ? 200 : 100);
+    m_editRefractive.SetNotifyParent(1);
+    OnDraw();
+}
+
+void CWaveView::OnSize(int cx, int cy) {
+    CFormView::OnSize(cx, cy);
+    if (!IsCreated() || !GetDlgItem(IDC_WAVE_PLOT)) return;
+    LayoutWaveControls();
+    InitScreenGdi();
+    CreateReportBitmaps(0);
+    // The resized plot is painted again.
+    OnDraw();
+}
+
+void CWaveView::OnDraw() {
+    DrawScreenWave();
+}
+
+void CWaveView::LayoutWaveControls() {
+    const int W = ItemRect(IDC_WAVE_MK1).Width();
+    CWnd* plot = GetDlgItem(IDC_WAVE_PLOT);
+    const platform::Rect P0 = plot->GetWindowRect();
+    const platform::Rect V = GetWindowRect();
+    platform::Rect P = ItemRect(IDC_WAVE_PLOT);
+    P.right = P.left + (V.right - P0.left - 2 * W);
+    P.bottom = P.top + (V.bottom - P0.top - W);
+    MoveItem(IDC_WAVE_PLOT, P);
+
+    const platform::Rect Z = ItemRect(IDC_WAVE_YZOOM_IN);
+    const int h = Z.Height();
+    const int w = Z.Width();
+    P = ItemRect(IDC_WAVE_PLOT);
+
+    platform::Rect S = ItemRect(IDC_WAVE_HSCROLL);
+    S = {P.left, P.bottom, P.left + P.Width(), P.bottom + S.Height()};
+    MoveItem(IDC_WAVE_HSCROLL, S);
+    ShowItem(IDC_WAVE_HSCROLL, true);
+
+    auto place = [this](int id, int x, int y) {
+        const platform::Rect r = ItemRect(id);
+        MoveItem(id, {x, y, x + r.Width(), y + r.Height()});
+    };
+    place(IDC_WAVE_HZOOM_IN, P.left + P.Width() / 2 - w / 2 - 2, S.bottom + 4);
+    place(IDC_WAVE_HZOOM_OUT, P.left + P.Width() / 2 + w / 2 + 2, S.bottom + 4);
+
+    const platform::Rect VS = ItemRect(IDC_WAVE_VSCROLL);
+    MoveItem(IDC_WAVE_VSCROLL, {P.right, P.top, P.right + VS.Width(), P.top + P.Height()});
+    ShowItem(IDC_WAVE_VSCROLL, true);
+
+    const std::pair<int, int> column[] = {
+        {IDC_WAVE_MK1, 2},        {IDC_WAVE_MK2, 4},          {IDC_WAVE_CLEAR_MARKERS, 6},
+        {IDC_WAVE_XZOOM_IN, 10},  {IDC_WAVE_XZOOM_OUT, 12},   {IDC_WAVE_YZOOM_IN, 14},
+        {IDC_WAVE_YZOOM_OUT, 16}, {IDC_WAVE_RESTORE, 18},     {IDC_WAVE_MEASURE, 20},
+        {IDC_WAVE_ADD_EVENT, 22}, {IDC_WAVE_DELETE_EVENT, 24}};
+    for (const auto& [id, k] : column) place(id, P.right + h, P.top + k * h);
+}
+
+// --- Slot commands -------------------------------------------------------
+
+int CWaveView::CheckSorFile(const std::string& path) {
+    return m_sorFile.CheckSorFile(path);
+}
+int CWaveView::LoadSorIntoView(const std::string& path) {
+    return m_sorFile.LoadSorIntoView(path);
+}
+int CWaveView::WriteSorFile(const std::string& path) {
+    return m_sorFile.WriteSorFile(path);
+}
+void CWaveView::OnSelectTrace() {
+    m_slots.OnSelectTrace();
+}
+void CWaveView::DeleteCurrentTrace() {
+    m_slots.DeleteCurrentTrace();
+}
+
+int CWaveView::ComboCount() const {
+    return GetCount(IDC_WAVE_TRACE_LIST);
+}
+void CWaveView::ComboInsert(int index, const std::string& text) {
+    InsertString(IDC_WAVE_TRACE_LIST, index, text);
+}
+void CWaveView::ComboDelete(int index) {
+    DeleteString(IDC_WAVE_TRACE_LIST, index);
+}
+void CWaveView::ComboReset() {
+    ResetContent(IDC_WAVE_TRACE_LIST);
+}
+void CWaveView::ComboSelect(int index) {
+    SetCurSel(IDC_WAVE_TRACE_LIST, index);
+}
+int CWaveView::ComboSelected() const {
+    return GetCurSel(IDC_WAVE_TRACE_LIST);
+}
+
+void CWaveView::ClearTraceTexts() {
+    for (int id : kConditionTexts) SetItemText(id, "");
+}
+
+void CWaveView::ClearEventList() {
+    platform::CListCtrl list = EventList();
+    if (list.IsValid()) list.DeleteAllItems();
+}
+
+void CWaveView::ResetPlotRanges() {
+    for (CDevGDI* gdi : {&m_gdiScreen, &m_gdiReport}) {
+        gdi->SetXRange(0.0, 100.0, 0);
+        gdi->SetAxisXRange(0.0, 100.0);
+        gdi->SetYRange(0.0, 50.0);
+        gdi->SetXUnit("");
+    }
+}
+
+void CWaveView::HideLegends() {
+    for (CDevGDI* gdi : {&m_gdiReport, &m_gdiScreen})
+        for (int i = 0; i < 6; ++i) gdi->SetWaveLegend(i, " ", RGB(255, 0, 0), false, 3);
+}
+
+void CWaveView::ClearShownTrace() {
+    m_bTraceShown = 0;
+    m_sorFile.m_strFileName.clear();
+    if (IsItemEnabled(IDC_WAVE_MK1)) SetCheck(IDC_WAVE_MK1, platform::BST_UNCHECKED);
+    EnableItem(IDC_WAVE_MK1, false);
+    OnClearMarkers();
+    EnableItem(IDC_WAVE_DELETE_TRACE, false);
+}
+
+void CWaveView::SaveViewForRollback() {
+    auto r = std::make_unique<Rollback>();
+    r->map = m_sorFile.m_MapBlock;
+    r->gen = m_sorFile.m_GenParams;
+    r->sup = m_sorFile.m_SupParams;
+    r->fxd = m_sorFile.m_FxdParams;
+    r->key = m_sorFile.m_KeyEvents;
+    r->data = m_sorFile.m_DataPts;
+    r->cksum = m_sorFile.m_Cksum;
+    r->usr = m_sorFile.m_UsrParams;
+    r->fileName = m_sorFile.m_strFileName;
+    r->zoomStart = m_sorFile.m_dZoomStartPos;
+    r->fileRate = m_sorFile.m_dFileSamplingRate;
+    r->readRate = m_sorFile.m_nReadSamplingRate;
+    r->shown = m_sorFile.m_bTraceShown;
+    for (size_t i = 0; i < r->texts.size(); ++i) r->texts[i] = ItemText(kConditionTexts[i]);
+    r->mk1Enabled = IsItemEnabled(IDC_WAVE_MK1);
+    r->deleteEnabled = IsItemEnabled(IDC_WAVE_DELETE_TRACE);
+    m_rollback = std::move(r);
+}
+
+void CWaveView::RestoreViewAfterFailedRead() {
+    if (!m_rollback) return;
+    const Rollback& r = *m_rollback;
+    m_sorFile.m_MapBlock = r.map;
+    m_sorFile.m_GenParams = r.gen;
+    m_sorFile.m_SupParams = r.sup;
+    m_sorFile.m_FxdParams = r.fxd;
+    m_sorFile.m_KeyEvents = r.key;
+    m_sorFile.m_DataPts = r.data;
+    m_sorFile.m_Cksum = r.cksum;
+    m_sorFile.m_UsrParams = r.usr;
+    m_sorFile.m_strFileName = r.fileName;
+    m_sorFile.m_dZoomStartPos = r.zoomStart;
+    m_sorFile.m_dFileSamplingRate = r.fileRate;
+    m_sorFile.m_nReadSamplingRate = r.readRate;
+    m_sorFile.m_bTraceShown = r.shown;
+    for (size_t i = 0; i < r.texts.size(); ++i) SetItemText(kConditionTexts[i], r.texts[i]);
+    EnableItem(IDC_WAVE_MK1, r.mk1Enabled);
+    EnableItem(IDC_WAVE_DELETE_TRACE, r.deleteEnabled);
+    m_rollback.reset();
+}
+
+platform::CListCtrl CWaveView::EventList() const {
+    // The event-table window is a list view; until it exists there is no list.
+    return theApp.m_pEventView ? theApp.m_pEventView->GetListCtrl() : platform::CListCtrl{};
 }

@@ -1,10 +1,54 @@
 #pragma once
-// The trace window's view: the form of dialog 103 that holds the plot, the
-// trace selector, the markers and the language list. It is the program's
-// hub; the application reaches it through theApp.m_pWaveView.
-#include "platform/docview.h"
+// CWaveView: the trace window's form view and the program's hub. It owns the
+// two plotting engines (the live plot and the report pictures), the SOR
+// reader with the block records of the file read last, the slots of the open
+// files, the marker read-outs and the form's controls, and every menu command
+// of the program's features lands here.
+#include <array>
+#include <memory>
+#include <string>
 
-class CWaveView : public platform::CFormView {
+#include "controls/numberedit.h"
+#include "platform/docview.h"
+#include "plot/devgdi.h"
+#include "tracefile/sorfile.h"
+#include "tracefile/traceslots.h"
+#include "traceview/waveform.h"
+
+// Menu commands the view handles.
+enum WaveCommandId : int {
+    IDM_OPEN_SOR = 32787,
+    IDM_FILE_PRINT = 57607,
+    IDM_FILE_PRINT_DIRECT = 57608,
+    IDM_FILE_PRINT_PREVIEW = 57609,
+    IDM_BATCH_PRINT = 32818,
+    IDM_LINK = 32823,
+    IDM_SAVE_PICTURE = 32840,
+    IDM_SAVE_SOR = 32861,
+    IDM_EVENT_LIMIT = 32844,
+    IDM_SCREEN_PRINTING = 32774,
+    IDM_WAVE_INFORMATION = 32869,
+    // The instrument popup that the first update removes from the menu.
+    IDM_RESPOND = 32814,
+    IDM_RESPOND_NEW = 32853,
+    IDM_ZERO_RESPOND = 32816,
+    IDM_DISTANCE = 32827,
+    IDM_COLOR = 32829,
+    IDM_TEMP_RESPOND = 32855,
+    IDM_TERMINAL = 32825,
+    IDM_USB_DOWNLOAD = 32851,
+    IDM_JUNCTURE = 32874,
+    IDM_ZERO_BMP_RESPOND = 32876,
+    IDM_SAVE_TXT = 32878,
+    IDM_READ_OTDR_FILE = 32857,
+    IDM_AUTO_AMEND = 32872,
+    IDM_SHEET = 32812,
+};
+
+// Y zoom levels of the view.
+constexpr int WAVE_YSPAN_COUNT = 9;
+
+class CWaveView : public platform::CFormView, public TraceSlotHost {
 public:
     // The remote-measurement poll runs on this timer.
     static constexpr int kPollTimer = 1;
@@ -15,10 +59,147 @@ public:
 
     int OnCreate() override;
     void OnInitialUpdate() override;
+    void OnSize(int cx, int cy) override;
     void OnTimer(int id) override;
+    // Repaint: the trace set is drawn again.
+    void OnDraw();
+    void LayoutWaveControls();
 
+    // --- Rendering ----------------------------------------------------------
+    void InitScreenGdi();
+    void DrawScreenWave() override;
+    void InitReportGdi(int nType, int nPicture);
+    void DrawReportWave(int nLayout, int nPicture) override;
+    // The report pictures, created once each against the view's context.
+    void CreateReportBitmaps(platform::CDC* pDC, int nPicture);
+    void CreateReportBitmaps(int nPicture);
+
+    // --- SOR files and trace slots -----------------------------------------
+    int CheckSorFile(const std::string& path) override;
+    int LoadSorIntoView(const std::string& path) override;
+    int WriteSorFile(const std::string& path);
+    void OnOpenSor();
+    void OnSelectTrace();
+    void DeleteCurrentTrace();
+
+    // --- Language ------------------------------------------------------------
+    void FillLanguageCombo();
+    void OnSelchangeLanguage();
+    void RelabelMenu(platform::CMenu& menu);
+
+    // --- Commands ------------------------------------------------------------
+    void OnSaveSor();
+    void SaveTracePicture();
+    void OnWaveInformation();
+    void OnBatchPrint();
+    void OnLink();
+    void OnEventLimit();
+    void OnScreenPrinting();
+    void OnFilePrint();
+    void OnFilePrintPreview();
+
+    // --- Operations of later features (markers, zoom, events, remote
+    // operations, calibrations, settings); reached by their ids, each filled
+    // by its own feature.
+    void OnClearMarkers();
+    void OnRestore();
+    void OnMk1();
+    void OnMk2();
+    void OnZoomInX();
+    void OnZoomOutX();
+    void OnZoomInY();
+    void OnZoomOutY();
+    void AddEventAtMarker();
+    void DeleteEventAtMarker();
+    void ApplyEventThresholds();
+    void ApplyEventThresholdsSK7710();
+    double ComputeOffsetLoss();
+    void ConnectInstrument();
+    void OnRespond();
+    void OnRespondNew();
+    void OnZeroRespond();
+    void OnDistance();
+    void OnColor();
+    void OnTempRespond();
+    void OnTerminal();
+    void OnUsbDownload();
+    void OnJuncture();
+    void OnZeroBmpRespond();
+    void SaveTraceText();
+    void OnReadOtdrFile();
+    void OnAutoAmend();
+    void OnSheet();
+
+    // --- State ----------------------------------------------------------------
+    double m_dPrintScaleX = 1.0;
+    double m_dPrintScaleY = 1.0;
+    CSorFile m_sorFile;  // the SOR reader and writer with the block records
+    CTraceSlots m_slots{*this};
+    std::array<std::string, TRACE_SLOT_COUNT>& m_strSlotPath = m_slots.m_strSlotPath;
+    std::array<std::string, TRACE_SLOT_COUNT>& m_strSlotName = m_slots.m_strSlotName;
+    int m_bPreviewed = 0;
+    std::unique_ptr<platform::CDC> m_dcReport;
+    std::array<std::unique_ptr<platform::CDC>, 2> m_dcReportHalf;
+    std::array<std::unique_ptr<platform::CDC>, 4> m_dcReportQuarter;
+    platform::CSize m_sizeReport{1000, 700};
+    std::array<platform::CSize, 2> m_sizeReportHalf{};
+    std::array<platform::CSize, 4> m_sizeReportQuarter{};
+    platform::CBitmap m_hReportDib;  // the report bitmap created last
     // Visible Y span in dB for Y zoom levels 0..8.
-    double m_dYSpan[9] = {};
-    // Distance unit of lists, labels and reports: 0 km, 1 kft, 2 mi.
+    double m_dYSpan[WAVE_YSPAN_COUNT] = {};
+    int m_bMk1On = 0;
+    int m_bMk2On = 0;
+    int m_nMarkIndex[2] = {-1, -1};
+    double m_dMarkValue[2] = {0.0, 0.0};
+    CDevGDI m_gdiScreen;
     int m_nDistanceUnit = 0;
+    CDevGDI m_gdiReport;
+    std::string m_strMarkDistance;
+    std::string m_strMarkLoss;
+    std::string m_strMarkSlope;
+    int m_nBatchFileCount = 0;
+    int m_bBatchFirstFile = 1;
+    int m_bBatchConfirmed = 0;
+    int m_bBatchPrint = 0;
+    int m_nBatchIndex = 0;
+
+    // The refractive-index edit (control 1073), five decimals.
+    CNumberEdit m_editRefractive;
+
+    // Shown flag of the trace and the file name last read (the reader's).
+    int& m_bTraceShown = m_sorFile.m_bTraceShown;
+
+    // --- What the slot commands ask of the view ------------------------------
+    int ComboCount() const override;
+    void ComboInsert(int index, const std::string& text) override;
+    void ComboDelete(int index) override;
+    void ComboReset() override;
+    void ComboSelect(int index) override;
+    int ComboSelected() const override;
+    void ClearTraceTexts() override;
+    void ClearEventList() override;
+    void ResetPlotRanges() override;
+    void HideLegends() override;
+    void ClearShownTrace() override;
+    void SaveViewForRollback() override;
+    void RestoreViewAfterFailedRead() override;
+
+    // The event-table window's list (invalid while there is none).
+    platform::CListCtrl EventList() const;
+    // Opens a SOR file into the next slot as the open command does after its
+    // file chooser (the program's command line uses it too).
+    void OpenSorFile(const std::string& path) { m_slots.OpenSorFile(path); }
+
+private:
+    void BindHandlers();
+    SorViewHooks ReaderHooks();
+    platform::CDC* ReportPicture(int nType, int nPicture);
+    bool NoTraceMessage();
+
+    struct Rollback;
+    std::unique_ptr<Rollback> m_rollback;
 };
+
+// Opens the SOR files named on the program's command line (after the program
+// name), in order, as the File menu's open would; the plain start has run.
+void OpenSorFilesFromCommandLine(int argc, char** argv);

@@ -1,0 +1,201 @@
+// The trace view's menu commands, the language switch and the operations of
+// features that come with their own dialogs.
+#include <unistd.h>
+
+#include <climits>
+
+#include "app/mainfrm.h"
+#include "app/verdanex.h"
+#include "events/eventview.h"
+#include "platform/filedialog.h"
+#include "platform/msgbox.h"
+#include "platform/profile.h"
+#include "platform/timing.h"
+#include "traceview/waveinformation.h"
+#include "traceview/wavelanguage.h"
+#include "traceview/waverender.h"
+#include "traceview/wavetexts.h"
+#include "traceview/waveview.h"
+
+namespace {
+
+// The process's current folder, where the file choosers start.
+std::string CurrentFolder() {
+    char buf[PATH_MAX] = {};
+    return getcwd(buf, sizeof buf) ? std::string(buf) : std::string();
+}
+
+constexpr unsigned kChooserFlags =
+    platform::OFN_HIDEREADONLY | platform::OFN_OVERWRITEPROMPT | platform::OFN_FILEMUSTEXIST;
+
+}  // namespace
+
+bool CWaveView::NoTraceMessage() {
+    if (theApp.m_TraceSlot[theApp.m_byCurSlot % TRACE_SLOT_COUNT].nPointCount != 0) return false;
+    static const char* const kTexts[] = {"No trace", "当前无迹线", "Никаких следов текущее"};
+    const int lang = theApp.m_nLanguage;
+    if (lang >= 0 && lang <= 2) platform::MessageBox(kTexts[lang]);
+    return true;
+}
+
+void CWaveView::OnOpenSor() {
+    platform::CFileDialog dlg(true, "sor", "", kChooserFlags, "*.sor|*.sor||");
+    dlg.m_ofn.initialDir = CurrentFolder();
+    if (dlg.DoModal() != platform::IDOK) return;
+    m_slots.OpenSorFile(dlg.GetPathName());
+}
+
+void CWaveView::OnSaveSor() {
+    if (NoTraceMessage()) return;
+    platform::CFileDialog dlg(false, "sor", "", kChooserFlags, "*.sor|*.sor||");
+    dlg.m_ofn.initialDir = CurrentFolder();
+    if (dlg.DoModal() != platform::IDOK) return;
+    WriteSorFile(dlg.GetPathName());
+}
+
+void CWaveView::SaveTracePicture() {
+    if (NoTraceMessage()) return;
+    const int cur = theApp.m_byCurSlot % TRACE_SLOT_COUNT;
+    TraceSlot& slot = theApp.m_TraceSlot[cur];
+    TraceParams& p = slot.Params;
+    if (p.nZoomLevelY >= 0 && p.nZoomLevelY < WAVE_YSPAN_COUNT && p.dFullYEnd != 0)
+        p.dScaleY = m_dYSpan[p.nZoomLevelY] / p.dFullYEnd;
+    const wavetext::VisibleSamples vis = wavetext::ComputeVisibleSamples(slot);
+    p.nDrawFirstPoint = vis.first;
+    platform::CFileDialog dlg(false, "bmp", "", kChooserFlags, "*.bmp|*.bmp||");
+    dlg.m_ofn.initialDir = CurrentFolder();
+    if (dlg.DoModal() != platform::IDOK) return;
+    // The engine reports a picture it cannot write, naming the file.
+    m_gdiScreen.SavePicture(dlg.GetPathName(), waverender::PictureWaves(cur, vis.first, vis.last));
+}
+
+void CWaveView::OnWaveInformation() {
+    if (NoTraceMessage()) return;
+    if (!m_bTraceShown) return;
+    CWaveInformation dlg(this);
+    dlg.DoModal();
+}
+
+void CWaveView::OnLink() {
+    platform::Sleep(1000);
+    ConnectInstrument();
+}
+
+void CWaveView::OnEventLimit() {
+    // The threshold dialogs come with the events feature; the plain or the
+    // SK7710 dialog is chosen there by the current trace's model.
+}
+
+void CWaveView::OnScreenPrinting() {
+    // The screen capture dialogs come with the remote operations; they are
+    // chosen by the connected instrument's model.
+}
+
+void CWaveView::OnBatchPrint() {}
+void CWaveView::OnFilePrint() {}
+void CWaveView::OnFilePrintPreview() {}
+
+// --- Operations of later features ---------------------------------------
+
+void CWaveView::OnClearMarkers() {}
+void CWaveView::OnRestore() {}
+void CWaveView::OnMk1() {}
+void CWaveView::OnMk2() {}
+void CWaveView::OnZoomInX() {}
+void CWaveView::OnZoomOutX() {}
+void CWaveView::OnZoomInY() {}
+void CWaveView::OnZoomOutY() {}
+void CWaveView::AddEventAtMarker() {}
+void CWaveView::DeleteEventAtMarker() {}
+void CWaveView::ApplyEventThresholds() {}
+void CWaveView::ApplyEventThresholdsSK7710() {}
+double CWaveView::ComputeOffsetLoss() {
+    return 0.0;
+}
+void CWaveView::ConnectInstrument() {}
+void CWaveView::OnRespond() {}
+void CWaveView::OnRespondNew() {}
+void CWaveView::OnZeroRespond() {}
+void CWaveView::OnDistance() {}
+void CWaveView::OnColor() {}
+void CWaveView::OnTempRespond() {}
+void CWaveView::OnTerminal() {}
+void CWaveView::OnUsbDownload() {}
+void CWaveView::OnJuncture() {}
+void CWaveView::OnZeroBmpRespond() {}
+void CWaveView::SaveTraceText() {}
+void CWaveView::OnReadOtdrFile() {}
+void CWaveView::OnAutoAmend() {}
+void CWaveView::OnSheet() {}
+
+// --- Language ---------------------------------------------------------------
+
+void CWaveView::FillLanguageCombo() {
+    std::string saved =
+        platform::GetPrivateProfileString("Setting", "Language", "English", theApp.m_strIniFile);
+    if (saved.size() > 1000) saved.resize(1000);
+    if (saved == "English")
+        theApp.m_nLanguage = 0;
+    else if (saved == "Chinese")
+        theApp.m_nLanguage = 1;
+    for (const std::string& name : wavelang::LanguageNames(theApp.m_strExeDir + "Language/"))
+        AddString(IDC_WAVE_LANGUAGE, name);
+    SelectString(IDC_WAVE_LANGUAGE, -1, saved);
+}
+
+void CWaveView::RelabelMenu(platform::CMenu& menu) {
+    // The menu bar of this platform holds no system menu of a maximised child
+    // window, so File is always the first popup.
+    wavelang::RelabelMenu(menu, 0,
+                          [](const std::string& key) { return theApp.GetLangString(key); });
+}
+
+void CWaveView::OnSelchangeLanguage() {
+    const int sel = GetCurSel(IDC_WAVE_LANGUAGE);
+    const std::string name = sel >= 0 ? GetLBText(IDC_WAVE_LANGUAGE, sel) : std::string();
+    if (auto index = wavelang::LanguageIndexOf(name)) theApp.m_nLanguage = *index;
+    theApp.SelectLanguage(name);
+
+    if (CMainFrame* main = theApp.m_pMainWnd) {
+        if (platform::CMenu* menu = main->GetMenu()) {
+            RelabelMenu(*menu);
+            main->SetMenu(main->GetMenuShared());
+            main->DrawMenuBar();
+        }
+    }
+    theApp.ReapplyDialogLanguage(*this, IDD_WAVE_FORM);
+
+    platform::CListCtrl list = EventList();
+    const int rows = list.IsValid() ? list.GetItemCount() : 0;
+    const int lang = theApp.m_nLanguage;
+
+    std::string traceTitle = GetDocument() ? GetDocument()->GetTitle() : std::string();
+    std::string mainTitle = traceTitle;
+    std::string eventTitle = traceTitle;
+    if (auto titles = wavelang::TitlesFor(lang)) {
+        mainTitle = titles->main;
+        eventTitle = titles->event;
+    }
+    if (GetDocument()) GetDocument()->SetTitle(GetDocument()->GetTitle());
+    if (CMainFrame* main = theApp.m_pMainWnd) main->SetWindowText(mainTitle);
+    if (theApp.m_pEventView && theApp.m_pEventView->GetDocument())
+        theApp.m_pEventView->GetDocument()->SetTitle(eventTitle);
+
+    if (!list.IsValid()) return;
+    for (int c = 0; c < 8; ++c)
+        if (auto h = wavelang::EventColumnHeading(lang, m_nDistanceUnit, c)) {
+            list.SetColumnText(c, h->text);
+            list.SetColumnWidth(c, h->width);
+        }
+    const int cur = theApp.m_byCurSlot % TRACE_SLOT_COUNT;
+    for (int r = 0; r < rows && r < TRACE_MAX_EVENTS; ++r)
+        if (auto text =
+                wavelang::SwitchTypeText(lang, cur == 0, theApp.m_TraceSlot[cur].Events[r].byType))
+            list.SetItemText(r, 1, *text);
+}
+
+void OpenSorFilesFromCommandLine(int argc, char** argv) {
+    if (!theApp.m_pWaveView) return;
+    for (int i = 1; i < argc; ++i)
+        if (argv[i] && *argv[i]) theApp.m_pWaveView->OpenSorFile(argv[i]);
+}

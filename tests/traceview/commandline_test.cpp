@@ -1,0 +1,108 @@
+// The program started with SOR files on its command line: a plain start,
+// then each file opens into the trace window as the File menu's open would.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <QImage>
+#include <QWidget>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/appresources.h"
+#include "app/mainfrm.h"
+#include "app/verdanex.h"
+#include "events/eventframe.h"
+#include "platform/profile.h"
+#include "platform/winapp.h"
+#include "platform/wnd_p.h"
+#include "sortestfiles.h"
+#include "support/messagelog.h"
+#include "support/tempfolder.h"
+#include "traceview/waveframe.h"
+#include "traceview/waveview.h"
+
+namespace {
+
+void ResetApp() {
+    theApp.m_nLanguage = 0;
+    theApp.m_pMainWnd = nullptr;
+    theApp.m_hWaveFrame = nullptr;
+    theApp.m_hEventFrame = nullptr;
+    theApp.m_pWaveView = nullptr;
+    theApp.m_pEventView = nullptr;
+    theApp.m_strExeDir.clear();
+    theApp.m_strIniFile.clear();
+    theApp.m_strLangFile.clear();
+    theApp.m_hSharedMenu.reset();
+    theApp.m_byCurSlot = 0;
+    theApp.m_byComboIndex = 0;
+    for (auto& s : theApp.m_TraceSlot) s = TraceSlot{};
+}
+
+TestTrace ScreenshotTrace() {
+    TestTrace t;
+    t.points = 6000;
+    t.level = 2.0;
+    t.slope = 0.004;
+    t.eventPoints = {900, 2100, 3300, 4600, 5400};
+    return t;
+}
+
+}  // namespace
+
+TEST(CommandLine, FilesOpenIntoTheTraceWindowAfterThePlainStart) {
+    ResetApp();
+    TempProgramFolder folder;
+    MessageLog messages;
+    ASSERT_TRUE(WriteTestSor(folder.Path("route-a.sor"), ScreenshotTrace()));
+    TestTrace second = ScreenshotTrace();
+    second.level = 6.0;
+    second.points = 5000;
+    ASSERT_TRUE(WriteTestSor(folder.Path("route-b.sor"), second));
+    {
+        platform::CWinApp gui;
+        ASSERT_TRUE(theApp.InitInstance());
+        const bool picture = std::getenv("BRENVALE_WRITE_PICTURES") != nullptr;
+        QWidget* main = platform::WidgetOf(*theApp.m_pMainWnd);
+        if (picture) {
+            // A screen of 1280 x 800, the two windows laid out again in it.
+            main->resize(1280, 800);
+            theApp.m_hEventFrame->SendMessage(WM_LAYOUT_FRAME);
+            theApp.m_hWaveFrame->SendMessage(WM_LAYOUT_FRAME);
+        }
+        const std::string a = folder.Path("route-a.sor");
+        const std::string b = folder.Path("route-b.sor");
+        char* argv[] = {const_cast<char*>("Brenvale"), const_cast<char*>(b.c_str()),
+                        const_cast<char*>(a.c_str())};
+        OpenSorFilesFromCommandLine(3, argv);
+        CWaveView& view = *theApp.m_pWaveView;
+        EXPECT_EQ(view.m_strSlotPath[1], b);
+        EXPECT_EQ(view.m_strSlotPath[2], a);
+        EXPECT_EQ(theApp.m_byCurSlot, 2);
+        EXPECT_EQ(theApp.m_TraceSlot[1].nPointCount, 5000);
+        EXPECT_EQ(messages.Count(), 0u);
+        if (picture) {
+            QImage shot = main->grab().toImage();
+            EXPECT_TRUE(shot.save(QStringLiteral(BRENVALE_SOURCE_DIR "/docs/traceview.png")));
+        }
+    }
+    ResetApp();
+}
+
+TEST(CommandLine, WholeProgramStartsWithAFileArgumentAndExits) {
+    const std::string program = std::string(BRENVALE_BINARY_DIR) + "/Brenvale";
+    if (!std::filesystem::exists(program)) GTEST_SKIP() << "the program is not built";
+    TempProgramFolder folder;
+    std::filesystem::copy_file(program, folder.Path("Brenvale"));
+    ASSERT_TRUE(WriteTestSor(folder.Path("route.sor"), ScreenshotTrace()));
+    const std::string run = "cd '" + folder.Dir() +
+                            "' && env QT_QPA_PLATFORM=offscreen BRENVALE_TEST_EXIT_AFTER_START=1 "
+                            "XDG_CONFIG_HOME='" +
+                            folder.Dir() + "cfg' ./Brenvale route.sor >/dev/null 2>&1";
+    const int status = std::system(run.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // The plain start ran: its files are there.
+    EXPECT_TRUE(std::filesystem::exists(folder.Path("Language/Multi_eng.ini")));
+    EXPECT_FALSE(TempProgramFolder::ReadFile(folder.IniPath()).empty());
+}

@@ -1,0 +1,355 @@
+// The trace window as the program starts it: opening, switching and deleting
+// traces, the language switch, saving the trace and its picture, and the
+// trace information command, driven through menus, buttons and choosers.
+#include "traceview/waveview.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <fstream>
+
+#include "app/mainfrm.h"
+#include "app/verdanex.h"
+#include "events/eventview.h"
+#include "platform/profile.h"
+#include "platform/winapp.h"
+#include "sortestfiles.h"
+#include "support/guiscript.h"
+#include "support/messagelog.h"
+#include "support/tempfolder.h"
+#include "tracefile/sorfile.h"
+#include "traceview/wavedoc.h"
+
+namespace {
+
+void ResetApp() {
+    theApp.m_nLanguage = 0;
+    theApp.m_pMainWnd = nullptr;
+    theApp.m_hWaveFrame = nullptr;
+    theApp.m_hEventFrame = nullptr;
+    theApp.m_pWaveView = nullptr;
+    theApp.m_pEventView = nullptr;
+    theApp.m_strExeDir.clear();
+    theApp.m_strIniFile.clear();
+    theApp.m_strLangFile.clear();
+    theApp.m_hSharedMenu.reset();
+    theApp.m_byCurSlot = 0;
+    theApp.m_byComboIndex = 0;
+    for (auto& s : theApp.m_TraceSlot) s = TraceSlot{};
+}
+
+class TraceWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetApp();
+        gui = std::make_unique<platform::CWinApp>();
+        ASSERT_TRUE(theApp.InitInstance());
+        view = theApp.m_pWaveView;
+        ASSERT_NE(view, nullptr);
+        messages.Clear();
+    }
+    void TearDown() override {
+        gui.reset();
+        ResetApp();
+    }
+    std::string Sor(const std::string& name, TestTrace t = {}) {
+        const std::string path = folder.Path(name);
+        EXPECT_TRUE(WriteTestSor(path, t));
+        return path;
+    }
+    // A trace whose level tells which file it came from.
+    std::string Numbered(int i) {
+        TestTrace t;
+        t.level = 5.0 * i;
+        t.eventPoints = {400, 1200, 1900};
+        return Sor("f" + std::to_string(i) + ".sor", t);
+    }
+    void Open(const std::string& path) {
+        chooser.Answer(path);
+        ASSERT_TRUE(theApp.m_pMainWnd->ChooseMenuItem(IDM_OPEN_SOR));
+    }
+    std::vector<std::string> Combo() const {
+        std::vector<std::string> names;
+        for (int i = 0; i < view->GetCount(IDC_WAVE_TRACE_LIST); ++i)
+            names.push_back(view->GetLBText(IDC_WAVE_TRACE_LIST, i));
+        return names;
+    }
+    double Level(int slot) const { return g_TraceSamples[slot][0]; }
+
+    TempProgramFolder folder;
+    MessageLog messages;
+    FileChooser chooser;
+    ModalDriver driver;
+    std::unique_ptr<platform::CWinApp> gui;
+    CWaveView* view = nullptr;
+};
+
+TEST_F(TraceWindow, FilesOpenIntoSlotsOneToFiveAndASixthDropsTheOldest) {
+    for (int i = 1; i <= 5; ++i) Open(Numbered(i));
+    EXPECT_EQ(Combo(),
+              (std::vector<std::string>{"f1.sor", "f2.sor", "f3.sor", "f4.sor", "f5.sor"}));
+    EXPECT_EQ(theApp.m_byCurSlot, 5);
+    EXPECT_EQ(chooser.Calls().front().filter, "*.sor|*.sor||");
+    Open(Numbered(6));
+    EXPECT_EQ(Combo(),
+              (std::vector<std::string>{"f2.sor", "f3.sor", "f4.sor", "f5.sor", "f6.sor"}));
+    EXPECT_EQ(view->GetCurSel(IDC_WAVE_TRACE_LIST), 4);
+    for (int s = 1; s <= 5; ++s) {
+        EXPECT_NEAR(Level(s), 5.0 * (s + 1), 0.001) << s;
+        EXPECT_EQ(view->m_strSlotName[s], "f" + std::to_string(s + 1) + ".sor");
+        EXPECT_EQ(theApp.m_TraceSlot[s].strFileName, "f" + std::to_string(s + 1) + ".sor");
+    }
+    EXPECT_TRUE(view->IsItemEnabled(IDC_WAVE_MK1));
+    EXPECT_TRUE(view->IsItemEnabled(IDC_WAVE_DELETE_TRACE));
+    EXPECT_EQ(view->ItemText(IDC_WAVE_WAVELENGTH), "1550nm");
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
+TEST_F(TraceWindow, AlreadyOpenFileIsReadAgainAndBadFilesChangeNothing) {
+    const std::string f1 = Numbered(1);
+    Open(f1);
+    Open(Numbered(2));
+    Open(f1);
+    EXPECT_EQ(messages.Last(), "This file has open already.");
+    EXPECT_EQ(theApp.m_byCurSlot, 1);
+    EXPECT_EQ(Combo().size(), 2u);
+    EXPECT_EQ(view->GetCurSel(IDC_WAVE_TRACE_LIST), 0);
+
+    const std::string notSor = folder.Path("notes.sor");
+    TempProgramFolder::WriteFile(notSor, "map of the route\n");
+    messages.Clear();
+    Open(notSor);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"The file cannot be opened."});
+    EXPECT_EQ(Combo().size(), 2u);
+    EXPECT_EQ(theApp.m_byCurSlot, 1);
+}
+
+TEST_F(TraceWindow, FailedFullReadPutsEverythingBack) {
+    for (int i = 1; i <= 5; ++i) Open(Numbered(i));
+    const std::string text1026 = view->ItemText(IDC_WAVE_WAVELENGTH);
+    // A Map that counts more blocks than its own size holds.
+    std::string bytes = TempProgramFolder::ReadFile(Numbered(9));
+    bytes[10] = 19;
+    const std::string broken = folder.Path("broken.sor");
+    TempProgramFolder::WriteFile(broken, bytes);
+    messages.Clear();
+    Open(broken);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"The file cannot be opened."});
+    EXPECT_EQ(Combo(),
+              (std::vector<std::string>{"f1.sor", "f2.sor", "f3.sor", "f4.sor", "f5.sor"}));
+    EXPECT_EQ(theApp.m_byCurSlot, 5);
+    for (int s = 1; s <= 5; ++s) {
+        EXPECT_NEAR(Level(s), 5.0 * s, 0.001) << s;
+        EXPECT_EQ(view->m_strSlotPath[s], folder.Path("f" + std::to_string(s) + ".sor"));
+    }
+    EXPECT_EQ(theApp.m_TraceSlot[5].strFileName, "f5.sor");
+    EXPECT_EQ(view->m_bTraceShown, 1);
+    EXPECT_EQ(view->ItemText(IDC_WAVE_WAVELENGTH), text1026);
+}
+
+TEST_F(TraceWindow, SelectingADeletedFileRemovesItAndDeleteClosesUp) {
+    for (int i = 1; i <= 3; ++i) Open(Numbered(i));
+    std::remove(folder.Path("f2.sor").c_str());
+    messages.Clear();
+    view->ChooseItem(IDC_WAVE_TRACE_LIST, 1);
+    EXPECT_EQ(messages.Last(), "The file cannot be opened.");
+    EXPECT_EQ(Combo(), (std::vector<std::string>{"f1.sor", "f3.sor"}));
+    EXPECT_EQ(theApp.m_byCurSlot, 2);
+    EXPECT_NEAR(Level(2), 15.0, 0.001);
+
+    Open(Numbered(4));
+    view->ChooseItem(IDC_WAVE_TRACE_LIST, 0);
+    EXPECT_EQ(theApp.m_byCurSlot, 1);
+    view->Click(IDC_WAVE_DELETE_TRACE);
+    EXPECT_EQ(Combo(), (std::vector<std::string>{"f3.sor", "f4.sor"}));
+    EXPECT_EQ(theApp.m_byCurSlot, 2);
+    EXPECT_EQ(view->GetCurSel(IDC_WAVE_TRACE_LIST), 1);
+    EXPECT_NEAR(Level(2), 20.0, 0.001);
+
+    view->Click(IDC_WAVE_DELETE_TRACE);
+    view->Click(IDC_WAVE_DELETE_TRACE);
+    EXPECT_TRUE(Combo().empty());
+    EXPECT_EQ(theApp.m_byCurSlot, 0);
+    EXPECT_FALSE(view->IsItemEnabled(IDC_WAVE_MK1));
+    EXPECT_FALSE(view->IsItemEnabled(IDC_WAVE_DELETE_TRACE));
+    EXPECT_EQ(view->ItemText(IDC_WAVE_WAVELENGTH), "");
+    EXPECT_EQ(view->m_bTraceShown, 0);
+    for (int s = 0; s <= 5; ++s) EXPECT_EQ(theApp.m_TraceSlot[s].nPointCount, 0);
+}
+
+TEST_F(TraceWindow, EventRowsAndSummaryOfTheCurrentTrace) {
+    Open(Numbered(1));
+    platform::CListCtrl list = theApp.m_pEventView->GetListCtrl();
+    EXPECT_EQ(list.GetItemCount(), 3);
+    EXPECT_EQ(list.GetItemText(2, 1), "Fiber End");
+    EXPECT_EQ(view->ListCtrl(IDC_WAVE_EVENT_LIST).GetItemCount(), 3);
+    EXPECT_EQ(theApp.m_TraceSlot[1].strTotalLength.rfind("Total Length: ", 0), 0u);
+}
+
+TEST_F(TraceWindow, LanguageSwitchRelabelsTheWindowAndKeepsFourPopups) {
+    std::vector<std::string> names;
+    for (int i = 0; i < view->GetCount(IDC_WAVE_LANGUAGE); ++i)
+        names.push_back(view->GetLBText(IDC_WAVE_LANGUAGE, i));
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    const auto chinese = std::find(names.begin(), names.end(), "Chinese");
+    const auto russian = std::find(names.begin(), names.end(), "Russian");
+    const auto english = std::find(names.begin(), names.end(), "English");
+    ASSERT_NE(chinese, names.end());
+    ASSERT_NE(russian, names.end());
+    ASSERT_NE(english, names.end());
+
+    platform::CMenu* menu = theApp.m_pMainWnd->GetMenu();
+    EXPECT_EQ(menu->GetMenuItemCount(), 4);
+    view->ChooseItem(IDC_WAVE_LANGUAGE, static_cast<int>(chinese - names.begin()));
+    EXPECT_EQ(theApp.m_nLanguage, 1);
+    EXPECT_EQ(view->GetDocument()->GetTitle(), "迹线");
+    EXPECT_EQ(theApp.m_pMainWnd->GetWindowText(), "Quorlix分析软件");
+    EXPECT_EQ(theApp.m_pEventView->GetDocument()->GetTitle(), "事件");
+    EXPECT_EQ(theApp.m_pEventView->GetListCtrl().GetColumnText(2), "距离(km)");
+    EXPECT_EQ(menu->GetMenuString(0), theApp.GetLangString("IDS_MENU_FILE"));
+    EXPECT_EQ(view->ItemText(IDC_WAVE_DELETE_TRACE), theApp.GetLangString("IDD103_1080"));
+    EXPECT_EQ(platform::GetPrivateProfileString("Setting", "Language", "", theApp.m_strIniFile),
+              "Chinese");
+
+    view->ChooseItem(IDC_WAVE_LANGUAGE, static_cast<int>(russian - names.begin()));
+    view->ChooseItem(IDC_WAVE_LANGUAGE, static_cast<int>(english - names.begin()));
+    EXPECT_EQ(theApp.m_nLanguage, 0);
+    EXPECT_EQ(theApp.m_pMainWnd->GetMenu()->GetMenuItemCount(), 4);
+    EXPECT_EQ(theApp.m_pMainWnd->GetWindowText(), "Quorlix analysis system");
+}
+
+TEST_F(TraceWindow, CommandsNeedingATraceSayNoTraceInTheLanguage) {
+    const std::vector<std::pair<int, std::string>> cases{
+        {0, "No trace"}, {1, "当前无迹线"}, {2, "Никаких следов текущее"}, {3, ""}};
+    for (const auto& [lang, text] : cases) {
+        theApp.m_nLanguage = lang;
+        messages.Clear();
+        theApp.m_pMainWnd->RouteCommand(IDM_SAVE_SOR);
+        theApp.m_pMainWnd->RouteCommand(IDM_WAVE_INFORMATION);
+        theApp.m_pMainWnd->RouteCommand(IDM_SAVE_PICTURE);
+        if (text.empty())
+            EXPECT_EQ(messages.Count(), 0u);
+        else
+            EXPECT_EQ(messages.Texts(), std::vector<std::string>(3, text));
+    }
+    theApp.m_nLanguage = 0;
+}
+
+TEST_F(TraceWindow, SavedSorReadsBackWithTheTraceFields) {
+    TestTrace t;
+    t.eventPoints = {300, 900, 1500};
+    t.slope = 0.004;
+    Open(Sor("orig.sor", t));
+    TraceSlot& cur = theApp.m_TraceSlot[1];
+    cur.bDistanceOffsetOn = 1;
+    cur.fDistanceOffset = 12.5f;
+    cur.bLossOffsetOn = 1;
+    cur.fLossOffset = 0.25f;
+    const TraceSlot before = cur;
+    std::vector<double> samples(g_TraceSamples[1], g_TraceSamples[1] + before.nPointCount);
+
+    const std::string saved = folder.Path("saved.sor");
+    chooser.Answer(saved);
+    theApp.m_pMainWnd->ChooseMenuItem(IDM_SAVE_SOR);
+    ASSERT_TRUE(std::ifstream(saved).good());
+
+    theApp.m_byCurSlot = 6;
+    CSorFile reader;
+    ASSERT_EQ(reader.LoadSorIntoView(saved), 1);
+    EXPECT_EQ(messages.Count(), 0u);  // Map and CRC pass
+    const TraceSlot& back = theApp.m_TraceSlot[6];
+    EXPECT_EQ(back.nPointCount, before.nPointCount);
+    for (int i = 0; i < before.nPointCount; i += 97)
+        EXPECT_NEAR(g_TraceSamples[6][i], samples[i], 0.001);
+    ASSERT_EQ(back.nEventCount, 3);
+    EXPECT_EQ(back.Events[0].byType, 2);
+    EXPECT_EQ(back.Events[1].byType, 1);
+    EXPECT_EQ(back.Events[2].byType, 3);
+    EXPECT_EQ(back.strWavelength, before.strWavelength);
+    EXPECT_EQ(back.strPulseWidth, before.strPulseWidth);
+    EXPECT_EQ(back.strRefractiveIndex, before.strRefractiveIndex);
+    EXPECT_EQ(back.Params.nRange, before.Params.nRange);
+    EXPECT_EQ(back.bDistanceOffsetOn, 1);
+    EXPECT_FLOAT_EQ(back.fDistanceOffset, 12.5f);
+    EXPECT_FLOAT_EQ(back.fLossOffset, 0.25f);
+    theApp.m_byCurSlot = 1;
+
+    messages.Clear();
+    const std::string nowhere = folder.Path("no/such/folder/x.sor");
+    chooser.Answer(nowhere);
+    theApp.m_pMainWnd->ChooseMenuItem(IDM_SAVE_SOR);
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_NE(messages.Last().find(nowhere), std::string::npos);
+}
+
+TEST_F(TraceWindow, PictureWhileZoomedHoldsTheVisiblePartOfTheCurrentTrace) {
+    TestTrace low;
+    low.level = 10.0;
+    Open(Sor("low.sor", low));
+    TestTrace high;
+    high.level = 35.0;
+    Open(Sor("high.sor", high));
+    // Zoomed to the first half of the current trace.
+    TraceParams& p = theApp.m_TraceSlot[2].Params;
+    p.dViewXEnd = p.dFullXEnd / 2;
+    view->DrawScreenWave();
+
+    const std::string png = folder.Path("plot.png");
+    chooser.Answer(png);
+    theApp.m_pMainWnd->ChooseMenuItem(IDM_SAVE_PICTURE);
+    EXPECT_EQ(chooser.Calls().back().filter, "*.bmp|*.bmp||");
+    QImage img(QString::fromStdString(png));
+    ASSERT_FALSE(img.isNull());
+    EXPECT_EQ(img.width(), view->GetDlgItem(IDC_WAVE_PLOT)->GetClientRect().Width());
+    // The current trace in its colour across the whole visible window, the
+    // other trace in grey from its first point.
+    const QRgb blue = qRgb(0, 0, 255);
+    const QRgb grey = qRgb(128, 128, 128);
+    int blueColumns = 0, greyColumns = 0;
+    for (int x = 0; x < img.width(); ++x) {
+        bool b = false, g = false;
+        for (int y = 0; y < img.height(); ++y) {
+            b |= img.pixel(x, y) == blue;
+            g |= img.pixel(x, y) == grey;
+        }
+        blueColumns += b;
+        greyColumns += g;
+    }
+    EXPECT_GT(blueColumns, img.width() / 2);
+    EXPECT_GT(greyColumns, img.width() / 2);
+    EXPECT_EQ(messages.Count(), 0u);
+
+    messages.Clear();
+    const std::string gif = folder.Path("plot.gif");
+    chooser.Answer(gif);
+    theApp.m_pMainWnd->ChooseMenuItem(IDM_SAVE_PICTURE);
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_NE(messages.Last().find(gif), std::string::npos);
+}
+
+TEST_F(TraceWindow, TraceInformationCommandOpensTheDialogOnlyForAShownTrace) {
+    Open(Numbered(1));
+    driver.Then(
+        [](platform::CDialog& d) {
+            d.SetItemText(1033, "70000");
+            d.Click(1169);
+        },
+        platform::IDOK);
+    theApp.m_pMainWnd->ChooseMenuItem(IDM_WAVE_INFORMATION);
+    EXPECT_EQ(driver.SeenIds(), std::vector<int>{146});
+    EXPECT_EQ(theApp.m_TraceSlot[1].Info.nFiberNumber, 4464);
+    view->m_bTraceShown = 0;
+    theApp.m_pMainWnd->RouteCommand(IDM_WAVE_INFORMATION);
+    EXPECT_EQ(driver.SeenIds().size(), 1u);
+}
+
+TEST_F(TraceWindow, RemovedPopupCommandsStillReachTheView) {
+    EXPECT_EQ(theApp.m_pMainWnd->GetMenu()->FindCommand(IDM_SHEET), nullptr);
+    for (int id :
+         {IDM_RESPOND, IDM_RESPOND_NEW, IDM_ZERO_RESPOND, IDM_DISTANCE, IDM_COLOR, IDM_TEMP_RESPOND,
+          IDM_TERMINAL, IDM_USB_DOWNLOAD, IDM_JUNCTURE, IDM_ZERO_BMP_RESPOND, IDM_SAVE_TXT,
+          IDM_READ_OTDR_FILE, IDM_AUTO_AMEND, IDM_SHEET})
+        EXPECT_TRUE(view->HasOwnCommand(id)) << id;
+}
+
+}  // namespace
