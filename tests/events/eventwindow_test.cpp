@@ -1,0 +1,129 @@
+// The event-table window as the program starts it: its eight columns in the
+// three languages, the distance headings by unit, relabelling by the trace
+// window's language switch, and the menu commands it passes on to the trace
+// window.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/verdanex.h"
+#include "events/eventview.h"
+#include "platform/winapp.h"
+#include "support/messagelog.h"
+#include "support/tempfolder.h"
+#include "traceview/waveview.h"
+
+namespace {
+
+void ResetApp() {
+    theApp.m_nLanguage = 0;
+    theApp.m_pMainWnd = nullptr;
+    theApp.m_hWaveFrame = nullptr;
+    theApp.m_hEventFrame = nullptr;
+    theApp.m_pWaveView = nullptr;
+    theApp.m_pEventView = nullptr;
+    theApp.m_strExeDir.clear();
+    theApp.m_strIniFile.clear();
+    theApp.m_strLangFile.clear();
+    theApp.m_hSharedMenu.reset();
+    theApp.m_byCurSlot = 0;
+    theApp.m_byComboIndex = 0;
+    for (auto& s : theApp.m_TraceSlot) s = TraceSlot{};
+}
+
+using Headings = std::array<std::string, 8>;
+
+class EventWindow : public ::testing::Test {
+protected:
+    void SetUp() override { ResetApp(); }
+    void TearDown() override {
+        gui.reset();
+        ResetApp();
+    }
+    void Start() {
+        gui = std::make_unique<platform::CWinApp>();
+        ASSERT_TRUE(theApp.InitInstance());
+        view = theApp.m_pWaveView;
+        ASSERT_NE(view, nullptr);
+        ASSERT_NE(theApp.m_pEventView, nullptr);
+    }
+    platform::CListCtrl List() const { return theApp.m_pEventView->GetListCtrl(); }
+    Headings Columns() const {
+        Headings h;
+        for (int c = 0; c < 8; ++c) h[c] = List().GetColumnText(c);
+        return h;
+    }
+    void SwitchLanguage(const std::string& name) {
+        for (int i = 0; i < view->GetCount(IDC_WAVE_LANGUAGE); ++i)
+            if (view->GetLBText(IDC_WAVE_LANGUAGE, i) == name) {
+                view->ChooseItem(IDC_WAVE_LANGUAGE, i);
+                return;
+            }
+        ADD_FAILURE() << "no language " << name;
+    }
+
+    TempProgramFolder folder;
+    MessageLog messages;
+    std::unique_ptr<platform::CWinApp> gui;
+    CWaveView* view = nullptr;
+};
+
+}  // namespace
+
+TEST_F(EventWindow, EightColumnsByLanguageAndDistanceUnit) {
+    Start();
+    ASSERT_EQ(List().GetColumnCount(), 8);
+    EXPECT_EQ(Columns(), (Headings{"Event", "Type", "Distance(km)", "Section(km)", "Loss(dB)",
+                                   "Total Loss(dB)", "Slope(dB/km)", "Reflect.(dB)"}));
+    for (int c = 0; c < 8; ++c) EXPECT_EQ(List().GetColumnWidth(c), c == 1 ? 200 : 100) << c;
+    EXPECT_EQ(List().GetExtendedStyle() & 0x21u, 0x21u);
+
+    // The trace window's redraw names the distance unit in English and Chinese.
+    view->m_nDistanceUnit = 1;
+    view->DrawScreenWave();
+    EXPECT_EQ(List().GetColumnText(2), "Distance(kft)");
+    EXPECT_EQ(List().GetColumnText(3), "Section(kft)");
+
+    // The language switch relabels all eight.
+    SwitchLanguage("Chinese");
+    EXPECT_EQ(Columns(), (Headings{"事件", "类型", "距离(kft)", "段(kft)", "损耗(dB)", "总损耗(dB)",
+                                   "斜率(dB/km)", "反射(dB)"}));
+    view->m_nDistanceUnit = 2;
+    view->DrawScreenWave();
+    EXPECT_EQ(List().GetColumnText(2), "距离(mi)");
+    EXPECT_EQ(List().GetColumnText(3), "段(mi)");
+
+    // Russian headings keep km whatever the unit; the switch has its own
+    // texts for columns 5 and 6.
+    SwitchLanguage("Russian");
+    view->DrawScreenWave();
+    EXPECT_EQ(Columns(), (Headings{"Событие", "Тип", "Расстояние(km)", "Сегмент(km)", "Потери (дБ)",
+                                   "Общие потери (дБ) ", "Склон (дБ / км):", "Отражение (дБ)"}));
+    for (int c = 0; c < 8; ++c) EXPECT_EQ(List().GetColumnWidth(c), c == 1 ? 200 : 100) << c;
+
+    SwitchLanguage("English");
+    view->m_nDistanceUnit = 0;
+    view->DrawScreenWave();
+    EXPECT_EQ(List().GetColumnText(2), "Distance(km)");
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
+TEST_F(EventWindow, MenuCommandsGoOnToTheTraceView) {
+    Start();
+    const int forwarded[] = {57609, 57607, 32818, 32774, 32869, 32872, 32787, 32812, 32814,
+                             32816, 32820, 32823, 32825, 32827, 32829, 32840, 32844, 32851,
+                             32874, 32876, 32853, 32855, 32857, 32861, 32878};
+    std::vector<int> reached;
+    for (int id : forwarded) view->OnCommand(id, [id, &reached] { reached.push_back(id); });
+    for (int id : forwarded) {
+        EXPECT_TRUE(theApp.m_pEventView->HasOwnCommand(id)) << id;
+        theApp.m_pEventView->DispatchOwnCommand(id);
+    }
+    EXPECT_EQ(reached, std::vector<int>(std::begin(forwarded), std::end(forwarded)));
+    // The trace form's own buttons are not among them.
+    for (int id : {1147, 1241, 1036, 32842}) EXPECT_FALSE(theApp.m_pEventView->HasOwnCommand(id));
+}
