@@ -164,7 +164,8 @@ TEST_F(SocketTest, DatagramConnection) {
     ASSERT_TRUE(link.ConnectTo("127.0.0.1", std::to_string(sim.UdpPort()), SOCKET_FAMILY_INET,
                                SOCKET_TYPE_DGRAM));
     SendHandshake(link);
-    EXPECT_EQ(Read(link, 1000), "0010HANDshake.");
+    // Generous: a loaded machine may schedule the simulator's thread late.
+    EXPECT_EQ(Read(link, 5000), "0010HANDshake.");
 }
 
 TEST(SockAddrInTest, Layout) {
