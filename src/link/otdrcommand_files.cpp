@@ -5,6 +5,7 @@
 // payload positions count them, and nothing compares them.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "app/verdanex.h"
 #include "link/commandsupport.h"
@@ -176,20 +177,21 @@ int COTDRCommand::ReadFileContent(int location, std::string name, int block, uin
     const size_t contentAt = echo.size() + 1 + platform::ToAnsi(name).size() + INDEX_WIDTH;
     // Only the bytes count here: the exchange runs on the transport's core,
     // without turning a block of binary content into text.
-    std::vector<uint8_t> sendBuffer(COMMAND_REQUEST_SIZE, 0);
-    std::vector<uint8_t> received(COMMAND_REPLY_SIZE + 1, 0);
+    // Only the bytes that arrive are looked at: the buffers need no zeroing.
+    auto sendBuffer = std::make_unique_for_overwrite<uint8_t[]>(COMMAND_REQUEST_SIZE);
+    auto received = std::make_unique_for_overwrite<uint8_t[]>(COMMAND_REPLY_SIZE + 1);
     const int count = ExchangeCommand(keyword + LocationText(location) + name + blockText,
-                                      COMMAND_TIMEOUT_MS, sendBuffer.data(), received.data(),
+                                      COMMAND_TIMEOUT_MS, sendBuffer.get(), received.get(),
                                       wire::FixedLength(contentAt + FILE_BLOCK_BYTES));
     if (count <= 0) return 0;
     const size_t length = static_cast<size_t>(count);
     // The echo, compared as the reply text would be (it ends at a NUL).
-    if (length < echo.size() || std::memcmp(received.data(), echo.data(), echo.size()) != 0)
+    if (length < echo.size() || std::memcmp(received.get(), echo.data(), echo.size()) != 0)
         return 0;
     // Bytes past the end of the reply come out as zeros.
     std::memset(out, 0, FILE_BLOCK_BYTES);
     if (length > contentAt)
-        std::memcpy(out, received.data() + contentAt,
+        std::memcpy(out, received.get() + contentAt,
                     std::min(FILE_BLOCK_BYTES, length - contentAt));
     return 1;
 }
