@@ -2,6 +2,7 @@
 // instrument runs by itself, against the simulated instrument.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -261,6 +262,36 @@ TEST_F(CalibrationTest, TestParameterCalibrationReportsProgressAndStops) {
     ASSERT_EQ(command.ReadTestParam(1, &endOk, &percent), 1);
     EXPECT_EQ(endOk, 5);
     EXPECT_EQ(percent, 0);
+}
+
+TEST_F(CalibrationTest, WithoutAConnectionNothingIsSent) {
+    theApp.m_Socket.StopComm();
+    std::vector<uint8_t> table(3000);
+    std::vector<ZeroRespondRecord> zero(256);
+    std::string text;
+    int a = 0, b = 0, c = 0;
+    long size = 0;
+    uint8_t block[COTDRCommand::FILE_BLOCK_BYTES];
+    RespondRecord row;
+    row.WaveLength = row.Range = row.PulseWidth = "0";
+    std::array<std::string, 64> colors;
+    const int results[] = {
+        command.ReadDistance(&text, table.data()),
+        command.ReadDistanceParameter(&text, table, 4),
+        command.WriteDistanceParameter(table, 120, 1),
+        command.OpenPortReflect(),
+        command.ReadPortReflect(&a, &b, &c),
+        command.ReadTestParam(1, &a, &b),
+        command.ReadZeroRespondPackets(zero, 4),
+        command.ReadZeroRespondPacksum(&text),
+        command.ReadRespondParameter(&row),
+        command.ReadColorData(&colors),
+        command.ReadImagePacksum(&text),
+        command.ReadFileSize(0, "T3000.SOR", &size, &a),
+        command.ReadFileContent(0, "T3000.SOR", 0, block),
+    };
+    for (int result : results) EXPECT_EQ(result, 0);
+    EXPECT_EQ(sim.RequestCount(), 0u);
 }
 
 }  // namespace

@@ -303,6 +303,16 @@ TEST_F(TablesTest, ZeroDriftPacketCountsAgainstTheTable) {
     EXPECT_EQ(table, before);
 }
 
+TEST_F(TablesTest, ZeroDriftPacketGoesWhereItWasAskedWhateverItsNumberSays) {
+    std::string block;
+    for (int i = 0; i < 64; ++i) block += "0a00ff00120400";
+    Script("3032", "3032MODIfy:RPARameter:ZERO.03" + block);
+    std::vector<ZeroRespondRecord> table = StaleTable();
+    ASSERT_EQ(command.ReadZeroRespondPackets(std::span(table).first(64), 1), 1);
+    EXPECT_EQ(table[63].ListNum, "010");
+    EXPECT_EQ(table[64].ListNum, "stale");
+}
+
 TEST_F(TablesTest, ZeroDriftPacketCountWaitsItsOwnTimeOut) {
     // 2000 ms scaled: a reply later than that but well within 5000 ms misses.
     otdrsim::FaultPlan late;
