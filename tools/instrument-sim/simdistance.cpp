@@ -30,6 +30,7 @@ bool StillRunning(CalibrationRun& run) {
 }
 
 void Start(CalibrationRun& run) {
+    run.started = true;
     run.running = true;
     run.pollsLeft = run.polls;
 }
@@ -92,7 +93,9 @@ void RegisterDistanceCommands(CommandTable& table) {
     table.Add("3061MODIfy:CALIbration:PORTalreflect:RDATa?",
               [](const Request& r, InstrumentState& s) -> std::optional<std::string> {
                   StorageState& st = s.storage;
-                  if (StillRunning(st.portReflect)) return EchoOf(r.keyword) + "N00000000";
+                  // Nothing to report before a start, and while running.
+                  if (!st.portReflect.started || StillRunning(st.portReflect))
+                      return EchoOf(r.keyword) + "N00000000";
                   return EchoOf(r.keyword) + (st.portReflectFails ? "E" : "Y") +
                          Hex(static_cast<unsigned>(st.reflectDA), 4) +
                          Hex(static_cast<unsigned>(st.reflectAD), 4);
@@ -123,7 +126,7 @@ void RegisterDistanceCommands(CommandTable& table) {
                   } else if (StillRunning(st.testParam)) {
                       int step = 100 / std::max(1, st.testParam.polls + 1);
                       st.testPercent = std::min(99, st.testPercent + step);
-                  } else if (!st.testStopped) {
+                  } else if (st.testParam.started && !st.testStopped) {
                       st.testPercent = 100;
                   }
                   const bool done = st.testPercent == 100;

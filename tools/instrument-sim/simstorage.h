@@ -37,6 +37,7 @@ struct FileSystemState {
 // A calibration the instrument runs after its start command: polls answer
 // "running" until pollsLeft reaches 0.
 struct CalibrationRun {
+    bool started = false;  // a start command has come
     bool running = false;
     int pollsLeft = 0;
     int polls = 3;  // polls a run takes
