@@ -353,3 +353,51 @@ TEST_F(TraceWindow, RemovedPopupCommandsStillReachTheView) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TraceWindow, ControlsAreLaidOutAroundThePlot) {
+    const platform::Rect plot = view->ItemRect(IDC_WAVE_PLOT);
+    const platform::Rect plotScreen = view->GetDlgItem(IDC_WAVE_PLOT)->GetWindowRect();
+    const platform::Rect win = view->GetWindowRect();
+    const int W = view->ItemRect(IDC_WAVE_MK1).Width();
+    const int h = view->ItemRect(IDC_WAVE_YZOOM_IN).Height();
+    EXPECT_EQ(plot.Width(), win.right - plotScreen.left - 2 * W);
+    EXPECT_EQ(plot.Height(), win.bottom - plotScreen.top - W);
+    const platform::Rect hs = view->ItemRect(IDC_WAVE_HSCROLL);
+    EXPECT_EQ(hs.left, plot.left);
+    EXPECT_EQ(hs.top, plot.bottom);
+    EXPECT_EQ(hs.Width(), plot.Width());
+    EXPECT_TRUE(view->IsItemVisible(IDC_WAVE_HSCROLL));
+    const platform::Rect vs = view->ItemRect(IDC_WAVE_VSCROLL);
+    EXPECT_EQ(vs.left, plot.right);
+    EXPECT_EQ(vs.Height(), plot.Height());
+    const std::pair<int, int> column[] = {
+        {IDC_WAVE_MK1, 2}, {IDC_WAVE_RESTORE, 18}, {IDC_WAVE_DELETE_EVENT, 24}};
+    for (const auto& [id, k] : column) {
+        EXPECT_EQ(view->ItemRect(id).left, plot.right + h) << id;
+        EXPECT_EQ(view->ItemRect(id).top, plot.top + k * h) << id;
+    }
+    EXPECT_FALSE(view->IsItemEnabled(IDC_WAVE_MK1));
+    EXPECT_EQ(view->ItemText(IDC_WAVE_MARK_CAPTION), "\xCE\x94Mark:");
+    EXPECT_EQ(view->ListCtrl(IDC_WAVE_EVENT_LIST).GetColumnText(5), "Total Loss(dB)");
+    EXPECT_EQ(view->m_dYSpan[2], 25.0);
+    EXPECT_EQ(view->TimerPeriod(CWaveView::kPollTimer), 10000);
+}
+
+TEST_F(TraceWindow, EveryRedrawAlsoDrawsTheReportPicture) {
+    ASSERT_NE(view->m_dcReport, nullptr);
+    EXPECT_EQ(view->m_sizeReport.cx, 1000);
+    EXPECT_EQ(view->m_sizeReport.cy, 700);
+    TestTrace t;
+    t.level = 25.0;
+    Open(Sor("r.sor", t));
+    // The black trace crosses the middle of the picture at 25 dB.
+    const int y = view->m_gdiReport.ValueToY(25.0);
+    int black = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+        black += view->m_dcReport->GetPixel(500, y + dy) == platform::RGB(0, 0, 0);
+    EXPECT_GT(black, 0);
+}
+
+}  // namespace
