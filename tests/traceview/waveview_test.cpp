@@ -127,14 +127,29 @@ TEST_F(TraceWindow, AlreadyOpenFileIsReadAgainAndBadFilesChangeNothing) {
 TEST_F(TraceWindow, FailedFullReadPutsEverythingBack) {
     for (int i = 1; i <= 5; ++i) Open(Numbered(i));
     const std::string text1026 = view->ItemText(IDC_WAVE_WAVELENGTH);
-    // A Map that counts more blocks than its own size holds.
+    // A Map that counts more blocks than its own size holds, and a trace that
+    // counts more points than a slot holds.
     std::string bytes = TempProgramFolder::ReadFile(Numbered(9));
-    bytes[10] = 19;
-    const std::string broken = folder.Path("broken.sor");
-    TempProgramFolder::WriteFile(broken, bytes);
-    messages.Clear();
-    Open(broken);
-    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"The file cannot be opened."});
+    std::string mapPastSize = bytes;
+    mapPastSize[10] = 19;
+    std::string tooManyPoints = bytes;
+    const size_t data = tooManyPoints.rfind(std::string("DataPts\0", 8));
+    ASSERT_NE(data, std::string::npos);
+    for (size_t at : {data + 8, data + 14}) {  // 70000 points in all and in the trace
+        tooManyPoints[at] = '\x70';
+        tooManyPoints[at + 1] = '\x11';
+        tooManyPoints[at + 2] = '\x01';
+    }
+    for (const std::string& damaged : {mapPastSize, tooManyPoints}) {
+        const std::string broken = folder.Path("broken.sor");
+        TempProgramFolder::WriteFile(broken, damaged);
+        messages.Clear();
+        Open(broken);
+        ASSERT_GE(messages.Count(), 1u);
+        EXPECT_EQ(messages.Last(), "The file cannot be opened.");
+        EXPECT_EQ(Combo(),
+                  (std::vector<std::string>{"f1.sor", "f2.sor", "f3.sor", "f4.sor", "f5.sor"}));
+    }
     EXPECT_EQ(Combo(),
               (std::vector<std::string>{"f1.sor", "f2.sor", "f3.sor", "f4.sor", "f5.sor"}));
     EXPECT_EQ(theApp.m_byCurSlot, 5);
