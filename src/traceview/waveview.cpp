@@ -2,6 +2,8 @@
 // the slot commands and the SOR reader ask of it.
 #include "traceview/waveview.h"
 
+#include <algorithm>
+
 #include "app/verdanex.h"
 #include "events/eventview.h"
 #include "traceview/wavelanguage.h"
@@ -186,8 +188,9 @@ void CWaveView::LayoutWaveControls() {
     const platform::Rect P0 = plot->GetWindowRect();
     const platform::Rect V = GetWindowRect();
     platform::Rect P = ItemRect(IDC_WAVE_PLOT);
-    P.right = P.left + (V.right - P0.left - 2 * W);
-    P.bottom = P.top + (V.bottom - P0.top - W);
+    // A window smaller than the form leaves an empty plot, never a negative one.
+    P.right = P.left + std::max(0, V.right - P0.left - 2 * W);
+    P.bottom = P.top + std::max(0, V.bottom - P0.top - W);
     MoveItem(IDC_WAVE_PLOT, P);
 
     const platform::Rect Z = ItemRect(IDC_WAVE_YZOOM_IN);
