@@ -165,6 +165,7 @@ void CWaveView::OnInitialUpdate() {
             list.InsertColumn(c, (*headings)[c], platform::ListColumnFormat::Left,
                               c == 1 ? 200 : 100);
     m_editRefractive.SetNotifyParent(1);
+    InstallViewInput();
     OnDraw();
 }
 

@@ -9,11 +9,16 @@
 #include <string>
 
 #include "controls/numberedit.h"
+#include "core/recorddata.h"
+#include "events/eventedit.h"
+#include "events/traceanalysis.h"
 #include "platform/docview.h"
+#include "platform/viewinput.h"
 #include "plot/devgdi.h"
 #include "tracefile/sorfile.h"
 #include "tracefile/traceslots.h"
 #include "traceview/waveform.h"
+#include "traceview/zoomlogic.h"
 
 // Menu commands the view handles.
 enum WaveCommandId : int {
@@ -130,6 +135,23 @@ public:
     void OnAutoAmend();
     void OnSheet();
 
+    // --- Markers, zoom and scroll, the index entry (waveview_markers.cpp) ---
+    void OnLButtonDown(unsigned nFlags, platform::Point point);
+    void OnMouseMove(unsigned nFlags, platform::Point point);
+    void OnLButtonUp(unsigned nFlags, platform::Point point);
+    void OnRButtonDown(unsigned nFlags, platform::Point point);
+    void OnHScroll(unsigned nSBCode, unsigned nPos, int nBarId);
+    void OnVScroll(unsigned nSBCode, unsigned nPos, int nBarId);
+    void HScrollTrace(unsigned nSBCode, unsigned nPos, int nBarId, int bScreen);
+    void VScrollTrace(unsigned nSBCode, unsigned nPos, int nBarId);
+    // The view's key filter: true when the message is swallowed.
+    bool PreTranslateMessage(unsigned msg, unsigned code);
+    void OnRefractiveEntry();
+
+    // --- Event analysis on the current trace (waveview_events.cpp) ----------
+    uint16_t FindFiberStart();
+    double FitLineSlope(uint16_t start, uint16_t end, uint16_t nParts, bool bNoTrim);
+
     // --- State ----------------------------------------------------------------
     double m_dPrintScaleX = 1.0;
     double m_dPrintScaleY = 1.0;
@@ -151,6 +173,21 @@ public:
     int m_bMk2On = 0;
     int m_nMarkIndex[2] = {-1, -1};
     double m_dMarkValue[2] = {0.0, 0.0};
+    // Markers 1 and 2 by the names the event editing uses.
+    int& m_nMarker1 = m_nMarkIndex[0];
+    int& m_nMarker2 = m_nMarkIndex[1];
+    int m_nMarkerMode[3] = {0, 0, 0};
+    // Set when a marker moved or the window changed; the button-up refreshes
+    // the read-outs while it is set.
+    int m_bReadoutPending = 0;
+    // The intercept of the last line fit (dB at sample 0).
+    double m_dFitIntercept = 0.0;
+    CRecordData m_RecordData;
+    platform::Point m_ptZoomStart;
+    int m_nZoomStartIndex = 0;
+    // What the view keeps of scroll bars 1003 and 1011.
+    zoomlogic::ScrollBarState m_barX;
+    zoomlogic::ScrollBarState m_barY;
     CDevGDI m_gdiScreen;
     int m_nDistanceUnit = 0;
     CDevGDI m_gdiReport;
@@ -192,6 +229,26 @@ public:
 
 private:
     void BindHandlers();
+    // Markers, zoom and the view's input (waveview_markers.cpp).
+    void InstallViewInput();
+    double MarkerValue(int k, int nPointCount, double* pX = nullptr);
+    void SwitchMarkerOn(int k);
+    void MoveMarkerTo(platform::Point point);
+    void ApplyXWindow(double start);
+    void ApplyYWindow(double start);
+    void PushScrollBar(int id, const zoomlogic::ScrollBarState& bar);
+    void RefreshReadouts();
+    zoomlogic::ActiveMarker ZoomMarker();
+    void ZoomBox(platform::Point point);
+    bool m_bIndexRefusedThisPress = false;
+    platform::InputHook m_mouseHook;
+    platform::InputHook m_keyHook;
+    platform::InputHook m_hScrollHook;
+    platform::InputHook m_vScrollHook;
+    // Events (waveview_events.cpp).
+    CTraceAnalysis CurrentAnalysis();
+    void RunThresholdPass(bool bSK7710);
+    eventedit::MarkerInput EditMarkers() const;
     SorViewHooks ReaderHooks();
     platform::CDC* ReportPicture(int nType, int nPicture);
     bool NoTraceMessage();

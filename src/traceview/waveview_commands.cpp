@@ -97,21 +97,8 @@ void CWaveView::OnFilePrintPreview() {}
 
 // --- Operations of later features ---------------------------------------
 
-void CWaveView::OnClearMarkers() {}
-void CWaveView::OnRestore() {}
-void CWaveView::OnMk1() {}
-void CWaveView::OnMk2() {}
-void CWaveView::OnZoomInX() {}
-void CWaveView::OnZoomOutX() {}
-void CWaveView::OnZoomInY() {}
-void CWaveView::OnZoomOutY() {}
-void CWaveView::AddEventAtMarker() {}
-void CWaveView::DeleteEventAtMarker() {}
-void CWaveView::ApplyEventThresholds() {}
-void CWaveView::ApplyEventThresholdsSK7710() {}
-double CWaveView::ComputeOffsetLoss() {
-    return 0.0;
-}
+// Markers, zoom and the index entry: waveview_markers.cpp; the event
+// analysis, the threshold pass and event editing: waveview_events.cpp.
 void CWaveView::ConnectInstrument() {}
 void CWaveView::OnRespond() {}
 void CWaveView::OnRespondNew() {}

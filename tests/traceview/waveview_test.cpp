@@ -195,9 +195,11 @@ TEST_F(TraceWindow, SelectingADeletedFileRemovesItAndDeleteClosesUp) {
 TEST_F(TraceWindow, EventRowsAndSummaryOfTheCurrentTrace) {
     Open(Numbered(1));
     platform::CListCtrl list = theApp.m_pEventView->GetListCtrl();
-    EXPECT_EQ(list.GetItemCount(), 3);
-    EXPECT_EQ(list.GetItemText(2, 1), "Fiber End");
-    EXPECT_EQ(view->ListCtrl(IDC_WAVE_EVENT_LIST).GetItemCount(), 3);
+    // The default thresholds (splice 0.43 dB, slope 0.33 dB/km by value) do
+    // not report the first event's 0.125 dB and 0.25 dB/km: it is not listed.
+    EXPECT_EQ(list.GetItemCount(), 2);
+    EXPECT_EQ(list.GetItemText(1, 1), "Fiber End");
+    EXPECT_EQ(view->ListCtrl(IDC_WAVE_EVENT_LIST).GetItemCount(), 2);
     EXPECT_EQ(theApp.m_TraceSlot[1].strTotalLength.rfind("Total Length: ", 0), 0u);
 }
 

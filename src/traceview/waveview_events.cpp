@@ -1,0 +1,92 @@
+// The trace view's event work: the threshold pass of either model family,
+// the local trace analysis on the current trace, and adding and deleting
+// events at the active marker.
+#include "app/verdanex.h"
+#include "events/eventedit.h"
+#include "events/eventthresholds.h"
+#include "events/traceanalysis.h"
+#include "traceview/waveview.h"
+
+namespace {
+
+int CurrentIndex() {
+    return theApp.m_byCurSlot % TRACE_SLOT_COUNT;
+}
+
+}  // namespace
+
+CTraceAnalysis CWaveView::CurrentAnalysis() {
+    const int cur = CurrentIndex();
+    return CTraceAnalysis(theApp.m_TraceSlot[cur], g_TraceSamples[cur], cur);
+}
+
+void CWaveView::RunThresholdPass(bool bSK7710) {
+    const int cur = CurrentIndex();
+    const auto variant = bSK7710 ? eventpass::Variant::SK7710 : eventpass::Variant::General;
+    if (!eventpass::RunTraceViewPass(theApp.m_TraceSlot[cur], cur, g_TraceSamples[cur],
+                                     theApp.m_LimitParam, m_RecordData, variant,
+                                     theApp.m_nLanguage))
+        return;
+    DrawScreenWave();
+    if (!theApp.m_bTwoPerPage && !theApp.m_bFourPerPage) DrawReportWave(1, 0);
+}
+
+void CWaveView::ApplyEventThresholds() {
+    RunThresholdPass(false);
+}
+
+void CWaveView::ApplyEventThresholdsSK7710() {
+    RunThresholdPass(true);
+}
+
+double CWaveView::FitLineSlope(uint16_t start, uint16_t end, uint16_t nParts, bool bNoTrim) {
+    CTraceAnalysis an = CurrentAnalysis();
+    const double slope = an.FitLineSlope(start, end, nParts, bNoTrim);
+    m_dFitIntercept = an.FitIntercept();
+    return slope;
+}
+
+uint16_t CWaveView::FindFiberStart() {
+    CTraceAnalysis an = CurrentAnalysis();
+    const uint16_t start = an.FindFiberStart();
+    m_dFitIntercept = an.FitIntercept();
+    return start;
+}
+
+double CWaveView::ComputeOffsetLoss() {
+    CTraceAnalysis an = CurrentAnalysis();
+    return an.ComputeOffsetLoss();
+}
+
+eventedit::MarkerInput CWaveView::EditMarkers() const {
+    eventedit::MarkerInput mk;
+    mk.nActive = m_gdiScreen.GetActiveMarker();
+    mk.bShown[0] = m_gdiScreen.IsMarkerShown(0);
+    mk.bShown[1] = m_gdiScreen.IsMarkerShown(1);
+    for (int k = 0; k < 3; ++k) mk.nIndex[k] = m_gdiScreen.GetMarkerIndex(k);
+    return mk;
+}
+
+void CWaveView::AddEventAtMarker() {
+    CTraceAnalysis an = CurrentAnalysis();
+    const eventedit::EditResult r =
+        eventedit::AddEventAtMarker(an, m_nMarker1, m_nMarker2, EditMarkers());
+    m_dFitIntercept = an.FitIntercept();
+    if (r == eventedit::EditResult::NoMarker) return;
+    if (eventpass::VariantFor(an.Slot().strModel) == eventpass::Variant::SK7710)
+        ApplyEventThresholdsSK7710();
+    else
+        ApplyEventThresholds();
+    DrawScreenWave();
+    DrawReportWave(1, 0);
+}
+
+void CWaveView::DeleteEventAtMarker() {
+    CTraceAnalysis an = CurrentAnalysis();
+    const eventedit::EditResult r =
+        eventedit::DeleteEventAtMarker(an, m_nMarker1, m_nMarker2, EditMarkers());
+    m_dFitIntercept = an.FitIntercept();
+    if (r == eventedit::EditResult::NoMarker) return;
+    DrawScreenWave();
+    DrawReportWave(1, 0);
+}

@@ -1,0 +1,410 @@
+// The trace view's markers and read-outs, zoom and scroll, the rubber-band
+// zoom, and the refractive-index entry with the view's key filter.
+#include <algorithm>
+
+#include "app/verdanex.h"
+#include "platform/msgbox.h"
+#include "platform/text.h"
+#include "traceview/markerlogic.h"
+#include "traceview/refractivelogic.h"
+#include "traceview/waveview.h"
+#include "traceview/zoomlogic.h"
+
+using platform::MK_LBUTTON;
+using platform::MK_SHIFT;
+
+namespace {
+
+TraceSlot& CurrentSlot() {
+    return theApp.m_TraceSlot[theApp.m_byCurSlot % TRACE_SLOT_COUNT];
+}
+double* CurrentSamples() {
+    return g_TraceSamples[theApp.m_byCurSlot % TRACE_SLOT_COUNT];
+}
+bool ReportPicturesFollow() {
+    return !theApp.m_bTwoPerPage && !theApp.m_bFourPerPage;
+}
+
+}  // namespace
+
+// --- markers -----------------------------------------------------------------
+
+double CWaveView::MarkerValue(int k, int nPointCount, double* pX) {
+    double value = 0.0, x = 0.0;
+    if (m_gdiScreen.GetMarkerValue(value, x, k, CurrentSamples(), nPointCount) < 0) return 0.0;
+    if (pX) *pX = x;
+    return value;
+}
+
+void CWaveView::SwitchMarkerOn(int k) {
+    for (CDevGDI* gdi : {&m_gdiScreen, &m_gdiReport}) {
+        gdi->ShowMarker(k, true);
+        gdi->SetActiveMarker(k);
+        gdi->SetAbsoluteMarkers(true);
+        for (int w = 0; w <= 6; ++w) gdi->ShowMarkerOnWave(k, w, false);
+        gdi->ShowMarkerOnWave(k, 6, true);
+    }
+    for (int m = 0; m <= 2; ++m)
+        for (int w = 0; w <= 6; ++w) m_gdiReport.SetMarkerTextColor(platform::RGB(0, 0, 0), m, w);
+}
+
+void CWaveView::OnMk1() {
+    SwitchMarkerOn(0);
+    SetCheck(IDC_WAVE_MK1, platform::BST_CHECKED);
+    SetCheck(IDC_WAVE_MK2, platform::BST_UNCHECKED);
+    EnableItem(IDC_WAVE_MK1, true);
+    EnableItem(IDC_WAVE_MK2, true);
+    m_bMk1On = 1;
+    m_nMarkIndex[0] = m_gdiScreen.GetMarkerIndex(0);
+    const TraceSlot& slot = CurrentSlot();
+    const int b = markerlogic::LastVisibleSample(slot);
+    m_dMarkValue[0] = MarkerValue(0, b - slot.Params.nDrawFirstPoint);
+    DrawScreenWave();
+    DrawReportWave(1, 0);
+}
+
+void CWaveView::OnMk2() {
+    SwitchMarkerOn(1);
+    SetCheck(IDC_WAVE_MK2, platform::BST_CHECKED);
+    SetCheck(IDC_WAVE_MK1, platform::BST_UNCHECKED);
+    m_nMarkerMode[1] = 1;
+    m_bMk2On = 1;
+    m_nMarkIndex[1] = m_gdiScreen.GetMarkerIndex(1);
+    const TraceSlot& slot = CurrentSlot();
+    const int b = markerlogic::LastVisibleSample(slot);
+    m_dMarkValue[1] = MarkerValue(1, b - slot.Params.nDrawFirstPoint);
+    DrawScreenWave();
+    DrawReportWave(1, 0);
+}
+
+void CWaveView::OnClearMarkers() {
+    for (CDevGDI* gdi : {&m_gdiScreen, &m_gdiReport})
+        for (int m = 0; m <= 2; ++m) gdi->ShowMarker(m, false);
+    if (IsItemEnabled(IDC_WAVE_MK1)) SetCheck(IDC_WAVE_MK1, platform::BST_UNCHECKED);
+    EnableItem(IDC_WAVE_MK2, false);
+    SetCheck(IDC_WAVE_MK2, platform::BST_UNCHECKED);
+    for (int id : {IDC_WAVE_MK_LOSS, IDC_WAVE_MK_VALUE, IDC_WAVE_MK_DISTANCE, IDC_WAVE_MK_SLOPE})
+        SetItemText(id, "");
+    m_bMk1On = m_bMk2On = 0;
+    m_nMarkIndex[0] = m_nMarkIndex[1] = -1;
+    m_nMarkerMode[0] = m_nMarkerMode[1] = m_nMarkerMode[2] = 0;
+    m_strMarkDistance.clear();
+    m_strMarkLoss.clear();
+    m_strMarkSlope.clear();
+    DrawScreenWave();
+}
+
+// Moves the active marker to the sample under the point (view client
+// coordinates) and takes both markers' indexes and values.
+void CWaveView::MoveMarkerTo(platform::Point point) {
+    const TraceSlot& slot = CurrentSlot();
+    const int a = markerlogic::FirstVisibleSample(slot);
+    const int b = markerlogic::LastVisibleSample(slot);
+    const platform::Rect plot = ItemRect(IDC_WAVE_PLOT);
+    m_gdiScreen.MoveActiveMarker(point.x - plot.left, point.y - plot.top, CurrentSamples(), b - a);
+    const int active = m_gdiScreen.GetActiveMarker();
+    m_gdiReport.SetMarkerIndex(active, m_gdiScreen.GetMarkerIndex(active));
+    for (int k = 0; k < 2; ++k) {
+        m_nMarkIndex[k] = m_gdiScreen.GetMarkerIndex(k);
+        m_dMarkValue[k] = MarkerValue(k, b - slot.Params.nDrawFirstPoint);
+    }
+}
+
+void CWaveView::OnLButtonDown(unsigned nFlags, platform::Point point) {
+    if (nFlags == MK_LBUTTON) {
+        MoveMarkerTo(point);
+        m_bReadoutPending = 1;
+        DrawScreenWave();
+        DrawReportWave(1, 0);
+    } else if (nFlags & MK_SHIFT) {
+        ZoomBox(point);
+    }
+}
+
+void CWaveView::OnMouseMove(unsigned nFlags, platform::Point point) {
+    if (nFlags != MK_LBUTTON) return;
+    MoveMarkerTo(point);
+    DrawScreenWave();
+    m_bReadoutPending = 1;
+}
+
+void CWaveView::OnLButtonUp(unsigned /*nFlags*/, platform::Point /*point*/) {
+    if (!m_bReadoutPending || !m_bTraceShown || !m_gdiScreen.IsMarkerShown(0) ||
+        !m_gdiScreen.IsMarkerShown(1))
+        return;
+    TraceSlot& slot = CurrentSlot();
+    slot.Params.nDrawFirstPoint = markerlogic::FirstVisibleSample(slot);
+    // Distances from the view's marker indexes; the slope between the
+    // engine's markers, from the lower index to the higher.
+    markerlogic::Readout r =
+        markerlogic::ComputeReadout(slot, m_nDistanceUnit, m_nMarkIndex, m_dMarkValue, {});
+    const int i0 = m_gdiScreen.GetMarkerIndex(0), i1 = m_gdiScreen.GetMarkerIndex(1);
+    double slope = 0.0;
+    if (i0 != i1)
+        slope = FitLineSlope(static_cast<uint16_t>(std::min(i0, i1)),
+                             static_cast<uint16_t>(std::max(i0, i1)), 200, true);
+    r.slope = platform::Format("%.3f", slope);
+    r.formSlope = i0 == i1 ? "0.000000" : r.slope;
+    m_strMarkDistance = r.distance;
+    m_strMarkLoss = r.loss;
+    m_strMarkSlope = r.slope;
+    if (GetCheck(IDC_WAVE_MK2) == platform::BST_CHECKED ||
+        (GetCheck(IDC_WAVE_MK1) == platform::BST_CHECKED && m_bMk2On)) {
+        SetItemText(IDC_WAVE_MK_LOSS, r.loss);
+        SetItemText(IDC_WAVE_MK_DISTANCE, r.distance);
+        SetItemText(IDC_WAVE_MK_SLOPE, r.formSlope);
+    }
+    m_bReadoutPending = 0;
+}
+
+void CWaveView::OnRButtonDown(unsigned /*nFlags*/, platform::Point /*point*/) {
+    OnWaveInformation();
+}
+
+// --- zoom and scroll -----------------------------------------------------------
+
+void CWaveView::ApplyXWindow(double start) {
+    const TraceParams& tp = CurrentSlot().Params;
+    for (CDevGDI* gdi : {&m_gdiScreen, &m_gdiReport}) {
+        gdi->SetXRange(start, tp.dViewXEnd, 0);
+        gdi->SetAxisXRange(start, tp.dViewXEnd, 0);
+    }
+}
+
+void CWaveView::ApplyYWindow(double start) {
+    const TraceParams& tp = CurrentSlot().Params;
+    for (CDevGDI* gdi : {&m_gdiScreen, &m_gdiReport}) gdi->SetYRange(start, tp.dViewYEnd);
+}
+
+void CWaveView::PushScrollBar(int id, const zoomlogic::ScrollBarState& bar) {
+    EnableItem(id, bar.bEnabled);
+    SetScrollRange(id, bar.nMin, bar.nMax);
+    SetScrollPos(id, bar.nPos);
+}
+
+void CWaveView::RefreshReadouts() {
+    m_bReadoutPending = 1;
+    OnLButtonUp(MK_LBUTTON, platform::Point{0, 0});
+}
+
+zoomlogic::ActiveMarker CWaveView::ZoomMarker() {
+    zoomlogic::ActiveMarker mk;
+    mk.bShown = m_gdiScreen.IsMarkerShown(0) || m_gdiScreen.IsMarkerShown(1);
+    if (!mk.bShown) return mk;
+    const int k = m_gdiScreen.GetActiveMarker();
+    mk.nIndex = m_gdiScreen.GetMarkerIndex(k);
+    mk.X = [this, k](int count) {
+        double x = 0.0;
+        MarkerValue(k, count, &x);
+        return x;
+    };
+    const TraceSlot& slot = CurrentSlot();
+    mk.dValue = MarkerValue(k, markerlogic::LastVisibleSample(slot) - slot.Params.nDrawFirstPoint);
+    return mk;
+}
+
+void CWaveView::OnZoomInX() {
+    if (!m_bTraceShown) return;
+    TraceSlot& slot = CurrentSlot();
+    const zoomlogic::ZoomStep z =
+        zoomlogic::ZoomInX(slot.Params, slot.nPointCount, m_barX, ZoomMarker());
+    if (!z.bChanged) return;
+    PushScrollBar(IDC_WAVE_HSCROLL, m_barX);
+    ApplyXWindow(slot.Params.dViewXStart);
+    HScrollTrace(zoomlogic::SB_THUMBTRACK, z.nThumb, IDC_WAVE_HSCROLL, 1);
+}
+
+void CWaveView::OnZoomOutX() {
+    if (!m_bTraceShown) return;
+    TraceSlot& slot = CurrentSlot();
+    const zoomlogic::ZoomStep z =
+        zoomlogic::ZoomOutX(slot.Params, slot.nPointCount, m_barX, ZoomMarker());
+    if (!z.bChanged) return;
+    PushScrollBar(IDC_WAVE_HSCROLL, m_barX);
+    ApplyXWindow(slot.Params.dViewXStart);
+    HScrollTrace(zoomlogic::SB_THUMBTRACK, z.nThumb, IDC_WAVE_HSCROLL, 1);
+    if (z.bDisableBar) {
+        m_barX.bEnabled = false;
+        EnableItem(IDC_WAVE_HSCROLL, false);
+    }
+}
+
+void CWaveView::OnZoomInY() {
+    if (!m_bTraceShown) return;
+    TraceSlot& slot = CurrentSlot();
+    const zoomlogic::ZoomStep z = zoomlogic::ZoomInY(slot.Params, m_barY, m_dYSpan, ZoomMarker());
+    if (!z.bChanged) return;
+    PushScrollBar(IDC_WAVE_VSCROLL, m_barY);
+    ApplyYWindow(slot.Params.dViewYStart);
+    VScrollTrace(zoomlogic::SB_THUMBTRACK, z.nThumb, IDC_WAVE_VSCROLL);
+}
+
+void CWaveView::OnZoomOutY() {
+    if (!m_bTraceShown) return;
+    TraceSlot& slot = CurrentSlot();
+    const zoomlogic::ZoomStep z = zoomlogic::ZoomOutY(slot.Params, m_barY, m_dYSpan, ZoomMarker());
+    if (!z.bChanged) return;
+    PushScrollBar(IDC_WAVE_VSCROLL, m_barY);
+    ApplyYWindow(slot.Params.dViewYStart);
+    VScrollTrace(zoomlogic::SB_THUMBTRACK, z.nThumb, IDC_WAVE_VSCROLL);
+    if (z.bDisableBar) {
+        m_barY.bEnabled = false;
+        EnableItem(IDC_WAVE_VSCROLL, false);
+    }
+}
+
+void CWaveView::OnRestore() {
+    if (!m_bTraceShown) return;
+    TraceParams& tp = CurrentSlot().Params;
+    zoomlogic::Restore(tp, m_barX, m_barY, m_dYSpan);
+    m_barX.bEnabled = m_barY.bEnabled = true;  // disabled again after the scrolls
+    PushScrollBar(IDC_WAVE_HSCROLL, m_barX);
+    PushScrollBar(IDC_WAVE_VSCROLL, m_barY);
+    ApplyXWindow(tp.dFullXStart);
+    ApplyYWindow(tp.dFullYStart);
+    HScrollTrace(zoomlogic::SB_THUMBTRACK, 0, IDC_WAVE_HSCROLL, 1);
+    m_barX.bEnabled = false;
+    EnableItem(IDC_WAVE_HSCROLL, false);
+    VScrollTrace(zoomlogic::SB_THUMBTRACK, 0, IDC_WAVE_VSCROLL);
+    m_barY.bEnabled = false;
+    EnableItem(IDC_WAVE_VSCROLL, false);
+}
+
+void CWaveView::OnHScroll(unsigned nSBCode, unsigned nPos, int nBarId) {
+    if (nBarId == IDC_WAVE_HSCROLL) HScrollTrace(nSBCode, nPos, nBarId, 1);
+}
+
+void CWaveView::OnVScroll(unsigned nSBCode, unsigned nPos, int nBarId) {
+    if (nBarId == IDC_WAVE_VSCROLL) VScrollTrace(nSBCode, nPos, nBarId);
+}
+
+void CWaveView::HScrollTrace(unsigned nSBCode, unsigned nPos, int nBarId, int bScreen) {
+    TraceParams& tp = CurrentSlot().Params;
+    if (zoomlogic::HScrollTrace(tp, m_barX, nSBCode, static_cast<int>(nPos))) {
+        SetScrollPos(nBarId, m_barX.nPos);
+        if (bScreen == 1) {
+            m_gdiScreen.SetXRange(tp.dViewXStart, tp.dViewXEnd, 0);
+            m_gdiScreen.SetAxisXRange(tp.dViewXStart, tp.dViewXEnd, 0);
+            DrawScreenWave();
+        }
+        m_gdiReport.SetXRange(tp.dViewXStart, tp.dViewXEnd, 0);
+        m_gdiReport.SetAxisXRange(tp.dViewXStart, tp.dViewXEnd, 0);
+        if (ReportPicturesFollow()) DrawReportWave(1, 0);
+    } else {
+        SetScrollPos(nBarId, m_barX.nPos);
+    }
+    RefreshReadouts();
+}
+
+void CWaveView::VScrollTrace(unsigned nSBCode, unsigned nPos, int nBarId) {
+    TraceParams& tp = CurrentSlot().Params;
+    if (zoomlogic::VScrollTrace(tp, m_barY, nSBCode, static_cast<int>(nPos), m_dYSpan)) {
+        SetScrollPos(nBarId, m_barY.nPos);
+        ApplyYWindow(tp.dViewYStart);
+        DrawScreenWave();
+        if (ReportPicturesFollow()) DrawReportWave(1, 0);
+    } else {
+        SetScrollPos(nBarId, m_barY.nPos);
+    }
+    RefreshReadouts();
+}
+
+void CWaveView::ZoomBox(platform::Point point) {
+    TraceSlot& slot = CurrentSlot();
+    TraceParams& tp = slot.Params;
+    const int a = markerlogic::FirstVisibleSample(slot);
+    const int b = markerlogic::LastVisibleSample(slot);
+    const platform::Rect plot = ItemRect(IDC_WAVE_PLOT);
+    const platform::CRect margins = m_gdiScreen.GetMargins();
+    const int W = plot.Width() - margins.left - margins.right;
+    const int x0 = point.x - plot.left - margins.left;
+    if (x0 < 0 || x0 > W) return;
+    m_ptZoomStart = platform::Point{x0, point.y - plot.top};
+    m_nZoomStartIndex = zoomlogic::ZoomBoxStartIndex(a, b, x0, W);
+    if (m_bTraceShown) {
+        const zoomlogic::ZoomStep z = zoomlogic::ZoomBoxLevel(tp, m_barX);
+        if (!z.bChanged) return;
+        PushScrollBar(IDC_WAVE_HSCROLL, m_barX);
+        ApplyXWindow(tp.dFullXStart);
+        HScrollTrace(zoomlogic::SB_THUMBTRACK, z.nThumb, IDC_WAVE_HSCROLL, 1);
+    }
+    const int level = std::clamp(tp.nZoomLevelX, 0, 4);
+    const int w = tp.byWavelength < TRACE_WAVELENGTH_COUNT ? tp.byWavelength : 0;
+    double& start = m_sorFile.m_dZoomStartPos[level];
+    start = zoomlogic::ZoomStartMetres(m_nZoomStartIndex, tp.dRefractiveIndex[w],
+                                       m_sorFile.m_dFileSamplingRate, tp.dFullXStart);
+    HScrollTrace(zoomlogic::SB_THUMBTRACK, zoomlogic::ZoomBoxThumb(start, slot.bKmUnit),
+                 IDC_WAVE_HSCROLL, 1);
+    const char* unit = slot.bKmUnit == 1 ? "km" : "m";
+    m_gdiScreen.SetXUnit(unit);
+    m_gdiReport.SetXUnit(unit);
+    Invalidate();
+}
+
+// --- keys and the refractive index -----------------------------------------
+
+bool CWaveView::PreTranslateMessage(unsigned msg, unsigned code) {
+    if (msg < 0x0100 || msg > 0x0109) return false;
+    if (code >= 0x25 && code <= 0x28) return true;
+    if (code == 0x0D && FocusedItem() == IDC_WAVE_REFRACTIVE) {
+        // The messages of one Enter press after a refused entry went to the
+        // range message, not to the edit.
+        if (msg == platform::WM_KEYDOWN)
+            m_bIndexRefusedThisPress = false;
+        else if (m_bIndexRefusedThisPress)
+            return false;
+        OnRefractiveEntry();
+    }
+    return false;
+}
+
+void CWaveView::OnRefractiveEntry() {
+    const refractive::EntryOutcome out = refractive::ApplyRefractiveEntry(
+        CurrentSlot(), ItemText(IDC_WAVE_REFRACTIVE), m_RecordData);
+    switch (out.result) {
+        case refractive::EntryResult::NoTrace:
+            SetItemText(IDC_WAVE_REFRACTIVE, "");
+            break;
+        case refractive::EntryResult::Refused:
+            m_bIndexRefusedThisPress = true;
+            SetItemText(IDC_WAVE_REFRACTIVE, out.editText);
+            FocusItem(IDC_WAVE_REFRACTIVE);
+            break;
+        case refractive::EntryResult::Unchanged:
+            break;
+        case refractive::EntryResult::Applied:
+            DrawScreenWave();
+            DrawReportWave(1, 0);
+            break;
+    }
+}
+
+void CWaveView::InstallViewInput() {
+    m_mouseHook =
+        platform::HookViewMouse(*this, {IDC_WAVE_PLOT}, [this](const platform::MouseMessage& m) {
+            switch (m.msg) {
+                case platform::WM_LBUTTONDOWN:
+                    OnLButtonDown(m.flags, m.pt);
+                    return true;
+                case platform::WM_MOUSEMOVE:
+                    OnMouseMove(m.flags, m.pt);
+                    return false;
+                case platform::WM_LBUTTONUP:
+                    OnLButtonUp(m.flags, m.pt);
+                    return true;
+                case platform::WM_RBUTTONDOWN:
+                    OnRButtonDown(m.flags, m.pt);
+                    return true;
+                default:
+                    return false;
+            }
+        });
+    m_keyHook = platform::HookKeyMessages(
+        *this, [this](unsigned msg, unsigned code) { return PreTranslateMessage(msg, code); });
+    m_hScrollHook = platform::HookScrollCodes(*this, IDC_WAVE_HSCROLL, [this](unsigned c, int p) {
+        OnHScroll(c, static_cast<unsigned>(p), IDC_WAVE_HSCROLL);
+    });
+    m_vScrollHook = platform::HookScrollCodes(*this, IDC_WAVE_VSCROLL, [this](unsigned c, int p) {
+        OnVScroll(c, static_cast<unsigned>(p), IDC_WAVE_VSCROLL);
+    });
+}

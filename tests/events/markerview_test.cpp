@@ -1,0 +1,343 @@
+// The trace window's markers, zoom and scroll, refractive index and event
+// editing as a user drives them: mouse clicks and drags on the plot, the
+// form's buttons, the scroll bars and keys typed into the index edit.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTest>
+#include <QWidget>
+#include <cmath>
+#include <memory>
+
+#include "app/mainfrm.h"
+#include "app/verdanex.h"
+#include "core/recorddata.h"
+#include "events/eventview.h"
+#include "eventtraces.h"
+#include "platform/profile.h"
+#include "platform/text.h"
+#include "platform/winapp.h"
+#include "platform/wnd_p.h"
+#include "support/messagelog.h"
+#include "support/tempfolder.h"
+#include "traceview/waveview.h"
+
+namespace {
+
+void ResetApp() {
+    theApp.m_nLanguage = 0;
+    theApp.m_pMainWnd = nullptr;
+    theApp.m_hWaveFrame = nullptr;
+    theApp.m_hEventFrame = nullptr;
+    theApp.m_pWaveView = nullptr;
+    theApp.m_pEventView = nullptr;
+    theApp.m_strExeDir.clear();
+    theApp.m_strIniFile.clear();
+    theApp.m_strLangFile.clear();
+    theApp.m_hSharedMenu.reset();
+    theApp.m_byCurSlot = 0;
+    theApp.m_byComboIndex = 0;
+    for (auto& s : theApp.m_TraceSlot) s = TraceSlot{};
+}
+
+class MarkerView : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetApp();
+        gui = std::make_unique<platform::CWinApp>();
+        ASSERT_TRUE(theApp.InitInstance());
+        view = theApp.m_pWaveView;
+        ASSERT_NE(view, nullptr);
+        QWidget* top = platform::WidgetOf(*theApp.m_pMainWnd);
+        ASSERT_NE(top, nullptr);
+        top->show();
+        top->activateWindow();
+        QApplication::setActiveWindow(top);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+        messages.Clear();
+    }
+    void TearDown() override {
+        gui.reset();
+        ResetApp();
+    }
+
+    void Open(const EventTestTrace& t, const std::string& name = "t.sor") {
+        const std::string path = folder.Path(name);
+        ASSERT_TRUE(WriteEventTestSor(path, t));
+        view->OpenSorFile(path);
+        ASSERT_EQ(view->m_bTraceShown, 1);
+    }
+    TraceSlot& Slot() const { return theApp.m_TraceSlot[theApp.m_byCurSlot]; }
+    QWidget* Plot() const { return platform::ItemWidget(*view, IDC_WAVE_PLOT); }
+    QWidget* Item(int id) const { return platform::ItemWidget(*view, id); }
+
+    // The pixel of the plot over visible sample k.
+    QPoint PixelOf(int k) const {
+        const platform::CRect m = view->m_gdiScreen.GetMargins();
+        const int W = Plot()->width() - m.left - m.right;
+        const TraceSlot& s = Slot();
+        const int a = static_cast<int>(s.nPointCount * s.Params.dViewXStart / s.Params.dFullXEnd);
+        const int b = static_cast<int>(s.nPointCount * s.Params.dViewXEnd / s.Params.dFullXEnd);
+        return QPoint(m.left + static_cast<int>((k - a) * static_cast<double>(W) / (b - a)),
+                      Plot()->height() / 2);
+    }
+    void Mouse(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons,
+               Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QMouseEvent ev(type, QPointF(p), Plot()->mapToGlobal(QPointF(p)), button, buttons, mods);
+        QApplication::sendEvent(Plot(), &ev);
+    }
+    void ClickPlot(QPoint p, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        Mouse(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, mods);
+        Mouse(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton, mods);
+    }
+    void DragPlot(QPoint from, QPoint to) {
+        Mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        Mouse(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+        Mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        Mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    }
+    void TypeIndex(const std::string& text) {
+        QWidget* edit = Item(IDC_WAVE_REFRACTIVE);
+        edit->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+        view->SetItemText(IDC_WAVE_REFRACTIVE, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    std::string Readout(int id) const { return view->ItemText(id); }
+
+    TempProgramFolder folder;
+    MessageLog messages;
+    std::unique_ptr<platform::CWinApp> gui;
+    CWaveView* view = nullptr;
+};
+
+}  // namespace
+
+TEST_F(MarkerView, ClicksAndDragsMoveTheMarkersAndTheReadoutsFollow) {
+    EventTestTrace t;
+    t.points = 5000;
+    t.eventPoints = {1500, 4000};
+    Open(t);
+    EXPECT_TRUE(view->IsItemEnabled(IDC_WAVE_MK1));
+    EXPECT_FALSE(view->IsItemEnabled(IDC_WAVE_MK2));
+
+    view->Click(IDC_WAVE_MK1);
+    EXPECT_TRUE(view->IsItemEnabled(IDC_WAVE_MK2));
+    ClickPlot(PixelOf(1000));
+    const int i0 = view->m_gdiScreen.GetMarkerIndex(0);
+    EXPECT_NEAR(i0, 1000, 60);
+    EXPECT_EQ(view->m_nMarkIndex[0], i0);
+    EXPECT_EQ(Readout(IDC_WAVE_MK_DISTANCE), "");  // one marker: no read-out
+
+    view->Click(IDC_WAVE_MK2);
+    ClickPlot(PixelOf(3000));
+    const int i1 = view->m_gdiScreen.GetMarkerIndex(1);
+    EXPECT_NEAR(i1, 3000, 60);
+    const TraceSlot& s = Slot();
+    const double* samples = g_TraceSamples[theApp.m_byCurSlot];
+    EXPECT_EQ(Readout(IDC_WAVE_MK_DISTANCE),
+              platform::Format("%.3f", (i1 - i0) * s.Params.dFullXEnd / s.nPointCount));
+    EXPECT_EQ(Readout(IDC_WAVE_MK_LOSS), platform::Format("%.2f", samples[i0] - samples[i1]));
+    const std::string slope = platform::Format("%.3f", view->FitLineSlope(i0, i1, 200, true));
+    EXPECT_EQ(Readout(IDC_WAVE_MK_SLOPE), slope);
+    EXPECT_EQ(view->m_strMarkSlope, slope);
+
+    // Both markers on one sample.
+    view->Click(IDC_WAVE_MK1);
+    ClickPlot(PixelOf(3000));
+    EXPECT_EQ(view->m_gdiScreen.GetMarkerIndex(0), i1);
+    EXPECT_EQ(Readout(IDC_WAVE_MK_DISTANCE), "0.000");
+    EXPECT_EQ(Readout(IDC_WAVE_MK_LOSS), "0.00");
+    EXPECT_EQ(Readout(IDC_WAVE_MK_SLOPE), "0.000000");
+    EXPECT_EQ(view->m_strMarkSlope, "0.000");
+
+    // A drag takes marker 0 along; the read-outs follow on release.
+    DragPlot(PixelOf(3000), PixelOf(500));
+    const int dragged = view->m_gdiScreen.GetMarkerIndex(0);
+    EXPECT_NEAR(dragged, 500, 60);
+    EXPECT_EQ(Readout(IDC_WAVE_MK_DISTANCE),
+              platform::Format("%.3f", (i1 - dragged) * s.Params.dFullXEnd / s.nPointCount));
+    EXPECT_EQ(Readout(IDC_WAVE_MK_LOSS), platform::Format("%.2f", samples[dragged] - samples[i1]));
+
+    // Clear empties the read-outs and disables Mk2.
+    view->Click(IDC_WAVE_CLEAR_MARKERS);
+    EXPECT_EQ(Readout(IDC_WAVE_MK_DISTANCE), "");
+    EXPECT_EQ(Readout(IDC_WAVE_MK_SLOPE), "");
+    EXPECT_FALSE(view->IsItemEnabled(IDC_WAVE_MK2));
+    EXPECT_EQ(view->m_nMarkIndex[0], -1);
+    EXPECT_EQ(view->m_strMarkDistance, "");
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
+TEST_F(MarkerView, ZoomButtonsScrollBarsAndRestore) {
+    // No trace: the buttons do nothing.
+    for (int id : {IDC_WAVE_XZOOM_IN, IDC_WAVE_YZOOM_IN, IDC_WAVE_XZOOM_OUT, IDC_WAVE_RESTORE})
+        view->Click(id);
+    EXPECT_EQ(Slot().Params.nZoomLevelX, 0);
+    EXPECT_EQ(Slot().Params.nZoomLevelY, 0);
+
+    EventTestTrace t;
+    t.points = 48950;  // about 100 km
+    t.eventPoints = {10000, 40000};
+    Open(t);
+    TraceParams& tp = Slot().Params;
+    const double full = tp.dFullXEnd;
+    ASSERT_EQ(Slot().bKmUnit, 1);
+    EXPECT_NEAR(full, 100.0, 0.1);
+    for (int level = 1; level <= 4; ++level) {
+        view->Click(IDC_WAVE_XZOOM_IN);
+        EXPECT_EQ(tp.nZoomLevelX, level);
+        EXPECT_NEAR(tp.dViewXEnd - tp.dViewXStart, full / (1 << level), 1e-9);
+    }
+    EXPECT_TRUE(view->IsItemEnabled(IDC_WAVE_HSCROLL));
+    const double start = tp.dViewXStart;
+    view->Click(IDC_WAVE_XZOOM_IN);  // level 4 is the limit
+    EXPECT_EQ(tp.nZoomLevelX, 4);
+    EXPECT_EQ(tp.dViewXStart, start);
+
+    // The scroll bar's arrow moves the window by one km.
+    view->Click(IDC_WAVE_XZOOM_OUT);
+    view->Click(IDC_WAVE_XZOOM_OUT);
+    view->Click(IDC_WAVE_XZOOM_OUT);
+    ASSERT_EQ(tp.nZoomLevelX, 1);
+    auto* bar = qobject_cast<QScrollBar*>(Item(IDC_WAVE_HSCROLL));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->maximum(), static_cast<int>(full - full / 2));
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_DOUBLE_EQ(tp.dViewXStart, 2.0);
+    EXPECT_EQ(bar->value(), 2);
+    EXPECT_EQ(tp.nViewFirstPoint, 2);
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);  // leaves the window
+    EXPECT_DOUBLE_EQ(tp.dViewXStart, 2.0);
+    EXPECT_EQ(bar->value(), 2);
+
+    // Y zoom around the active marker at its level.
+    view->Click(IDC_WAVE_MK1);
+    ClickPlot(PixelOf(15000));
+    const double v = view->m_dMarkValue[0];
+    view->Click(IDC_WAVE_YZOOM_IN);
+    EXPECT_EQ(tp.nZoomLevelY, 1);
+    EXPECT_NEAR(tp.dViewYEnd - tp.dViewYStart, 40.0, 1e-9);
+    EXPECT_NEAR((v - tp.dViewYStart) / 40.0, v / 50.0, 1e-9);  // same height on the plot
+    EXPECT_TRUE(view->IsItemEnabled(IDC_WAVE_VSCROLL));
+
+    view->Click(IDC_WAVE_RESTORE);
+    EXPECT_EQ(tp.nZoomLevelX, 0);
+    EXPECT_EQ(tp.nZoomLevelY, 0);
+    EXPECT_DOUBLE_EQ(tp.dViewXStart, 0.0);
+    EXPECT_DOUBLE_EQ(tp.dViewXEnd, full);
+    EXPECT_DOUBLE_EQ(tp.dViewYEnd, 50.0);
+    EXPECT_FALSE(view->IsItemEnabled(IDC_WAVE_HSCROLL));
+    EXPECT_FALSE(view->IsItemEnabled(IDC_WAVE_VSCROLL));
+
+    // Shift+click: one level in, the window starting at the press point cut
+    // to a whole km.
+    view->Click(IDC_WAVE_CLEAR_MARKERS);
+    const QPoint p = PixelOf(11600);
+    ClickPlot(p, Qt::ShiftModifier);
+    EXPECT_EQ(tp.nZoomLevelX, 1);
+    const int km = static_cast<int>(view->m_nZoomStartIndex * full / Slot().nPointCount);
+    EXPECT_NEAR(km, 23, 1);
+    EXPECT_DOUBLE_EQ(tp.dViewXStart, km);
+    // Left of the plot area: nothing.
+    ClickPlot(QPoint(1, p.y()), Qt::ShiftModifier);
+    EXPECT_EQ(tp.nZoomLevelX, 1);
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
+TEST_F(MarkerView, RefractiveIndexByEnter) {
+    EventTestTrace t;
+    t.points = 4993;  // 10,200 m at 1.4675
+    t.eventPoints = {1000, 3000, 4500};
+    Open(t);
+    TraceSlot& s = Slot();
+    ASSERT_EQ(s.bKmUnit, 1);
+    const double length = s.dTraceLength;
+    EXPECT_NEAR(length, 10200.0, 1.0);
+    const double d1 = s.Events[1].dDistance;
+
+    // Refused texts leave the index; the edit gets the low bound.
+    for (const char* bad : {"1.8", "1"}) {
+        messages.Clear();
+        TypeIndex(bad);
+        ASSERT_EQ(messages.Count(), 1u) << bad;
+        EXPECT_EQ(messages.Last(), "Invalid value! Range:1.30--1.70");
+        EXPECT_EQ(view->ItemText(IDC_WAVE_REFRACTIVE), "1.30000");
+        EXPECT_EQ(s.Params.dRefractiveIndex[s.Params.byWavelength], 1.4675);
+        EXPECT_DOUBLE_EQ(s.dTraceLength, length);
+    }
+
+    // One Enter press applies once.
+    messages.Clear();
+    TypeIndex("1.5");
+    EXPECT_EQ(messages.Count(), 0u);
+    EXPECT_EQ(s.Params.dRefractiveIndex[s.Params.byWavelength], 1.5);
+    EXPECT_EQ(s.strRefractiveIndex, "1.50000");
+    EXPECT_NEAR(s.dTraceLength, length * 1.4675 / 1.5, 1e-6);
+    EXPECT_NEAR(s.dTraceLength, 9979.0, 1.0);
+    EXPECT_EQ(s.bKmUnit, 0);
+    EXPECT_NEAR(s.Params.dFullXEnd, s.dTraceLength, 1e-9);
+    EXPECT_NEAR(s.Events[1].dDistance, d1 * 1.4675 / 1.5, 1e-6);
+
+    // The arrow codes and their characters never reach the view's edits.
+    view->SetItemText(IDC_WAVE_REFRACTIVE, "1.5");
+    QWidget* edit = Item(IDC_WAVE_REFRACTIVE);
+    edit->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClicks(edit, "%&'(");
+    QTest::keyClick(edit, Qt::Key_Left);
+    QTest::keyClicks(edit, "0");
+    EXPECT_EQ(view->ItemText(IDC_WAVE_REFRACTIVE), "1.50");
+}
+
+TEST_F(MarkerView, EventsAddedAndDeletedAtTheMarker) {
+    EventTestTrace t;
+    t.points = 5000;
+    t.level = [](int i) {
+        double v = 30.0 - 0.0003 * i;
+        if (i >= 1500) v -= 1.0;
+        if (i >= 3500) v -= 1.0;
+        return i >= 4500 ? 1.0 : v;
+    };
+    t.eventPoints = {1500, 3500, 4500};
+    // Every value reported, so the list shows every event.
+    const std::string ini = CRecordData().GetIniPath();
+    platform::WritePrivateProfileString("LIMIT", "SPLICELIMIT", "ALL", ini);
+    platform::WritePrivateProfileString("LIMIT", "SLOPELIMIT", "ALL", ini);
+    Open(t);
+    TraceSlot& s = Slot();
+    ASSERT_EQ(s.nEventCount, 3);
+    platform::CListCtrl rows = theApp.m_pEventView->GetListCtrl();
+    ASSERT_EQ(rows.GetItemCount(), 3);
+
+    // Without a marker nothing happens.
+    view->Click(IDC_WAVE_ADD_EVENT);
+    EXPECT_EQ(s.nEventCount, 3);
+
+    view->Click(IDC_WAVE_MK1);
+    ClickPlot(PixelOf(2700));
+    const int at = view->m_gdiScreen.GetMarkerIndex(0);
+    view->Click(IDC_WAVE_ADD_EVENT);
+    ASSERT_EQ(s.nEventCount, 4);
+    EXPECT_EQ(s.Events[1].wPoint, at);
+    EXPECT_EQ(s.Events[1].bUserAdded, 1);
+    EXPECT_EQ(rows.GetItemCount(), 4);
+    EXPECT_EQ(view->ListCtrl(IDC_WAVE_EVENT_LIST).GetItemCount(), 4);
+    EXPECT_EQ(rows.GetItemText(1, 0), "2");
+
+    // Delete at the same marker twice: first the added event, then the one
+    // the user now sees nearest (3500, not 1500).
+    view->Click(IDC_WAVE_DELETE_EVENT);
+    ASSERT_EQ(s.nEventCount, 3);
+    EXPECT_EQ(s.Events[1].wPoint, 3500);
+    EXPECT_EQ(rows.GetItemCount(), 3);
+    view->Click(IDC_WAVE_DELETE_EVENT);
+    ASSERT_EQ(s.nEventCount, 2);
+    EXPECT_EQ(s.Events[0].wPoint, 1500);
+    EXPECT_EQ(s.Events[1].wPoint, 4500);
+    EXPECT_EQ(rows.GetItemCount(), 2);
+    EXPECT_EQ(messages.Count(), 0u);
+}
