@@ -229,7 +229,11 @@ int CWaveView::CheckSorFile(const std::string& path) {
     return m_sorFile.CheckSorFile(path);
 }
 int CWaveView::LoadSorIntoView(const std::string& path) {
-    return m_sorFile.LoadSorIntoView(path);
+    ++m_nRedrawHold;
+    const int result = m_sorFile.LoadSorIntoView(path);
+    --m_nRedrawHold;
+    FlushHeldRedraws();
+    return result;
 }
 int CWaveView::WriteSorFile(const std::string& path) {
     return m_sorFile.WriteSorFile(path);

@@ -7,6 +7,8 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "controls/numberedit.h"
 #include "core/recorddata.h"
@@ -241,6 +243,12 @@ private:
     zoomlogic::ActiveMarker ZoomMarker();
     void ZoomBox(platform::Point point);
     bool m_bIndexRefusedThisPress = false;
+    // Redraws asked for while a file is read into the view are made once,
+    // when the read ends (nothing is shown in between).
+    int m_nRedrawHold = 0;
+    bool m_bScreenRedrawHeld = false;
+    std::vector<std::pair<int, int>> m_reportRedrawsHeld;
+    void FlushHeldRedraws();
     platform::InputHook m_mouseHook;
     platform::InputHook m_keyHook;
     platform::InputHook m_hScrollHook;

@@ -1,5 +1,7 @@
 // The trace view's plots: the screen engine on control 1002, the report
 // engine on the report pictures, and the pictures themselves.
+#include <algorithm>
+
 #include "app/verdanex.h"
 #include "platform/ctl_datetime.h"
 #include "traceview/waverender.h"
@@ -48,6 +50,10 @@ void CWaveView::InitScreenGdi() {
 }
 
 void CWaveView::DrawScreenWave() {
+    if (m_nRedrawHold > 0) {
+        m_bScreenRedrawHeld = true;
+        return;
+    }
     waverender::RenderInput in;
     in.target = wavetext::Target::Screen;
     in.nDistanceUnit = m_nDistanceUnit;
@@ -106,7 +112,25 @@ void CWaveView::InitReportGdi(int nType, int nPicture) {
     m_gdiReport.SetAllLimitLinesColor(kBlack);
 }
 
+void CWaveView::FlushHeldRedraws() {
+    if (m_nRedrawHold > 0) return;
+    if (m_bScreenRedrawHeld) {
+        m_bScreenRedrawHeld = false;
+        DrawScreenWave();
+    }
+    const std::vector<std::pair<int, int>> reports = std::move(m_reportRedrawsHeld);
+    m_reportRedrawsHeld.clear();
+    for (const auto& [layout, picture] : reports) DrawReportWave(layout, picture);
+}
+
 void CWaveView::DrawReportWave(int nLayout, int nPicture) {
+    if (m_nRedrawHold > 0) {
+        const std::pair<int, int> which{nLayout, nPicture};
+        if (std::find(m_reportRedrawsHeld.begin(), m_reportRedrawsHeld.end(), which) ==
+            m_reportRedrawsHeld.end())
+            m_reportRedrawsHeld.push_back(which);
+        return;
+    }
     if (theApp.m_bTwoPerPage) {
         InitReportGdi(2, nPicture == 0 ? 0 : 1);
     } else if (theApp.m_bFourPerPage) {
