@@ -341,3 +341,62 @@ TEST_F(MarkerView, EventsAddedAndDeletedAtTheMarker) {
     EXPECT_EQ(rows.GetItemCount(), 2);
     EXPECT_EQ(messages.Count(), 0u);
 }
+
+TEST_F(MarkerView, ReadoutsWaitForBothMarkersAndTheNextClick) {
+    EventTestTrace t;
+    t.eventPoints = {1500, 4000};
+    Open(t);
+    view->Click(IDC_WAVE_MK1);
+    ClickPlot(PixelOf(1000));
+    ClickPlot(PixelOf(1200));
+    EXPECT_EQ(Readout(IDC_WAVE_MK_LOSS), "");
+    // Mk2 alone does not refresh; the next click does.
+    view->Click(IDC_WAVE_MK2);
+    EXPECT_EQ(Readout(IDC_WAVE_MK_LOSS), "");
+    EXPECT_EQ(view->m_nMarkerMode[1], 1);
+    ClickPlot(PixelOf(2000));
+    EXPECT_NE(Readout(IDC_WAVE_MK_LOSS), "");
+    EXPECT_NE(Readout(IDC_WAVE_MK_DISTANCE), "");
+    // A click outside the plot area leaves the markers where they are.
+    const int before = view->m_gdiScreen.GetMarkerIndex(1);
+    ClickPlot(QPoint(1, 1));
+    EXPECT_EQ(view->m_gdiScreen.GetMarkerIndex(1), before);
+}
+
+TEST_F(MarkerView, RightClickWithoutATraceSaysSoInTheLanguage) {
+    theApp.m_nLanguage = 2;
+    Mouse(QEvent::MouseButtonPress, QPoint(50, 50), Qt::RightButton, Qt::RightButton);
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Last(), "Никаких следов текущее");
+}
+
+TEST_F(MarkerView, AFullEventTableRefusesTheAddButIsJudgedAndRedrawn) {
+    EventTestTrace t;
+    t.eventPoints = {1500, 3500, 4500};
+    const std::string ini = CRecordData().GetIniPath();
+    platform::WritePrivateProfileString("LIMIT", "SPLICELIMIT", "ALL", ini);
+    platform::WritePrivateProfileString("LIMIT", "SLOPELIMIT", "ALL", ini);
+    Open(t);
+    TraceSlot& s = Slot();
+    for (int i = 3; i < TRACE_MAX_EVENTS; ++i) {
+        s.Events[i] = s.Events[2];
+        s.Events[i].wPoint = static_cast<uint16_t>(4500 + i);
+        s.Events[i].nIndex = i;
+        s.Events[i].byType = 0;
+    }
+    s.Events[2].byType = 0;
+    s.Events[2].fReflectance = 0.0f;
+    s.nEventCount = TRACE_MAX_EVENTS;
+    platform::CListCtrl rows = theApp.m_pEventView->GetListCtrl();
+    ASSERT_EQ(rows.GetItemCount(), 3);
+
+    view->Click(IDC_WAVE_MK1);
+    ClickPlot(PixelOf(2500));
+    view->Click(IDC_WAVE_ADD_EVENT);
+    EXPECT_EQ(s.nEventCount, TRACE_MAX_EVENTS);
+    EXPECT_EQ(s.Events[2].byType, 2);                     // the type reset ran
+    EXPECT_EQ(s.Events[TRACE_MAX_EVENTS - 1].byType, 3);  // the pass chose the end
+    EXPECT_EQ(s.nShownEventCount, TRACE_MAX_EVENTS);
+    EXPECT_EQ(rows.GetItemCount(), TRACE_MAX_EVENTS);  // and the list was drawn again
+    EXPECT_EQ(messages.Count(), 0u);
+}
