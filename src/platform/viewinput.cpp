@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QRubberBand>
 
 #include "platform/wnd_p.h"
 
@@ -210,6 +211,39 @@ InputHook HookScrollCodes(CWnd& wnd, int id, std::function<void(unsigned code, i
         handler(code, pos);
     });
     return MakeHook(wnd, holder);
+}
+
+struct CRubberBand::Impl {
+    QPointer<QRubberBand> band;
+    QPoint start;
+    ~Impl() { delete band.data(); }
+};
+
+CRubberBand::CRubberBand() : m_impl(std::make_unique<Impl>()) {}
+CRubberBand::~CRubberBand() = default;
+
+void CRubberBand::Begin(CWnd& wnd, Point start) {
+    End();
+    QWidget* host = wnd.State().Host();
+    if (!host) return;
+    m_impl->band = new QRubberBand(QRubberBand::Rectangle, host);
+    m_impl->start = QPoint(start.x, start.y);
+    m_impl->band->setGeometry(QRect(m_impl->start, QSize()));
+    m_impl->band->show();
+}
+
+void CRubberBand::Move(Point to) {
+    if (!m_impl->band) return;
+    m_impl->band->setGeometry(QRect(m_impl->start, QPoint(to.x, to.y)).normalized());
+}
+
+void CRubberBand::End() {
+    delete m_impl->band.data();
+    m_impl->band = nullptr;
+}
+
+bool CRubberBand::IsTracking() const {
+    return m_impl->band != nullptr;
 }
 
 }  // namespace platform

@@ -88,4 +88,24 @@ InputHook HookKeyMessages(CWnd& wnd, std::function<bool(unsigned msg, unsigned c
 // the one the handler leaves (SetScrollPos), not Qt's own step.
 InputHook HookScrollCodes(CWnd& wnd, int id, std::function<void(unsigned code, int pos)> handler);
 
+// The dotted rubber band a user drags over a window (client coordinates of
+// the window's controls); it only shows the band, the caller decides what
+// the drag means.
+class CRubberBand {
+public:
+    CRubberBand();
+    ~CRubberBand();
+    CRubberBand(const CRubberBand&) = delete;
+    CRubberBand& operator=(const CRubberBand&) = delete;
+
+    void Begin(CWnd& wnd, Point start);
+    void Move(Point to);
+    void End();
+    bool IsTracking() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
 }  // namespace platform

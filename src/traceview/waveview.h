@@ -243,6 +243,9 @@ private:
     zoomlogic::ActiveMarker ZoomMarker();
     void ZoomBox(platform::Point point);
     bool m_bIndexRefusedThisPress = false;
+    // The rubber band of a Shift+drag and where it started.
+    platform::CRubberBand m_zoomBand;
+    platform::Point m_ptZoomPress;
     // Redraws asked for while a file is read into the view are made once,
     // when the read ends (nothing is shown in between).
     int m_nRedrawHold = 0;

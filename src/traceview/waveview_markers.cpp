@@ -117,11 +117,18 @@ void CWaveView::OnLButtonDown(unsigned nFlags, platform::Point point) {
         DrawScreenWave();
         DrawReportWave(1, 0);
     } else if (nFlags & MK_SHIFT) {
-        ZoomBox(point);
+        // The band follows the mouse until the button is released; only
+        // the press point counts.
+        m_ptZoomPress = point;
+        m_zoomBand.Begin(*this, point);
     }
 }
 
 void CWaveView::OnMouseMove(unsigned nFlags, platform::Point point) {
+    if (m_zoomBand.IsTracking()) {
+        m_zoomBand.Move(point);
+        return;
+    }
     if (nFlags != MK_LBUTTON) return;
     MoveMarkerTo(point);
     DrawScreenWave();
@@ -129,6 +136,11 @@ void CWaveView::OnMouseMove(unsigned nFlags, platform::Point point) {
 }
 
 void CWaveView::OnLButtonUp(unsigned /*nFlags*/, platform::Point /*point*/) {
+    if (m_zoomBand.IsTracking()) {
+        m_zoomBand.End();
+        ZoomBox(m_ptZoomPress);
+        return;
+    }
     if (!m_bReadoutPending || !m_bTraceShown || !m_gdiScreen.IsMarkerShown(0) ||
         !m_gdiScreen.IsMarkerShown(1))
         return;
