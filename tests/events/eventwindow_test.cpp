@@ -127,3 +127,11 @@ TEST_F(EventWindow, MenuCommandsGoOnToTheTraceView) {
     // The trace form's own buttons are not among them.
     for (int id : {1147, 1241, 1036, 32842}) EXPECT_FALSE(theApp.m_pEventView->HasOwnCommand(id));
 }
+
+TEST_F(EventWindow, ALanguageOutsideTheThreeGivesNoColumns) {
+    theApp.m_nLanguage = 3;
+    Start();
+    EXPECT_EQ(List().GetColumnCount(), 0);
+    EXPECT_EQ(theApp.m_pEventView,
+              theApp.m_pEventView->GetListCtrl().IsValid() ? theApp.m_pEventView : nullptr);
+}
