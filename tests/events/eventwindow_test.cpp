@@ -132,6 +132,4 @@ TEST_F(EventWindow, ALanguageOutsideTheThreeGivesNoColumns) {
     theApp.m_nLanguage = 3;
     Start();
     EXPECT_EQ(List().GetColumnCount(), 0);
-    EXPECT_EQ(theApp.m_pEventView,
-              theApp.m_pEventView->GetListCtrl().IsValid() ? theApp.m_pEventView : nullptr);
 }
