@@ -86,39 +86,6 @@ QPoint FromControl(QWidget* control, QWidget* to, Point p) {
     return to == control ? QPoint(p.x, p.y) : to->mapFrom(control, QPoint(p.x, p.y));
 }
 
-int VirtualKey(const QKeyEvent* ke) {
-    const int key = ke->key();
-    switch (key) {
-        case Qt::Key_Backspace:
-            return VK_BACK;
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-            return VK_TAB;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            return VK_RETURN;
-        case Qt::Key_Escape:
-            return VK_ESCAPE;
-        case Qt::Key_Space:
-            return VK_SPACE;
-        case Qt::Key_Left:
-            return VK_LEFT;
-        case Qt::Key_Up:
-            return VK_UP;
-        case Qt::Key_Right:
-            return VK_RIGHT;
-        case Qt::Key_Down:
-            return VK_DOWN;
-        case Qt::Key_Delete:
-            return VK_DELETE;
-        default:
-            break;
-    }
-    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z))
-        return key;
-    return 0;
-}
-
 QTableView* Table(const CWnd& list) {
     return qobject_cast<QTableView*>(WidgetOf(list));
 }
@@ -207,7 +174,7 @@ ControlHook HookKeyDown(CWnd& control, KeyDownHandler handler) {
     if (!w) return {};
     auto* filter = new FunctionFilter([handler](QObject*, QEvent* ev) {
         if (ev->type() != QEvent::KeyPress) return false;
-        return handler(VirtualKey(static_cast<QKeyEvent*>(ev)));
+        return handler(static_cast<int>(VirtualKeyOf(static_cast<QKeyEvent*>(ev))));
     });
     w->installEventFilter(filter);
     return MakeHook(control, filter);

@@ -56,7 +56,9 @@ unsigned KeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
     return f;
 }
 
-unsigned VirtualKey(const QKeyEvent* ke) {
+}  // namespace
+
+unsigned VirtualKeyOf(const QKeyEvent* ke) {
     const int key = ke->key();
     switch (key) {
         case Qt::Key_Backspace:
@@ -89,8 +91,6 @@ unsigned VirtualKey(const QKeyEvent* ke) {
     if (key == Qt::Key_Period) return 0xBE;
     return 0;
 }
-
-}  // namespace
 
 InputHook HookViewMouse(CWnd& wnd, const std::vector<int>& transparentIds,
                         std::function<bool(const MouseMessage&)> handler) {
@@ -150,7 +150,7 @@ InputHook HookKeyMessages(CWnd& wnd, std::function<bool(unsigned msg, unsigned c
         const bool focusInside = focus && (focus == topPtr || topPtr->isAncestorOf(focus));
         if (focusInside ? w != focus : w != topPtr) return false;
         auto* ke = static_cast<QKeyEvent*>(ev);
-        const unsigned vk = VirtualKey(ke);
+        const unsigned vk = VirtualKeyOf(ke);
         if (t == QEvent::KeyRelease) {
             if (ke->isAutoRepeat()) return false;
             return handler(WM_KEYUP, vk);

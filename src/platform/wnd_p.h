@@ -16,7 +16,13 @@
 
 #include "platform/wnd.h"
 
+class QKeyEvent;
+
 namespace platform {
+
+// The Windows virtual-key code of a Qt key event (0 for keys the program
+// never asks about).
+unsigned VirtualKeyOf(const QKeyEvent* ke);
 
 // Watches the window's own widget (size) and its controls (focus).
 class WndEventFilter : public QObject {
