@@ -373,12 +373,7 @@ void CWnd::CreateControls(const DialogTemplate& tmpl) {
         QWidget* w = BuildControlWidget(host, ct);
         int x = DluToPixelsX(ct.rc.x, base), y = DluToPixelsY(ct.rc.y, base);
         int cx = DluToPixelsX(ct.rc.cx, base), cy = DluToPixelsY(ct.rc.cy, base);
-        if (auto* combo = qobject_cast<QComboBox*>(w)) {
-            // A combo box's template height includes its dropped-down list.
-            int itemHeight = std::max(1, QFontMetrics(host->font()).height() + 2);
-            combo->setMaxVisibleItems(std::max(1, (cy - combo->sizeHint().height()) / itemHeight));
-            cy = std::min(cy, combo->sizeHint().height());
-        }
+        if (auto* combo = qobject_cast<QComboBox*>(w)) cy = FitComboBox(combo, cy, host->font());
         w->setGeometry(x, y, cx, cy);
         if (ct.style & Style::Hidden)
             w->hide();
@@ -386,16 +381,7 @@ void CWnd::CreateControls(const DialogTemplate& tmpl) {
             w->show();
         w->installEventFilter(m_state->filter.get());
 
-        auto handle = std::make_unique<CWnd>();
-        WndState& hs = handle->State();
-        hs.widget = w;
-        hs.ownsWidget = false;
-        hs.isControl = true;
-        hs.ctrlId = ct.id;
-        hs.kind = ct.kind;
-        hs.style = ct.style;
-        hs.parent = this;
-        m_state->children.push_back(WndState::Child{ct.id, std::move(handle)});
+        AdoptControl(*this, w, ct);
 
         if (ct.style & Style::Group) groupStarted = true;
         if (ct.kind == Ctl::Radio) {
@@ -887,6 +873,29 @@ void CWnd::ChooseItem(int id, int index) {
 void CWnd::Spin(int id, int delta) {
     m_state->lastSpin.delta = delta;
     OnNotify(id, Notify::SpinDelta);
+}
+
+int FitComboBox(QComboBox* combo, int cy, const QFont& font) {
+    // A combo box's template height includes its dropped-down list.
+    const int itemHeight = std::max(1, QFontMetrics(font).height() + 2);
+    const int boxHeight = combo->sizeHint().height();
+    combo->setMaxVisibleItems(std::max(1, (cy - boxHeight) / itemHeight));
+    return std::min(cy, boxHeight);
+}
+
+CWnd* AdoptControl(CWnd& host, QWidget* w, const ControlTemplate& ct) {
+    auto handle = std::make_unique<CWnd>();
+    WndState& hs = handle->State();
+    hs.widget = w;
+    hs.ownsWidget = false;
+    hs.isControl = true;
+    hs.ctrlId = ct.id;
+    hs.kind = ct.kind;
+    hs.style = ct.style;
+    hs.parent = &host;
+    CWnd* result = handle.get();
+    host.State().children.push_back(WndState::Child{ct.id, std::move(handle)});
+    return result;
 }
 
 }  // namespace platform

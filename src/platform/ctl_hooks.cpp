@@ -316,26 +316,11 @@ CWnd* CreateChildControl(CWnd& host, const ControlTemplate& ct, const Rect& rc) 
         // The list drops down below the box, as a drop-down list does on the
         // platform the program was made for (some styles put it over the box).
         combo->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
-        // As in a template, a combo box's height includes its dropped-down list.
-        const int itemHeight = std::max(1, QFontMetrics(w->font()).height() + 2);
-        const int boxHeight = combo->sizeHint().height();
-        combo->setMaxVisibleItems(std::max(1, (cy - boxHeight) / itemHeight));
-        cy = std::min(cy, boxHeight);
+        cy = FitComboBox(combo, cy, w->font());
     }
     w->setGeometry(rc.left, rc.top, rc.Width(), cy);
     if (!(ct.style & Style::Hidden)) w->show();
-    auto handle = std::make_unique<CWnd>();
-    WndState& hs = handle->State();
-    hs.widget = w;
-    hs.ownsWidget = false;
-    hs.isControl = true;
-    hs.ctrlId = ct.id;
-    hs.kind = ct.kind;
-    hs.style = ct.style;
-    hs.parent = &host;
-    CWnd* result = handle.get();
-    host.State().children.push_back(WndState::Child{ct.id, std::move(handle)});
-    return result;
+    return AdoptControl(host, w, ct);
 }
 
 bool DestroyChildControl(CWnd& host, CWnd* child) {

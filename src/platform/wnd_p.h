@@ -17,12 +17,21 @@
 #include "platform/wnd.h"
 
 class QKeyEvent;
+class QComboBox;
+class QFont;
 
 namespace platform {
 
 // The Windows virtual-key code of a Qt key event (0 for keys the program
 // never asks about).
 unsigned VirtualKeyOf(const QKeyEvent* ke);
+
+// Sizes a combo box built from a template row whose height cy includes the
+// dropped-down list; returns the box's own height.
+int FitComboBox(QComboBox* combo, int cy, const QFont& font);
+
+// Makes w, built for the template row ct, the control of host with ct's id.
+CWnd* AdoptControl(CWnd& host, QWidget* w, const ControlTemplate& ct);
 
 // Watches the window's own widget (size) and its controls (focus).
 class WndEventFilter : public QObject {
