@@ -86,27 +86,32 @@ bool OleDateToCalendar(OleDate date, std::tm& out) {
     return true;
 }
 
+void ResetTraceView(TraceSlot& slot) {
+    TraceParams& p = slot.Params;
+    slot.bHasEvents = 0;
+    p.nZoomLevelX = 0;
+    p.nZoomLevelY = 0;
+    p.dFullXStart = 0.0;
+    p.dFullYStart = 0.0;
+    p.dFullXEnd = 100.0;
+    p.dFullYEnd = 50.0;
+    p.nViewFirstPoint = 0;
+    p.nViewOffsetY = 0;
+    p.dViewXStart = p.dFullXStart;
+    p.dViewXEnd = p.dFullXEnd;
+    p.dViewYStart = p.dFullYStart;
+    p.dViewYEnd = p.dFullYEnd;
+    p.dScaleY = 1.0;
+    p.fDistanceFactor = 1.0f;
+}
+
 void InitTraceSlotsForView() {
     for (int s = 0; s < TRACE_SLOT_COUNT; ++s) {
         for (double& v : g_TraceSamples[s]) v = 0.0;
         TraceSlot& slot = theApp.m_TraceSlot[s];
         TraceParams& p = slot.Params;
-        slot.bHasEvents = 0;
-        p.nZoomLevelX = 0;
-        p.nZoomLevelY = 0;
-        p.dFullXStart = 0.0;
-        p.dFullYStart = 0.0;
-        p.dFullXEnd = 100.0;
-        p.dFullYEnd = 50.0;
-        p.nViewFirstPoint = 0;
-        p.nViewOffsetY = 0;
-        p.dViewXStart = p.dFullXStart;
-        p.dViewXEnd = p.dFullXEnd;
-        p.dViewYStart = p.dFullYStart;
-        p.dViewYEnd = p.dFullYEnd;
+        ResetTraceView(slot);
         p.dZoomX = 1.0;
-        p.dScaleY = 1.0;
-        p.fDistanceFactor = 1.0f;
         p.bNewFormat = 0;
         p.nSampleStep = 1;
         p.nFiberStart = 0;

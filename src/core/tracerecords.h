@@ -213,3 +213,8 @@ struct BatchHeaderRecord {
 // current slot's base Y start then follows its full range. Other fields keep
 // their values.
 void InitTraceSlotsForView();
+
+// A slot's view state back to its empty-trace values: no events, zoom levels
+// 0, full window 0-100 x 0-50 and the visible window on it, no scroll, Y scale
+// and distance factor 1.
+void ResetTraceView(TraceSlot& slot);

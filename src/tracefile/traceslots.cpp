@@ -61,22 +61,7 @@ std::string AlreadyOpenMessage(int lang) {
 }
 
 void CTraceSlots::ResetSlotView(TraceSlot& slot) {
-    TraceParams& p = slot.Params;
-    slot.bHasEvents = 0;
-    p.nZoomLevelX = 0;
-    p.nZoomLevelY = 0;
-    p.dFullXStart = 0.0;
-    p.dFullYStart = 0.0;
-    p.dFullXEnd = 100.0;
-    p.dFullYEnd = 50.0;
-    p.nViewFirstPoint = 0;
-    p.nViewOffsetY = 0;
-    p.dViewXStart = p.dFullXStart;
-    p.dViewXEnd = p.dFullXEnd;
-    p.dViewYStart = p.dFullYStart;
-    p.dViewYEnd = p.dFullYEnd;
-    p.dScaleY = 1.0;
-    p.fDistanceFactor = 1.0f;
+    ResetTraceView(slot);
 }
 
 void CTraceSlots::MoveSlotDown(int i) {
