@@ -21,6 +21,7 @@
 #include "platform/wnd_p.h"
 #include "support/guiscript.h"
 #include "support/messagelog.h"
+#include "support/startedprogram.h"
 #include "support/tempfolder.h"
 #include "traceview/wavedoc.h"
 #include "traceview/waveframe.h"
@@ -34,20 +35,6 @@ std::string Resource(int id) {
     return std::string(bytes);
 }
 
-// Puts the application object back as the program starts it.
-void ResetApp() {
-    theApp.m_nLanguage = 0;
-    theApp.m_pMainWnd = nullptr;
-    theApp.m_hWaveFrame = nullptr;
-    theApp.m_hEventFrame = nullptr;
-    theApp.m_pWaveView = nullptr;
-    theApp.m_pEventView = nullptr;
-    theApp.m_strExeDir.clear();
-    theApp.m_strIniFile.clear();
-    theApp.m_strLangFile.clear();
-    theApp.m_hSharedMenu.reset();
-}
-
 struct Started : ::testing::Test {
     TempProgramFolder folder;
     std::unique_ptr<platform::CWinApp> gui;
@@ -58,10 +45,8 @@ struct Started : ::testing::Test {
         ResetApp();
     }
     bool Start() {
-        gui.reset();
         ResetApp();
-        gui = std::make_unique<platform::CWinApp>();
-        return theApp.InitInstance() != 0;
+        return StartProgram(gui);
     }
     CMainFrame& Main() { return *theApp.m_pMainWnd; }
 };

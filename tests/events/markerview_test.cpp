@@ -21,33 +21,17 @@
 #include "platform/winapp.h"
 #include "platform/wnd_p.h"
 #include "support/messagelog.h"
+#include "support/startedprogram.h"
 #include "support/tempfolder.h"
 #include "traceview/waveview.h"
 
 namespace {
 
-void ResetApp() {
-    theApp.m_nLanguage = 0;
-    theApp.m_pMainWnd = nullptr;
-    theApp.m_hWaveFrame = nullptr;
-    theApp.m_hEventFrame = nullptr;
-    theApp.m_pWaveView = nullptr;
-    theApp.m_pEventView = nullptr;
-    theApp.m_strExeDir.clear();
-    theApp.m_strIniFile.clear();
-    theApp.m_strLangFile.clear();
-    theApp.m_hSharedMenu.reset();
-    theApp.m_byCurSlot = 0;
-    theApp.m_byComboIndex = 0;
-    for (auto& s : theApp.m_TraceSlot) s = TraceSlot{};
-}
-
 class MarkerView : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetApp();
-        gui = std::make_unique<platform::CWinApp>();
-        ASSERT_TRUE(theApp.InitInstance());
+        ASSERT_TRUE(StartProgram(gui));
         view = theApp.m_pWaveView;
         ASSERT_NE(view, nullptr);
         QWidget* top = platform::WidgetOf(*theApp.m_pMainWnd);

@@ -17,27 +17,12 @@
 #include "platform/wnd_p.h"
 #include "sortestfiles.h"
 #include "support/messagelog.h"
+#include "support/startedprogram.h"
 #include "support/tempfolder.h"
 #include "traceview/waveframe.h"
 #include "traceview/waveview.h"
 
 namespace {
-
-void ResetApp() {
-    theApp.m_nLanguage = 0;
-    theApp.m_pMainWnd = nullptr;
-    theApp.m_hWaveFrame = nullptr;
-    theApp.m_hEventFrame = nullptr;
-    theApp.m_pWaveView = nullptr;
-    theApp.m_pEventView = nullptr;
-    theApp.m_strExeDir.clear();
-    theApp.m_strIniFile.clear();
-    theApp.m_strLangFile.clear();
-    theApp.m_hSharedMenu.reset();
-    theApp.m_byCurSlot = 0;
-    theApp.m_byComboIndex = 0;
-    for (auto& s : theApp.m_TraceSlot) s = TraceSlot{};
-}
 
 TestTrace ScreenshotTrace() {
     TestTrace t;
