@@ -15,12 +15,12 @@
 #include "app/verdanex.h"
 #include "core/recorddata.h"
 #include "events/eventview.h"
-#include "eventtraces.h"
 #include "platform/profile.h"
 #include "platform/text.h"
 #include "platform/winapp.h"
 #include "platform/wnd_p.h"
 #include "support/messagelog.h"
+#include "support/sortestfile.h"
 #include "support/startedprogram.h"
 #include "support/tempfolder.h"
 #include "traceview/waveview.h"
@@ -47,9 +47,9 @@ protected:
         ResetApp();
     }
 
-    void Open(const EventTestTrace& t, const std::string& name = "t.sor") {
+    void Open(const TestTrace& t, const std::string& name = "t.sor") {
         const std::string path = folder.Path(name);
-        ASSERT_TRUE(WriteEventTestSor(path, t));
+        ASSERT_TRUE(WriteTestSor(path, t));
         view->OpenSorFile(path);
         ASSERT_EQ(view->m_bTraceShown, 1);
     }
@@ -100,7 +100,7 @@ protected:
 }  // namespace
 
 TEST_F(MarkerView, ClicksAndDragsMoveTheMarkersAndTheReadoutsFollow) {
-    EventTestTrace t;
+    TestTrace t = EventTestTrace();
     t.points = 5000;
     t.eventPoints = {1500, 4000};
     Open(t);
@@ -162,7 +162,7 @@ TEST_F(MarkerView, ZoomButtonsScrollBarsAndRestore) {
     EXPECT_EQ(Slot().Params.nZoomLevelX, 0);
     EXPECT_EQ(Slot().Params.nZoomLevelY, 0);
 
-    EventTestTrace t;
+    TestTrace t = EventTestTrace();
     t.points = 48950;  // about 100 km
     t.eventPoints = {10000, 40000};
     Open(t);
@@ -233,7 +233,7 @@ TEST_F(MarkerView, ZoomButtonsScrollBarsAndRestore) {
 }
 
 TEST_F(MarkerView, RefractiveIndexByEnter) {
-    EventTestTrace t;
+    TestTrace t = EventTestTrace();
     t.points = 4993;  // 10,200 m at 1.4675
     t.eventPoints = {1000, 3000, 4500};
     Open(t);
@@ -278,9 +278,9 @@ TEST_F(MarkerView, RefractiveIndexByEnter) {
 }
 
 TEST_F(MarkerView, EventsAddedAndDeletedAtTheMarker) {
-    EventTestTrace t;
+    TestTrace t = EventTestTrace();
     t.points = 5000;
-    t.level = [](int i) {
+    t.shape = [](int i) {
         double v = 30.0 - 0.0003 * i;
         if (i >= 1500) v -= 1.0;
         if (i >= 3500) v -= 1.0;
@@ -327,7 +327,7 @@ TEST_F(MarkerView, EventsAddedAndDeletedAtTheMarker) {
 }
 
 TEST_F(MarkerView, ReadoutsWaitForBothMarkersAndTheNextClick) {
-    EventTestTrace t;
+    TestTrace t = EventTestTrace();
     t.eventPoints = {1500, 4000};
     Open(t);
     view->Click(IDC_WAVE_MK1);
@@ -355,7 +355,7 @@ TEST_F(MarkerView, RightClickWithoutATraceSaysSoInTheLanguage) {
 }
 
 TEST_F(MarkerView, AFullEventTableRefusesTheAddButIsJudgedAndRedrawn) {
-    EventTestTrace t;
+    TestTrace t = EventTestTrace();
     t.eventPoints = {1500, 3500, 4500};
     const std::string ini = CRecordData().GetIniPath();
     platform::WritePrivateProfileString("LIMIT", "SPLICELIMIT", "ALL", ini);

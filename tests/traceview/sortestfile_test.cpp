@@ -1,5 +1,5 @@
 // The test files read back as the traces they were written from.
-#include "sortestfiles.h"
+#include "support/sortestfile.h"
 
 #include <gtest/gtest.h>
 
