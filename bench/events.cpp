@@ -9,18 +9,14 @@
 #include <stdlib.h>
 
 #include <QApplication>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/verdanex.h"
+#include "benchprogram.h"
 #include "events/eventthresholds.h"
-#include "platform/msgbox.h"
-#include "platform/paths.h"
 #include "platform/viewinput.h"
-#include "platform/winapp.h"
-#include "tracefile/sorfile.h"
 #include "traceview/waveview.h"
 
 namespace {
@@ -72,63 +68,12 @@ void BM_JudgeTwoHundredEvents(benchmark::State& state) {
 }
 BENCHMARK(BM_JudgeTwoHundredEvents)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-constexpr int kPoints = 65535;
-
-void WriteTrace(const std::string& path) {
-    TraceSlot& s = theApp.m_TraceSlot[6];
-    s = TraceSlot{};
-    s.nPointCount = kPoints;
-    s.fSamplingRate = 50.0f;
-    s.Params.nSampleStep = 1;
-    s.Params.byPulseWidth = 7;
-    s.Params.byRange = 5;
-    s.Params.dRefractiveIndex = {1.4675, 1.4680, 1.4685};
-    s.Params.fDistanceFactor = 1.0f;
-    s.Params.bNewFormat = 1;
-    for (int i = 0; i < kPoints; ++i)
-        g_TraceSamples[6][i] = 30.0 - i * 0.0004 + ((i * 7919) % 13) * 0.01;
-    for (int e = 0; e < 30; ++e) {
-        TraceEvent& ev = s.Events[e];
-        ev.wPoint = static_cast<uint16_t>(1000 + e * 2000);
-        ev.byType = e == 29 ? 3 : 2;
-        ev.fSpliceLoss = 0.5f;
-        ev.fSlope = 0.2f;
-        ev.bShown = 1;
-    }
-    s.nEventCount = 30;
-    const uint8_t cur = theApp.m_byCurSlot;
-    theApp.m_byCurSlot = 6;
-    CSorFile writer;
-    writer.WriteSorFile(path);
-    theApp.m_byCurSlot = cur;
-    s = TraceSlot{};
-}
-
-struct Program {
-    std::string dir;
-    std::unique_ptr<platform::CWinApp> gui;
-    CWaveView* view = nullptr;
-
+struct Program : BenchProgram {
     Program() {
-        char tmpl[] = "/tmp/brenvale-bench-XXXXXX";
-        dir = mkdtemp(tmpl);
-        platform::SetProgramPathForTests(dir + "/Brenvale");
-        platform::SetMessageBoxHandler(
-            [](const platform::MessageBoxCall&) { return platform::IDOK; });
-        gui = std::make_unique<platform::CWinApp>();
-        theApp.InitInstance();
-        view = theApp.m_pWaveView;
-        const platform::Rect p = view->ItemRect(IDC_WAVE_PLOT);
-        view->MoveItem(IDC_WAVE_PLOT, {p.left, p.top, p.left + 1600, p.top + 900});
-        view->InitScreenGdi();
-        WriteTrace(dir + "/drag.sor");
+        WriteBenchTrace(dir + "/drag.sor", 30.0, -0.0004);
         view->OpenSorFile(dir + "/drag.sor");
         view->Click(IDC_WAVE_MK1);
         view->Click(IDC_WAVE_MK2);
-    }
-    ~Program() {
-        gui.reset();
-        std::filesystem::remove_all(dir);
     }
 };
 

@@ -5,80 +5,22 @@
 #include <stdlib.h>
 
 #include <QApplication>
-#include <filesystem>
 #include <string>
 
 #include "app/verdanex.h"
-#include "platform/msgbox.h"
-#include "platform/paths.h"
-#include "platform/winapp.h"
-#include "tracefile/sorfile.h"
+#include "benchprogram.h"
 #include "traceview/wavetexts.h"
 #include "traceview/waveview.h"
 
 namespace {
 
-constexpr int kPoints = 65535;
-
-// Writes a full-length trace with 30 events through the scratch slot.
-void WriteTrace(const std::string& path, double level) {
-    TraceSlot& s = theApp.m_TraceSlot[6];
-    s = TraceSlot{};
-    s.nPointCount = kPoints;
-    s.fSamplingRate = 50.0f;
-    s.Params.nSampleStep = 1;
-    s.Params.byWavelength = 0;
-    s.Params.byPulseWidth = 7;
-    s.Params.byRange = 5;
-    s.Params.dRefractiveIndex = {1.4675, 1.4680, 1.4685};
-    s.Params.fDistanceFactor = 1.0f;
-    for (int i = 0; i < kPoints; ++i)
-        g_TraceSamples[6][i] = level + i * 0.0004 + ((i * 7919) % 13) * 0.01;
-    for (int e = 0; e < 30; ++e) {
-        TraceEvent& ev = s.Events[e];
-        ev.wPoint = static_cast<uint16_t>(1000 + e * 2000);
-        ev.byType = e == 29 ? 3 : (e % 2 ? 1 : 2);
-        ev.fSpliceLoss = 0.1f;
-        ev.fSlope = 0.2f;
-        ev.fTotalLoss = 0.3f * (e + 1);
-        ev.bShown = 1;
-    }
-    s.nEventCount = 30;
-    const uint8_t cur = theApp.m_byCurSlot;
-    theApp.m_byCurSlot = 6;
-    CSorFile writer;
-    writer.WriteSorFile(path);
-    theApp.m_byCurSlot = cur;
-    s = TraceSlot{};
-}
-
-struct Program {
-    std::string dir;
-    std::unique_ptr<platform::CWinApp> gui;
-    CWaveView* view = nullptr;
-    std::string fileA, fileB;
+struct Program : BenchProgram {
+    std::string fileA = dir + "/a.sor";
+    std::string fileB = dir + "/b.sor";
 
     Program() {
-        char tmpl[] = "/tmp/brenvale-bench-XXXXXX";
-        dir = mkdtemp(tmpl);
-        platform::SetProgramPathForTests(dir + "/Brenvale");
-        platform::SetMessageBoxHandler(
-            [](const platform::MessageBoxCall&) { return platform::IDOK; });
-        gui = std::make_unique<platform::CWinApp>();
-        theApp.InitInstance();
-        view = theApp.m_pWaveView;
-        // A 1600 x 900 plot.
-        const platform::Rect p = view->ItemRect(IDC_WAVE_PLOT);
-        view->MoveItem(IDC_WAVE_PLOT, {p.left, p.top, p.left + 1600, p.top + 900});
-        view->InitScreenGdi();
-        fileA = dir + "/a.sor";
-        fileB = dir + "/b.sor";
-        WriteTrace(fileA, 5.0);
-        WriteTrace(fileB, 15.0);
-    }
-    ~Program() {
-        gui.reset();
-        std::filesystem::remove_all(dir);
+        WriteBenchTrace(fileA, 5.0, 0.0004);
+        WriteBenchTrace(fileB, 15.0, 0.0004);
     }
 };
 
