@@ -1,8 +1,10 @@
 #pragma once
 // The program started for a benchmark of its windows: a temporary program
 // folder, every message answered with OK, and a 1600 x 900 trace plot.
+#include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <QApplication>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -48,4 +50,19 @@ inline void WriteBenchTrace(const std::string& path, double level, double slope)
     t.shape = [level, slope](int i) { return level + i * slope + ((i * 7919) % 13) * 0.01; };
     for (int e = 0; e < 30; ++e) t.eventPoints.push_back(1000 + e * 2000);
     WriteTestSor(path, t);
+}
+
+// Runs the benchmarks asked on the command line on the offscreen platform,
+// with the program set up as P; program points at it while they run.
+template <class P>
+int RunWithProgram(int argc, char** argv, P*& program) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    benchmark::Initialize(&argc, argv);
+    QApplication app(argc, argv);
+    P started;
+    program = &started;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    program = nullptr;
+    return 0;
 }

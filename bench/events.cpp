@@ -6,9 +6,7 @@
 // And a marker dragged over a 65,535-point trace: each mouse move on a
 // 1600 x 900 plot moves the marker and repaints the screen plot.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <QApplication>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,12 +94,5 @@ BENCHMARK(BM_MarkerDrag)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    benchmark::Initialize(&argc, argv);
-    QApplication app(argc, argv);
-    Program program;
-    g_program = &program;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWithProgram(argc, argv, g_program);
 }

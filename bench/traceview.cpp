@@ -2,9 +2,7 @@
 // it at 1600 x 900 (screen plot and report picture), and switching between
 // two open traces.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <QApplication>
 #include <string>
 
 #include "app/verdanex.h"
@@ -86,12 +84,5 @@ BENCHMARK(BM_DisplayCopy)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    benchmark::Initialize(&argc, argv);
-    QApplication app(argc, argv);
-    Program program;
-    g_program = &program;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWithProgram(argc, argv, g_program);
 }
