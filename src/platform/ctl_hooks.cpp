@@ -46,29 +46,18 @@ void ControlHook::Reset() {
     m_impl.reset();
 }
 
-namespace {
-
-// An event filter calling a function; it is its own hook holder.
-class FunctionFilter : public QObject {
-public:
-    using Fn = std::function<bool(QObject*, QEvent*)>;
-    explicit FunctionFilter(Fn fn) : m_fn(std::move(fn)) {}
-    bool eventFilter(QObject* obj, QEvent* ev) override { return m_fn(obj, ev); }
-
-private:
-    Fn m_fn;
-};
-
-QObject* Guard(CWnd& control) {
-    return control.State().guard.get();
-}
-
-ControlHook MakeHook(CWnd& control, QObject* holder, std::function<void()> undo = {}) {
-    holder->setParent(Guard(control));
+ControlHook MakeControlHook(CWnd& wnd, QObject* holder, std::function<void()> undo) {
+    holder->setParent(wnd.State().guard.get());
     auto impl = std::make_unique<ControlHook::Impl>();
     impl->holder = holder;
     impl->undo = std::move(undo);
     return ControlHook(std::move(impl));
+}
+
+namespace {
+
+QObject* Guard(CWnd& control) {
+    return control.State().guard.get();
 }
 
 // Mouse, paint and tooltip events of a scroll area go to its viewport.
@@ -166,7 +155,7 @@ ControlHook HookChars(CWnd& control, CharHandler handler) {
         return true;
     });
     w->installEventFilter(filter);
-    return MakeHook(control, filter);
+    return MakeControlHook(control, filter);
 }
 
 ControlHook HookKeyDown(CWnd& control, KeyDownHandler handler) {
@@ -177,7 +166,7 @@ ControlHook HookKeyDown(CWnd& control, KeyDownHandler handler) {
         return handler(static_cast<int>(VirtualKeyOf(static_cast<QKeyEvent*>(ev))));
     });
     w->installEventFilter(filter);
-    return MakeHook(control, filter);
+    return MakeControlHook(control, filter);
 }
 
 // --- focus -------------------------------------------------------------------
@@ -210,7 +199,7 @@ ControlHook HookFocusLost(CWnd& control, std::function<void()> handler, FocusNot
     for (QWidget* part : w->findChildren<QWidget*>()) {
         if (part->focusPolicy() != Qt::NoFocus) part->installEventFilter(filter);
     }
-    return MakeHook(control, filter);
+    return MakeControlHook(control, filter);
 }
 
 ControlHook HookSelChange(CWnd& combo, std::function<void()> handler) {
@@ -218,7 +207,7 @@ ControlHook HookSelChange(CWnd& combo, std::function<void()> handler) {
     if (!c) return {};
     auto* holder = new QObject;
     QObject::connect(c, &QComboBox::activated, holder, [handler](int) { handler(); });
-    return MakeHook(combo, holder);
+    return MakeControlHook(combo, holder);
 }
 
 // --- mouse and scrolling -------------------------------------------------------
@@ -253,7 +242,7 @@ ControlHook HookPress(CWnd& control, std::function<void(MouseButton, Point)> han
             return true;
         });
     target->installEventFilter(filter);
-    return MakeHook(control, filter);
+    return MakeControlHook(control, filter);
 }
 
 }  // namespace
@@ -275,7 +264,7 @@ ControlHook HookScroll(CWnd& control, std::function<void(bool vertical)> handler
         QObject::connect(bar, &QAbstractSlider::actionTriggered, holder,
                          [handler, vertical](int) { handler(vertical); });
     }
-    return MakeHook(control, holder);
+    return MakeControlHook(control, holder);
 }
 
 // --- tooltips ----------------------------------------------------------------
@@ -301,7 +290,7 @@ ControlHook HookToolTips(CWnd& control, ToolHitTest hitTest, ToolText text) {
         return true;
     });
     target->installEventFilter(filter);
-    return MakeHook(control, filter);
+    return MakeControlHook(control, filter);
 }
 
 // --- controls created at run time ----------------------------------------------
@@ -494,7 +483,7 @@ ControlHook HookListCellColours(CWnd& list, CellColours colours) {
     QPointer<QAbstractItemDelegate> previous(t->itemDelegate());
     QPointer<QAbstractItemDelegate> ours(delegate);
     t->setItemDelegate(delegate);
-    return MakeHook(list, holder, [view, previous, ours] {
+    return MakeControlHook(list, holder, [view, previous, ours] {
         if (view && ours && view->itemDelegate() == ours.data() && previous) {
             view->setItemDelegate(previous);
             delete ours.data();

@@ -11,40 +11,7 @@
 
 namespace platform {
 
-struct InputHook::Impl {
-    // Filters and connections live on this object, a child of the window's
-    // own guard: it goes when the token goes or when the window goes.
-    QPointer<QObject> holder;
-    ~Impl() { delete holder.data(); }
-};
-
-InputHook::InputHook() = default;
-InputHook::InputHook(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
-InputHook::~InputHook() = default;
-InputHook::InputHook(InputHook&&) noexcept = default;
-InputHook& InputHook::operator=(InputHook&&) noexcept = default;
-void InputHook::Reset() {
-    m_impl.reset();
-}
-
 namespace {
-
-class FunctionFilter : public QObject {
-public:
-    using Fn = std::function<bool(QObject*, QEvent*)>;
-    explicit FunctionFilter(Fn fn) : m_fn(std::move(fn)) {}
-    bool eventFilter(QObject* obj, QEvent* ev) override { return m_fn(obj, ev); }
-
-private:
-    Fn m_fn;
-};
-
-InputHook MakeHook(CWnd& wnd, QObject* holder) {
-    holder->setParent(wnd.State().guard.get());
-    auto impl = std::make_unique<InputHook::Impl>();
-    impl->holder = holder;
-    return InputHook(std::move(impl));
-}
 
 unsigned KeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
     unsigned f = 0;
@@ -132,7 +99,7 @@ InputHook HookViewMouse(CWnd& wnd, const std::vector<int>& transparentIds,
         return handler(m);
     });
     for (const auto& target : targets) target->installEventFilter(filter);
-    return MakeHook(wnd, filter);
+    return MakeControlHook(wnd, filter);
 }
 
 InputHook HookKeyMessages(CWnd& wnd, std::function<bool(unsigned msg, unsigned code)> handler) {
@@ -166,7 +133,7 @@ InputHook HookKeyMessages(CWnd& wnd, std::function<bool(unsigned msg, unsigned c
         return swallow;
     });
     qApp->installEventFilter(filter);
-    return MakeHook(wnd, filter);
+    return MakeControlHook(wnd, filter);
 }
 
 InputHook HookScrollCodes(CWnd& wnd, int id, std::function<void(unsigned code, int pos)> handler) {
@@ -210,7 +177,7 @@ InputHook HookScrollCodes(CWnd& wnd, int id, std::function<void(unsigned code, i
         bar->blockSignals(false);
         handler(code, pos);
     });
-    return MakeHook(wnd, holder);
+    return MakeControlHook(wnd, holder);
 }
 
 struct CRubberBand::Impl {

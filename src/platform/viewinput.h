@@ -17,24 +17,7 @@ namespace platform {
 
 // A hook put on a window by the functions below. It stays while the token
 // lives; destroying or resetting the token takes it off.
-class InputHook {
-public:
-    InputHook();
-    ~InputHook();
-    InputHook(InputHook&&) noexcept;
-    InputHook& operator=(InputHook&&) noexcept;
-    InputHook(const InputHook&) = delete;
-    InputHook& operator=(const InputHook&) = delete;
-
-    void Reset();
-    explicit operator bool() const { return m_impl != nullptr; }
-
-    struct Impl;
-    explicit InputHook(std::unique_ptr<Impl> impl);
-
-private:
-    std::unique_ptr<Impl> m_impl;
-};
+using InputHook = ControlHook;
 
 // Mouse messages and their key-state flags.
 constexpr unsigned WM_MOUSEMOVE = 0x0200;

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ctl_hooks.h"
 #include "platform/wnd.h"
 
 class QKeyEvent;
@@ -25,6 +26,21 @@ namespace platform {
 // The Windows virtual-key code of a Qt key event (0 for keys the program
 // never asks about).
 unsigned VirtualKeyOf(const QKeyEvent* ke);
+
+// An event filter calling a function; it is its own hook holder.
+class FunctionFilter : public QObject {
+public:
+    using Fn = std::function<bool(QObject*, QEvent*)>;
+    explicit FunctionFilter(Fn fn) : m_fn(std::move(fn)) {}
+    bool eventFilter(QObject* obj, QEvent* ev) override { return m_fn(obj, ev); }
+
+private:
+    Fn m_fn;
+};
+
+// A hook whose filters and connections live on holder, made a child of wnd's
+// guard: they go when the hook goes or when the window goes; undo runs first.
+ControlHook MakeControlHook(CWnd& wnd, QObject* holder, std::function<void()> undo = {});
 
 // Sizes a combo box built from a template row whose height cy includes the
 // dropped-down list; returns the box's own height.
