@@ -20,6 +20,7 @@
 #include "tracefile/sorfile.h"
 #include "tracefile/traceslots.h"
 #include "traceview/waveform.h"
+#include "traceview/waverender.h"
 #include "traceview/zoomlogic.h"
 
 // Menu commands the view handles.
@@ -75,6 +76,8 @@ public:
     // --- Rendering ----------------------------------------------------------
     void InitScreenGdi();
     void DrawScreenWave() override;
+    // What both redraws give the renderer: units, language, Y spans, markers.
+    waverender::RenderInput RenderInputFor(wavetext::Target target);
     void InitReportGdi(int nType, int nPicture);
     void DrawReportWave(int nLayout, int nPicture) override;
     // The report pictures, created once each against the view's context.

@@ -49,13 +49,9 @@ void CWaveView::InitScreenGdi() {
     m_gdiScreen.SetActiveMarkerColor(RGB(123, 255, 255));
 }
 
-void CWaveView::DrawScreenWave() {
-    if (m_nRedrawHold > 0) {
-        m_bScreenRedrawHeld = true;
-        return;
-    }
+waverender::RenderInput CWaveView::RenderInputFor(wavetext::Target target) {
     waverender::RenderInput in;
-    in.target = wavetext::Target::Screen;
+    in.target = target;
     in.nDistanceUnit = m_nDistanceUnit;
     in.nLanguage = theApp.m_nLanguage;
     in.bTraceShown = m_bTraceShown != 0;
@@ -68,6 +64,15 @@ void CWaveView::DrawScreenWave() {
     in.dMarkValue[0] = m_dMarkValue[0];
     in.dMarkValue[1] = m_dMarkValue[1];
     if (CWnd* plot = GetDlgItem(IDC_WAVE_PLOT)) in.nPlotClientWidth = plot->GetClientRect().Width();
+    return in;
+}
+
+void CWaveView::DrawScreenWave() {
+    if (m_nRedrawHold > 0) {
+        m_bScreenRedrawHeld = true;
+        return;
+    }
+    waverender::RenderInput in = RenderInputFor(wavetext::Target::Screen);
     waverender::RenderOutput out;
     out.SetItemText = [this](int id, const std::string& text) { SetItemText(id, text); };
     out.GetItemText = [this](int id) { return ItemText(id); };
@@ -139,21 +144,8 @@ void CWaveView::DrawReportWave(int nLayout, int nPicture) {
     } else {
         InitReportGdi(1, 0);
     }
-    waverender::RenderInput in;
-    in.target = wavetext::Target::Report;
-    in.nDistanceUnit = m_nDistanceUnit;
-    in.nLanguage = theApp.m_nLanguage;
-    in.bTraceShown = m_bTraceShown != 0;
-    in.dYSpan = m_dYSpan;
-    in.nYSpanCount = WAVE_YSPAN_COUNT;
-    in.bMk1On = m_bMk1On != 0;
-    in.bMk2On = m_bMk2On != 0;
-    in.nMarkIndex[0] = m_nMarkIndex[0];
-    in.nMarkIndex[1] = m_nMarkIndex[1];
-    in.dMarkValue[0] = m_dMarkValue[0];
-    in.dMarkValue[1] = m_dMarkValue[1];
+    waverender::RenderInput in = RenderInputFor(wavetext::Target::Report);
     in.bMultiPerPage = theApp.m_bTwoPerPage || theApp.m_bFourPerPage;
-    if (CWnd* plot = GetDlgItem(IDC_WAVE_PLOT)) in.nPlotClientWidth = plot->GetClientRect().Width();
     waverender::RenderOutput out;
     out.SetItemText = [this](int id, const std::string& text) { SetItemText(id, text); };
     out.GetItemText = [this](int id) { return ItemText(id); };
