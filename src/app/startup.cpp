@@ -59,9 +59,16 @@ int CVerdanex10App::InitInstance() {
 
     auto waveTemplate = std::make_unique<CControlsDocTemplate>(
         m_hSharedMenu, IDR_WAVETYPE, kWaveDocStrings, ClassesOf<CWaveDoc, CWaveFrame, CWaveView>());
-    auto eventTemplate =
-        std::make_unique<CControlsDocTemplate>(m_hSharedMenu, IDR_EVENTTYPE, kEventDocStrings,
-                                               ClassesOf<CEventDoc, CEventFrame, CEventView>());
+    // The event table passes the trace window's menu commands on to the
+    // trace view of the moment.
+    platform::CMultiDocTemplate::Classes eventClasses =
+        ClassesOf<CEventDoc, CEventFrame, CEventView>();
+    eventClasses.view = [] {
+        return std::make_unique<CEventView>(
+            []() -> platform::CCmdTarget* { return theApp.m_pWaveView; });
+    };
+    auto eventTemplate = std::make_unique<CControlsDocTemplate>(m_hSharedMenu, IDR_EVENTTYPE,
+                                                                kEventDocStrings, eventClasses);
     platform::CMultiDocTemplate* wave = waveTemplate.get();
     platform::CMultiDocTemplate* events = eventTemplate.get();
     gui->AddDocTemplate(std::move(waveTemplate));

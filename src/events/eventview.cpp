@@ -1,14 +1,15 @@
 #include "events/eventview.h"
 
+#include <utility>
+
 #include "app/verdanex.h"
-#include "traceview/waveview.h"
 
 namespace {
 
 // The list view's report style.
 constexpr unsigned LVS_REPORT = 0x0001;
 
-// Menu commands the event table passes on to the trace window's view.
+// Menu commands the event table passes on to its command target.
 constexpr int kForwardedCommands[] = {
     57609, 57607, 32818, 32774, 32869, 32872, 32787, 32812, 32814, 32816, 32820, 32823, 32825,
     32827, 32829, 32840, 32844, 32851, 32874, 32876, 32853, 32855, 32857, 32861, 32878,
@@ -16,10 +17,11 @@ constexpr int kForwardedCommands[] = {
 
 }  // namespace
 
-CEventView::CEventView() {
+CEventView::CEventView(CommandTarget target) : m_commandTarget(std::move(target)) {
     for (int id : kForwardedCommands) {
-        OnCommand(id, [id] {
-            if (theApp.m_pWaveView) theApp.m_pWaveView->DispatchOwnCommand(id);
+        OnCommand(id, [this, id] {
+            platform::CCmdTarget* to = m_commandTarget ? m_commandTarget() : nullptr;
+            if (to) to->DispatchOwnCommand(id);
         });
     }
 }

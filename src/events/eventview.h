@@ -1,14 +1,21 @@
 #pragma once
 // The event-table window's view: a report list of the current trace's events
 // that the trace window fills. Commands that reach it while it is active go
-// on to the trace window's view, so the menu works the same in both windows.
+// on to the command target that start-up hands it (the trace window's view),
+// so the menu works the same in both windows.
+#include <functional>
 #include <string>
 
 #include "platform/docview.h"
 
 class CEventView : public platform::CListView {
 public:
-    CEventView();
+    // Gives the target of the passed-on commands when one arrives, or null
+    // while there is none; asked each time, since the target may come and go
+    // after the table was made.
+    using CommandTarget = std::function<platform::CCmdTarget*()>;
+
+    explicit CEventView(CommandTarget target = {});
 
     bool PreCreateWindow(platform::CreateStruct& cs) override;
     void OnInitialUpdate() override;
@@ -18,4 +25,7 @@ public:
     static std::string ColumnHeading(int col, int language);
     static int ColumnWidth(int col);
     static constexpr int kColumnCount = 8;
+
+private:
+    CommandTarget m_commandTarget;
 };
