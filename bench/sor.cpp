@@ -62,13 +62,24 @@ LargeTrace& Trace() {
     return t;
 }
 
-void BM_SorCrc16(benchmark::State& state) {
+// The CRC as the reader runs it (folded where the processor can), and the
+// table form beside it for the ratio.
+void RunCrc(benchmark::State& state, uint16_t (*crc)(const uint8_t*, uint32_t)) {
     const auto& f = Trace().file;
     for (auto _ : state)
-        benchmark::DoNotOptimize(SorCrc16(f.data(), static_cast<uint32_t>(f.size() - 2)));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.size()));
+        benchmark::DoNotOptimize(crc(f.data(), static_cast<uint32_t>(f.size() - 2)));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * (f.size() - 2)));
+    state.counters["bytes"] = static_cast<double>(f.size() - 2);
+}
+void BM_SorCrc16(benchmark::State& state) {
+    state.SetLabel(SorCrc16FoldingAvailable() ? "folded" : "tables");
+    RunCrc(state, SorCrc16);
 }
 BENCHMARK(BM_SorCrc16);
+void BM_SorCrc16Table(benchmark::State& state) {
+    RunCrc(state, SorCrc16Table);
+}
+BENCHMARK(BM_SorCrc16Table);
 
 void BM_ReadSorFromMemory(benchmark::State& state) {
     const auto& f = Trace().file;

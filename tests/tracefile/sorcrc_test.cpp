@@ -32,3 +32,37 @@ TEST(SorCrc16, TableFormMatchesTheBitwiseAlgorithmAtEveryLengthAndOffset) {
                 << len << " " << off;
     EXPECT_EQ(SorCrc16(data.data(), 4099), SorCrc16Bitwise(data.data(), 4099));
 }
+
+// Every fast form against the bit-by-bit algorithm: all lengths around the
+// folding's block and stride edges, every alignment of a 16-byte load, random
+// lengths up to a large file, and contents that are random, all ones (where a
+// missed initial value shows) and all zeros.
+TEST(SorCrc16, FastFormsMatchTheBitwiseAlgorithm) {
+    std::mt19937 rng(7);
+    std::vector<uint8_t> random(150000);
+    for (auto& b : random) b = static_cast<uint8_t>(rng());
+    const std::vector<uint8_t> ones(2000, 0xFF), zeros(2000, 0);
+    const std::vector<uint8_t>* contents[] = {&random, &ones, &zeros};
+
+    struct Form {
+        const char* name;
+        uint16_t (*crc)(const uint8_t*, uint32_t);
+    };
+    std::vector<Form> forms = {{"table", SorCrc16Table}, {"chosen", SorCrc16}};
+    if (SorCrc16FoldingAvailable()) forms.push_back({"folded", SorCrc16Folded});
+
+    for (const Form& form : forms) {
+        for (const std::vector<uint8_t>* data : contents)
+            for (uint32_t len = 0; len < 600; ++len)
+                for (uint32_t off : {0u, 1u, 7u, 15u})
+                    ASSERT_EQ(form.crc(data->data() + off, len),
+                              SorCrc16Bitwise(data->data() + off, len))
+                        << form.name << " length " << len << " offset " << off;
+        std::uniform_int_distribution<uint32_t> length(600, 149000), offset(0, 63);
+        for (int i = 0; i < 40; ++i) {
+            const uint32_t len = length(rng), off = offset(rng);
+            ASSERT_EQ(form.crc(random.data() + off, len), SorCrc16Bitwise(random.data() + off, len))
+                << form.name << " length " << len << " offset " << off;
+        }
+    }
+}
