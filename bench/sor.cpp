@@ -62,22 +62,33 @@ LargeTrace& Trace() {
     return t;
 }
 
-// The CRC as the reader runs it (folded where the processor can), and the
-// table form beside it for the ratio.
-void RunCrc(benchmark::State& state, uint16_t (*crc)(const uint8_t*, uint32_t)) {
+// The CRC as the reader runs it (the fastest form the processor offers), and
+// each other form beside it for the ratio.
+void RunCrc(benchmark::State& state, SorCrcForm form) {
     const auto& f = Trace().file;
+    if (!SorCrc16FormAvailable(form)) state.SkipWithError("not on this processor");
     for (auto _ : state)
-        benchmark::DoNotOptimize(crc(f.data(), static_cast<uint32_t>(f.size() - 2)));
+        benchmark::DoNotOptimize(SorCrc16With(form, f.data(), static_cast<uint32_t>(f.size() - 2)));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * (f.size() - 2)));
     state.counters["bytes"] = static_cast<double>(f.size() - 2);
 }
 void BM_SorCrc16(benchmark::State& state) {
-    state.SetLabel(SorCrc16FoldingAvailable() ? "folded" : "tables");
-    RunCrc(state, SorCrc16);
+    const SorCrcForm form = SorCrc16FastestForm();
+    state.SetLabel(form == SorCrcForm::Folded512   ? "folded 512"
+                   : form == SorCrcForm::Folded128 ? "folded 128"
+                                                   : "tables");
+    const auto& f = Trace().file;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SorCrc16(f.data(), static_cast<uint32_t>(f.size() - 2)));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * (f.size() - 2)));
 }
 BENCHMARK(BM_SorCrc16);
+void BM_SorCrc16Folded128(benchmark::State& state) {
+    RunCrc(state, SorCrcForm::Folded128);
+}
+BENCHMARK(BM_SorCrc16Folded128);
 void BM_SorCrc16Table(benchmark::State& state) {
-    RunCrc(state, SorCrc16Table);
+    RunCrc(state, SorCrcForm::Table);
 }
 BENCHMARK(BM_SorCrc16Table);
 

@@ -12,6 +12,7 @@
 #include "platform/text.h"
 #include "tracefile/sorbytes.h"
 #include "tracefile/sorcrc.h"
+#include "tracefile/sorlevels.h"
 
 std::vector<uint8_t> g_SorReadBuffer;
 std::vector<uint8_t> g_SorWriteBuffer;
@@ -354,9 +355,7 @@ void CSorFile::DeriveSlot(const std::string& path, Mode mode) {
     double* row = g_TraceSamples[&slot - theApp.m_TraceSlot];
     if (oneTrace) {
         const SorDataTrace& t = data.Traces[0];
-        const double scale = t.wScale;
-        const uint16_t* v = t.Points.data();
-        for (uint32_t j = 0; j < t.dwPoints; ++j) row[j] = (65535.0 - v[j]) / scale;
+        SorLevelsToDb(t.Points.data(), t.dwPoints, t.wScale, row);
     } else {
         size_t out = 0;
         for (int t = 0; t < data.wTraceCount; ++t) {

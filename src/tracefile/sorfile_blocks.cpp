@@ -4,6 +4,7 @@
 // nothing changes. Otherwise the record (and the slot fields the block sets)
 // take the values, and a block whose fields ran past its declared size then
 // fails with the message, keeping what was read.
+#include <bit>
 #include <cstring>
 #include <ctime>
 
@@ -278,8 +279,12 @@ int CSorFile::ReadDataPts(int nStart, int nSize, SorDataPts& rec) {
             break;
         }
         tr.Points.resize(tr.dwPoints);
-        for (uint32_t j = 0; j < tr.dwPoints; ++j)
-            tr.Points[j] = static_cast<uint16_t>(p[2 * j] | (p[2 * j + 1] << 8));
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(tr.Points.data(), p, size_t{2} * tr.dwPoints);
+        } else {
+            for (uint32_t j = 0, n = tr.dwPoints; j < n; ++j)
+                tr.Points[j] = static_cast<uint16_t>(p[2 * j] | (p[2 * j + 1] << 8));
+        }
         sum += tr.dwPoints;
     }
     // With several traces the slot takes the block's total as its point count.

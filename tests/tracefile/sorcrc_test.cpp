@@ -46,22 +46,29 @@ TEST(SorCrc16, FastFormsMatchTheBitwiseAlgorithm) {
 
     struct Form {
         const char* name;
-        uint16_t (*crc)(const uint8_t*, uint32_t);
+        SorCrcForm form;
     };
-    std::vector<Form> forms = {{"table", SorCrc16Table}, {"chosen", SorCrc16}};
-    if (SorCrc16FoldingAvailable()) forms.push_back({"folded", SorCrc16Folded});
+    std::vector<Form> forms = {{"table", SorCrcForm::Table}};
+    if (SorCrc16FormAvailable(SorCrcForm::Folded128))
+        forms.push_back({"folded 128", SorCrcForm::Folded128});
+    if (SorCrc16FormAvailable(SorCrcForm::Folded512))
+        forms.push_back({"folded 512", SorCrcForm::Folded512});
+    auto crc = [](const Form& f, const uint8_t* p, uint32_t n) {
+        return SorCrc16With(f.form, p, n);
+    };
 
     for (const Form& form : forms) {
         for (const std::vector<uint8_t>* data : contents)
-            for (uint32_t len = 0; len < 600; ++len)
+            for (uint32_t len = 0; len < 1100; ++len)
                 for (uint32_t off : {0u, 1u, 7u, 15u})
-                    ASSERT_EQ(form.crc(data->data() + off, len),
+                    ASSERT_EQ(crc(form, data->data() + off, len),
                               SorCrc16Bitwise(data->data() + off, len))
                         << form.name << " length " << len << " offset " << off;
         std::uniform_int_distribution<uint32_t> length(600, 149000), offset(0, 63);
         for (int i = 0; i < 40; ++i) {
             const uint32_t len = length(rng), off = offset(rng);
-            ASSERT_EQ(form.crc(random.data() + off, len), SorCrc16Bitwise(random.data() + off, len))
+            ASSERT_EQ(crc(form, random.data() + off, len),
+                      SorCrc16Bitwise(random.data() + off, len))
                 << form.name << " length " << len << " offset " << off;
         }
     }
