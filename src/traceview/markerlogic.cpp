@@ -1,16 +1,37 @@
 #include "traceview/markerlogic.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "events/traceanalysis.h"
 #include "platform/text.h"
+#include "traceview/wavetexts.h"
 
 namespace markerlogic {
+namespace {
 
-double DistanceUnitFactor(int nDistanceUnit) {
-    if (nDistanceUnit == 1) return 3.2808399;
-    if (nDistanceUnit == 2) return 0.6213712;
-    return 1.0;
+// The samples the slope is fitted over are split into this many parts, the
+// whole span kept.
+constexpr uint16_t kSlopeParts = 200;
+
+// Position of sample index in the trace's axis unit, converted to unit u:
+// km traces in km, kft or mi; metre traces in m, ft or yards (0.6213712 x
+// 1.76 per metre); the distance offset taken off first when it is on.
+double MarkerPosition(const TraceSlot& slot, int u, int index) {
+    const int n = slot.nPointCount;
+    const double x = n != 0 ? index * slot.Params.dFullXEnd / n : 0.0;
+    const double f = wavetext::UnitFactor(u);
+    const bool offsetOn = slot.bDistanceOffsetOn == 1;
+    const double off = slot.fDistanceOffset;
+    if (slot.bKmUnit == 1) return offsetOn ? (x - off / 1000) * f : x * f;
+    if (slot.bKmUnit == 0) {
+        const double scale = u == 2 ? f * 1.76 : f;
+        return offsetOn ? (x - off) * scale : x * scale;
+    }
+    return x;
 }
+
+}  // namespace
 
 int FirstVisibleSample(const TraceSlot& slot) {
     const TraceParams& tp = slot.Params;
@@ -24,33 +45,33 @@ int LastVisibleSample(const TraceSlot& slot) {
     return static_cast<int>(slot.nPointCount * tp.dViewXEnd / tp.dFullXEnd);
 }
 
-Readout ComputeReadout(const TraceSlot& slot, int nDistanceUnit, const int markIndex[2],
-                       const double markValue[2], const std::function<double(int, int)>& fit) {
+Readout ReadMarkers(CTraceAnalysis& trace, int u, const MarkerRecord& mk,
+                    std::array<bool, 2> drawn) {
+    const TraceSlot& slot = trace.Slot();
+    const int i0 = mk.nMarkIndex[0], i1 = mk.nMarkIndex[1];
+    const double x0 = MarkerPosition(slot, u, i0);
+    const double x1 = MarkerPosition(slot, u, i1);
     Readout r;
-    const int n = slot.nPointCount;
-    const double full = slot.Params.dFullXEnd;
-    const double F = DistanceUnitFactor(nDistanceUnit);
-    if (n > 0 && (slot.bDistanceOffsetOn == 0 || slot.bDistanceOffsetOn == 1)) {
-        double p0 = markIndex[0] * full / n;
-        double p1 = markIndex[1] * full / n;
-        if (slot.bDistanceOffsetOn == 1) {
-            const double off = slot.bKmUnit == 1 ? slot.fDistanceOffset / 1000.0
-                                                 : static_cast<double>(slot.fDistanceOffset);
-            p0 -= off;
-            p1 -= off;
-        }
-        double factor = F;
-        // The small units of a metre axis: m, ft and yards.
-        if (slot.bKmUnit != 1 && nDistanceUnit == 2) factor *= 1.76;
-        r.distance = platform::Format("%.3f", std::fabs(p1 * factor - p0 * factor));
-    }
-    r.loss = platform::Format("%.2f", markValue[0] - markValue[1]);
-    const int i0 = markIndex[0], i1 = markIndex[1];
-    double slope = 0.0;
-    if (i0 < i1)
-        slope = fit ? fit(i0, i1) : 0.0;
-    else if (i0 > i1)
-        slope = fit ? fit(i1, i0) : 0.0;
+
+    const std::string unit = wavetext::DistanceUnit(u, slot.bKmUnit);
+    const std::string p0 =
+        platform::Format("%.3f", x0) + unit + " ," + platform::Format("%.3fdB", mk.dMarkValue[0]);
+    const std::string p1 =
+        platform::Format("%.3f", x1) + unit + " ," + platform::Format("%.3fdB", mk.dMarkValue[1]);
+    if (drawn[0] && drawn[1])
+        r.line = "MK1: " + p0 + "   MK2: " + p1;
+    else if (drawn[0])
+        r.line = "MK1: " + p0;
+    else if (drawn[1])
+        r.line = "MK2: " + p1;
+
+    if (slot.nPointCount > 0 && (slot.bDistanceOffsetOn == 0 || slot.bDistanceOffsetOn == 1))
+        r.distance = platform::Format("%.3f", std::fabs(x1 - x0));
+    r.loss = platform::Format("%.2f", mk.dMarkValue[0] - mk.dMarkValue[1]);
+    const double slope =
+        i0 == i1 ? 0.0
+                 : trace.FitLineSlope(static_cast<uint16_t>(std::min(i0, i1)),
+                                      static_cast<uint16_t>(std::max(i0, i1)), kSlopeParts, true);
     r.slope = platform::Format("%.3f", slope);
     r.formSlope = i0 == i1 ? "0.000000" : r.slope;
     return r;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/verdanex.h"
+#include "events/traceanalysis.h"
 
 using platform::RGB;
 using wavetext::Target;
@@ -97,15 +98,17 @@ bool InWindow(int index, wavetext::VisibleSamples vis, bool strict) {
     return strict ? vis.first < index && index < vis.last : vis.first <= index && index <= vis.last;
 }
 
-void ShowMarkers(CDevGDI& gdi, const RenderInput& in, const RenderOutput& out,
-                 const TraceSlot& slot, wavetext::VisibleSamples vis) {
+void ShowMarkers(CDevGDI& gdi, const RenderInput& in, const RenderOutput& out, TraceSlot& slot,
+                 int cur, wavetext::VisibleSamples vis) {
+    static const markerlogic::MarkerRecord kNoMarkers;
+    const markerlogic::MarkerRecord& mk = in.pMarkers ? *in.pMarkers : kNoMarkers;
     const bool report = in.target == Target::Report;
-    if (in.bMk1On) {
-        const int count = in.bMk2On ? 2 : 1;
+    if (mk.bMk1On) {
+        const int count = mk.bMk2On ? 2 : 1;
         for (int m = 0; m < count; ++m) {
-            if (InWindow(in.nMarkIndex[m], vis, report)) {
+            if (InWindow(mk.nMarkIndex[m], vis, report)) {
                 gdi.ShowMarker(m, true);
-                gdi.SetMarkerIndex(m, in.nMarkIndex[m]);
+                gdi.SetMarkerIndex(m, mk.nMarkIndex[m]);
             } else {
                 gdi.ShowMarker(m, false);
             }
@@ -113,14 +116,15 @@ void ShowMarkers(CDevGDI& gdi, const RenderInput& in, const RenderOutput& out,
     }
     // The screen goes by the view's marker buttons, the report picture by
     // what its own engine shows.
-    const bool on0 = report ? gdi.IsMarkerShown(0) : in.bMk1On;
-    const bool on1 = report ? gdi.IsMarkerShown(1) : in.bMk2On;
+    const bool on0 = report ? gdi.IsMarkerShown(0) : mk.bMk1On != 0;
+    const bool on1 = report ? gdi.IsMarkerShown(1) : mk.bMk2On != 0;
     if (!on0 && !on1) return;
-    const auto readout = wavetext::BuildMarkerReadout(slot, in.nDistanceUnit, in.nMarkIndex,
-                                                      in.dMarkValue, on0, on1);
+    CTraceAnalysis trace(slot, g_TraceSamples[cur], cur);
+    const markerlogic::Readout readout =
+        markerlogic::ReadMarkers(trace, in.nDistanceUnit, mk, {on0, on1});
     gdi.SetMarkerValueMode(1);
-    if (on0) gdi.SetMarkerValue(in.dMarkValue[0], 0);
-    if (on1) gdi.SetMarkerValue(in.dMarkValue[1], 1);
+    if (on0) gdi.SetMarkerValue(mk.dMarkValue[0], 0);
+    if (on1) gdi.SetMarkerValue(mk.dMarkValue[1], 1);
     if (on0 && on1 && !report && out.GetItemText && !out.GetItemText(IDC_WAVE_MK_LOSS).empty())
         SetText(out, IDC_WAVE_MK_DISTANCE, readout.distance);
     const std::array<std::string, 2> texts{readout.line, on0 && !on1 ? "" : readout.line};
@@ -243,7 +247,7 @@ void RenderTraceSet(CDevGDI& gdi, const RenderInput& in, const RenderOutput& out
         gdi.ShowMarker(0, false);
         gdi.ShowMarker(1, false);
     } else {
-        ShowMarkers(gdi, in, out, slot, vis);
+        ShowMarkers(gdi, in, out, slot, cur, vis);
     }
 
     if (n != 0) {

@@ -13,6 +13,7 @@
 
 #include "platform/wnd.h"
 #include "plot/devgdi.h"
+#include "traceview/markerlogic.h"
 #include "traceview/wavetexts.h"
 
 namespace waverender {
@@ -36,10 +37,8 @@ struct RenderInput {
     // Visible Y span per Y zoom level.
     const double* dYSpan = nullptr;
     int nYSpanCount = 0;
-    bool bMk1On = false;
-    bool bMk2On = false;
-    int nMarkIndex[2] = {-1, -1};
-    double dMarkValue[2] = {0.0, 0.0};
+    // The view's markers (none when null).
+    const markerlogic::MarkerRecord* pMarkers = nullptr;
     // Client size of the screen plot control: the width of the marks' pixel
     // grid, margins included.
     int nPlotClientWidth = 0;

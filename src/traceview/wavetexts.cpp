@@ -1,5 +1,5 @@
 // The read-out texts of the trace window: headers, range label, scales, event
-// rows, summary lines, marker read-out and fixed X texts, and the arithmetic
+// rows, summary lines and fixed X texts, and the arithmetic
 // of the redraw behind them (visible samples, event marks, display copy).
 #include "traceview/wavetexts.h"
 
@@ -38,13 +38,6 @@ std::string SmallUnit(int u) {
     static const char* const kUnits[] = {"m", "ft", "ya"};
     return u >= 0 && u <= 2 ? kUnits[u] : "";
 }
-// The unit of the trace's own mode.
-std::string ModeUnit(int u, int bKmUnit) {
-    if (bKmUnit == 1) return LargeUnit(u);
-    if (bKmUnit == 0) return SmallUnit(u);
-    return "";
-}
-
 std::string Format3(double v) {
     return Format("%.3f", v);
 }
@@ -56,6 +49,12 @@ std::string PlainRangeText(int metres) {
 }
 
 }  // namespace
+
+std::string DistanceUnit(int u, int bKmUnit) {
+    if (bKmUnit == 1) return LargeUnit(u);
+    if (bKmUnit == 0) return SmallUnit(u);
+    return "";
+}
 
 double UnitFactor(int u) {
     if (u == 1) return 3.2808399;
@@ -263,38 +262,6 @@ std::optional<Summary> BuildSummary(const TraceSlot& slot, int lang, int u, Targ
     s.totalLoss = (known ? kLoss[lang] : "") + loss + (loss != kDash2 ? "dB" : "");
     s.averageLoss = avgPrefix + average + (average != kDash3 ? "dB/km" : "");
     return s;
-}
-
-MarkerReadout BuildMarkerReadout(const TraceSlot& slot, int u, const int markIndex[2],
-                                 const double markValue[2], bool mk1On, bool mk2On) {
-    const double f = UnitFactor(u);
-    const int n = slot.nPointCount;
-    const double fx1 = slot.Params.dFullXEnd;
-    const bool offsetOn = slot.bDistanceOffsetOn == 1;
-    const double off = slot.fDistanceOffset;
-    auto convert = [&](int index) {
-        double x = n != 0 ? index * (fx1 - 0.0) / n : 0.0;
-        if (slot.bKmUnit == 1) return offsetOn ? (x - off / 1000) * f : x * f;
-        if (slot.bKmUnit == 0) {
-            const double scale = u == 2 ? f * 1.76 : f;
-            return offsetOn ? (x - off) * scale : x * scale;
-        }
-        return x;
-    };
-    const double x0 = convert(markIndex[0]);
-    const double x1 = convert(markIndex[1]);
-    const std::string unit = ModeUnit(u, slot.bKmUnit);
-    const std::string p0 = Format3(x0) + unit + " ," + Format("%.3fdB", markValue[0]);
-    const std::string p1 = Format3(x1) + unit + " ," + Format("%.3fdB", markValue[1]);
-    MarkerReadout r;
-    if (mk1On && mk2On)
-        r.line = "MK1: " + p0 + "   MK2: " + p1;
-    else if (mk1On)
-        r.line = "MK1: " + p0;
-    else if (mk2On)
-        r.line = "MK2: " + p1;
-    r.distance = Format3(std::fabs(x1 - x0));
-    return r;
 }
 
 std::array<std::string, 3> FixedXTexts(const TraceSlot& slot, int u) {

@@ -2,9 +2,9 @@
 // The texts the trace window writes about the current trace, for the screen
 // plot and for the report picture alike: list column headers, the range
 // label, grid-division scales, one event-list row per shown event, the three
-// summary lines, the marker read-out and the fixed distance texts under the X
-// axis. All are plain functions of a trace slot and a few view values, so both
-// renders print the same numbers.
+// summary lines and the fixed distance texts under the X axis. All are plain
+// functions of a trace slot and a few view values, so both renders print the
+// same numbers.
 #include <array>
 #include <optional>
 #include <string>
@@ -65,14 +65,9 @@ struct Summary {
 std::optional<Summary> BuildSummary(const TraceSlot& slot, int lang, int u, Target target,
                                     bool multiPerPage);
 
-// The marker read-out: the line for the markers that are on and the distance
-// between the two markers ("%.3f", no unit).
-struct MarkerReadout {
-    std::string line;
-    std::string distance;
-};
-MarkerReadout BuildMarkerReadout(const TraceSlot& slot, int u, const int markIndex[2],
-                                 const double markValue[2], bool mk1On, bool mk2On);
+// The distance unit word of a trace's own axis: km, kft or mi on a km axis,
+// m, ft or ya on a metre axis; empty for another unit or axis.
+std::string DistanceUnit(int u, int bKmUnit);
 
 // Start, centre and end of the visible X window, always in km, kft or mi.
 std::array<std::string, 3> FixedXTexts(const TraceSlot& slot, int u);

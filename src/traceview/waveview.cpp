@@ -290,7 +290,6 @@ void CWaveView::HideLegends() {
 void CWaveView::ClearShownTrace() {
     m_bTraceShown = 0;
     m_sorFile.m_strFileName.clear();
-    if (IsItemEnabled(IDC_WAVE_MK1)) SetCheck(IDC_WAVE_MK1, platform::BST_UNCHECKED);
     EnableItem(IDC_WAVE_MK1, false);
     OnClearMarkers();
     EnableItem(IDC_WAVE_DELETE_TRACE, false);

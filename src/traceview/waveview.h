@@ -19,6 +19,7 @@
 #include "plot/devgdi.h"
 #include "tracefile/sorfile.h"
 #include "tracefile/traceslots.h"
+#include "traceview/markerlogic.h"
 #include "traceview/waveform.h"
 #include "traceview/waverender.h"
 #include "traceview/zoomlogic.h"
@@ -174,17 +175,10 @@ public:
     platform::CBitmap m_hReportDib;  // the report bitmap created last
     // Visible Y span in dB for Y zoom levels 0..8.
     double m_dYSpan[WAVE_YSPAN_COUNT] = {};
-    int m_bMk1On = 0;
-    int m_bMk2On = 0;
-    int m_nMarkIndex[2] = {-1, -1};
-    double m_dMarkValue[2] = {0.0, 0.0};
-    // Markers 1 and 2 by the names the event editing uses.
-    int& m_nMarker1 = m_nMarkIndex[0];
-    int& m_nMarker2 = m_nMarkIndex[1];
-    int m_nMarkerMode[3] = {0, 0, 0};
-    // Set when a marker moved or the window changed; the button-up refreshes
-    // the read-outs while it is set.
-    int m_bReadoutPending = 0;
+    // Mk1 and Mk2: which are on, where they stand, the pending read-out and
+    // the read-out texts. The plots, the form's buttons and the event editing
+    // take the markers from here.
+    markerlogic::MarkerRecord m_markers;
     // The intercept of the last line fit (dB at sample 0).
     double m_dFitIntercept = 0.0;
     CRecordData m_RecordData;
@@ -196,9 +190,6 @@ public:
     CDevGDI m_gdiScreen;
     int m_nDistanceUnit = 0;
     CDevGDI m_gdiReport;
-    std::string m_strMarkDistance;
-    std::string m_strMarkLoss;
-    std::string m_strMarkSlope;
     int m_nBatchFileCount = 0;
     int m_bBatchFirstFile = 1;
     int m_bBatchConfirmed = 0;
@@ -242,7 +233,12 @@ private:
     void ApplyXWindow(double start);
     void ApplyYWindow(double start);
     void PushScrollBar(int id, const zoomlogic::ScrollBarState& bar);
+    // The read-outs of the markers while one is pending (both markers drawn
+    // and a trace shown), into the record and, when it says so, the form.
+    void UpdateReadouts();
     void RefreshReadouts();
+    // Presses the marker buttons as the record says.
+    void ShowMarkerButtons();
     zoomlogic::ActiveMarker ZoomMarker();
     void ZoomBox(platform::Point point);
     bool m_bIndexRefusedThisPress = false;

@@ -69,8 +69,8 @@ eventedit::MarkerInput CWaveView::EditMarkers() const {
 
 void CWaveView::AddEventAtMarker() {
     CTraceAnalysis an = CurrentAnalysis();
-    const eventedit::EditResult r =
-        eventedit::AddEventAtMarker(an, m_nMarker1, m_nMarker2, EditMarkers());
+    const eventedit::EditResult r = eventedit::AddEventAtMarker(
+        an, m_markers.nMarkIndex[0], m_markers.nMarkIndex[1], EditMarkers());
     m_dFitIntercept = an.FitIntercept();
     if (r == eventedit::EditResult::NoMarker) return;
     if (eventpass::VariantFor(an.Slot().strModel) == eventpass::Variant::SK7710)
@@ -83,8 +83,8 @@ void CWaveView::AddEventAtMarker() {
 
 void CWaveView::DeleteEventAtMarker() {
     CTraceAnalysis an = CurrentAnalysis();
-    const eventedit::EditResult r =
-        eventedit::DeleteEventAtMarker(an, m_nMarker1, m_nMarker2, EditMarkers());
+    const eventedit::EditResult r = eventedit::DeleteEventAtMarker(
+        an, m_markers.nMarkIndex[0], m_markers.nMarkIndex[1], EditMarkers());
     m_dFitIntercept = an.FitIntercept();
     if (r == eventedit::EditResult::NoMarker) return;
     DrawScreenWave();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/verdanex.h"
+#include "events/traceanalysis.h"
 #include "platform/msgbox.h"
 #include "platform/text.h"
 #include "traceview/markerlogic.h"
@@ -50,47 +51,54 @@ void CWaveView::SwitchMarkerOn(int k) {
 
 void CWaveView::OnMk1() {
     SwitchMarkerOn(0);
-    SetCheck(IDC_WAVE_MK1, platform::BST_CHECKED);
-    SetCheck(IDC_WAVE_MK2, platform::BST_UNCHECKED);
+    m_markers.nChecked = 0;
+    ShowMarkerButtons();
     EnableItem(IDC_WAVE_MK1, true);
     EnableItem(IDC_WAVE_MK2, true);
-    m_bMk1On = 1;
-    m_nMarkIndex[0] = m_gdiScreen.GetMarkerIndex(0);
+    m_markers.bMk1On = 1;
+    m_markers.nMarkIndex[0] = m_gdiScreen.GetMarkerIndex(0);
     const TraceSlot& slot = CurrentSlot();
     const int b = markerlogic::LastVisibleSample(slot);
-    m_dMarkValue[0] = MarkerValue(0, b - slot.Params.nDrawFirstPoint);
+    m_markers.dMarkValue[0] = MarkerValue(0, b - slot.Params.nDrawFirstPoint);
     DrawScreenWave();
     DrawReportWave(1, 0);
 }
 
 void CWaveView::OnMk2() {
     SwitchMarkerOn(1);
-    SetCheck(IDC_WAVE_MK2, platform::BST_CHECKED);
-    SetCheck(IDC_WAVE_MK1, platform::BST_UNCHECKED);
-    m_nMarkerMode[1] = 1;
-    m_bMk2On = 1;
-    m_nMarkIndex[1] = m_gdiScreen.GetMarkerIndex(1);
+    m_markers.nChecked = 1;
+    ShowMarkerButtons();
+    m_markers.nMarkerMode[1] = 1;
+    m_markers.bMk2On = 1;
+    m_markers.nMarkIndex[1] = m_gdiScreen.GetMarkerIndex(1);
     const TraceSlot& slot = CurrentSlot();
     const int b = markerlogic::LastVisibleSample(slot);
-    m_dMarkValue[1] = MarkerValue(1, b - slot.Params.nDrawFirstPoint);
+    m_markers.dMarkValue[1] = MarkerValue(1, b - slot.Params.nDrawFirstPoint);
     DrawScreenWave();
     DrawReportWave(1, 0);
+}
+
+void CWaveView::ShowMarkerButtons() {
+    SetCheck(IDC_WAVE_MK1,
+             m_markers.nChecked == 0 ? platform::BST_CHECKED : platform::BST_UNCHECKED);
+    SetCheck(IDC_WAVE_MK2,
+             m_markers.nChecked == 1 ? platform::BST_CHECKED : platform::BST_UNCHECKED);
 }
 
 void CWaveView::OnClearMarkers() {
     for (CDevGDI* gdi : {&m_gdiScreen, &m_gdiReport})
         for (int m = 0; m <= 2; ++m) gdi->ShowMarker(m, false);
-    if (IsItemEnabled(IDC_WAVE_MK1)) SetCheck(IDC_WAVE_MK1, platform::BST_UNCHECKED);
+    m_markers.nChecked = -1;
+    ShowMarkerButtons();
     EnableItem(IDC_WAVE_MK2, false);
-    SetCheck(IDC_WAVE_MK2, platform::BST_UNCHECKED);
     for (int id : {IDC_WAVE_MK_LOSS, IDC_WAVE_MK_VALUE, IDC_WAVE_MK_DISTANCE, IDC_WAVE_MK_SLOPE})
         SetItemText(id, "");
-    m_bMk1On = m_bMk2On = 0;
-    m_nMarkIndex[0] = m_nMarkIndex[1] = -1;
-    m_nMarkerMode[0] = m_nMarkerMode[1] = m_nMarkerMode[2] = 0;
-    m_strMarkDistance.clear();
-    m_strMarkLoss.clear();
-    m_strMarkSlope.clear();
+    // The values and the pending read-out stay as they were.
+    markerlogic::MarkerRecord cleared;
+    cleared.dMarkValue[0] = m_markers.dMarkValue[0];
+    cleared.dMarkValue[1] = m_markers.dMarkValue[1];
+    cleared.bReadoutPending = m_markers.bReadoutPending;
+    m_markers = cleared;
     DrawScreenWave();
 }
 
@@ -105,15 +113,15 @@ void CWaveView::MoveMarkerTo(platform::Point point) {
     const int active = m_gdiScreen.GetActiveMarker();
     m_gdiReport.SetMarkerIndex(active, m_gdiScreen.GetMarkerIndex(active));
     for (int k = 0; k < 2; ++k) {
-        m_nMarkIndex[k] = m_gdiScreen.GetMarkerIndex(k);
-        m_dMarkValue[k] = MarkerValue(k, b - slot.Params.nDrawFirstPoint);
+        m_markers.nMarkIndex[k] = m_gdiScreen.GetMarkerIndex(k);
+        m_markers.dMarkValue[k] = MarkerValue(k, b - slot.Params.nDrawFirstPoint);
     }
 }
 
 void CWaveView::OnLButtonDown(unsigned nFlags, platform::Point point) {
     if (nFlags == MK_LBUTTON) {
         MoveMarkerTo(point);
-        m_bReadoutPending = 1;
+        m_markers.bReadoutPending = 1;
         DrawScreenWave();
         DrawReportWave(1, 0);
     } else if (nFlags & MK_SHIFT) {
@@ -132,7 +140,7 @@ void CWaveView::OnMouseMove(unsigned nFlags, platform::Point point) {
     if (nFlags != MK_LBUTTON) return;
     MoveMarkerTo(point);
     DrawScreenWave();
-    m_bReadoutPending = 1;
+    m_markers.bReadoutPending = 1;
 }
 
 void CWaveView::OnLButtonUp(unsigned /*nFlags*/, platform::Point /*point*/) {
@@ -141,32 +149,27 @@ void CWaveView::OnLButtonUp(unsigned /*nFlags*/, platform::Point /*point*/) {
         ZoomBox(m_ptZoomPress);
         return;
     }
-    if (!m_bReadoutPending || !m_bTraceShown || !m_gdiScreen.IsMarkerShown(0) ||
+    UpdateReadouts();
+}
+
+void CWaveView::UpdateReadouts() {
+    if (!m_markers.bReadoutPending || !m_bTraceShown || !m_gdiScreen.IsMarkerShown(0) ||
         !m_gdiScreen.IsMarkerShown(1))
         return;
     TraceSlot& slot = CurrentSlot();
     slot.Params.nDrawFirstPoint = markerlogic::FirstVisibleSample(slot);
-    // Distances from the view's marker indexes; the slope between the
-    // engine's markers, from the lower index to the higher.
-    markerlogic::Readout r =
-        markerlogic::ComputeReadout(slot, m_nDistanceUnit, m_nMarkIndex, m_dMarkValue, {});
-    const int i0 = m_gdiScreen.GetMarkerIndex(0), i1 = m_gdiScreen.GetMarkerIndex(1);
-    double slope = 0.0;
-    if (i0 != i1)
-        slope = FitLineSlope(static_cast<uint16_t>(std::min(i0, i1)),
-                             static_cast<uint16_t>(std::max(i0, i1)), 200, true);
-    r.slope = platform::Format("%.3f", slope);
-    r.formSlope = i0 == i1 ? "0.000000" : r.slope;
-    m_strMarkDistance = r.distance;
-    m_strMarkLoss = r.loss;
-    m_strMarkSlope = r.slope;
-    if (GetCheck(IDC_WAVE_MK2) == platform::BST_CHECKED ||
-        (GetCheck(IDC_WAVE_MK1) == platform::BST_CHECKED && m_bMk2On)) {
+    CTraceAnalysis trace = CurrentAnalysis();
+    const markerlogic::Readout r =
+        markerlogic::ReadMarkers(trace, m_nDistanceUnit, m_markers, {true, true});
+    m_markers.strMarkDistance = r.distance;
+    m_markers.strMarkLoss = r.loss;
+    m_markers.strMarkSlope = r.slope;
+    if (m_markers.FormShowsReadouts()) {
         SetItemText(IDC_WAVE_MK_LOSS, r.loss);
         SetItemText(IDC_WAVE_MK_DISTANCE, r.distance);
         SetItemText(IDC_WAVE_MK_SLOPE, r.formSlope);
     }
-    m_bReadoutPending = 0;
+    m_markers.bReadoutPending = 0;
 }
 
 void CWaveView::OnRButtonDown(unsigned /*nFlags*/, platform::Point /*point*/) {
@@ -195,8 +198,8 @@ void CWaveView::PushScrollBar(int id, const zoomlogic::ScrollBarState& bar) {
 }
 
 void CWaveView::RefreshReadouts() {
-    m_bReadoutPending = 1;
-    OnLButtonUp(MK_LBUTTON, platform::Point{0, 0});
+    m_markers.bReadoutPending = 1;
+    UpdateReadouts();
 }
 
 zoomlogic::ActiveMarker CWaveView::ZoomMarker() {

@@ -57,12 +57,7 @@ waverender::RenderInput CWaveView::RenderInputFor(wavetext::Target target) {
     in.bTraceShown = m_bTraceShown != 0;
     in.dYSpan = m_dYSpan;
     in.nYSpanCount = WAVE_YSPAN_COUNT;
-    in.bMk1On = m_bMk1On != 0;
-    in.bMk2On = m_bMk2On != 0;
-    in.nMarkIndex[0] = m_nMarkIndex[0];
-    in.nMarkIndex[1] = m_nMarkIndex[1];
-    in.dMarkValue[0] = m_dMarkValue[0];
-    in.dMarkValue[1] = m_dMarkValue[1];
+    in.pMarkers = &m_markers;
     if (CWnd* plot = GetDlgItem(IDC_WAVE_PLOT)) in.nPlotClientWidth = plot->GetClientRect().Width();
     return in;
 }

@@ -2,7 +2,12 @@
 // as arithmetic on a trace slot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <vector>
+
 #include "core/recorddata.h"
+#include "events/traceanalysis.h"
 #include "support/messagelog.h"
 #include "support/tempfolder.h"
 #include "traceview/markerlogic.h"
@@ -24,9 +29,35 @@ TraceSlot Trace(int n, double fullXEnd, int bKmUnit) {
     return slot;
 }
 
+// A trace of n samples over fullXEnd (km on a km axis, else metres) at 50
+// MHz and index 1.4675, with its sample block and the markers on it.
+struct MarkedTrace {
+    MarkedTrace(int n, double fullXEnd, int bKmUnit) : slot(Trace(n, fullXEnd, bKmUnit)) {
+        slot.fSamplingRate = 50.0f;
+        slot.Params.byWavelength = 0;
+        slot.Params.dRefractiveIndex = {1.4675, 1.4675, 1.4685};
+        slot.Params.nSampleStep = 1;
+    }
+    void Place(int i0, int i1, double v0, double v1) {
+        mk.bMk1On = mk.bMk2On = 1;
+        mk.nMarkIndex[0] = i0;
+        mk.nMarkIndex[1] = i1;
+        mk.dMarkValue[0] = v0;
+        mk.dMarkValue[1] = v1;
+    }
+    markerlogic::Readout Read(int unit, std::array<bool, 2> drawn = {true, true}) {
+        CTraceAnalysis trace(slot, samples.data(), 1);
+        return markerlogic::ReadMarkers(trace, unit, mk, drawn);
+    }
+
+    TraceSlot slot;
+    std::vector<double> samples = std::vector<double>(TRACE_MAX_SAMPLES, 20.0);
+    markerlogic::MarkerRecord mk;
+};
+
 }  // namespace
 
-TEST(MarkerReadout, DistanceLossAndSlopeTexts) {
+TEST(MarkerReadout, DistanceAndLossTexts) {
     struct Case {
         const char* what;
         int n;
@@ -46,34 +77,46 @@ TEST(MarkerReadout, DistanceLossAndSlopeTexts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TraceSlot slot = Trace(c.n, c.full, c.km);
-        const int idx[2] = {c.i0, c.i1};
-        const double val[2] = {c.v0, c.v1};
-        int lo = -1, hi = -1;
-        auto r = markerlogic::ComputeReadout(slot, c.unit, idx, val, [&](int a, int b) {
-            lo = a;
-            hi = b;
-            return 0.25;
-        });
+        MarkedTrace t(c.n, c.full, c.km);
+        t.Place(c.i0, c.i1, c.v0, c.v1);
+        const markerlogic::Readout r = t.Read(c.unit);
         EXPECT_EQ(r.distance, c.distance);
         EXPECT_EQ(r.loss, c.loss);
-        EXPECT_EQ(r.slope, "0.250");
-        EXPECT_EQ(r.formSlope, "0.250");
-        EXPECT_EQ(lo, std::min(c.i0, c.i1));  // fitted from the lower index
-        EXPECT_EQ(hi, std::max(c.i0, c.i1));
     }
 }
 
+// The slope is the trace's own line fit over every sample from one marker to
+// the other. On a trace that is flat up to sample 2000 and then falls 0.002
+// dB per sample, the fitted line between samples 1000 and 3000 (symmetric
+// about the knee) falls 0.001 dB per sample. A sample is 149.896229229 /
+// (1.4675 x 50 MHz) = 2.04287 m, so the slope is 0.001 / 2.04287 m = 0.48951
+// dB/km. A fit over the first half would read 0.000, over the second 0.979.
+TEST(MarkerReadout, SlopeIsTheFitOverTheWholeSpanBetweenTheMarkers) {
+    MarkedTrace t(5000, 10.21, 1);
+    for (int i = 0; i < 5000; ++i) t.samples[i] = 30.0 - 0.002 * std::max(0, i - 2000);
+    t.Place(1000, 3000, 28.0, 26.0);
+    markerlogic::Readout r = t.Read(0);
+    EXPECT_EQ(r.slope, "0.490");
+    EXPECT_EQ(r.formSlope, "0.490");
+    EXPECT_EQ(r.loss, "2.00");
+
+    // Mk2 left of Mk1: the same fit from the lower index; the loss keeps its
+    // sign.
+    t.Place(3000, 1000, 26.0, 28.0);
+    r = t.Read(0);
+    EXPECT_EQ(r.slope, "0.490");
+    EXPECT_EQ(r.loss, "-2.00");
+
+    // Only the falling part.
+    t.Place(2000, 3000, 30.0, 28.0);
+    EXPECT_EQ(t.Read(0).slope, "0.979");
+}
+
 TEST(MarkerReadout, SameSampleAndOffsets) {
-    TraceSlot slot = Trace(5000, 5000.0, 0);
-    const int same[2] = {1234, 1234};
-    const double val[2] = {20.0, 20.0};
-    bool fitted = false;
-    auto r = markerlogic::ComputeReadout(slot, 0, same, val, [&](int, int) {
-        fitted = true;
-        return 1.0;
-    });
-    EXPECT_FALSE(fitted);
+    MarkedTrace t(5000, 5000.0, 0);
+    for (int i = 0; i < 5000; ++i) t.samples[i] = 30.0 - 0.001 * i;
+    t.Place(1234, 1234, 20.0, 20.0);
+    markerlogic::Readout r = t.Read(0);
     EXPECT_EQ(r.distance, "0.000");
     EXPECT_EQ(r.loss, "0.00");
     EXPECT_EQ(r.slope, "0.000");  // the report text
@@ -81,12 +124,28 @@ TEST(MarkerReadout, SameSampleAndOffsets) {
 
     // An offset leaves the difference alone; an offset flag other than 0 or
     // 1 makes no distance text.
-    const int idx[2] = {1000, 1500};
-    slot.bDistanceOffsetOn = 1;
-    slot.fDistanceOffset = 300.0f;
-    EXPECT_EQ(markerlogic::ComputeReadout(slot, 0, idx, val, {}).distance, "500.000");
-    slot.bDistanceOffsetOn = 2;
-    EXPECT_EQ(markerlogic::ComputeReadout(slot, 0, idx, val, {}).distance, "");
+    t.Place(1000, 1500, 20.0, 20.0);
+    t.slot.bDistanceOffsetOn = 1;
+    t.slot.fDistanceOffset = 300.0f;
+    EXPECT_EQ(t.Read(0).distance, "500.000");
+    t.slot.bDistanceOffsetOn = 2;
+    EXPECT_EQ(t.Read(0).distance, "");
+}
+
+TEST(MarkerReadout, PlotLineForTheDrawnMarkers) {
+    MarkedTrace t(10000, 10.0, 1);
+    t.Place(1234, 2234, -12.345, -13.0);
+    EXPECT_EQ(t.Read(0, {true, false}).line, "MK1: 1.234km ,-12.345dB");
+    const markerlogic::Readout both = t.Read(0, {true, true});
+    EXPECT_EQ(both.line, "MK1: 1.234km ,-12.345dB   MK2: 2.234km ,-13.000dB");
+    EXPECT_EQ(both.distance, "1.000");
+    EXPECT_EQ(t.Read(0, {false, true}).line, "MK2: 2.234km ,-13.000dB");
+    EXPECT_EQ(t.Read(0, {false, false}).line, "");
+
+    // A metre axis in miles reads in yards: 1000 m is 1093.613 ya.
+    MarkedTrace m(1000, 2000.0, 0);
+    m.Place(500, 500, -12.345, -12.345);
+    EXPECT_EQ(m.Read(2, {true, false}).line, "MK1: 1093.613ya ,-12.345dB");
 }
 
 TEST(Zoom, XSpansScrollAndSnap) {

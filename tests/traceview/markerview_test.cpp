@@ -112,7 +112,7 @@ TEST_F(MarkerView, ClicksAndDragsMoveTheMarkersAndTheReadoutsFollow) {
     ClickPlot(PixelOf(1000));
     const int i0 = view->m_gdiScreen.GetMarkerIndex(0);
     EXPECT_NEAR(i0, 1000, 60);
-    EXPECT_EQ(view->m_nMarkIndex[0], i0);
+    EXPECT_EQ(view->m_markers.nMarkIndex[0], i0);
     EXPECT_EQ(Readout(IDC_WAVE_MK_DISTANCE), "");  // one marker: no read-out
 
     view->Click(IDC_WAVE_MK2);
@@ -124,9 +124,10 @@ TEST_F(MarkerView, ClicksAndDragsMoveTheMarkersAndTheReadoutsFollow) {
     EXPECT_EQ(Readout(IDC_WAVE_MK_DISTANCE),
               platform::Format("%.3f", (i1 - i0) * s.Params.dFullXEnd / s.nPointCount));
     EXPECT_EQ(Readout(IDC_WAVE_MK_LOSS), platform::Format("%.2f", samples[i0] - samples[i1]));
-    const std::string slope = platform::Format("%.3f", view->FitLineSlope(i0, i1, 200, true));
-    EXPECT_EQ(Readout(IDC_WAVE_MK_SLOPE), slope);
-    EXPECT_EQ(view->m_strMarkSlope, slope);
+    // The trace falls 0.001 dB per sample and a sample is 149.896229229 /
+    // (1.4675 x 50 MHz) = 2.04287 m: 0.48951 dB/km wherever the markers are.
+    EXPECT_EQ(Readout(IDC_WAVE_MK_SLOPE), "0.490");
+    EXPECT_EQ(view->m_markers.strMarkSlope, "0.490");
 
     // Both markers on one sample.
     view->Click(IDC_WAVE_MK1);
@@ -135,7 +136,7 @@ TEST_F(MarkerView, ClicksAndDragsMoveTheMarkersAndTheReadoutsFollow) {
     EXPECT_EQ(Readout(IDC_WAVE_MK_DISTANCE), "0.000");
     EXPECT_EQ(Readout(IDC_WAVE_MK_LOSS), "0.00");
     EXPECT_EQ(Readout(IDC_WAVE_MK_SLOPE), "0.000000");
-    EXPECT_EQ(view->m_strMarkSlope, "0.000");
+    EXPECT_EQ(view->m_markers.strMarkSlope, "0.000");
 
     // A drag takes marker 0 along; the read-outs follow on release.
     DragPlot(PixelOf(3000), PixelOf(500));
@@ -150,8 +151,8 @@ TEST_F(MarkerView, ClicksAndDragsMoveTheMarkersAndTheReadoutsFollow) {
     EXPECT_EQ(Readout(IDC_WAVE_MK_DISTANCE), "");
     EXPECT_EQ(Readout(IDC_WAVE_MK_SLOPE), "");
     EXPECT_FALSE(view->IsItemEnabled(IDC_WAVE_MK2));
-    EXPECT_EQ(view->m_nMarkIndex[0], -1);
-    EXPECT_EQ(view->m_strMarkDistance, "");
+    EXPECT_EQ(view->m_markers.nMarkIndex[0], -1);
+    EXPECT_EQ(view->m_markers.strMarkDistance, "");
     EXPECT_EQ(messages.Count(), 0u);
 }
 
@@ -201,7 +202,7 @@ TEST_F(MarkerView, ZoomButtonsScrollBarsAndRestore) {
     // Y zoom around the active marker at its level.
     view->Click(IDC_WAVE_MK1);
     ClickPlot(PixelOf(15000));
-    const double v = view->m_dMarkValue[0];
+    const double v = view->m_markers.dMarkValue[0];
     view->Click(IDC_WAVE_YZOOM_IN);
     EXPECT_EQ(tp.nZoomLevelY, 1);
     EXPECT_NEAR(tp.dViewYEnd - tp.dViewYStart, 40.0, 1e-9);
@@ -337,7 +338,7 @@ TEST_F(MarkerView, ReadoutsWaitForBothMarkersAndTheNextClick) {
     // Mk2 alone does not refresh; the next click does.
     view->Click(IDC_WAVE_MK2);
     EXPECT_EQ(Readout(IDC_WAVE_MK_LOSS), "");
-    EXPECT_EQ(view->m_nMarkerMode[1], 1);
+    EXPECT_EQ(view->m_markers.nMarkerMode[1], 1);
     ClickPlot(PixelOf(2000));
     EXPECT_NE(Readout(IDC_WAVE_MK_LOSS), "");
     EXPECT_NE(Readout(IDC_WAVE_MK_DISTANCE), "");

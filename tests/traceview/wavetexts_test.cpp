@@ -119,25 +119,6 @@ TEST(WaveTexts, DashTextsForZeroLengthAndLargeOffset) {
     EXPECT_FALSE(BuildSummary(s, 0, 0, Target::Screen, false));
 }
 
-TEST(WaveTexts, MarkerReadoutLines) {
-    TraceSlot s = KmTrace({});
-    const int idx[2] = {1234, 2234};
-    const double val[2] = {-12.345, -13.0};
-    EXPECT_EQ(BuildMarkerReadout(s, 0, idx, val, true, false).line, "MK1: 1.234km ,-12.345dB");
-    auto both = BuildMarkerReadout(s, 0, idx, val, true, true);
-    EXPECT_EQ(both.line, "MK1: 1.234km ,-12.345dB   MK2: 2.234km ,-13.000dB");
-    EXPECT_EQ(both.distance, "1.000");
-    EXPECT_EQ(BuildMarkerReadout(s, 0, idx, val, false, true).line, "MK2: 2.234km ,-13.000dB");
-
-    TraceSlot m;
-    m.bKmUnit = 0;
-    m.nPointCount = 1000;
-    m.Params.dFullXEnd = 2000.0;
-    const int at1000m[2] = {500, 500};
-    EXPECT_EQ(BuildMarkerReadout(m, 2, at1000m, val, true, false).line,
-              "MK1: 1093.613ya ,-12.345dB");
-}
-
 TEST(WaveTexts, RangeLabels) {
     struct Case {
         int nRange;
