@@ -8,10 +8,12 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/verdanex.h"
 #include "events/eventview.h"
+#include "platform/cmdtarget.h"
 #include "platform/winapp.h"
 #include "support/messagelog.h"
 #include "support/startedprogram.h"
@@ -110,6 +112,30 @@ TEST_F(EventWindow, MenuCommandsGoOnToTheTraceView) {
     EXPECT_EQ(reached, std::vector<int>(std::begin(forwarded), std::end(forwarded)));
     // The trace form's own buttons are not among them.
     for (int id : {1147, 1241, 1036, 32842}) EXPECT_FALSE(theApp.m_pEventView->HasOwnCommand(id));
+}
+
+// The target is asked for when a command arrives: commands before there is
+// one go nowhere, later ones reach the target of that moment.
+TEST(EventViewCommands, GoToTheTargetOfTheMoment) {
+    platform::CCmdTarget first, second;
+    std::vector<std::pair<int, int>> reached;
+    first.OnCommand(32787, [&reached] { reached.push_back({1, 32787}); });
+    second.OnCommand(32787, [&reached] { reached.push_back({2, 32787}); });
+    second.OnCommand(57607, [&reached] { reached.push_back({2, 57607}); });
+    platform::CCmdTarget* current = nullptr;
+    CEventView view([&current] { return current; });
+
+    EXPECT_TRUE(view.DispatchOwnCommand(32787));
+    current = &first;
+    view.DispatchOwnCommand(32787);
+    view.DispatchOwnCommand(57607);  // the target has no handler for it
+    current = &second;
+    view.DispatchOwnCommand(32787);
+    view.DispatchOwnCommand(57607);
+    EXPECT_EQ(reached, (std::vector<std::pair<int, int>>{{1, 32787}, {2, 32787}, {2, 57607}}));
+
+    CEventView alone;  // without a target the commands are taken and dropped
+    EXPECT_TRUE(alone.DispatchOwnCommand(32787));
 }
 
 TEST_F(EventWindow, ALanguageOutsideTheThreeGivesNoColumns) {
