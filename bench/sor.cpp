@@ -97,7 +97,8 @@ void BM_ReadSorFromMemory(benchmark::State& state) {
     CSorFile sor;
     for (auto _ : state) {
         g_SorReadBuffer = f;
-        if (!sor.LoadSorImageIntoView("bench.sor")) state.SkipWithError("read failed");
+        if (!sor.ReadSorImage("bench.sor", SorReadMode::View).Ok())
+            state.SkipWithError("read failed");
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.size()));
     state.counters["bytes"] = static_cast<double>(f.size());
@@ -108,7 +109,7 @@ void BM_ReadSorFromDisk(benchmark::State& state) {
     const auto& t = Trace();
     CSorFile sor;
     for (auto _ : state)
-        if (!sor.LoadSorIntoView(t.path)) state.SkipWithError("read failed");
+        if (!sor.ReadSorFile(t.path, SorReadMode::View).Ok()) state.SkipWithError("read failed");
 }
 BENCHMARK(BM_ReadSorFromDisk)->Unit(benchmark::kMicrosecond);
 

@@ -32,10 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Odd lengths go to the batch scratch slot, whose refractive indexes start
     // at 0.
     if (size % 2 == 0) {
-        sor.LoadSorImageIntoView("fuzz.sor");
+        sor.ReadSorImage("fuzz.sor", SorReadMode::View);
     } else {
         theApp.m_byCurSlot = 6;
-        sor.LoadSorImageIntoView("fuzz.sor");
+        sor.ReadSorImage("fuzz.sor", SorReadMode::View);
         theApp.m_byCurSlot = 1;
     }
     const TraceSlot& slot = theApp.m_TraceSlot[theApp.m_byCurSlot];

@@ -229,6 +229,7 @@ void CDevGDI::SetScrollOffset(int nOffset) {
 // --- Render pipeline ------------------------------------------------------
 
 bool CDevGDI::Draw(const WaveSet& waves) {
+    ++m_nDrawCount;
     CDC mem;
     mem.CreateCompatibleDC(m_hDC);
     const int w = m_rcClient.right, h = m_rcClient.bottom;

@@ -100,6 +100,8 @@ public:
 
     // --- Coordinates and render pipeline ----------------------------------
     bool Draw(const WaveSet& waves);
+    // Pictures rendered by Draw since the engine was made.
+    int GetDrawCount() const { return m_nDrawCount; }
     void SetXRange(double xStart, double xEnd, int nPoints);
     void SetAxisXRange(double x0, double x1, int nUnused = 0);
     void SetYRange(double y0, double y1);
@@ -208,6 +210,7 @@ private:
     std::array<int, I_MKR_NUMBER> m_nMkrIndex{};
     int m_nActiveMkr = 0;
     int m_nScrollOffset = 0;
+    int m_nDrawCount = 0;
     std::array<int, I_LIMITLINE_NUMBER> m_nLimitLineLabelPos{};
     std::array<double, I_MKR_NUMBER> m_dMkrValue{};
     double m_dAxisXStart = 0.0;

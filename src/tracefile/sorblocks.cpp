@@ -36,3 +36,12 @@ void SorKeyEvents::Reset() {
     for (SorKeyEvent& e : Events) e.Reset();
     nEndToEndLoss = 0;
 }
+
+void SorBlocks::Reset() {
+    MapBlock.Reset();
+    GenParams.Reset();
+    SupParams.Reset();
+    FxdParams.Reset();
+    KeyEvents.Reset();
+    Cksum.Reset();
+}

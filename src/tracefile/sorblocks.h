@@ -1,8 +1,8 @@
 #pragma once
 // In-memory records of the SOR blocks. A reader parses a block into the record
-// of its kind before anything reaches a trace slot; the trace window keeps one
-// record of each kind, so each holds the block of the file read last. Texts
-// are UTF-8; the other fields have the width of their file field.
+// of its kind before anything reaches a trace slot; SorBlocks keeps one record
+// of each kind, so each holds the block of the file read last. Texts are
+// UTF-8; the other fields have the width of their file field.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -189,4 +189,19 @@ struct SorUsrParams {
     std::string strDirection;  // "OE" or "EO"
     uint16_t wEventCount = 0;
     std::array<SorUsrEvent, SOR_MAX_USR_EVENTS> Events{};
+};
+
+// One record of each block kind: the blocks of the file read last. Records a
+// file lacks keep what they held (their reset values, or an earlier file's).
+struct SorBlocks {
+    SorMapBlock MapBlock;
+    SorGenParams GenParams;
+    SorSupParams SupParams;
+    SorFxdParams FxdParams;
+    SorKeyEvents KeyEvents;
+    SorDataPts DataPts;
+    SorCksum Cksum;
+    SorUsrParams UsrParams;
+    // The resets made before every read (DataPts and UsrParams have none).
+    void Reset();
 };

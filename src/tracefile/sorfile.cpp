@@ -1,7 +1,7 @@
 // Reading a SOR file into the current trace slot: the first-block check, the
-// Map, the dispatch of every block to its reader, the derivation of the slot's
-// texts, sampling rate, events, samples and X window, and showing the trace in
-// the view or in a report picture.
+// Map, the dispatch of every block to its reader, and the derivation of the
+// slot's texts, sampling rate, events, samples and X window, with the texts a
+// trace window or a report shows of the file.
 #include "tracefile/sorfile.h"
 
 #include <cmath>
@@ -43,10 +43,6 @@ constexpr double kKmThresholdM = 10000.0;
 
 int Language() {
     return theApp.m_nLanguage;
-}
-
-bool IsSkModel(const std::string& model) {
-    return model == "SK7710" || model == "RM5400";
 }
 
 std::string RangeText(int nRange) {
@@ -93,15 +89,6 @@ TraceSlot& CSorFile::CurSlot() {
     return theApp.m_TraceSlot[cur];
 }
 
-void CSorFile::ResetRecords() {
-    m_MapBlock.Reset();
-    m_GenParams.Reset();
-    m_SupParams.Reset();
-    m_FxdParams.Reset();
-    m_KeyEvents.Reset();
-    m_Cksum.Reset();
-}
-
 int CSorFile::CheckSorFile(const std::string& path) {
     // The image is emptied first so that a file that cannot be read is never
     // judged by the bytes of an earlier one.
@@ -113,7 +100,7 @@ int CSorFile::CheckSorFile(const std::string& path) {
     }
     SorByteReader r(g_SorReadBuffer.data(), g_SorReadBuffer.size(), 0);
     const std::string_view id = r.RawText();
-    m_MapBlock.strId = platform::FromAnsi(id);
+    m_Blocks.MapBlock.strId = platform::FromAnsi(id);
     if (!r.Ok() || id != "Map") {
         ShowSorFailure();
         return 0;
@@ -121,27 +108,20 @@ int CSorFile::CheckSorFile(const std::string& path) {
     return 1;
 }
 
-int CSorFile::LoadSorIntoView(const std::string& path) {
+SorRead CSorFile::ReadSorFile(const std::string& path, SorReadMode mode) {
+    if (mode == SorReadMode::Report) {
+        m_Blocks.Reset();
+        CurSlot().bHasEvents = 0;
+    }
     // A file that cannot be read leaves an empty image, which the first-block
     // check refuses: no earlier file is ever shown under this path.
     g_SorReadBuffer.clear();
     theApp.m_Command.LoadWholeFile(path, g_SorReadBuffer);
-    return LoadSorImageIntoView(path);
+    return ReadSorImage(path, mode);
 }
 
-int CSorFile::LoadSorImageIntoView(const std::string& path) {
-    return ParseImage(path, Mode::View, 1, 0);
-}
-
-int CSorFile::LoadSorForReport(const std::string& path, int nUnused, int nLayout, int nIndex) {
-    ResetRecords();
-    CurSlot().bHasEvents = 0;
-    g_SorReadBuffer.clear();
-    theApp.m_Command.LoadWholeFile(path, g_SorReadBuffer);
-    return ParseImage(path, Mode::Report, nLayout, nIndex);
-}
-
-int CSorFile::ParseImage(const std::string& path, Mode mode, int nLayout, int nIndex) {
+SorRead CSorFile::ReadSorImage(const std::string& path, SorReadMode mode) {
+    SorRead read;
     TraceSlot& slot = CurSlot();
     m_nFailures = 0;
     m_bFxdThisFile = false;
@@ -149,34 +129,30 @@ int CSorFile::ParseImage(const std::string& path, Mode mode, int nLayout, int nI
     const size_t length = g_SorReadBuffer.size();
     if (length > SOR_READ_BUFFER_SIZE) {
         ShowSorFailure();
-        return 0;
+        return read;
     }
     uint16_t crc = 0;
     if (length > 2) crc = SorCrc16(g_SorReadBuffer.data(), static_cast<uint32_t>(length - 2));
 
     SorByteReader r(g_SorReadBuffer.data(), length, 0);
     const std::string_view id = r.RawText();
-    m_MapBlock.strId = platform::FromAnsi(id);
+    m_Blocks.MapBlock.strId = platform::FromAnsi(id);
     if (!r.Ok() || id != "Map") {
         ShowSorFailure();
-        return 0;
+        return read;
     }
 
-    if (mode == Mode::View) {
-        if (m_hooks.OnClearMarkers) m_hooks.OnClearMarkers();
-        m_dZoomStartPos = {};
-        m_bTraceShown = 0;
+    if (mode == SorReadMode::View) {
         slot.bKmUnit = 0;
-        m_nReadSamplingRate = 0;
-        ResetRecords();
+        m_Blocks.Reset();
         slot.bHasEvents = 0;
     }
     g_SorReadBuffer[0] = 0;
 
     if (!ParseMap()) {
         ShowSorFailure();
-        m_bTraceShown = 0;
-        return 0;
+        read.status = SorReadStatus::BadMap;
+        return read;
     }
     slot.Params.nRange = 0;
     ReadBlocks(path, crc);
@@ -184,14 +160,12 @@ int CSorFile::ParseImage(const std::string& path, Mode mode, int nLayout, int nI
     if (!DerivationPossible()) {
         // One message per read is enough when a failing block already said it.
         if (m_nFailures == 0) ShowSorFailure();
-        return 0;
+        read.status = SorReadStatus::NoTrace;
+        return read;
     }
-    DeriveSlot(path, mode);
-    if (mode == Mode::View)
-        ShowInView();
-    else
-        ShowInReport(nLayout, nIndex);
-    return 1;
+    DeriveSlot(path, mode, read);
+    read.status = SorReadStatus::Read;
+    return read;
 }
 
 int CSorFile::ParseMap() {
@@ -216,7 +190,7 @@ int CSorFile::ParseMap() {
         end += map.Entries[k].dwSize;
         if (end > length) return 0;
     }
-    m_MapBlock = map;
+    m_Blocks.MapBlock = map;
     return 1;
 }
 
@@ -225,24 +199,25 @@ void CSorFile::ReadBlocks(const std::string& path, uint16_t wCrc) {
     const size_t length = g_SorReadBuffer.size();
     bool keyEventsRead = false;
     // Sizes were checked against the file's length, which fits an int.
-    int start = static_cast<int>(m_MapBlock.Entries[0].dwSize);
-    for (int k = 1; k < m_MapBlock.wBlockCount; ++k) {
-        const int size = static_cast<int>(m_MapBlock.Entries[k].dwSize);
+    SorBlocks& b = m_Blocks;
+    int start = static_cast<int>(b.MapBlock.Entries[0].dwSize);
+    for (int k = 1; k < b.MapBlock.wBlockCount; ++k) {
+        const int size = static_cast<int>(b.MapBlock.Entries[k].dwSize);
         SorByteReader r(g_SorReadBuffer.data(), length, static_cast<size_t>(start));
         const std::string_view id = r.RawText();
         // A block is known by the ID at its position, not by its Map name; a
         // position without a NUL-ended ID holds no block the program knows.
         if (!r.Ok()) {
         } else if (id == "GenParams") {
-            ReadGenParams(start, size, m_GenParams);
+            ReadGenParams(start, size, b.GenParams);
         } else if (id == "SupParams") {
-            ReadSupParams(start, size, m_SupParams);
+            ReadSupParams(start, size, b.SupParams);
         } else if (id == "FxdParams") {
-            ReadFxdParams(start, size, m_FxdParams);
+            ReadFxdParams(start, size, b.FxdParams);
         } else if (id == "KeyEvents") {
             slot.bHasEvents = 1;
             m_bKeyCommitted = false;
-            ReadKeyEvents(start, size, m_KeyEvents);
+            ReadKeyEvents(start, size, b.KeyEvents);
             // A table that could not be read at all must not bring back the
             // events of an earlier file; one that merely overran its size was
             // read and counts.
@@ -252,14 +227,14 @@ void CSorFile::ReadBlocks(const std::string& path, uint16_t wCrc) {
             SorLnkParams lnk;
             ReadLnkParams(start, size, lnk);
         } else if (id == "DataPts") {
-            ReadDataPts(start, size, m_DataPts);
+            ReadDataPts(start, size, b.DataPts);
         } else if (id == "Cksum") {
-            ReadCksum(start, size, m_Cksum, wCrc);
+            ReadCksum(start, size, b.Cksum, wCrc);
         } else if (id == "RM6KEX") {
             ReadRM6KEXBlock(start, size);
             slot.strModel = "RM6100";
         } else if (id == "OTDRUsrParams") {
-            ReadUsrParamsBlock(start, size, m_UsrParams);
+            ReadUsrParamsBlock(start, size, b.UsrParams);
             slot.Params.bNewFormat = 1;
         } else if (id == "qevtad" || id == "RM6KDT") {
             ReadRM6KDTBlock(start, size);
@@ -279,28 +254,29 @@ bool CSorFile::DerivationPossible() {
     // the records would show an earlier file's trace under this name.
     if (!m_bFxdThisFile || !m_bDataThisFile) return false;
     const TraceSlot& slot = CurSlot();
+    const SorFxdParams& fxd = m_Blocks.FxdParams;
     // Every divisor of the derivation comes from the file.
-    const uint32_t spacing = m_FxdParams.dwDataSpacing;
+    const uint32_t spacing = fxd.dwDataSpacing;
     if (spacing == 0 || static_cast<uint16_t>(kSamplingNumerator / spacing) == 0) return false;
     if (slot.Params.nSampleStep < 1) return false;
-    if (m_FxdParams.nGroupIndex <= 0) return false;
+    if (fxd.nGroupIndex <= 0) return false;
     int wavelength = slot.Params.byWavelength;
-    if (m_FxdParams.wActualWavelength == 1310) wavelength = 0;
-    if (m_FxdParams.wActualWavelength == 1550) wavelength = 1;
+    if (fxd.wActualWavelength == 1310) wavelength = 0;
+    if (fxd.wActualWavelength == 1550) wavelength = 1;
     return wavelength < TRACE_WAVELENGTH_COUNT;
 }
 
-void CSorFile::DeriveSlot(const std::string& path, Mode mode) {
+void CSorFile::DeriveSlot(const std::string& path, SorReadMode mode, SorRead& read) {
     TraceSlot& slot = CurSlot();
     TraceParams& params = slot.Params;
-    const bool toControls = mode == Mode::View && m_hooks.SetDlgItemText;
+    const SorFxdParams& fxd = m_Blocks.FxdParams;
 
     // 1. File name.
-    m_strFileName = FileNameOf(path);
-    slot.strFileName = m_strFileName;
+    read.strFileName = FileNameOf(path);
+    slot.strFileName = read.strFileName;
 
     // 2. Test date and time, local.
-    const time_t stamp = static_cast<time_t>(m_FxdParams.dwDateTime);
+    const time_t stamp = static_cast<time_t>(fxd.dwDateTime);
     std::tm local{};
     localtime_r(&stamp, &local);
     char date[32];
@@ -309,44 +285,40 @@ void CSorFile::DeriveSlot(const std::string& path, Mode mode) {
     slot.tmTest = local;
 
     // 3. Wavelength.
-    const int wavelength = m_FxdParams.wActualWavelength;
+    const int wavelength = fxd.wActualWavelength;
     slot.strWavelength = platform::Format("%dnm", wavelength);
-    if (toControls) m_hooks.SetDlgItemText(IDC_SOR_WAVELENGTH, slot.strWavelength);
     if (wavelength == 1310) params.byWavelength = 0;
     if (wavelength == 1550) params.byWavelength = 1;
 
     // 4. Pulse width.
-    const int pulse = m_FxdParams.wPulseWidths[0];
+    const int pulse = fxd.wPulseWidths[0];
     slot.strPulseWidth =
         pulse >= 1000 ? platform::Format("%dus", pulse / 1000) : platform::Format("%dns", pulse);
-    if (toControls) m_hooks.SetDlgItemText(IDC_SOR_PULSEWIDTH, slot.strPulseWidth);
     for (int i = 0; i < 12; ++i)
         if (kPulseWidthsNs[i] == pulse) params.byPulseWidth = static_cast<uint8_t>(i);
 
     // 5. Range: the own block's, else the one of the range index.
     if (params.nRange == 0) params.nRange = params.byRange < 10 ? kRangeByIndex[params.byRange] : 0;
     slot.strRange = RangeText(params.nRange);
-    if (toControls) m_hooks.SetDlgItemText(IDC_SOR_RANGE, slot.strRange);
 
     // 6. Refractive index of the trace's wavelength.
-    const double index = m_FxdParams.nGroupIndex / 100000.0;
+    const double index = fxd.nGroupIndex / 100000.0;
     params.dRefractiveIndex[params.byWavelength] = index;
     slot.strRefractiveIndex = platform::Format("%4.5f", index);
-    if (toControls) m_hooks.SetDlgItemText(IDC_SOR_REFRACTIVE, slot.strRefractiveIndex);
 
     // 7. Sampling rate: the low 16 bits of the quotient, as the family keeps it.
-    const uint16_t rate = static_cast<uint16_t>(kSamplingNumerator / m_FxdParams.dwDataSpacing);
-    m_dFileSamplingRate = rate;
-    slot.fSamplingRate = static_cast<float>(m_dFileSamplingRate / params.nSampleStep);
+    const uint16_t rate = static_cast<uint16_t>(kSamplingNumerator / fxd.dwDataSpacing);
+    read.dFileSamplingRate = rate;
+    slot.fSamplingRate = static_cast<float>(read.dFileSamplingRate / params.nSampleStep);
 
     // 8. Events.
-    DeriveEvents(mode);
+    DeriveEvents(mode, read.texts);
 
     // 9. Counts.
-    const SorDataPts& data = m_DataPts;
+    const SorDataPts& data = m_Blocks.DataPts;
     const bool oneTrace = data.wTraceCount == 1;
     slot.nPointCount = static_cast<int>(oneTrace ? data.Traces[0].dwPoints : data.dwTotalPoints);
-    const int events = slot.bHasEvents ? m_KeyEvents.wEventCount : 0;
+    const int events = slot.bHasEvents ? m_Blocks.KeyEvents.wEventCount : 0;
     slot.nEventCount = events;
     slot.nShownEventCount = events;
     slot.nOrigEventCount = events;
@@ -368,8 +340,7 @@ void CSorFile::DeriveSlot(const std::string& path, Mode mode) {
     slot.dTraceLength =
         slot.nPointCount * kLightSpeed * 500.0 * params.fDistanceFactor / (rate * refr * 10.0);
 
-    // 11. X window.
-    m_dZoomStartPos[0] = 0.0;
+    // 11. X window (the view's zoom start of level 0 is the caller's).
     params.dFullXStart = 0.0;
     if (slot.dTraceLength > kKmThresholdM) {
         params.dFullXEnd = slot.dTraceLength / 1000.0;
@@ -379,23 +350,23 @@ void CSorFile::DeriveSlot(const std::string& path, Mode mode) {
         slot.bKmUnit = 0;
     }
     params.dViewXEnd = params.dFullXEnd / std::pow(2.0, params.nZoomLevelX);
+
+    DeriveShownTexts(read.texts);
 }
 
-void CSorFile::DeriveEvents(Mode mode) {
+void CSorFile::DeriveEvents(SorReadMode mode, SorTexts& texts) {
     TraceSlot& slot = CurSlot();
     const TraceParams& params = slot.Params;
-    const bool report = mode == Mode::Report;
-    if (report) {
-        m_listEvent.clear();
-        if (m_hooks.ClearReportEventList) m_hooks.ClearReportEventList();
-    }
+    const bool report = mode == SorReadMode::Report;
     if (!slot.bHasEvents) return;
-    const int count = m_KeyEvents.wEventCount;  // at most SOR_MAX_KEY_EVENTS
+    const SorKeyEvents& keys = m_Blocks.KeyEvents;
+    const int count = keys.wEventCount;  // at most SOR_MAX_KEY_EVENTS
     const double metresPerUnit =
         kLightSpeed * params.fDistanceFactor / params.dRefractiveIndex[params.byWavelength] / 100.0;
     const int lang = Language();
+    if (report) texts.ReportRows.reserve(count);
     for (int i = 0; i < count; ++i) {
-        const SorKeyEvent& key = m_KeyEvents.Events[i];
+        const SorKeyEvent& key = keys.Events[i];
         TraceEvent& ev = slot.Events[i];
         ev.nIndex = i;
         const std::string& code = key.strCode;
@@ -438,8 +409,7 @@ void CSorFile::DeriveEvents(Mode mode) {
         const bool slopeShown = key.nAttenuation != 0 && ev.fSlope >= -2.0f && ev.fSlope <= 2.0f;
         row[6] = slopeShown ? platform::Format("%4.3f", ev.fSlope) : std::string("-.---");
         if (ev.byType != 2) row[7] = platform::Format("%4.2f", ev.fReflectance);
-        m_listEvent.push_back(row);
-        if (m_hooks.AppendReportEventRow) m_hooks.AppendReportEventRow(row);
+        texts.ReportRows.push_back(std::move(row));
     }
     for (int i = 0; i < count; ++i) {
         slot.OrigEvents[i] = slot.Events[i];
@@ -447,73 +417,18 @@ void CSorFile::DeriveEvents(Mode mode) {
     }
 }
 
-void CSorFile::ShowInView() {
-    TraceSlot& slot = CurSlot();
-    if (m_hooks.InitScreenGdi) m_hooks.InitScreenGdi();
-    if (m_hooks.InitReportGdi) m_hooks.InitReportGdi(1, 0);
+void CSorFile::DeriveShownTexts(SorTexts& texts) {
+    const TraceSlot& slot = CurSlot();
+    texts.strWavelength = slot.strWavelength;
+    texts.strPulseWidth = slot.strPulseWidth;
+    texts.strRange = slot.strRange;
+    texts.strRefractiveIndex = slot.strRefractiveIndex;
     // One threshold for the X window, the unit labels and the length text.
     const bool km = slot.dTraceLength > kKmThresholdM;
-    const std::string unit = km ? "km" : "m";
-    if (m_hooks.SetXUnit) {
-        m_hooks.SetXUnit(SorEngine::Screen, unit);
-        m_hooks.SetXUnit(SorEngine::Report, unit);
+    texts.strXUnit = km ? "km" : "m";
+    // Without events there is no fibre end to give a length.
+    if (slot.nEventCount > 0) {
+        const double d = slot.Events[slot.nEventCount - 1].dDistance;
+        texts.strTotalLength = platform::Format("%.3f", km ? d / 1000.0 : d) + texts.strXUnit;
     }
-    if (m_hooks.SetDlgItemText) {
-        // Without events there is no fibre end to give a length.
-        std::string length;
-        if (slot.nEventCount > 0) {
-            const double d = slot.Events[slot.nEventCount - 1].dDistance;
-            length = platform::Format("%.3f", km ? d / 1000.0 : d) + unit;
-        }
-        m_hooks.SetDlgItemText(IDC_SOR_TOTALLENGTH, length);
-    }
-    if (m_hooks.SetYUnit) {
-        m_hooks.SetYUnit(SorEngine::Screen, "dB");
-        m_hooks.SetYUnit(SorEngine::Report, "dB");
-    }
-    if (m_hooks.EnableItem) m_hooks.EnableItem(IDC_SOR_MK1, true);
-    m_bTraceShown = 1;
-    if (m_hooks.OnRestore) m_hooks.OnRestore();
-    if (IsSkModel(slot.strModel)) {
-        if (m_hooks.ApplyEventThresholdsSK7710) m_hooks.ApplyEventThresholdsSK7710();
-    } else if (m_hooks.ApplyEventThresholds) {
-        m_hooks.ApplyEventThresholds();
-    }
-    if (m_hooks.DrawScreenWave) m_hooks.DrawScreenWave();
-    if (m_hooks.InitReportGdi) m_hooks.InitReportGdi(1, 0);
-    if (m_hooks.DrawReportWave) m_hooks.DrawReportWave(1, 0);
-    slot.Params.nSlotState = 1;
-    if (m_hooks.EnableItem) m_hooks.EnableItem(IDC_SOR_DELETETRACE, true);
-}
-
-void CSorFile::ShowInReport(int nLayout, int nIndex) {
-    TraceSlot& slot = CurSlot();
-    const std::string unit = slot.dTraceLength > kKmThresholdM ? "km" : "m";
-    if (m_hooks.SetXUnit) m_hooks.SetXUnit(SorEngine::Report, unit);
-    if (m_hooks.SetYUnit) m_hooks.SetYUnit(SorEngine::Report, "dB");
-    m_bTraceShown = 1;
-    if (m_hooks.OnRestore) m_hooks.OnRestore();
-    if (IsSkModel(slot.strModel)) {
-        if (m_hooks.ApplyEventThresholdsSK7710) m_hooks.ApplyEventThresholdsSK7710();
-    } else if (m_hooks.ApplyEventThresholds) {
-        m_hooks.ApplyEventThresholds();
-    }
-    if (m_hooks.ComputeOffsetLoss) m_hooks.ComputeOffsetLoss();
-    if (nLayout == 1) {
-        if (m_hooks.DrawReportWave) m_hooks.DrawReportWave(1, 0);
-    } else if ((nLayout == 2 || nLayout == 4) && nIndex >= 0 && nIndex < 4) {
-        if (m_hooks.CreateReportBitmaps) m_hooks.CreateReportBitmaps(nIndex);
-        if (m_hooks.DrawReportWave) m_hooks.DrawReportWave(nLayout, nIndex);
-        BatchHeaderRecord& header = theApp.m_batchHeader[nIndex];
-        header.strWavelength = slot.strWavelength;
-        header.strPulseWidth = slot.strPulseWidth;
-        header.strRange = slot.strRange;
-        header.strRefractiveIndex = slot.strRefractiveIndex;
-        header.strTotalLength = slot.strTotalLength;
-        header.strFileName = slot.strFileName;
-        header.strDate = slot.strDateTime;
-        std::vector<std::string>& rows = theApp.m_batchEventRows[nIndex];
-        for (const auto& row : m_listEvent) rows.insert(rows.end(), row.begin(), row.end());
-    }
-    slot.Params.nSlotState = 1;
 }

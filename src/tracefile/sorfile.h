@@ -1,18 +1,18 @@
 #pragma once
-// The trace window's SOR reader and writer: reads a SOR file (the standard
-// blocks and the instrument family's own) into the current trace slot, checks
-// its CRC-16, derives the slot's texts and view values, and writes the current
-// slot back as a SOR file. It keeps one record of each block kind, holding the
-// blocks of the file read last; the writer takes the supplier texts and the
-// carried-over values of the program's own block from them.
+// The SOR reader and writer: reads a SOR file (the standard blocks and the
+// instrument family's own) into the current trace slot, checks its CRC-16,
+// derives the slot's values and the texts a trace window shows of the file,
+// and writes the current slot back as a SOR file. It keeps one record of each
+// block kind (SorBlocks), holding the blocks of the file read last; the writer
+// takes the supplier texts and the carried-over values of the program's own
+// block from them.
 //
-// Everything here is plain C++ with no window. What the reading asks of the
-// trace view (clearing markers, unit labels, control texts, redraws, the
-// threshold pass, report pictures) goes through SorViewHooks; a hook left
-// empty is skipped.
+// Everything here is plain C++ with no window: a read fills the slot and the
+// records and returns what there is to show; showing it is the caller's work.
+// Like every SOR reader of the program, a read that fails shows the failure
+// message.
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,80 +28,55 @@ extern std::vector<uint8_t> g_SorReadBuffer;
 // The buffer in which the writer builds a file.
 extern std::vector<uint8_t> g_SorWriteBuffer;
 
-// The trace view's plotting engines.
-enum class SorEngine { Screen, Report };
+// A read for the trace window, or for a report picture (which resets the
+// records before the file is read and also builds the report's event rows).
+enum class SorReadMode { View, Report };
 
-// Trace view controls the reader writes.
-constexpr int IDC_SOR_WAVELENGTH = 1026;
-constexpr int IDC_SOR_PULSEWIDTH = 1027;
-constexpr int IDC_SOR_RANGE = 1028;
-constexpr int IDC_SOR_REFRACTIVE = 1073;
-constexpr int IDC_SOR_TOTALLENGTH = 1146;
-constexpr int IDC_SOR_MK1 = 1008;
-constexpr int IDC_SOR_DELETETRACE = 1080;
+enum class SorReadStatus {
+    Read,     // the slot holds the file
+    NotSor,   // the file cannot be read or does not begin with the Map
+    BadMap,   // the Map's entries or blocks run past the Map or the file
+    NoTrace,  // the file has no trace this program can derive
+};
 
-// What the reader asks of the trace view, by the view's own operation names.
-struct SorViewHooks {
-    std::function<void()> OnClearMarkers;
-    std::function<void()> InitScreenGdi;
-    std::function<void(int layout, int index)> InitReportGdi;
-    std::function<void(SorEngine engine, const std::string& unit)> SetXUnit;
-    std::function<void(SorEngine engine, const std::string& unit)> SetYUnit;
-    std::function<void(int id, const std::string& text)> SetDlgItemText;
-    std::function<void(int id, bool enable)> EnableItem;
-    std::function<void()> OnRestore;
-    std::function<void()> ApplyEventThresholds;
-    std::function<void()> ApplyEventThresholdsSK7710;
-    std::function<void()> DrawScreenWave;
-    std::function<void(int layout, int index)> DrawReportWave;
-    std::function<double()> ComputeOffsetLoss;
-    std::function<void(int index)> CreateReportBitmaps;
-    // The report's event list (control 1275): emptied, then one row of eight
-    // column texts per key event.
-    std::function<void()> ClearReportEventList;
-    std::function<void(const std::array<std::string, 8>& row)> AppendReportEventRow;
+// Texts of a read file, as the trace window and the report show them.
+struct SorTexts {
+    std::string strWavelength;       // "1310nm"
+    std::string strPulseWidth;       // "1us", "500ns"
+    std::string strRange;            // "20km", "300m", the dead-zone text
+    std::string strRefractiveIndex;  // "1.46750"
+    std::string strXUnit;            // "km" for a trace longer than 10 km, else "m"
+    std::string strTotalLength;      // the last event's distance ("12.345km"); empty without events
+    // Report reads: one row of the printed event list (eight columns) per key event.
+    std::vector<std::array<std::string, 8>> ReportRows;
+};
+
+struct SorRead {
+    SorReadStatus status = SorReadStatus::NotSor;
+    // Set when the file was read.
+    std::string strFileName;  // the path's last name
+    double dFileSamplingRate = 0.0;
+    SorTexts texts;
+    bool Ok() const { return status == SorReadStatus::Read; }
 };
 
 class CSorFile {
 public:
-    CSorFile() = default;
-    explicit CSorFile(SorViewHooks hooks) : m_hooks(std::move(hooks)) {}
-
-    SorViewHooks m_hooks;
-
     // Block records of the file read last.
-    SorMapBlock m_MapBlock;
-    SorGenParams m_GenParams;
-    SorSupParams m_SupParams;
-    SorFxdParams m_FxdParams;
-    SorKeyEvents m_KeyEvents;
-    SorDataPts m_DataPts;
-    SorCksum m_Cksum;
-    SorUsrParams m_UsrParams;
-
-    // View values the reader sets.
-    std::string m_strFileName;
-    std::array<double, 5> m_dZoomStartPos{};
-    double m_dFileSamplingRate = 0.0;
-    int m_nReadSamplingRate = 0;
-    int m_bTraceShown = 0;
-    // Rows of the report's event list as the report reader filled them.
-    std::vector<std::array<std::string, 8>> m_listEvent;
+    SorBlocks m_Blocks;
 
     static uint16_t SorCrc16(const uint8_t* data, uint32_t length);
 
     // 1 when the file can be read and its first block is the Map; else the
     // failure message and 0.
     int CheckSorFile(const std::string& path);
-    // Reads the file into the current slot and shows it: 1; or the failure
-    // message and 0 (the caller puts back what it had before).
-    int LoadSorIntoView(const std::string& path);
-    // The report variant: reads the file into the current slot for picture
-    // nIndex of a page with nLayout traces (1, 2 or 4). nUnused is not used.
-    int LoadSorForReport(const std::string& path, int nUnused, int nLayout, int nIndex);
-    // Parses the image already in g_SorReadBuffer as LoadSorIntoView does after
+    // Reads the file and parses it into the records and the current slot. A
+    // read that fails has shown the failure message (once, or once for each
+    // block that failed).
+    SorRead ReadSorFile(const std::string& path, SorReadMode mode);
+    // Parses the image already in g_SorReadBuffer as ReadSorFile does after
     // its file read (for measuring and fuzzing the parser alone).
-    int LoadSorImageIntoView(const std::string& path);
+    SorRead ReadSorImage(const std::string& path, SorReadMode mode);
 
     // Standard block readers: 1, or the failure message and 0.
     int ReadGenParams(int nStart, int nSize, SorGenParams& rec);
@@ -127,18 +102,14 @@ public:
     static void ShowSorFailure();
 
 private:
-    enum class Mode { View, Report };
     TraceSlot& CurSlot();
-    void ResetRecords();
     void Fail();
-    int ParseImage(const std::string& path, Mode mode, int nLayout, int nIndex);
     int ParseMap();
     void ReadBlocks(const std::string& path, uint16_t wCrc);
     bool DerivationPossible();
-    void DeriveSlot(const std::string& path, Mode mode);
-    void DeriveEvents(Mode mode);
-    void ShowInView();
-    void ShowInReport(int nLayout, int nIndex);
+    void DeriveSlot(const std::string& path, SorReadMode mode, SorRead& read);
+    void DeriveEvents(SorReadMode mode, SorTexts& texts);
+    void DeriveShownTexts(SorTexts& texts);
 
     // Per read: messages shown, and whether this file's FxdParams and
     // DataPts blocks reached their records.

@@ -118,13 +118,13 @@ void CSorFile::BuildSorFile() {
 
     // SupParams: the texts of the file read last.
     w.Id("SupParams");
-    w.Text(m_SupParams.strSupplier);
-    w.Text(m_SupParams.strMainframeId);
-    w.Text(m_SupParams.strMainframeSerial);
-    w.Text(m_SupParams.strModuleId);
-    w.Text(m_SupParams.strModuleSerial);
-    w.Text(m_SupParams.strSoftwareRevision);
-    w.Text(m_SupParams.strOther);
+    w.Text(m_Blocks.SupParams.strSupplier);
+    w.Text(m_Blocks.SupParams.strMainframeId);
+    w.Text(m_Blocks.SupParams.strMainframeSerial);
+    w.Text(m_Blocks.SupParams.strModuleId);
+    w.Text(m_Blocks.SupParams.strModuleSerial);
+    w.Text(m_Blocks.SupParams.strSoftwareRevision);
+    w.Text(m_Blocks.SupParams.strOther);
     endBlock(2);
 
     // FxdParams.
@@ -210,11 +210,11 @@ void CSorFile::BuildSorFile() {
     w.U16(static_cast<uint16_t>(params.nSampleStep));
     w.I32(params.nFiberStart);
     w.I32(params.nRange);
-    w.U16(m_UsrParams.wCarried1);
-    w.U16(m_UsrParams.wCarried2);
-    w.U16(m_UsrParams.wCarried3);
-    w.U32(m_UsrParams.dwCarried4);
-    w.U16(m_UsrParams.wCarried5);
+    w.U16(m_Blocks.UsrParams.wCarried1);
+    w.U16(m_Blocks.UsrParams.wCarried2);
+    w.U16(m_Blocks.UsrParams.wCarried3);
+    w.U32(m_Blocks.UsrParams.dwCarried4);
+    w.U16(m_Blocks.UsrParams.wCarried5);
     w.U16(slot.bDistanceOffsetOn == 1 ? 1 : 2);
     w.U32(Low32(slot.fDistanceOffset * 10 + 0.5));
     double loss = 0.0;
@@ -233,7 +233,7 @@ void CSorFile::BuildSorFile() {
         w.Zeros(20);
     }
     w.Text(info.strCorporation);
-    w.U16(m_UsrParams.wCarried6);
+    w.U16(m_Blocks.UsrParams.wCarried6);
     w.Chars(info.nDirection == 1 ? "EO" : "OE");
     w.Zeros(1000);
     endBlock(6);

@@ -14,17 +14,10 @@
 #include "platform/wnd.h"
 #include "plot/devgdi.h"
 #include "traceview/markerlogic.h"
+#include "traceview/waveform.h"
 #include "traceview/wavetexts.h"
 
 namespace waverender {
-
-// Form controls the redraw writes.
-constexpr int IDC_WAVE_MK_LOSS = 1018;      // marker loss read-out (only read)
-constexpr int IDC_WAVE_MK_DISTANCE = 1020;  // marker distance difference
-constexpr int IDC_WAVE_RANGE = 1028;
-constexpr int IDC_WAVE_YSCALE = 1039;
-constexpr int IDC_WAVE_XSCALE = 1040;
-constexpr int IDC_WAVE_DIST_CAPTION = 1222;
 
 // Colour of the current trace on the screen by current slot.
 platform::COLORREF SlotColour(int slot);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/verdanex.h"
+#include "events/eventthresholds.h"
 #include "events/eventview.h"
 #include "traceview/wavelanguage.h"
 #include "traceview/wavetables.h"
@@ -16,16 +17,10 @@ constexpr int kConditionTexts[] = {IDC_WAVE_WAVELENGTH, IDC_WAVE_PULSEWIDTH, IDC
                                    IDC_WAVE_REFRACTIVE, IDC_WAVE_TOTAL_LENGTH};
 }  // namespace
 
-// What a failed open puts back into the view.
+// What a failed open puts back into the view: the block records, what the
+// view keeps of the file, and its texts.
 struct CWaveView::Rollback {
-    SorMapBlock map;
-    SorGenParams gen;
-    SorSupParams sup;
-    SorFxdParams fxd;
-    SorKeyEvents key;
-    SorDataPts data;
-    SorCksum cksum;
-    SorUsrParams usr;
+    SorBlocks blocks;
     std::string fileName;
     std::array<double, 5> zoomStart{};
     double fileRate = 0.0;
@@ -36,7 +31,7 @@ struct CWaveView::Rollback {
     bool deleteEnabled = false;
 };
 
-CWaveView::CWaveView() : CFormView(WaveFormTemplate()), m_sorFile(SorViewHooks{}) {
+CWaveView::CWaveView() : CFormView(WaveFormTemplate()) {
     InitTraceSlotsForView();
     const double F = theApp.m_TraceSlot[theApp.m_byCurSlot % TRACE_SLOT_COUNT].Params.dFullYEnd;
     const double parts[WAVE_YSPAN_COUNT] = {5, 4, 2.5, 2, 1, 0.8, 0.5, 0.2, 0.1};
@@ -53,41 +48,11 @@ CWaveView::CWaveView() : CFormView(WaveFormTemplate()), m_sorFile(SorViewHooks{}
     theApp.m_bSecondEmpty = 0;
     theApp.m_bLastPagePartial = 0;
     theApp.m_nLastPageCount = 0;
-    m_sorFile.m_hooks = ReaderHooks();
     BindHandlers();
 }
 
 CWaveView::~CWaveView() {
     if (theApp.m_pWaveView == this) theApp.m_pWaveView = nullptr;
-}
-
-SorViewHooks CWaveView::ReaderHooks() {
-    SorViewHooks h;
-    h.OnClearMarkers = [this] { OnClearMarkers(); };
-    h.InitScreenGdi = [this] { InitScreenGdi(); };
-    h.InitReportGdi = [this](int layout, int index) { InitReportGdi(layout, index); };
-    h.SetXUnit = [this](SorEngine e, const std::string& unit) {
-        (e == SorEngine::Screen ? m_gdiScreen : m_gdiReport).SetXUnit(unit);
-    };
-    h.SetYUnit = [this](SorEngine e, const std::string& unit) {
-        (e == SorEngine::Screen ? m_gdiScreen : m_gdiReport).SetYUnit(unit);
-    };
-    h.SetDlgItemText = [this](int id, const std::string& text) { SetItemText(id, text); };
-    h.EnableItem = [this](int id, bool enable) { EnableItem(id, enable); };
-    h.OnRestore = [this] { OnRestore(); };
-    h.ApplyEventThresholds = [this] { ApplyEventThresholds(); };
-    h.ApplyEventThresholdsSK7710 = [this] { ApplyEventThresholdsSK7710(); };
-    h.DrawScreenWave = [this] { DrawScreenWave(); };
-    h.DrawReportWave = [this](int layout, int index) { DrawReportWave(layout, index); };
-    h.ComputeOffsetLoss = [this] { return ComputeOffsetLoss(); };
-    h.CreateReportBitmaps = [this](int index) { CreateReportBitmaps(index); };
-    h.ClearReportEventList = [this] { ListCtrl(IDC_WAVE_EVENT_LIST).DeleteAllItems(); };
-    h.AppendReportEventRow = [this](const std::array<std::string, 8>& row) {
-        platform::CListCtrl list = ListCtrl(IDC_WAVE_EVENT_LIST);
-        const int r = list.InsertItem(list.GetItemCount(), row[0]);
-        for (int c = 1; c < 8; ++c) list.SetItemText(r, c, row[c]);
-    };
-    return h;
 }
 
 void CWaveView::BindHandlers() {
@@ -229,11 +194,61 @@ int CWaveView::CheckSorFile(const std::string& path) {
     return m_sorFile.CheckSorFile(path);
 }
 int CWaveView::LoadSorIntoView(const std::string& path) {
-    ++m_nRedrawHold;
-    const int result = m_sorFile.LoadSorIntoView(path);
-    --m_nRedrawHold;
-    FlushHeldRedraws();
-    return result;
+    // A read that fails has shown the failure message.
+    const SorRead read = m_sorFile.ReadSorFile(path, SorReadMode::View);
+    if (read.status == SorReadStatus::NotSor) return 0;
+    // The file is a SOR file: nothing of the trace shown so far stays marked.
+    ClearMarkers();
+    m_dZoomStartPos = {};
+    m_bTraceShown = 0;
+    m_nReadSamplingRate = 0;
+    if (!read.Ok()) return 0;
+    TakeFileRead(read);
+    ShowReadTrace(read.texts);
+    return 1;
+}
+
+void CWaveView::TakeFileRead(const SorRead& read) {
+    m_strFileName = read.strFileName;
+    m_dFileSamplingRate = read.dFileSamplingRate;
+    m_dZoomStartPos[0] = 0.0;
+}
+
+void CWaveView::ShowReadTrace(const SorTexts& texts) {
+    TraceSlot& slot = theApp.m_TraceSlot[theApp.m_byCurSlot % TRACE_SLOT_COUNT];
+    SetItemText(IDC_WAVE_WAVELENGTH, texts.strWavelength);
+    SetItemText(IDC_WAVE_PULSEWIDTH, texts.strPulseWidth);
+    SetItemText(IDC_WAVE_RANGE, texts.strRange);
+    SetItemText(IDC_WAVE_REFRACTIVE, texts.strRefractiveIndex);
+    InitScreenGdi();
+    InitReportGdi(1, 0);
+    m_gdiScreen.SetXUnit(texts.strXUnit);
+    m_gdiReport.SetXUnit(texts.strXUnit);
+    SetItemText(IDC_WAVE_TOTAL_LENGTH, texts.strTotalLength);
+    m_gdiScreen.SetYUnit("dB");
+    m_gdiReport.SetYUnit("dB");
+    EnableItem(IDC_WAVE_MK1, true);
+    m_bTraceShown = 1;
+    RestoreWindow();
+    PassEventThresholds(eventpass::VariantFor(slot.strModel) == eventpass::Variant::SK7710);
+    DrawScreenWave();
+    InitReportGdi(1, 0);
+    DrawReportWave(1, 0);
+    slot.Params.nSlotState = 1;
+    EnableItem(IDC_WAVE_DELETE_TRACE, true);
+}
+
+int CWaveView::LoadSorForReport(const std::string& path, int /*nUnused*/, int nLayout, int nIndex) {
+    const SorRead read = m_report.ReadSorForReport(
+        path, nLayout, nIndex, RenderInputFor(wavetext::Target::Report), ReportForm());
+    if (read.status == SorReadStatus::BadMap) m_bTraceShown = 0;
+    if (!read.Ok()) return 0;
+    TakeFileRead(read);
+    m_bTraceShown = 1;
+    // The report's steps restored the slot's window; the view's scroll bars,
+    // screen plot and read-outs follow it (nothing is redrawn here).
+    RestoreWindow();
+    return 1;
 }
 int CWaveView::WriteSorFile(const std::string& path) {
     return m_sorFile.WriteSorFile(path);
@@ -289,7 +304,7 @@ void CWaveView::HideLegends() {
 
 void CWaveView::ClearShownTrace() {
     m_bTraceShown = 0;
-    m_sorFile.m_strFileName.clear();
+    m_strFileName.clear();
     EnableItem(IDC_WAVE_MK1, false);
     OnClearMarkers();
     EnableItem(IDC_WAVE_DELETE_TRACE, false);
@@ -297,19 +312,12 @@ void CWaveView::ClearShownTrace() {
 
 void CWaveView::SaveViewForRollback() {
     auto r = std::make_unique<Rollback>();
-    r->map = m_sorFile.m_MapBlock;
-    r->gen = m_sorFile.m_GenParams;
-    r->sup = m_sorFile.m_SupParams;
-    r->fxd = m_sorFile.m_FxdParams;
-    r->key = m_sorFile.m_KeyEvents;
-    r->data = m_sorFile.m_DataPts;
-    r->cksum = m_sorFile.m_Cksum;
-    r->usr = m_sorFile.m_UsrParams;
-    r->fileName = m_sorFile.m_strFileName;
-    r->zoomStart = m_sorFile.m_dZoomStartPos;
-    r->fileRate = m_sorFile.m_dFileSamplingRate;
-    r->readRate = m_sorFile.m_nReadSamplingRate;
-    r->shown = m_sorFile.m_bTraceShown;
+    r->blocks = m_sorFile.m_Blocks;
+    r->fileName = m_strFileName;
+    r->zoomStart = m_dZoomStartPos;
+    r->fileRate = m_dFileSamplingRate;
+    r->readRate = m_nReadSamplingRate;
+    r->shown = m_bTraceShown;
     for (size_t i = 0; i < r->texts.size(); ++i) r->texts[i] = ItemText(kConditionTexts[i]);
     r->mk1Enabled = IsItemEnabled(IDC_WAVE_MK1);
     r->deleteEnabled = IsItemEnabled(IDC_WAVE_DELETE_TRACE);
@@ -319,19 +327,12 @@ void CWaveView::SaveViewForRollback() {
 void CWaveView::RestoreViewAfterFailedRead() {
     if (!m_rollback) return;
     const Rollback& r = *m_rollback;
-    m_sorFile.m_MapBlock = r.map;
-    m_sorFile.m_GenParams = r.gen;
-    m_sorFile.m_SupParams = r.sup;
-    m_sorFile.m_FxdParams = r.fxd;
-    m_sorFile.m_KeyEvents = r.key;
-    m_sorFile.m_DataPts = r.data;
-    m_sorFile.m_Cksum = r.cksum;
-    m_sorFile.m_UsrParams = r.usr;
-    m_sorFile.m_strFileName = r.fileName;
-    m_sorFile.m_dZoomStartPos = r.zoomStart;
-    m_sorFile.m_dFileSamplingRate = r.fileRate;
-    m_sorFile.m_nReadSamplingRate = r.readRate;
-    m_sorFile.m_bTraceShown = r.shown;
+    m_sorFile.m_Blocks = r.blocks;
+    m_strFileName = r.fileName;
+    m_dZoomStartPos = r.zoomStart;
+    m_dFileSamplingRate = r.fileRate;
+    m_nReadSamplingRate = r.readRate;
+    m_bTraceShown = r.shown;
     for (size_t i = 0; i < r.texts.size(); ++i) SetItemText(kConditionTexts[i], r.texts[i]);
     EnableItem(IDC_WAVE_MK1, r.mk1Enabled);
     EnableItem(IDC_WAVE_DELETE_TRACE, r.deleteEnabled);

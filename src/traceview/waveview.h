@@ -20,6 +20,7 @@
 #include "tracefile/sorfile.h"
 #include "tracefile/traceslots.h"
 #include "traceview/markerlogic.h"
+#include "traceview/reportpictures.h"
 #include "traceview/waveform.h"
 #include "traceview/waverender.h"
 #include "traceview/zoomlogic.h"
@@ -54,9 +55,6 @@ enum WaveCommandId : int {
     IDM_SHEET = 32812,
 };
 
-// Y zoom levels of the view.
-constexpr int WAVE_YSPAN_COUNT = 9;
-
 class CWaveView : public platform::CFormView, public TraceSlotHost {
 public:
     // The remote-measurement poll runs on this timer.
@@ -87,7 +85,12 @@ public:
 
     // --- SOR files and trace slots -----------------------------------------
     int CheckSorFile(const std::string& path) override;
+    // Reads the file into the current slot and shows it: the form's texts,
+    // the units, the full window and the threshold pass, then one redraw of
+    // the screen plot and of the report picture. 0 after the failure message.
     int LoadSorIntoView(const std::string& path) override;
+    // The report reader (see CReportPictures) with this view's look and form.
+    int LoadSorForReport(const std::string& path, int nUnused, int nLayout, int nIndex);
     int WriteSorFile(const std::string& path);
     void OnOpenSor();
     void OnSelectTrace();
@@ -162,17 +165,13 @@ public:
     double m_dPrintScaleX = 1.0;
     double m_dPrintScaleY = 1.0;
     CSorFile m_sorFile;  // the SOR reader and writer with the block records
+    CReportPictures m_report{m_sorFile};
     CTraceSlots m_slots{*this};
     std::array<std::string, TRACE_SLOT_COUNT>& m_strSlotPath = m_slots.m_strSlotPath;
     std::array<std::string, TRACE_SLOT_COUNT>& m_strSlotName = m_slots.m_strSlotName;
     int m_bPreviewed = 0;
-    std::unique_ptr<platform::CDC> m_dcReport;
-    std::array<std::unique_ptr<platform::CDC>, 2> m_dcReportHalf;
-    std::array<std::unique_ptr<platform::CDC>, 4> m_dcReportQuarter;
-    platform::CSize m_sizeReport{1000, 700};
-    std::array<platform::CSize, 2> m_sizeReportHalf{};
-    std::array<platform::CSize, 4> m_sizeReportQuarter{};
-    platform::CBitmap m_hReportDib;  // the report bitmap created last
+    std::unique_ptr<platform::CDC>& m_dcReport = m_report.m_dcReport;
+    platform::CSize& m_sizeReport = m_report.m_sizeReport;
     // Visible Y span in dB for Y zoom levels 0..8.
     double m_dYSpan[WAVE_YSPAN_COUNT] = {};
     // Mk1 and Mk2: which are on, where they stand, the pending read-out and
@@ -189,7 +188,7 @@ public:
     zoomlogic::ScrollBarState m_barY;
     CDevGDI m_gdiScreen;
     int m_nDistanceUnit = 0;
-    CDevGDI m_gdiReport;
+    CDevGDI& m_gdiReport = m_report.m_gdiReport;
     int m_nBatchFileCount = 0;
     int m_bBatchFirstFile = 1;
     int m_bBatchConfirmed = 0;
@@ -199,8 +198,14 @@ public:
     // The refractive-index edit (control 1073), five decimals.
     CNumberEdit m_editRefractive;
 
-    // Shown flag of the trace and the file name last read (the reader's).
-    int& m_bTraceShown = m_sorFile.m_bTraceShown;
+    // What the view keeps of the file read last: its name, the zoom start of
+    // each X level, its sampling rate, the rate of a trace read from the
+    // instrument, and whether a trace is shown.
+    std::string m_strFileName;
+    std::array<double, 5> m_dZoomStartPos{};
+    double m_dFileSamplingRate = 0.0;
+    int m_nReadSamplingRate = 0;
+    int m_bTraceShown = 0;
 
     // --- What the slot commands ask of the view ------------------------------
     int ComboCount() const override;
@@ -245,12 +250,14 @@ private:
     // The rubber band of a Shift+drag and where it started.
     platform::CRubberBand m_zoomBand;
     platform::Point m_ptZoomPress;
-    // Redraws asked for while a file is read into the view are made once,
-    // when the read ends (nothing is shown in between).
-    int m_nRedrawHold = 0;
-    bool m_bScreenRedrawHeld = false;
-    std::vector<std::pair<int, int>> m_reportRedrawsHeld;
-    void FlushHeldRedraws();
+    // The parts of the show sequence that draw nothing: a file read into the
+    // view is drawn once, at its end.
+    void ClearMarkers();
+    void RestoreWindow();
+    bool PassEventThresholds(bool bSK7710);
+    void ShowReadTrace(const SorTexts& texts);
+    void TakeFileRead(const SorRead& read);
+    waverender::RenderOutput ReportForm();
     platform::InputHook m_mouseHook;
     platform::InputHook m_keyHook;
     platform::InputHook m_hScrollHook;
@@ -259,8 +266,6 @@ private:
     CTraceAnalysis CurrentAnalysis();
     void RunThresholdPass(bool bSK7710);
     eventedit::MarkerInput EditMarkers() const;
-    SorViewHooks ReaderHooks();
-    platform::CDC* ReportPicture(int nType, int nPicture);
     bool NoTraceMessage();
 
     struct Rollback;

@@ -20,13 +20,16 @@ CTraceAnalysis CWaveView::CurrentAnalysis() {
     return CTraceAnalysis(theApp.m_TraceSlot[cur], g_TraceSamples[cur], cur);
 }
 
-void CWaveView::RunThresholdPass(bool bSK7710) {
+bool CWaveView::PassEventThresholds(bool bSK7710) {
     const int cur = CurrentIndex();
     const auto variant = bSK7710 ? eventpass::Variant::SK7710 : eventpass::Variant::General;
-    if (!eventpass::RunTraceViewPass(theApp.m_TraceSlot[cur], cur, g_TraceSamples[cur],
-                                     theApp.m_LimitParam, m_RecordData, variant,
-                                     theApp.m_nLanguage))
-        return;
+    return eventpass::RunTraceViewPass(theApp.m_TraceSlot[cur], cur, g_TraceSamples[cur],
+                                       theApp.m_LimitParam, m_RecordData, variant,
+                                       theApp.m_nLanguage);
+}
+
+void CWaveView::RunThresholdPass(bool bSK7710) {
+    if (!PassEventThresholds(bSK7710)) return;
     DrawScreenWave();
     if (!theApp.m_bTwoPerPage && !theApp.m_bFourPerPage) DrawReportWave(1, 0);
 }

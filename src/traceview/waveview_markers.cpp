@@ -86,6 +86,11 @@ void CWaveView::ShowMarkerButtons() {
 }
 
 void CWaveView::OnClearMarkers() {
+    ClearMarkers();
+    DrawScreenWave();
+}
+
+void CWaveView::ClearMarkers() {
     for (CDevGDI* gdi : {&m_gdiScreen, &m_gdiReport})
         for (int m = 0; m <= 2; ++m) gdi->ShowMarker(m, false);
     m_markers.nChecked = -1;
@@ -99,7 +104,6 @@ void CWaveView::OnClearMarkers() {
     cleared.dMarkValue[1] = m_markers.dMarkValue[1];
     cleared.bReadoutPending = m_markers.bReadoutPending;
     m_markers = cleared;
-    DrawScreenWave();
 }
 
 // Moves the active marker to the sample under the point (view client
@@ -270,19 +274,36 @@ void CWaveView::OnZoomOutY() {
 
 void CWaveView::OnRestore() {
     if (!m_bTraceShown) return;
+    RestoreWindow();
+    DrawScreenWave();
+    if (ReportPicturesFollow()) DrawReportWave(1, 0);
+}
+
+// The whole trace in both plots: zoom levels, windows and scroll bars back to
+// the start, the read-outs taken again; draws nothing.
+void CWaveView::RestoreWindow() {
     TraceParams& tp = CurrentSlot().Params;
     zoomlogic::Restore(tp, m_barX, m_barY, m_dYSpan);
-    m_barX.bEnabled = m_barY.bEnabled = true;  // disabled again after the scrolls
+    m_barX.bEnabled = m_barY.bEnabled = true;  // disabled again after the thumbs
     PushScrollBar(IDC_WAVE_HSCROLL, m_barX);
     PushScrollBar(IDC_WAVE_VSCROLL, m_barY);
     ApplyXWindow(tp.dFullXStart);
     ApplyYWindow(tp.dFullYStart);
-    HScrollTrace(zoomlogic::SB_THUMBTRACK, 0, IDC_WAVE_HSCROLL, 1);
+    // Both thumbs to the start, as a thumb track there leaves them.
+    zoomlogic::HScrollTrace(tp, m_barX, zoomlogic::SB_THUMBTRACK, 0);
+    SetScrollPos(IDC_WAVE_HSCROLL, m_barX.nPos);
+    for (CDevGDI* gdi : {&m_gdiScreen, &m_gdiReport}) {
+        gdi->SetXRange(tp.dViewXStart, tp.dViewXEnd, 0);
+        gdi->SetAxisXRange(tp.dViewXStart, tp.dViewXEnd, 0);
+    }
     m_barX.bEnabled = false;
     EnableItem(IDC_WAVE_HSCROLL, false);
-    VScrollTrace(zoomlogic::SB_THUMBTRACK, 0, IDC_WAVE_VSCROLL);
+    zoomlogic::VScrollTrace(tp, m_barY, zoomlogic::SB_THUMBTRACK, 0, m_dYSpan);
+    SetScrollPos(IDC_WAVE_VSCROLL, m_barY.nPos);
+    ApplyYWindow(tp.dViewYStart);
     m_barY.bEnabled = false;
     EnableItem(IDC_WAVE_VSCROLL, false);
+    RefreshReadouts();
 }
 
 void CWaveView::OnHScroll(unsigned nSBCode, unsigned nPos, int nBarId) {
@@ -345,9 +366,9 @@ void CWaveView::ZoomBox(platform::Point point) {
     }
     const int level = std::clamp(tp.nZoomLevelX, 0, 4);
     const int w = tp.byWavelength < TRACE_WAVELENGTH_COUNT ? tp.byWavelength : 0;
-    double& start = m_sorFile.m_dZoomStartPos[level];
+    double& start = m_dZoomStartPos[level];
     start = zoomlogic::ZoomStartMetres(m_nZoomStartIndex, tp.dRefractiveIndex[w],
-                                       m_sorFile.m_dFileSamplingRate, tp.dFullXStart);
+                                       m_dFileSamplingRate, tp.dFullXStart);
     HScrollTrace(zoomlogic::SB_THUMBTRACK, zoomlogic::ZoomBoxThumb(start, slot.bKmUnit),
                  IDC_WAVE_HSCROLL, 1);
     const char* unit = slot.bKmUnit == 1 ? "km" : "m";

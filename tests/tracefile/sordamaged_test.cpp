@@ -59,7 +59,7 @@ class SorDamagedTest : public SorTest {
 protected:
     int ReadImage(const std::vector<uint8_t>& bytes) {
         g_SorReadBuffer = bytes;
-        return sor.LoadSorImageIntoView("damaged.sor");
+        return sor.ReadSorImage("damaged.sor", SorReadMode::View).Ok() ? 1 : 0;
     }
     // What must hold after any read, good or bad.
     void ExpectSlotWithinItsTables() {
@@ -410,7 +410,7 @@ TEST_F(SorDamagedTest, TableOfDamagedFiles) {
         SetUp();
         messages.Clear();
         const std::string path = Save("damaged.sor", c.make());
-        EXPECT_EQ(sor.LoadSorIntoView(path), c.result) << c.what;
+        EXPECT_EQ(ReadSor(path), c.result) << c.what;
         EXPECT_EQ(messages.Count(), c.messages) << c.what;
         for (const auto& t : messages.Texts()) EXPECT_EQ(t, kCannotOpen) << c.what;
         ExpectSlotWithinItsTables();
@@ -422,7 +422,6 @@ TEST_F(SorDamagedTest, FileCutAnywhereIsRefusedWithOneMessage) {
     const auto full = FullFile();
     ASSERT_EQ(ReadImage(full), 1);
     ASSERT_EQ(messages.Count(), 0u);
-    sor.m_hooks = {};
     for (size_t len = 0; len < full.size(); ++len) {
         messages.Clear();
         const std::vector<uint8_t> cut(full.begin(), full.begin() + static_cast<long>(len));
@@ -433,7 +432,6 @@ TEST_F(SorDamagedTest, FileCutAnywhereIsRefusedWithOneMessage) {
 }
 
 TEST_F(SorDamagedTest, RandomlyDamagedFilesNeverEscapeTheirTables) {
-    sor.m_hooks = {};
     std::mt19937 rng(20240611);
     SorSpec s;
     s.withKeyEvents = false;

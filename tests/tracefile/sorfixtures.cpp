@@ -123,57 +123,6 @@ std::vector<SorBlock> StandardBlocks(const SorSpec& s) {
     return blocks;
 }
 
-SorViewHooks HookLog::Hooks() {
-    SorViewHooks h;
-    auto note = [this](std::string s) { calls.push_back(std::move(s)); };
-    h.OnClearMarkers = [note] { note("OnClearMarkers"); };
-    h.InitScreenGdi = [note] { note("InitScreenGdi"); };
-    h.InitReportGdi = [note](int l, int i) {
-        note("InitReportGdi " + std::to_string(l) + " " + std::to_string(i));
-    };
-    h.SetXUnit = [note](SorEngine e, const std::string& u) {
-        note(std::string("SetXUnit ") + (e == SorEngine::Screen ? "screen " : "report ") + u);
-    };
-    h.SetYUnit = [note](SorEngine e, const std::string& u) {
-        note(std::string("SetYUnit ") + (e == SorEngine::Screen ? "screen " : "report ") + u);
-    };
-    h.SetDlgItemText = [this](int id, const std::string& t) { texts.emplace_back(id, t); };
-    h.EnableItem = [note](int id, bool on) {
-        note("EnableItem " + std::to_string(id) + (on ? " 1" : " 0"));
-    };
-    h.OnRestore = [note] { note("OnRestore"); };
-    h.ApplyEventThresholds = [note] { note("ApplyEventThresholds"); };
-    h.ApplyEventThresholdsSK7710 = [note] { note("ApplyEventThresholdsSK7710"); };
-    h.DrawScreenWave = [note] { note("DrawScreenWave"); };
-    h.DrawReportWave = [note](int l, int i) {
-        note("DrawReportWave " + std::to_string(l) + " " + std::to_string(i));
-    };
-    h.ComputeOffsetLoss = [note] {
-        note("ComputeOffsetLoss");
-        return 0.0;
-    };
-    h.CreateReportBitmaps = [note](int i) { note("CreateReportBitmaps " + std::to_string(i)); };
-    h.ClearReportEventList = [this, note] {
-        note("ClearReportEventList");
-        rows.clear();
-    };
-    h.AppendReportEventRow = [this](const std::array<std::string, 8>& row) { rows.push_back(row); };
-    return h;
-}
-
-bool HookLog::Has(const std::string& call) const {
-    for (const auto& c : calls)
-        if (c == call) return true;
-    return false;
-}
-
-std::string HookLog::Text(int id) const {
-    std::string last;
-    for (const auto& [i, t] : texts)
-        if (i == id) last = t;
-    return last;
-}
-
 void SorTest::SetUp() {
     for (auto& slot : theApp.m_TraceSlot) slot = TraceSlot();
     for (int s = 0; s < 6; ++s) {
@@ -188,7 +137,6 @@ void SorTest::SetUp() {
     // The 10 ms pause after each file operation is not what these tests check.
     platform::SetTimeScaleForTests(0.0);
     g_SorReadBuffer.clear();
-    sor.m_hooks = log.Hooks();
 }
 
 void SorTest::TearDown() {

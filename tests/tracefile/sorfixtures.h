@@ -1,7 +1,7 @@
 #pragma once
-// Builders of SOR files byte by byte for the trace-file tests, a recorder of
-// what the reader asks of the trace view, and a fixture that gives every test
-// a clean application state in a temporary program folder.
+// Builders of SOR files byte by byte for the trace-file tests, and a fixture
+// that gives every test a clean application state in a temporary program
+// folder.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -147,16 +147,6 @@ std::vector<uint8_t> BuildSor(const std::vector<SorBlock>& blocks, bool withCksu
 // The blocks of a plain standard file.
 std::vector<SorBlock> StandardBlocks(const SorSpec& s);
 
-// Everything the reader asked of the view, in order ("SetXUnit screen km").
-struct HookLog {
-    std::vector<std::string> calls;
-    std::vector<std::array<std::string, 8>> rows;
-    std::vector<std::pair<int, std::string>> texts;
-    SorViewHooks Hooks();
-    bool Has(const std::string& call) const;
-    std::string Text(int id) const;  // last text set on a control
-};
-
 class SorTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -166,11 +156,17 @@ protected:
     std::vector<uint8_t> Load(const std::string& path);
     TraceSlot& Slot() { return theApp.m_TraceSlot[theApp.m_byCurSlot]; }
     double* Row() { return g_TraceSamples[theApp.m_byCurSlot]; }
+    // Reads the file into the current slot: 1 when it was read (the result is
+    // kept in read), else 0.
+    int ReadSor(const std::string& path, SorReadMode mode = SorReadMode::View) {
+        read = sor.ReadSorFile(path, mode);
+        return read.Ok() ? 1 : 0;
+    }
 
     TempProgramFolder folder;
     MessageLog messages;
-    HookLog log;
     CSorFile sor;
+    SorRead read;
 };
 
 extern const std::string kCannotOpen;

@@ -118,7 +118,7 @@ TEST_F(SorOwnBlockTest, RM6KDTInAFileSetsModelFamilyAndDistances) {
     s.events = {{"1F9999", 10000}, {"2E9999", 50000}};
     auto blocks = StandardBlocks(s);
     blocks.insert(blocks.begin() + 1, {"RM6KDT", RM6KDTBlock(r)});
-    ASSERT_EQ(sor.LoadSorIntoView(Save("r6.sor", BuildSor(blocks))), 1);
+    ASSERT_EQ(ReadSor(Save("r6.sor", BuildSor(blocks))), 1);
     EXPECT_EQ(messages.Count(), 0u);
     EXPECT_EQ(Slot().strModel, "RM6100");
     EXPECT_EQ(Slot().Params.bNewFormat, 1);
@@ -153,7 +153,7 @@ TEST_F(SorOwnBlockTest, UsrParamsOffsetsFlagsAndEvents) {
         Slot().bDistanceOffsetOn = c.before;
         Slot().bLossOffsetOn = c.before;
         Image(UsrParamsBlock(u));
-        ASSERT_EQ(sor.ReadUsrParamsBlock(0, Size(), sor.m_UsrParams), 1);
+        ASSERT_EQ(sor.ReadUsrParamsBlock(0, Size(), sor.m_Blocks.UsrParams), 1);
         const TraceSlot& s = Slot();
         EXPECT_EQ(s.bDistanceOffsetOn, c.after) << c.flag;
         EXPECT_EQ(s.bLossOffsetOn, c.after) << c.flag;
@@ -169,17 +169,17 @@ TEST_F(SorOwnBlockTest, UsrParamsOffsetsFlagsAndEvents) {
         EXPECT_EQ(s.Events[0].wEndPoint, 20);
         EXPECT_FLOAT_EQ(s.Events[0].fTotalLoss, -0.5f);
         EXPECT_EQ(s.Events[0].byType, 0);  // the types stay in the record
-        EXPECT_EQ(sor.m_UsrParams.Events[0].wTypes, 0x0401);
-        EXPECT_EQ(sor.m_UsrParams.nSamplingRateHz, 25000000);
-        EXPECT_EQ(sor.m_UsrParams.wCarried6, 6);
+        EXPECT_EQ(sor.m_Blocks.UsrParams.Events[0].wTypes, 0x0401);
+        EXPECT_EQ(sor.m_Blocks.UsrParams.nSamplingRateHz, 25000000);
+        EXPECT_EQ(sor.m_Blocks.UsrParams.wCarried6, 6);
     }
     // A block that runs past its size: the message, the values read kept.
     Image(UsrParamsBlock(UsrSpec()));
-    EXPECT_EQ(sor.ReadUsrParamsBlock(0, Size() - 1, sor.m_UsrParams), 0);
+    EXPECT_EQ(sor.ReadUsrParamsBlock(0, Size() - 1, sor.m_Blocks.UsrParams), 0);
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{kCannotOpen});
     EXPECT_EQ(Slot().strModel, "RM6100");
     // Not its ID: 0 without a message.
-    EXPECT_EQ(sor.ReadUsrParamsBlock(1, Size(), sor.m_UsrParams), 0);
+    EXPECT_EQ(sor.ReadUsrParamsBlock(1, Size(), sor.m_Blocks.UsrParams), 0);
     EXPECT_EQ(messages.Count(), 1u);
 }
 
@@ -196,7 +196,7 @@ TEST_F(SorOwnBlockTest, RM6KEXOffsets) {
     // In a file it names the model.
     auto blocks = StandardBlocks(SorSpec());
     blocks.push_back({"RM6KEX", RM6KEXBlock(0, 1, 1.0f, 2.0f)});
-    ASSERT_EQ(sor.LoadSorIntoView(Save("ex.sor", BuildSor(blocks))), 1);
+    ASSERT_EQ(ReadSor(Save("ex.sor", BuildSor(blocks))), 1);
     EXPECT_EQ(Slot().strModel, "RM6100");
     EXPECT_EQ(Slot().bLossOffsetOn, 1);
 }
@@ -271,7 +271,7 @@ TEST_F(SorOwnBlockTest, RM5KDTInAFileIsReadAtOffset110) {
     spec.withKeyEvents = false;
     const auto bytes = FileWithRM5KDT(spec, r);
     ASSERT_EQ(std::string(reinterpret_cast<const char*>(&bytes[103])), "RM5KDT");
-    ASSERT_EQ(sor.LoadSorIntoView(Save("r5.sor", bytes)), 1);
+    ASSERT_EQ(ReadSor(Save("r5.sor", bytes)), 1);
     EXPECT_EQ(messages.Count(), 0u);
     EXPECT_EQ(Slot().strModel, "RM5100");
     EXPECT_EQ(Slot().Params.bNewFormat, 0);

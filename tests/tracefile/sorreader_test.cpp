@@ -1,6 +1,6 @@
 // The SOR reader: the first-block check, the block dispatch, the values and
-// texts derived into the slot, what the view is asked to do, and the report
-// variant with its event rows and batch header.
+// texts derived into the slot, the texts it returns for the view, and the
+// report read with its event rows.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -13,7 +13,7 @@ namespace {
 class SorReaderTest : public SorTest {
 protected:
     int Read(const std::vector<uint8_t>& bytes, const std::string& name = "t.sor") {
-        return sor.LoadSorIntoView(Save(name, bytes));
+        return ReadSor(Save(name, bytes));
     }
     int ReadSpec(const SorSpec& s, const std::vector<SorBlock>& extra = {}) {
         auto blocks = StandardBlocks(s);
@@ -39,10 +39,10 @@ TEST_F(SorReaderTest, FirstBlockMustBeExactlyMap) {
         messages.Clear();
         const std::string path = Save("bad.sor", bytes);
         EXPECT_EQ(sor.CheckSorFile(path), 0);
-        EXPECT_EQ(sor.LoadSorIntoView(path), 0);
+        EXPECT_EQ(ReadSor(path), 0);
         EXPECT_EQ(messages.Texts(), (std::vector<std::string>{kCannotOpen, kCannotOpen}));
         EXPECT_EQ(Slot().nPointCount, 0);
-        EXPECT_FALSE(log.Has("OnClearMarkers"));  // refused before anything changed
+        EXPECT_EQ(read.status, SorReadStatus::NotSor);  // refused before anything changed
     }
     EXPECT_EQ(sor.CheckSorFile(Save("good.sor", good)), 1);
     EXPECT_EQ(sor.CheckSorFile(folder.Path("none.sor")), 0);
@@ -52,7 +52,7 @@ TEST_F(SorReaderTest, FirstBlockMustBeExactlyMap) {
 
 TEST_F(SorReaderTest, AFileThatCannotBeReadIsNeverShownFromAnEarlierImage) {
     ASSERT_EQ(sor.CheckSorFile(Save("good.sor", BuildSor(StandardBlocks(SorSpec())))), 1);
-    EXPECT_EQ(sor.LoadSorIntoView(folder.Path("gone.sor")), 0);
+    EXPECT_EQ(ReadSor(folder.Path("gone.sor")), 0);
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{kCannotOpen});
     EXPECT_EQ(Slot().nPointCount, 0);
 }
@@ -63,7 +63,7 @@ TEST_F(SorReaderTest, FailureMessageInEachLanguage) {
     for (int lang = 0; lang < 4; ++lang) {
         messages.Clear();
         theApp.m_nLanguage = lang;
-        EXPECT_EQ(sor.LoadSorIntoView(folder.Path("none.sor")), 0);
+        EXPECT_EQ(ReadSor(folder.Path("none.sor")), 0);
         if (lang < 3)
             EXPECT_EQ(messages.Texts(), std::vector<std::string>{texts[lang]});
         else
@@ -108,18 +108,16 @@ TEST_F(SorReaderTest, StandardFileFillsTheSlot) {
     EXPECT_EQ(slot.tmTest.tm_mday, 4);
     EXPECT_DOUBLE_EQ(info.dtTest, OleDateFromCalendar(2021, 3, 4, 5, 6, 7));
     EXPECT_EQ(slot.strFileName, "t.sor");
-    EXPECT_EQ(sor.m_strFileName, "t.sor");
+    EXPECT_EQ(read.strFileName, "t.sor");
     EXPECT_EQ(slot.strWavelength, "1550nm");
     EXPECT_EQ(slot.Params.byWavelength, 1);
     EXPECT_EQ(slot.strPulseWidth, "500ns");
     EXPECT_EQ(slot.Params.byPulseWidth, 6);
     EXPECT_EQ(slot.strRefractiveIndex, "1.46810");
     EXPECT_DOUBLE_EQ(slot.Params.dRefractiveIndex[1], 1.4681);
-    EXPECT_DOUBLE_EQ(sor.m_dFileSamplingRate, 25.0);
+    EXPECT_DOUBLE_EQ(read.dFileSamplingRate, 25.0);
     EXPECT_FLOAT_EQ(slot.fSamplingRate, 25.0f);
     EXPECT_EQ(slot.strModel, "SK7710");
-    EXPECT_TRUE(log.Has("ApplyEventThresholdsSK7710"));
-    EXPECT_FALSE(log.Has("ApplyEventThresholds"));
 
     ASSERT_EQ(slot.nPointCount, 4);
     EXPECT_DOUBLE_EQ(Row()[0], 0.0);
@@ -176,7 +174,7 @@ TEST_F(SorReaderTest, DerivedTexts) {
         ASSERT_EQ(ReadSpec(SorSpec(), extra), 1) << c.text;
         EXPECT_EQ(Slot().strRange, c.text);
         EXPECT_EQ(Slot().Params.nRange, c.nRange);
-        EXPECT_EQ(log.Text(IDC_SOR_RANGE), c.text);
+        EXPECT_EQ(read.texts.strRange, c.text);
     }
 
     struct Pulse {
@@ -197,7 +195,7 @@ TEST_F(SorReaderTest, DerivedTexts) {
         ASSERT_EQ(ReadSpec(s), 1);
         EXPECT_EQ(Slot().strPulseWidth, p.text);
         EXPECT_EQ(Slot().Params.byPulseWidth, p.index < 0 ? 5 : p.index) << p.ns;
-        EXPECT_EQ(log.Text(IDC_SOR_PULSEWIDTH), p.text);
+        EXPECT_EQ(read.texts.strPulseWidth, p.text);
     }
 }
 
@@ -219,33 +217,27 @@ TEST_F(SorReaderTest, LongTracesUseKilometres) {
         EXPECT_NEAR(Slot().Params.dFullXEnd, km ? length / 1000 : length, 1e-9);
         EXPECT_NEAR(Slot().Params.dViewXEnd, Slot().Params.dFullXEnd / 2, 1e-9);
         const std::string unit = km ? "km" : "m";
-        EXPECT_TRUE(log.Has("SetXUnit screen " + unit));
-        EXPECT_TRUE(log.Has("SetXUnit report " + unit));
+        EXPECT_EQ(read.texts.strXUnit, unit);
         const double end = 123456 * MetresPer(1.4675);
-        EXPECT_EQ(log.Text(IDC_SOR_TOTALLENGTH),
+        EXPECT_EQ(read.texts.strTotalLength,
                   platform::Format("%.3f", km ? end / 1000 : end) + unit);
     }
 }
 
-TEST_F(SorReaderTest, ViewIsAskedInOrder) {
+TEST_F(SorReaderTest, ReadReturnsTheTextsToShow) {
     SorSpec s;
     s.events = {{"2E9999", 1000}};
     ASSERT_EQ(ReadSpec(s), 1);
-    const std::vector<std::string> expected = {
-        "OnClearMarkers",     "InitScreenGdi",        "InitReportGdi 1 0",  "SetXUnit screen m",
-        "SetXUnit report m",  "SetYUnit screen dB",   "SetYUnit report dB", "EnableItem 1008 1",
-        "OnRestore",          "ApplyEventThresholds", "DrawScreenWave",     "InitReportGdi 1 0",
-        "DrawReportWave 1 0", "EnableItem 1080 1"};
-    EXPECT_EQ(log.calls, expected);
-    EXPECT_EQ(log.Text(IDC_SOR_WAVELENGTH), "1310nm");
-    EXPECT_EQ(log.Text(IDC_SOR_REFRACTIVE), "1.46750");
-    EXPECT_EQ(sor.m_bTraceShown, 1);
-    EXPECT_EQ(Slot().Params.nSlotState, 1);
+    EXPECT_EQ(read.texts.strWavelength, "1310nm");
+    EXPECT_EQ(read.texts.strPulseWidth, "1us");
+    EXPECT_EQ(read.texts.strRefractiveIndex, "1.46750");
+    EXPECT_EQ(read.texts.strXUnit, "m");
+    EXPECT_EQ(read.texts.strTotalLength, platform::Format("%.3fm", 1000 * MetresPer(1.4675)));
+    EXPECT_TRUE(read.texts.ReportRows.empty());  // only a report read builds rows
     // No events: no fibre end to give a length.
-    log.calls.clear();
     s.events.clear();
     ASSERT_EQ(ReadSpec(s), 1);
-    EXPECT_EQ(log.Text(IDC_SOR_TOTALLENGTH), "");
+    EXPECT_EQ(read.texts.strTotalLength, "");
 }
 
 TEST_F(SorReaderTest, FileWithoutKeyEventsHasNoEvents) {
@@ -266,8 +258,7 @@ TEST_F(SorReaderTest, WrongCrcShowsOneMessageAndTheTraceAllTheSame) {
     EXPECT_EQ(Read(bytes), 1);
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{kCannotOpen});
     EXPECT_EQ(Slot().nPointCount, 100);
-    EXPECT_EQ(sor.m_bTraceShown, 1);
-    EXPECT_TRUE(log.Has("DrawScreenWave"));
+    EXPECT_EQ(read.status, SorReadStatus::Read);
 }
 
 TEST_F(SorReaderTest, FileWithoutCksumGetsNoComparison) {
@@ -283,7 +274,8 @@ TEST_F(SorReaderTest, MinimalMapAndCksumFileIs32Bytes) {
     // It has no trace to show: refused with the message.
     EXPECT_EQ(Read(bytes), 0);
     EXPECT_EQ(messages.Count(), 1u);
-    EXPECT_EQ(sor.m_Cksum.wCrc, bytes[30] | bytes[31] << 8);
+    EXPECT_EQ(read.status, SorReadStatus::NoTrace);
+    EXPECT_EQ(sor.m_Blocks.Cksum.wCrc, bytes[30] | bytes[31] << 8);
 }
 
 TEST_F(SorReaderTest, UnknownBlocksAreSkippedByTheirSize) {
@@ -361,7 +353,7 @@ TEST_F(SorReaderTest, SameFileTwiceGivesTheSameSlot) {
     EXPECT_EQ(first.dTraceLength, Slot().dTraceLength);
 }
 
-TEST_F(SorReaderTest, ReportReaderFillsRowsAndTheBatchHeader) {
+TEST_F(SorReaderTest, ReportReadBuildsTheEventRows) {
     SorSpec s;
     s.events = {{"1F9999", 10000, 0, 123, -45678, 1},
                 {"0F9999", 20000, 2500, 55, -60000, 2},
@@ -377,12 +369,12 @@ TEST_F(SorReaderTest, ReportReaderFillsRowsAndTheBatchHeader) {
     }());
     theApp.m_byCurSlot = 6;
     Slot().Events[3].fSpliceLoss = 0.25f;
-    theApp.m_batchEventRows[1] = {"earlier"};
-    ASSERT_EQ(sor.LoadSorForReport(path, 1, 2, 1), 1);
+    ASSERT_EQ(ReadSor(path, SorReadMode::Report), 1);
     const double d0 = 10000 * MetresPer(1.4675) / 1000;
     const double d1 = 20000 * MetresPer(1.4675) / 1000;
     // The own block makes it the newer family: distances with five decimals.
-    ASSERT_EQ(log.rows.size(), 4u);
+    const auto& rows = read.texts.ReportRows;
+    ASSERT_EQ(rows.size(), 4u);
     const std::array<std::string, 8> row0 = {"1",
                                              "Reflective",
                                              platform::Format("%4.5f", d0),
@@ -391,34 +383,19 @@ TEST_F(SorReaderTest, ReportReaderFillsRowsAndTheBatchHeader) {
                                              "0.250",
                                              "-.---",
                                              "-45.68"};
-    EXPECT_EQ(log.rows[0], row0);
-    EXPECT_EQ(log.rows[1][1], "Non-reflective");
-    EXPECT_EQ(log.rows[1][3], platform::Format("%4.5f", d1 - d0));
-    EXPECT_EQ(log.rows[1][6], "-.---");  // 2.5 dB/km is outside -2..2
-    EXPECT_EQ(log.rows[1][7], "");       // non-reflective: no reflectance
-    EXPECT_EQ(log.rows[2][6], "-2.000");
-    EXPECT_EQ(log.rows[3][1], "Fiber End");
-    EXPECT_EQ(log.rows[3][4], "0.250");  // the last event's loss as the slot held it
-    EXPECT_EQ(log.rows[3][6], "2.000");
-    EXPECT_EQ(log.rows[3][7], "-14.00");
-    EXPECT_EQ(sor.m_listEvent, log.rows);
-
-    const BatchHeaderRecord& h = theApp.m_batchHeader[1];
-    EXPECT_EQ(h.strWavelength, "1310nm");
-    EXPECT_EQ(h.strPulseWidth, "1us");
-    EXPECT_EQ(h.strRange, "2km");
-    EXPECT_EQ(h.strRefractiveIndex, "1.46750");
-    EXPECT_EQ(h.strFileName, "r.sor");
-    EXPECT_EQ(h.strDate, Slot().strDateTime);
-    ASSERT_EQ(theApp.m_batchEventRows[1].size(), 1u + 4 * 8);
-    EXPECT_EQ(theApp.m_batchEventRows[1][1], "1");
-    EXPECT_EQ(theApp.m_batchEventRows[1][8], "-45.68");
-
-    const std::vector<std::string> calls = {
-        "ClearReportEventList", "SetXUnit report m", "SetYUnit report dB",    "OnRestore",
-        "ApplyEventThresholds", "ComputeOffsetLoss", "CreateReportBitmaps 1", "DrawReportWave 2 1"};
-    EXPECT_EQ(log.calls, calls);
-    EXPECT_EQ(Slot().Params.nSlotState, 1);
+    EXPECT_EQ(rows[0], row0);
+    EXPECT_EQ(rows[1][1], "Non-reflective");
+    EXPECT_EQ(rows[1][3], platform::Format("%4.5f", d1 - d0));
+    EXPECT_EQ(rows[1][6], "-.---");  // 2.5 dB/km is outside -2..2
+    EXPECT_EQ(rows[1][7], "");       // non-reflective: no reflectance
+    EXPECT_EQ(rows[2][6], "-2.000");
+    EXPECT_EQ(rows[3][1], "Fiber End");
+    EXPECT_EQ(rows[3][4], "0.250");  // the last event's loss as the slot held it
+    EXPECT_EQ(rows[3][6], "2.000");
+    EXPECT_EQ(rows[3][7], "-14.00");
+    EXPECT_EQ(Slot().strWavelength, "1310nm");
+    EXPECT_EQ(Slot().strRange, "2km");
+    EXPECT_EQ(Slot().strFileName, "r.sor");
 }
 
 TEST_F(SorReaderTest, ReportRowsInOtherLanguagesAndOlderFormat) {
@@ -430,28 +407,23 @@ TEST_F(SorReaderTest, ReportRowsInOtherLanguagesAndOlderFormat) {
                                {"Отражение", "Не отражает", "Конец волокна"}};
     for (int lang = 0; lang < 4; ++lang) {
         theApp.m_nLanguage = lang;
-        ASSERT_EQ(sor.LoadSorForReport(path, 1, 1, 0), 1);
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(log.rows[i][1], lang < 3 ? names[lang][i] : "");
-        EXPECT_EQ(log.rows[0][2], platform::Format("%4.3f", 10000 * MetresPer(1.4675) / 1000));
+        ASSERT_EQ(ReadSor(path, SorReadMode::Report), 1);
+        const auto& rows = read.texts.ReportRows;
+        ASSERT_EQ(rows.size(), 3u);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(rows[i][1], lang < 3 ? names[lang][i] : "");
+        EXPECT_EQ(rows[0][2], platform::Format("%4.3f", 10000 * MetresPer(1.4675) / 1000));
     }
-    EXPECT_TRUE(log.Has("DrawReportWave 1 0"));
-    EXPECT_FALSE(log.Has("CreateReportBitmaps 0"));
-    EXPECT_TRUE(theApp.m_batchEventRows[0].empty());
 }
 
-TEST_F(SorReaderTest, ReportLayoutThreeDrawsNothingAndNoEventsMeansNoRows) {
-    SorSpec s;
-    s.withKeyEvents = false;
-    const std::string path = Save("r.sor", BuildSor(StandardBlocks(s)));
-    log.rows.push_back({});
-    ASSERT_EQ(sor.LoadSorForReport(path, 1, 3, 0), 1);
-    EXPECT_TRUE(log.rows.empty());
-    EXPECT_FALSE(log.Has("DrawReportWave 1 0"));
-    EXPECT_TRUE(log.Has("ComputeOffsetLoss"));
-    ASSERT_EQ(sor.LoadSorForReport(path, 1, 4, 2), 1);
-    EXPECT_TRUE(theApp.m_batchEventRows[2].empty());
-    EXPECT_EQ(theApp.m_batchHeader[2].strFileName, "r.sor");
-    // A file it cannot read: the message and 0.
-    EXPECT_EQ(sor.LoadSorForReport(folder.Path("none.sor"), 1, 1, 0), 0);
-    EXPECT_EQ(messages.Texts(), std::vector<std::string>{kCannotOpen});
+TEST_F(SorReaderTest, ReportReadResetsTheRecordsBeforeTheFileIsRead) {
+    // The report read resets first, so even a file it cannot read leaves the
+    // records at their reset values; the view read keeps them then.
+    ASSERT_EQ(ReadSor(Save("t.sor", BuildSor(StandardBlocks(SorSpec())))), 1);
+    ASSERT_EQ(sor.m_Blocks.GenParams.strCableId, "C1");
+    EXPECT_EQ(ReadSor(folder.Path("none.sor")), 0);
+    EXPECT_EQ(sor.m_Blocks.GenParams.strCableId, "C1");
+    EXPECT_EQ(ReadSor(folder.Path("none.sor"), SorReadMode::Report), 0);
+    EXPECT_EQ(sor.m_Blocks.GenParams.strCableId, "");
+    EXPECT_EQ(Slot().bHasEvents, 0);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>(2, kCannotOpen));
 }

@@ -90,9 +90,9 @@ TEST_F(SorWriterTest, ThousandPointsWithoutEventsOrTextsIs3387BytesAndPassesTheR
 
     CSorFile reader;
     EXPECT_EQ(reader.CheckSorFile(folder.Path("out.sor")), 1);
-    EXPECT_EQ(reader.LoadSorIntoView(folder.Path("out.sor")), 1);
+    EXPECT_TRUE(reader.ReadSorFile(folder.Path("out.sor"), SorReadMode::View).Ok());
     EXPECT_EQ(messages.Count(), 0u);
-    EXPECT_EQ(reader.m_Cksum.wCrc, crc);
+    EXPECT_EQ(reader.m_Blocks.Cksum.wCrc, crc);
 }
 
 TEST_F(SorWriterTest, FileSizeFollowsTextsEventsAndPoints) {
@@ -276,7 +276,7 @@ TEST_F(SorWriterTest, TestTimeSurvivesAReadBackOutsideUtc) {
     auto f = Write();
     EXPECT_EQ(U32At(f, MapOf(f)["FxdParams"].first + 10), 1614805567u);
     Slot().Info.dtTest = 0.0;
-    EXPECT_EQ(sor.LoadSorIntoView(folder.Path("out.sor")), 1);
+    EXPECT_EQ(ReadSor(folder.Path("out.sor")), 1);
     EXPECT_EQ(Slot().strDateTime, "2021-03-04 05:06:07");
     EXPECT_DOUBLE_EQ(Slot().Info.dtTest, OleDateFromCalendar(2021, 3, 4, 5, 6, 7));
     setenv("TZ", "UTC", 1);
@@ -289,19 +289,19 @@ TEST_F(SorWriterTest, SupplierTextsAndCarriedValuesComeFromTheFileReadLast) {
     theApp.m_byCurSlot = 2;
     MakeTrace(4);
     Slot().strModel = "RM6100";
-    sor.m_UsrParams.wCarried1 = 11;
-    sor.m_UsrParams.wCarried2 = 12;
-    sor.m_UsrParams.wCarried3 = 13;
-    sor.m_UsrParams.dwCarried4 = 0x01020304;
-    sor.m_UsrParams.wCarried5 = 15;
-    sor.m_UsrParams.wCarried6 = 16;
-    sor.m_SupParams.strSupplier = "Maker";
-    sor.m_SupParams.strOther = "other";
+    sor.m_Blocks.UsrParams.wCarried1 = 11;
+    sor.m_Blocks.UsrParams.wCarried2 = 12;
+    sor.m_Blocks.UsrParams.wCarried3 = 13;
+    sor.m_Blocks.UsrParams.dwCarried4 = 0x01020304;
+    sor.m_Blocks.UsrParams.wCarried5 = 15;
+    sor.m_Blocks.UsrParams.wCarried6 = 16;
+    sor.m_Blocks.SupParams.strSupplier = "Maker";
+    sor.m_Blocks.SupParams.strOther = "other";
     const auto first = Write("first.sor");
     CSorFile view;
-    ASSERT_EQ(view.LoadSorIntoView(folder.Path("first.sor")), 1);
-    EXPECT_EQ(view.m_UsrParams.wCarried1, 11);
-    EXPECT_EQ(view.m_SupParams.strSupplier, "Maker");
+    ASSERT_TRUE(view.ReadSorFile(folder.Path("first.sor"), SorReadMode::View).Ok());
+    EXPECT_EQ(view.m_Blocks.UsrParams.wCarried1, 11);
+    EXPECT_EQ(view.m_Blocks.SupParams.strSupplier, "Maker");
     // ... are what saving slot 1 writes.
     theApp.m_byCurSlot = 1;
     MakeTrace(4);
@@ -323,9 +323,9 @@ TEST_F(SorWriterTest, SupplierTextsAndCarriedValuesComeFromTheFileReadLast) {
     SorSpec spec;
     auto blocksNoSup = StandardBlocks(spec);
     blocksNoSup.erase(blocksNoSup.begin() + 1);
-    ASSERT_EQ(view.LoadSorIntoView(Save("nosup.sor", BuildSor(blocksNoSup))), 1);
-    EXPECT_EQ(view.m_SupParams.strSupplier, "");
-    EXPECT_EQ(view.m_UsrParams.wCarried1, 11);  // never reset
+    ASSERT_TRUE(view.ReadSorFile(Save("nosup.sor", BuildSor(blocksNoSup)), SorReadMode::View).Ok());
+    EXPECT_EQ(view.m_Blocks.SupParams.strSupplier, "");
+    EXPECT_EQ(view.m_Blocks.UsrParams.wCarried1, 11);  // never reset
 }
 
 TEST_F(SorWriterTest, AReadFileWrittenBackGivesTheSameBytes) {
@@ -373,7 +373,7 @@ TEST_F(SorWriterTest, AReadFileWrittenBackGivesTheSameBytes) {
 
     theApp.m_byCurSlot = 4;
     CSorFile other;
-    ASSERT_EQ(other.LoadSorIntoView(folder.Path("first.sor")), 1);
+    ASSERT_TRUE(other.ReadSorFile(folder.Path("first.sor"), SorReadMode::View).Ok());
     EXPECT_EQ(messages.Count(), 0u);
     ASSERT_EQ(other.WriteSorFile(folder.Path("second.sor")), 1);
     const auto second = Load(folder.Path("second.sor"));
@@ -396,7 +396,7 @@ TEST_F(SorWriterTest, FieldsTheFormatRoundsComeBackAsTheFileHoldsThem) {
     }
     for (int i = 0; i < 500; ++i) Row()[i] = 3.14159 + i * 0.0123;
     Write();
-    ASSERT_EQ(sor.LoadSorIntoView(folder.Path("out.sor")), 1);
+    ASSERT_EQ(ReadSor(folder.Path("out.sor")), 1);
     // Types 0 and 4 come back as 2; the last event is the fibre end.
     EXPECT_EQ(s.Events[0].byType, 2);
     EXPECT_EQ(s.Events[1].byType, 2);

@@ -74,6 +74,28 @@ TEST(CommandLine, FilesOpenIntoTheTraceWindowAfterThePlainStart) {
     ResetApp();
 }
 
+TEST(CommandLine, AnOpenedFileDrawsTheScreenAndTheReportPictureOnce) {
+    ResetApp();
+    TempProgramFolder folder;
+    MessageLog messages;
+    ASSERT_TRUE(WriteTestSor(folder.Path("route.sor"), ScreenshotTrace()));
+    {
+        platform::CWinApp gui;
+        ASSERT_TRUE(theApp.InitInstance());
+        CWaveView& view = *theApp.m_pWaveView;
+        const int screen = view.m_gdiScreen.GetDrawCount();
+        const int report = view.m_gdiReport.GetDrawCount();
+        const std::string path = folder.Path("route.sor");
+        char* argv[] = {const_cast<char*>("Brenvale"), const_cast<char*>(path.c_str())};
+        OpenSorFilesFromCommandLine(2, argv);
+        EXPECT_EQ(theApp.m_TraceSlot[1].nPointCount, 6000);
+        EXPECT_EQ(view.m_gdiScreen.GetDrawCount() - screen, 1);
+        EXPECT_EQ(view.m_gdiReport.GetDrawCount() - report, 1);
+        EXPECT_EQ(messages.Count(), 0u);
+    }
+    ResetApp();
+}
+
 TEST(CommandLine, WholeProgramStartsWithAFileArgumentAndExits) {
     const std::string program = std::string(BRENVALE_BINARY_DIR) + "/Brenvale";
     if (!std::filesystem::exists(program)) GTEST_SKIP() << "the program is not built";

@@ -15,7 +15,7 @@ TEST(SorTestFiles, WrittenTraceReadsBack) {
     ASSERT_TRUE(WriteTestSor(path, {3000, 20.0, 0.001, {500, 1000, 2000}}));
     theApp.m_byCurSlot = 1;
     CSorFile reader;
-    ASSERT_EQ(reader.LoadSorIntoView(path), 1);
+    ASSERT_TRUE(reader.ReadSorFile(path, SorReadMode::View).Ok());
     const TraceSlot& s = theApp.m_TraceSlot[1];
     EXPECT_EQ(s.nPointCount, 3000);
     EXPECT_EQ(s.nEventCount, 3);

@@ -59,9 +59,9 @@ TEST_F(WaveRenderOnEngine, CurrentTraceInItsColourOverTheOthersInGrey) {
     const int y10 = gdi.ValueToY(10.0);
     EXPECT_FALSE(RowsOf(img, x, y30 - 1, y30 + 1, waverender::SlotColour(2)).empty());
     EXPECT_FALSE(RowsOf(img, x, y10 - 1, y10 + 1, RGB(128, 128, 128)).empty());
-    EXPECT_EQ(texts[waverender::IDC_WAVE_YSCALE], "Y:5.00 dB/div");
-    EXPECT_EQ(texts[waverender::IDC_WAVE_XSCALE], "X:62.50 m/div");
-    EXPECT_EQ(texts[waverender::IDC_WAVE_RANGE], "2 km");
+    EXPECT_EQ(texts[IDC_WAVE_YSCALE], "Y:5.00 dB/div");
+    EXPECT_EQ(texts[IDC_WAVE_XSCALE], "X:62.50 m/div");
+    EXPECT_EQ(texts[IDC_WAVE_RANGE], "2 km");
     EXPECT_EQ(theApp.m_TraceSlot[2].strRange, "2 km");
     EXPECT_EQ(g_TraceDisplay[1][0], 10.0);
     EXPECT_EQ(g_TraceDisplay[2][0], 30.0);

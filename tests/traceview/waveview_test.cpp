@@ -89,6 +89,42 @@ TEST_F(TraceWindow, FilesOpenIntoSlotsOneToFiveAndASixthDropsTheOldest) {
     EXPECT_EQ(messages.Count(), 0u);
 }
 
+TEST_F(TraceWindow, AnOpenShowsTheFileTextsAndDrawsEachPictureOnce) {
+    TestTrace t;
+    t.eventPoints = {400, 1200, 1900};
+    const std::string path = Sor("texts.sor", t);
+    TestTrace longer = t;
+    longer.points = 6000;  // 12.25 km at 50 MHz: the X axis in km
+    const std::string far = Sor("far.sor", longer);
+    // Metres per sample of the test files (50 MHz, index 1.4680 at 1550 nm).
+    const double perPoint = 2.99792458458 * 500 / (50 * 1.4680 * 10);
+    struct Case {
+        std::string path;
+        const char* length;  // the last event's distance and unit
+        double metres;
+    };
+    for (const Case& c : {Case{path, "m", 1900 * perPoint}, Case{far, "km", 1.900 * perPoint}}) {
+        const int screen = view->m_gdiScreen.GetDrawCount();
+        const int report = view->m_gdiReport.GetDrawCount();
+        Open(c.path);
+        EXPECT_EQ(view->m_gdiScreen.GetDrawCount() - screen, 1) << c.path;
+        EXPECT_EQ(view->m_gdiReport.GetDrawCount() - report, 1) << c.path;
+        EXPECT_EQ(view->ItemText(IDC_WAVE_WAVELENGTH), "1550nm");
+        EXPECT_EQ(view->ItemText(IDC_WAVE_PULSEWIDTH), "1us");
+        EXPECT_EQ(view->ItemText(IDC_WAVE_REFRACTIVE), "1.46800");
+        const std::string total = view->ItemText(IDC_WAVE_TOTAL_LENGTH);
+        ASSERT_GT(total.size(), std::string(c.length).size());
+        EXPECT_EQ(total.substr(total.size() - std::string(c.length).size()), c.length) << total;
+        EXPECT_NEAR(std::stod(total), c.metres, 0.01) << total;
+        EXPECT_TRUE(view->IsItemEnabled(IDC_WAVE_MK1));
+        EXPECT_TRUE(view->IsItemEnabled(IDC_WAVE_DELETE_TRACE));
+        EXPECT_EQ(view->m_bTraceShown, 1);
+        EXPECT_EQ(view->m_strFileName, c.path.substr(c.path.rfind('/') + 1));
+        EXPECT_EQ(theApp.m_TraceSlot[theApp.m_byCurSlot].Params.nSlotState, 1);
+    }
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
 TEST_F(TraceWindow, AlreadyOpenFileIsReadAgainAndBadFilesChangeNothing) {
     const std::string f1 = Numbered(1);
     Open(f1);
@@ -256,7 +292,7 @@ TEST_F(TraceWindow, SavedSorReadsBackWithTheTraceFields) {
 
     theApp.m_byCurSlot = 6;
     CSorFile reader;
-    ASSERT_EQ(reader.LoadSorIntoView(saved), 1);
+    ASSERT_TRUE(reader.ReadSorFile(saved, SorReadMode::View).Ok());
     EXPECT_EQ(messages.Count(), 0u);  // Map and CRC pass
     const TraceSlot& back = theApp.m_TraceSlot[6];
     EXPECT_EQ(back.nPointCount, before.nPointCount);
