@@ -125,6 +125,25 @@ TEST_F(TraceWindow, AnOpenShowsTheFileTextsAndDrawsEachPictureOnce) {
     EXPECT_EQ(messages.Count(), 0u);
 }
 
+TEST_F(TraceWindow, AReportReadDrawsTheReportPictureOnceAndNotTheScreen) {
+    Open(Numbered(1));
+    const std::string second = Numbered(2);
+    theApp.m_byCurSlot = 6;
+    const int screen = view->m_gdiScreen.GetDrawCount();
+    const int report = view->m_gdiReport.GetDrawCount();
+    ASSERT_EQ(view->LoadSorForReport(second, 1, 1, 0), 1);
+    EXPECT_EQ(view->m_gdiScreen.GetDrawCount(), screen);
+    EXPECT_EQ(view->m_gdiReport.GetDrawCount() - report, 1);
+    EXPECT_EQ(view->m_report.m_listEvent.size(), 3u);
+    EXPECT_EQ(view->m_strFileName, "f2.sor");
+    EXPECT_EQ(view->m_bTraceShown, 1);
+    EXPECT_NEAR(Level(6), 10.0, 0.001);
+    EXPECT_EQ(messages.Count(), 0u);
+    EXPECT_EQ(view->LoadSorForReport(folder.Path("none.sor"), 1, 1, 0), 0);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"The file cannot be opened."});
+    theApp.m_byCurSlot = 1;
+}
+
 TEST_F(TraceWindow, AlreadyOpenFileIsReadAgainAndBadFilesChangeNothing) {
     const std::string f1 = Numbered(1);
     Open(f1);
