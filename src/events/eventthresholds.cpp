@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/models.h"
 #include "core/recorddata.h"
 #include "platform/msgbox.h"
 
@@ -41,7 +42,7 @@ void MakeFiberEnd(TraceEvent& ev, int16_t endState) {
 }  // namespace
 
 Variant VariantFor(const std::string& strModel) {
-    return strModel == "SK7710" || strModel == "RM5400" ? Variant::SK7710 : Variant::General;
+    return IsSkModel(strModel) ? Variant::SK7710 : Variant::General;
 }
 
 std::string NoTraceText(int nLanguage) {

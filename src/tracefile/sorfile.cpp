@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "app/verdanex.h"
+#include "core/models.h"
 #include "platform/msgbox.h"
 #include "platform/text.h"
 #include "tracefile/sorbytes.h"
@@ -85,8 +86,7 @@ void CSorFile::Fail() {
 }
 
 TraceSlot& CSorFile::CurSlot() {
-    const int cur = theApp.m_byCurSlot < TRACE_SLOT_COUNT ? theApp.m_byCurSlot : 0;
-    return theApp.m_TraceSlot[cur];
+    return theApp.CurrentSlot();
 }
 
 int CSorFile::CheckSorFile(const std::string& path) {

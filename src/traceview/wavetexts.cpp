@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/models.h"
 #include "platform/text.h"
 #include "traceview/wavetables.h"
 
@@ -60,10 +61,6 @@ double UnitFactor(int u) {
     if (u == 1) return 3.2808399;
     if (u == 2) return 0.6213712;
     return 1.0;
-}
-
-bool IsSkModel(const std::string& model) {
-    return model == "SK7710" || model == "RM5400";
 }
 
 std::optional<ColumnHeaders> DistanceColumnHeaders(int lang, int u) {

@@ -21,9 +21,6 @@ enum class Target { Screen, Report };
 // 0.6213712 for 2 (mi); 1 for any other unit.
 double UnitFactor(int u);
 
-// True for the two model words of the SK7710 family (exact comparison).
-bool IsSkModel(const std::string& model);
-
 // Headers of list columns 2 and 3 (distance and section) for languages 0 and
 // 1; nothing for another language or a unit outside 0..2.
 struct ColumnHeaders {
