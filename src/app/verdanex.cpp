@@ -18,3 +18,15 @@ CVerdanex10App::CVerdanex10App() {
 }
 
 CVerdanex10App::~CVerdanex10App() = default;
+
+int CVerdanex10App::CurrentSlotIndex() const {
+    return m_byCurSlot < TRACE_SLOT_COUNT ? m_byCurSlot : 0;
+}
+
+TraceSlot& CVerdanex10App::CurrentSlot() {
+    return m_TraceSlot[CurrentSlotIndex()];
+}
+
+double* CVerdanex10App::CurrentSamples() {
+    return g_TraceSamples[CurrentSlotIndex()];
+}

@@ -54,6 +54,13 @@ public:
     TraceSlot m_TraceSlot[TRACE_SLOT_COUNT];
     LimitParamRecord m_LimitParam;
     uint8_t m_byCurSlot = 0;
+    // The current slot, its index and its block of g_TraceSamples. An
+    // m_byCurSlot beyond the slots stands for slot 0, the instrument's trace:
+    // a bad index then lands on the one slot that is always there instead of
+    // wrapping round onto whichever file is open in another slot.
+    int CurrentSlotIndex() const;
+    TraceSlot& CurrentSlot();
+    double* CurrentSamples();
     uint8_t m_bySavedSlot = 0;
     uint8_t m_byComboIndex = 0;
     int m_bAutoAmendBusy = 0;

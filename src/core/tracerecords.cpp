@@ -127,8 +127,7 @@ void InitTraceSlotsForView() {
     }
     // The current slot once more: its visible window follows its full range,
     // and so does the base of its Y window.
-    const int cur = theApp.m_byCurSlot < TRACE_SLOT_COUNT ? theApp.m_byCurSlot : 0;
-    TraceParams& p = theApp.m_TraceSlot[cur].Params;
+    TraceParams& p = theApp.CurrentSlot().Params;
     p.dViewXStart = p.dFullXStart;
     p.dViewXEnd = p.dFullXEnd;
     p.dViewYStart = p.dFullYStart;

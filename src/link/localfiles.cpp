@@ -59,7 +59,6 @@ int COTDRCommand::LoadWholeFile(std::string path, std::vector<uint8_t>& data) {
     file.reset();
     platform::Sleep(kFilePauseMs);
     data.swap(bytes);
-    const uint8_t cur = theApp.m_byCurSlot < TRACE_SLOT_COUNT ? theApp.m_byCurSlot : 0;
-    theApp.m_TraceSlot[cur].nFileLength = static_cast<int64_t>(size);
+    theApp.CurrentSlot().nFileLength = static_cast<int64_t>(size);
     return size != 0 ? 1 : 0;
 }

@@ -73,7 +73,7 @@ uint32_t StampOf(const TraceSlot& slot, bool instrumentSlot) {
 }  // namespace
 
 void CSorFile::BuildSorFile() {
-    const int slotIndex = theApp.m_byCurSlot < TRACE_SLOT_COUNT ? theApp.m_byCurSlot : 0;
+    const int slotIndex = theApp.CurrentSlotIndex();
     const TraceSlot& slot = theApp.m_TraceSlot[slotIndex];
     const TraceParams& params = slot.Params;
     const TraceInfo& info = slot.Info;

@@ -110,9 +110,7 @@ void CTraceSlots::OpenSorFile(const std::string& path) {
 
     if (!m_host.CheckSorFile(path)) {
         // The check read the file into the current slot's length only.
-        if (theApp.m_byCurSlot < TRACE_SLOT_COUNT)
-            theApp.m_TraceSlot[theApp.m_byCurSlot].nFileLength =
-                before->slots[theApp.m_byCurSlot].nFileLength;
+        theApp.CurrentSlot().nFileLength = before->slots[theApp.CurrentSlotIndex()].nFileLength;
         return;
     }
 
@@ -208,10 +206,8 @@ void CTraceSlots::DeleteCurrentTrace() {
         m_host.ComboReset();
         ClearAllSlots();
         m_host.ClearTraceTexts();
-        if (theApp.m_byCurSlot < TRACE_SLOT_COUNT) {
-            theApp.m_TraceSlot[theApp.m_byCurSlot].strFileName.clear();
-            theApp.m_TraceSlot[theApp.m_byCurSlot].strTotalLength.clear();
-        }
+        theApp.CurrentSlot().strFileName.clear();
+        theApp.CurrentSlot().strTotalLength.clear();
         m_host.ClearEventList();
         m_host.ResetPlotRanges();
         m_host.HideLegends();

@@ -66,10 +66,6 @@ const platform::DialogTemplate& InformationTemplate() {
     return kTemplate;
 }
 
-TraceSlot& CurrentSlot() {
-    return theApp.m_TraceSlot[theApp.m_byCurSlot % TRACE_SLOT_COUNT];
-}
-
 }  // namespace
 
 CWaveInformation::CWaveInformation(platform::CWnd* parent)
@@ -93,7 +89,7 @@ bool CWaveInformation::OnInitDialog() {
         for (int i = 0; i < 4; ++i) InsertString(IDC_BUILD_CONDITION, i, flags[i]);
     }
 
-    const TraceSlot& slot = CurrentSlot();
+    const TraceSlot& slot = theApp.CurrentSlot();
     const TraceInfo& info = slot.Info;
     SetItemText(IDC_CORPORATION, info.strCorporation);
     SetItemText(IDC_OPERATOR, info.strOperator);
@@ -133,7 +129,7 @@ bool CWaveInformation::OnInitDialog() {
 }
 
 void CWaveInformation::OnOK() {
-    TraceInfo& info = CurrentSlot().Info;
+    TraceInfo& info = theApp.CurrentSlot().Info;
     info.strCorporation = ItemText(IDC_CORPORATION);
     info.strOperator = ItemText(IDC_OPERATOR);
     info.strCableId = ItemText(IDC_CABLE_ID);

@@ -33,7 +33,7 @@ struct CWaveView::Rollback {
 
 CWaveView::CWaveView() : CFormView(WaveFormTemplate()) {
     InitTraceSlotsForView();
-    const double F = theApp.m_TraceSlot[theApp.m_byCurSlot % TRACE_SLOT_COUNT].Params.dFullYEnd;
+    const double F = theApp.CurrentSlot().Params.dFullYEnd;
     const double parts[WAVE_YSPAN_COUNT] = {5, 4, 2.5, 2, 1, 0.8, 0.5, 0.2, 0.1};
     for (int i = 0; i < WAVE_YSPAN_COUNT; ++i) m_dYSpan[i] = F * parts[i] / 5;
     theApp.m_LimitParam.strSpliceLimit = "ALL";

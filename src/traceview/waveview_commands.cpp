@@ -31,7 +31,7 @@ constexpr unsigned kChooserFlags =
 }  // namespace
 
 bool CWaveView::NoTraceMessage() {
-    if (theApp.m_TraceSlot[theApp.m_byCurSlot % TRACE_SLOT_COUNT].nPointCount != 0) return false;
+    if (theApp.CurrentSlot().nPointCount != 0) return false;
     static const char* const kTexts[] = {"No trace", "当前无迹线", "Никаких следов текущее"};
     const int lang = theApp.m_nLanguage;
     if (lang >= 0 && lang <= 2) platform::MessageBox(kTexts[lang]);
@@ -55,8 +55,8 @@ void CWaveView::OnSaveSor() {
 
 void CWaveView::SaveTracePicture() {
     if (NoTraceMessage()) return;
-    const int cur = theApp.m_byCurSlot % TRACE_SLOT_COUNT;
-    TraceSlot& slot = theApp.m_TraceSlot[cur];
+    const int cur = theApp.CurrentSlotIndex();
+    TraceSlot& slot = theApp.CurrentSlot();
     TraceParams& p = slot.Params;
     if (p.nZoomLevelY >= 0 && p.nZoomLevelY < WAVE_YSPAN_COUNT && p.dFullYEnd != 0)
         p.dScaleY = m_dYSpan[p.nZoomLevelY] / p.dFullYEnd;
@@ -174,10 +174,10 @@ void CWaveView::OnSelchangeLanguage() {
             list.SetColumnText(c, h->text);
             list.SetColumnWidth(c, h->width);
         }
-    const int cur = theApp.m_byCurSlot % TRACE_SLOT_COUNT;
+    const bool instrumentSlot = theApp.CurrentSlotIndex() == 0;
+    const TraceSlot& slot = theApp.CurrentSlot();
     for (int r = 0; r < rows && r < TRACE_MAX_EVENTS; ++r)
-        if (auto text =
-                wavelang::SwitchTypeText(lang, cur == 0, theApp.m_TraceSlot[cur].Events[r].byType))
+        if (auto text = wavelang::SwitchTypeText(lang, instrumentSlot, slot.Events[r].byType))
             list.SetItemText(r, 1, *text);
 }
 

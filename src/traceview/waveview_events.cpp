@@ -7,21 +7,13 @@
 #include "events/traceanalysis.h"
 #include "traceview/waveview.h"
 
-namespace {
-
-int CurrentIndex() {
-    return theApp.m_byCurSlot % TRACE_SLOT_COUNT;
-}
-
-}  // namespace
-
 CTraceAnalysis CWaveView::CurrentAnalysis() {
-    const int cur = CurrentIndex();
+    const int cur = theApp.CurrentSlotIndex();
     return CTraceAnalysis(theApp.m_TraceSlot[cur], g_TraceSamples[cur], cur);
 }
 
 bool CWaveView::PassEventThresholds(bool bSK7710) {
-    const int cur = CurrentIndex();
+    const int cur = theApp.CurrentSlotIndex();
     const auto variant = bSK7710 ? eventpass::Variant::SK7710 : eventpass::Variant::General;
     return eventpass::RunTraceViewPass(theApp.m_TraceSlot[cur], cur, g_TraceSamples[cur],
                                        theApp.m_LimitParam, m_RecordData, variant,

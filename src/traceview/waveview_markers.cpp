@@ -16,12 +16,6 @@ using platform::MK_SHIFT;
 
 namespace {
 
-TraceSlot& CurrentSlot() {
-    return theApp.m_TraceSlot[theApp.m_byCurSlot % TRACE_SLOT_COUNT];
-}
-double* CurrentSamples() {
-    return g_TraceSamples[theApp.m_byCurSlot % TRACE_SLOT_COUNT];
-}
 bool ReportPicturesFollow() {
     return !theApp.m_bTwoPerPage && !theApp.m_bFourPerPage;
 }
@@ -32,7 +26,8 @@ bool ReportPicturesFollow() {
 
 double CWaveView::MarkerValue(int k, int nPointCount, double* pX) {
     double value = 0.0, x = 0.0;
-    if (m_gdiScreen.GetMarkerValue(value, x, k, CurrentSamples(), nPointCount) < 0) return 0.0;
+    if (m_gdiScreen.GetMarkerValue(value, x, k, theApp.CurrentSamples(), nPointCount) < 0)
+        return 0.0;
     if (pX) *pX = x;
     return value;
 }
@@ -57,7 +52,7 @@ void CWaveView::OnMk1() {
     EnableItem(IDC_WAVE_MK2, true);
     m_markers.bMk1On = 1;
     m_markers.nMarkIndex[0] = m_gdiScreen.GetMarkerIndex(0);
-    const TraceSlot& slot = CurrentSlot();
+    const TraceSlot& slot = theApp.CurrentSlot();
     const int b = markerlogic::LastVisibleSample(slot);
     m_markers.dMarkValue[0] = MarkerValue(0, b - slot.Params.nDrawFirstPoint);
     DrawScreenWave();
@@ -71,7 +66,7 @@ void CWaveView::OnMk2() {
     m_markers.nMarkerMode[1] = 1;
     m_markers.bMk2On = 1;
     m_markers.nMarkIndex[1] = m_gdiScreen.GetMarkerIndex(1);
-    const TraceSlot& slot = CurrentSlot();
+    const TraceSlot& slot = theApp.CurrentSlot();
     const int b = markerlogic::LastVisibleSample(slot);
     m_markers.dMarkValue[1] = MarkerValue(1, b - slot.Params.nDrawFirstPoint);
     DrawScreenWave();
@@ -109,11 +104,12 @@ void CWaveView::ClearMarkers() {
 // Moves the active marker to the sample under the point (view client
 // coordinates) and takes both markers' indexes and values.
 void CWaveView::MoveMarkerTo(platform::Point point) {
-    const TraceSlot& slot = CurrentSlot();
+    const TraceSlot& slot = theApp.CurrentSlot();
     const int a = markerlogic::FirstVisibleSample(slot);
     const int b = markerlogic::LastVisibleSample(slot);
     const platform::Rect plot = ItemRect(IDC_WAVE_PLOT);
-    m_gdiScreen.MoveActiveMarker(point.x - plot.left, point.y - plot.top, CurrentSamples(), b - a);
+    m_gdiScreen.MoveActiveMarker(point.x - plot.left, point.y - plot.top, theApp.CurrentSamples(),
+                                 b - a);
     const int active = m_gdiScreen.GetActiveMarker();
     m_gdiReport.SetMarkerIndex(active, m_gdiScreen.GetMarkerIndex(active));
     for (int k = 0; k < 2; ++k) {
@@ -160,7 +156,7 @@ void CWaveView::UpdateReadouts() {
     if (!m_markers.bReadoutPending || !m_bTraceShown || !m_gdiScreen.IsMarkerShown(0) ||
         !m_gdiScreen.IsMarkerShown(1))
         return;
-    TraceSlot& slot = CurrentSlot();
+    TraceSlot& slot = theApp.CurrentSlot();
     slot.Params.nDrawFirstPoint = markerlogic::FirstVisibleSample(slot);
     CTraceAnalysis trace = CurrentAnalysis();
     const markerlogic::Readout r =
@@ -183,7 +179,7 @@ void CWaveView::OnRButtonDown(unsigned /*nFlags*/, platform::Point /*point*/) {
 // --- zoom and scroll -----------------------------------------------------------
 
 void CWaveView::ApplyXWindow(double start) {
-    const TraceParams& tp = CurrentSlot().Params;
+    const TraceParams& tp = theApp.CurrentSlot().Params;
     for (CDevGDI* gdi : {&m_gdiScreen, &m_gdiReport}) {
         gdi->SetXRange(start, tp.dViewXEnd, 0);
         gdi->SetAxisXRange(start, tp.dViewXEnd, 0);
@@ -191,7 +187,7 @@ void CWaveView::ApplyXWindow(double start) {
 }
 
 void CWaveView::ApplyYWindow(double start) {
-    const TraceParams& tp = CurrentSlot().Params;
+    const TraceParams& tp = theApp.CurrentSlot().Params;
     for (CDevGDI* gdi : {&m_gdiScreen, &m_gdiReport}) gdi->SetYRange(start, tp.dViewYEnd);
 }
 
@@ -217,14 +213,14 @@ zoomlogic::ActiveMarker CWaveView::ZoomMarker() {
         MarkerValue(k, count, &x);
         return x;
     };
-    const TraceSlot& slot = CurrentSlot();
+    const TraceSlot& slot = theApp.CurrentSlot();
     mk.dValue = MarkerValue(k, markerlogic::LastVisibleSample(slot) - slot.Params.nDrawFirstPoint);
     return mk;
 }
 
 void CWaveView::OnZoomInX() {
     if (!m_bTraceShown) return;
-    TraceSlot& slot = CurrentSlot();
+    TraceSlot& slot = theApp.CurrentSlot();
     const zoomlogic::ZoomStep z =
         zoomlogic::ZoomInX(slot.Params, slot.nPointCount, m_barX, ZoomMarker());
     if (!z.bChanged) return;
@@ -235,7 +231,7 @@ void CWaveView::OnZoomInX() {
 
 void CWaveView::OnZoomOutX() {
     if (!m_bTraceShown) return;
-    TraceSlot& slot = CurrentSlot();
+    TraceSlot& slot = theApp.CurrentSlot();
     const zoomlogic::ZoomStep z =
         zoomlogic::ZoomOutX(slot.Params, slot.nPointCount, m_barX, ZoomMarker());
     if (!z.bChanged) return;
@@ -250,7 +246,7 @@ void CWaveView::OnZoomOutX() {
 
 void CWaveView::OnZoomInY() {
     if (!m_bTraceShown) return;
-    TraceSlot& slot = CurrentSlot();
+    TraceSlot& slot = theApp.CurrentSlot();
     const zoomlogic::ZoomStep z = zoomlogic::ZoomInY(slot.Params, m_barY, m_dYSpan, ZoomMarker());
     if (!z.bChanged) return;
     PushScrollBar(IDC_WAVE_VSCROLL, m_barY);
@@ -260,7 +256,7 @@ void CWaveView::OnZoomInY() {
 
 void CWaveView::OnZoomOutY() {
     if (!m_bTraceShown) return;
-    TraceSlot& slot = CurrentSlot();
+    TraceSlot& slot = theApp.CurrentSlot();
     const zoomlogic::ZoomStep z = zoomlogic::ZoomOutY(slot.Params, m_barY, m_dYSpan, ZoomMarker());
     if (!z.bChanged) return;
     PushScrollBar(IDC_WAVE_VSCROLL, m_barY);
@@ -282,7 +278,7 @@ void CWaveView::OnRestore() {
 // The whole trace in both plots: zoom levels, windows and scroll bars back to
 // the start, the read-outs taken again; draws nothing.
 void CWaveView::RestoreWindow() {
-    TraceParams& tp = CurrentSlot().Params;
+    TraceParams& tp = theApp.CurrentSlot().Params;
     zoomlogic::Restore(tp, m_barX, m_barY, m_dYSpan);
     m_barX.bEnabled = m_barY.bEnabled = true;  // disabled again after the thumbs
     PushScrollBar(IDC_WAVE_HSCROLL, m_barX);
@@ -315,7 +311,7 @@ void CWaveView::OnVScroll(unsigned nSBCode, unsigned nPos, int nBarId) {
 }
 
 void CWaveView::HScrollTrace(unsigned nSBCode, unsigned nPos, int nBarId, int bScreen) {
-    TraceParams& tp = CurrentSlot().Params;
+    TraceParams& tp = theApp.CurrentSlot().Params;
     if (zoomlogic::HScrollTrace(tp, m_barX, nSBCode, static_cast<int>(nPos))) {
         SetScrollPos(nBarId, m_barX.nPos);
         if (bScreen == 1) {
@@ -333,7 +329,7 @@ void CWaveView::HScrollTrace(unsigned nSBCode, unsigned nPos, int nBarId, int bS
 }
 
 void CWaveView::VScrollTrace(unsigned nSBCode, unsigned nPos, int nBarId) {
-    TraceParams& tp = CurrentSlot().Params;
+    TraceParams& tp = theApp.CurrentSlot().Params;
     if (zoomlogic::VScrollTrace(tp, m_barY, nSBCode, static_cast<int>(nPos), m_dYSpan)) {
         SetScrollPos(nBarId, m_barY.nPos);
         ApplyYWindow(tp.dViewYStart);
@@ -346,7 +342,7 @@ void CWaveView::VScrollTrace(unsigned nSBCode, unsigned nPos, int nBarId) {
 }
 
 void CWaveView::ZoomBox(platform::Point point) {
-    TraceSlot& slot = CurrentSlot();
+    TraceSlot& slot = theApp.CurrentSlot();
     TraceParams& tp = slot.Params;
     const int a = markerlogic::FirstVisibleSample(slot);
     const int b = markerlogic::LastVisibleSample(slot);
@@ -396,7 +392,7 @@ bool CWaveView::PreTranslateMessage(unsigned msg, unsigned code) {
 
 void CWaveView::OnRefractiveEntry() {
     const refractive::EntryOutcome out = refractive::ApplyRefractiveEntry(
-        CurrentSlot(), ItemText(IDC_WAVE_REFRACTIVE), m_RecordData);
+        theApp.CurrentSlot(), ItemText(IDC_WAVE_REFRACTIVE), m_RecordData);
     switch (out.result) {
         case refractive::EntryResult::NoTrace:
             SetItemText(IDC_WAVE_REFRACTIVE, "");

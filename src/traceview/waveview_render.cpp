@@ -13,10 +13,6 @@ namespace {
 constexpr platform::COLORREF kWhite = RGB(255, 255, 255);
 constexpr platform::COLORREF kBlack = RGB(0, 0, 0);
 
-const TraceSlot& CurrentSlot() {
-    return theApp.m_TraceSlot[theApp.m_byCurSlot % TRACE_SLOT_COUNT];
-}
-
 // The look both engines start from.
 void InitEngine(CDevGDI& gdi, const platform::CRect& r, platform::HWND hWnd) {
     gdi.Init(r, hWnd, RGB(50, 50, 50), RGB(0, 255, 0), 2, 1, RGB(255, 255, 0), 1, RGB(255, 255, 0),
@@ -39,7 +35,7 @@ void CWaveView::InitScreenGdi() {
                                          RGB(255, 0, 0), RGB(0, 255, 0),   RGB(0, 0, 255)};
     for (int w = 0; w < I_WAVE_NUM; ++w) styles[w] = {w < 6 ? first[w] : kWhite, 1};
     m_gdiScreen.SetWaveStyles(styles);
-    const TraceParams& p = CurrentSlot().Params;
+    const TraceParams& p = theApp.CurrentSlot().Params;
     m_gdiScreen.SetXRange(p.dViewXStart, p.dViewXEnd, 0);
     m_gdiScreen.SetAxisXRange(p.dViewXStart, p.dViewXEnd);
     m_gdiScreen.SetYRange(p.dViewYStart, p.dViewYEnd);

@@ -48,6 +48,23 @@ TEST_F(LocalFilesTest, LoadWholeFile) {
     EXPECT_EQ(std::string(data.begin(), data.end()), bytes);
 }
 
+// A current-slot index beyond the slots stands for slot 0, the instrument's
+// slot: it never wraps round onto the file open in slot 9 % 7 = 2.
+TEST_F(LocalFilesTest, CurrentSlotBeyondTheSlotsIsSlotZero) {
+    theApp.m_TraceSlot[0].nFileLength = 5;
+    ASSERT_TRUE(TempProgramFolder::WriteFile(folder.Path("f"), "abc"));
+    std::vector<uint8_t> data;
+    theApp.m_byCurSlot = 9;
+    EXPECT_EQ(theApp.CurrentSlotIndex(), 0);
+    EXPECT_EQ(theApp.m_Command.LoadWholeFile(folder.Path("f"), data), 1);
+    EXPECT_EQ(theApp.m_TraceSlot[0].nFileLength, 3);
+    EXPECT_EQ(theApp.m_TraceSlot[2].nFileLength, 77);
+    EXPECT_EQ(theApp.CurrentSamples(), g_TraceSamples[0]);
+    theApp.m_byCurSlot = TRACE_SLOT_COUNT - 1;
+    EXPECT_EQ(&theApp.CurrentSlot(), &theApp.m_TraceSlot[TRACE_SLOT_COUNT - 1]);
+    theApp.m_TraceSlot[0].nFileLength = 0;
+}
+
 TEST_F(LocalFilesTest, SaveFile) {
     const std::string path = folder.Path("out.bin");
     ASSERT_TRUE(TempProgramFolder::WriteFile(path, std::string(1000, 'x')));
