@@ -7,6 +7,7 @@
 #include <set>
 
 #include "app/defaultfiles.h"
+#include "app/langtext.h"
 #include "app/ownerdata.h"
 #include "app/verdanex.h"
 #include "platform/dirlist.h"
@@ -73,11 +74,8 @@ void ReportWriteFailureOnce(const std::string& path) {
         std::lock_guard<std::mutex> lock(mutex);
         if (!reported.insert(path).second) return;
     }
-    static const char* const kText[] = {"Cannot write the file: ", "无法写入文件：",
-                                        "Не удается записать файл: "};
-    const int lang = theApp.m_nLanguage;
-    if (lang < 0 || lang > 2) return;
-    platform::MessageBox(kText[lang] + path, {}, platform::MB_OK | platform::MB_ICONWARNING);
+    LangMessageBox({"Cannot write the file: ", "无法写入文件：", "Не удается записать файл: "},
+                   path, platform::MB_OK | platform::MB_ICONWARNING);
 }
 
 int CVerdanex10App::ExtractResourceFile(uint16_t resourceId, const std::string& path) {

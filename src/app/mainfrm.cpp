@@ -3,21 +3,15 @@
 #include <cstdio>
 
 #include "app/appresources.h"
+#include "app/langtext.h"
 #include "app/verdanex.h"
 
 CMainFrame::CMainFrame() = default;
 
 std::string CMainFrame::TitleFor(int language) {
-    switch (language) {
-        case 0:
-            return "Quorlix analysis software";
-        case 1:
-            return "Quorlix分析软件";
-        case 2:
-            return "Кворликс анализа программного обеспечения";
-        default:
-            return {};
-    }
+    return LangText({"Quorlix analysis software", "Quorlix分析软件",
+                     "Кворликс анализа программного обеспечения"},
+                    language);
 }
 
 bool CMainFrame::PreCreateWindow(platform::CreateStruct& cs) {
@@ -47,7 +41,7 @@ int CMainFrame::OnCreate() {
 std::string CMainFrame::ToolTipFor(int id, int language) {
     struct Tip {
         int id;
-        const char* text[3];
+        LangTexts text;
     };
     static const Tip kTips[] = {
         {ID_OPEN_SOR, {"Open", "打开", "открытый"}},
@@ -56,9 +50,8 @@ std::string CMainFrame::ToolTipFor(int id, int language) {
         {ID_LINK, {"Connect", "连接", "Ссылка"}},
         {ID_REMOTE, {"Remote", "远程测量", "удаленный"}},
     };
-    if (language < 0 || language > 2) return {};
     for (const Tip& t : kTips)
-        if (t.id == id) return t.text[language];
+        if (t.id == id) return LangText(t.text, language);
     return {};
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "app/langtext.h"
 #include "app/verdanex.h"
 #include "core/moorfen.h"
 #include "platform/msgbox.h"
@@ -25,12 +26,12 @@ constexpr size_t NUMBER_TEXT_BYTES = 4999;
 constexpr double LIMIT_BELOW = -1000000.0;
 constexpr double LIMIT_ABOVE = 1000000.0;
 
-const char* const kRangePrefix[] = {
+constexpr LangTexts kRangePrefix{
     "Invalid value! Range:",
     "您的输入不符合要求,请重新输入！范围:",
     "Ваш вклад не соответствует требованиям, пожалуйста, вводить!Диапазон:",
 };
-const char* const kLimitPrefix[] = {
+constexpr LangTexts kLimitPrefix{
     "Data entered is over limited, please reenter the data. Range:",
     "您的输入不符合要求,请重新输入!范围:",
     "Ваш вклад не соответствует требованиям, пожалуйста, вводить!Диапазон:",
@@ -327,10 +328,9 @@ NumberCheck CheckNumber(const std::string& text, double dMin, double dMax) {
     return c;
 }
 
-void ShowRangeMessage(const char* const (&prefixes)[3], const char* separator, double dMin,
-                      double dMax) {
-    int language = theApp.m_nLanguage;
-    std::string text = language >= 0 && language < 3 ? prefixes[language] : "";
+void ShowRangeMessage(const LangTexts& prefix, const char* separator, double dMin, double dMax) {
+    // In a language without texts the message still shows its range.
+    std::string text = LangText(prefix);
     text += platform::Format("%4.2f", dMin) + separator + platform::Format("%4.2f", dMax);
     platform::MessageBox(text, {}, platform::MB_OK);
 }

@@ -1,5 +1,6 @@
 #include "events/eventdoc.h"
 
+#include "app/langtext.h"
 #include "app/verdanex.h"
 
 bool CEventDoc::OnNewDocument() {
@@ -7,16 +8,7 @@ bool CEventDoc::OnNewDocument() {
 }
 
 std::string CEventDoc::TitleFor(int language) {
-    switch (language) {
-        case 0:
-            return "Event";
-        case 1:
-            return "事件";
-        case 2:
-            return "Событие";
-        default:
-            return {};
-    }
+    return LangText(kEventWindowTitle, language);
 }
 
 void CEventDoc::SetTitle(const std::string& title) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/langtext.h"
 #include "core/models.h"
 #include "core/recorddata.h"
 #include "platform/msgbox.h"
@@ -46,16 +47,7 @@ Variant VariantFor(const std::string& strModel) {
 }
 
 std::string NoTraceText(int nLanguage) {
-    switch (nLanguage) {
-        case 0:
-            return "No trace";
-        case 1:
-            return "当前无迹线";
-        case 2:
-            return "Никаких следов текущее";
-        default:
-            return {};
-    }
+    return LangText(kNoTraceText, nLanguage);
 }
 
 void ResetEvents(TraceSlot& slot, int slotIndex) {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/langtext.h"
 #include "app/verdanex.h"
 
 namespace {
@@ -32,18 +33,8 @@ bool CEventView::PreCreateWindow(platform::CreateStruct& cs) {
 }
 
 std::string CEventView::ColumnHeading(int col, int language) {
-    static const char* const kHeadings[kColumnCount][3] = {
-        {"Event", "事件", "Событие"},
-        {"Type", "类型", "Тип"},
-        {"Distance(km)", "距离(km)", "Расстояние(km)"},
-        {"Section(km)", "段(km)", "Сегмент(km)"},
-        {"Loss(dB)", "损耗(dB)", "Потери (дБ)"},
-        {"Total Loss(dB)", "总损耗(dB)", "Общие потери (дБ)"},
-        {"Slope(dB/km)", "斜率(dB/km)", "Склон (дБ / км)"},
-        {"Reflect.(dB)", "反射(dB)", "Отражение (дБ)"},
-    };
-    if (col < 0 || col >= kColumnCount || language < 0 || language > 2) return {};
-    return kHeadings[col][language];
+    if (col < 0 || col >= kColumnCount) return {};
+    return LangText(kEventColumnHeadings[col], language);
 }
 
 int CEventView::ColumnWidth(int col) {
@@ -55,7 +46,7 @@ void CEventView::OnInitialUpdate() {
     platform::CListCtrl list = GetListCtrl();
     list.SetExtendedStyle(platform::LVS_EX_FULLROWSELECT | platform::LVS_EX_GRIDLINES);
     const int language = theApp.m_nLanguage;
-    if (language >= 0 && language <= 2) {
+    if (HasLangText(language)) {
         for (int col = 0; col < kColumnCount; ++col)
             list.InsertColumn(col, ColumnHeading(col, language), platform::ListColumnFormat::Left,
                               ColumnWidth(col));

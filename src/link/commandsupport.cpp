@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "app/langtext.h"
 #include "app/verdanex.h"
 #include "platform/msgbox.h"
 #include "platform/text.h"
@@ -177,23 +178,12 @@ int HexValue(const std::string& text) {
 }
 
 void ShowRefusedField(const char* name) {
-    std::string text;
-    switch (theApp.m_nLanguage) {
-        case 0:
-            text = platform::Format(
-                "The value of %s cannot be sent to the device. Please check it.", name);
-            break;
-        case 1:
-            text = platform::Format("%s 的值不能发送到设备，请检查。", name);
-            break;
-        case 2:
-            text = platform::Format("Значение %s нельзя отправить на устройство. Проверьте его.",
-                                    name);
-            break;
-        default:
-            return;
-    }
-    platform::MessageBox(text, {}, platform::MB_OK);
+    if (!HasLangText(theApp.m_nLanguage)) return;
+    const std::string format =
+        LangText({"The value of %s cannot be sent to the device. Please check it.",
+                  "%s 的值不能发送到设备，请检查。",
+                  "Значение %s нельзя отправить на устройство. Проверьте его."});
+    platform::MessageBox(platform::Format(format.c_str(), name), {}, platform::MB_OK);
 }
 
 }  // namespace wire

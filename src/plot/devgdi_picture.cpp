@@ -1,6 +1,6 @@
 // Picture export: the same layers as Draw, rendered into a bitmap of their
 // own and saved in the format the file name's extension names.
-#include "app/verdanex.h"
+#include "app/langtext.h"
 #include "platform/msgbox.h"
 #include "platform/picture.h"
 #include "platform/text.h"
@@ -8,25 +8,20 @@
 
 namespace {
 
-// Texts by language index (0 English, 1 Chinese, 2 Russian); a language
-// without a text shows nothing.
-constexpr const char* kNoEncoder[] = {
-    "The picture cannot be saved in the format of this file name: %s",
-    "无法按此文件名的格式保存图片：%s",
-    "Невозможно сохранить рисунок в формате этого имени файла: %s",
+// Each text is followed by the file's name.
+constexpr LangTexts kNoEncoder{
+    "The picture cannot be saved in the format of this file name: ",
+    "无法按此文件名的格式保存图片：",
+    "Невозможно сохранить рисунок в формате этого имени файла: ",
 };
-constexpr const char* kWriteFailed[] = {
-    "Failed to save the picture: %s",
-    "保存图片失败：%s",
-    "Не удалось сохранить рисунок: %s",
+constexpr LangTexts kWriteFailed{
+    "Failed to save the picture: ",
+    "保存图片失败：",
+    "Не удалось сохранить рисунок: ",
 };
 
 void ReportPictureFailure(platform::PictureSave result, const std::string& strPath) {
-    const int lang = theApp.m_nLanguage;
-    if (lang < 0 || lang > 2) return;
-    const char* text =
-        result == platform::PictureSave::NoEncoder ? kNoEncoder[lang] : kWriteFailed[lang];
-    platform::MessageBox(platform::Format(text, strPath.c_str()));
+    LangMessageBox(result == platform::PictureSave::NoEncoder ? kNoEncoder : kWriteFailed, strPath);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "app/langtext.h"
 #include "app/verdanex.h"
 #include "core/models.h"
 #include "platform/msgbox.h"
@@ -20,15 +21,11 @@ std::vector<uint8_t> g_SorWriteBuffer;
 
 namespace {
 
-const char* const kFailureTexts[3] = {"The file cannot be opened.",
-                                      "文件已不存在或打开的文件不是sor文件。", "Неправильный файл"};
-const char* const kDeadZoneTexts[3] = {"Dead Zone", "盲区", "Мертвый"};
-const char* const kEventTypeTexts[3][3] = {
-    // fibre end, reflective, non-reflective
-    {"Fiber End", "Reflective", "Non-reflective"},
-    {"末端", "反射", "非反射"},
-    {"Конец волокна", "Отражение", "Не отражает"},
-};
+constexpr LangTexts kFailureText{"The file cannot be opened.",
+                                 "文件已不存在或打开的文件不是sor文件。", "Неправильный файл"};
+// Fibre end, reflective, non-reflective.
+constexpr const LangTexts* kEventTypeTexts[3] = {&kFiberEndText, &kReflectiveText,
+                                                 &kNonReflectiveText};
 
 // Range in 0.1 m by range index, for files whose own block gives none.
 constexpr int kRangeByIndex[10] = {3000,   20000,  50000,   100000,  200000,
@@ -47,10 +44,7 @@ int Language() {
 }
 
 std::string RangeText(int nRange) {
-    if (nRange == -1) {
-        const int lang = Language();
-        return lang >= 0 && lang <= 2 ? kDeadZoneTexts[lang] : "";
-    }
+    if (nRange == -1) return LangText(kDeadZoneText, Language());
     const int m = nRange / 10;
     // Exactly 1000 m has no form of its own in the two rules ("km" above,
     // "m" below); it is shown as 1km rather than left blank.
@@ -75,9 +69,7 @@ uint16_t CSorFile::SorCrc16(const uint8_t* data, uint32_t length) {
 }
 
 void CSorFile::ShowSorFailure() {
-    const int lang = Language();
-    if (lang < 0 || lang > 2) return;
-    platform::MessageBox(kFailureTexts[lang]);
+    LangMessageBox(kFailureText);
 }
 
 void CSorFile::Fail() {
@@ -399,7 +391,7 @@ void CSorFile::DeriveEvents(SorReadMode mode, SorTexts& texts) {
         std::array<std::string, 8> row;
         const char* distFormat = params.bNewFormat == 1 ? "%4.5f" : "%4.3f";
         row[0] = platform::Format("%d", key.wNumber);
-        if (typeText >= 0 && lang >= 0 && lang <= 2) row[1] = kEventTypeTexts[lang][typeText];
+        if (typeText >= 0) row[1] = LangText(*kEventTypeTexts[typeText], lang);
         const double km = ev.dDistance / 1000.0;
         row[2] = platform::Format(distFormat, km);
         const double section = i == 0 ? km : km - slot.Events[i - 1].dDistance / 1000.0;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "app/langtext.h"
 #include "app/verdanex.h"
 #include "platform/msgbox.h"
 #include "platform/text.h"
@@ -22,8 +23,8 @@ const char* const kBlockNames[kBlockCount - 1] = {
 constexpr uint16_t kPulseWidthsNs[12] = {5,   10,   20,   50,   100,   200,
                                          500, 1000, 2000, 5000, 10000, 20000};
 
-const char* const kSaveFailedTexts[3] = {"Failed to save the file: ", "保存文件失败：",
-                                         "Не удалось сохранить файл: "};
+constexpr LangTexts kSaveFailedText{"Failed to save the file: ", "保存文件失败：",
+                                    "Не удалось сохранить файл: "};
 
 // A real number as an integer, truncated toward zero; a value beyond the
 // integer range saturates and one that is no number gives 0, so that the
@@ -268,8 +269,6 @@ int CSorFile::WriteSorFile(const std::string& path) {
                                   static_cast<uint32_t>(g_SorWriteBuffer.size())))
         return 1;
     // A file that could not be written is never passed over in silence.
-    const int lang = theApp.m_nLanguage;
-    if (lang >= 0 && lang <= 2)
-        platform::MessageBox(kSaveFailedTexts[lang] + path, {}, platform::MB_ICONERROR);
+    LangMessageBox(kSaveFailedText, path, platform::MB_ICONERROR);
     return 0;
 }

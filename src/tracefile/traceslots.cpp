@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/langtext.h"
 #include "app/verdanex.h"
 #include "platform/msgbox.h"
 
@@ -48,16 +49,8 @@ struct OpenSnapshot {
 }  // namespace
 
 std::string AlreadyOpenMessage(int lang) {
-    switch (lang) {
-        case 0:
-            return "This file has open already.";
-        case 1:
-            return "该文件已打开";
-        case 2:
-            return "Этот документ был открыт";
-        default:
-            return "";
-    }
+    return LangText({"This file has open already.", "该文件已打开", "Этот документ был открыт"},
+                    lang);
 }
 
 void CTraceSlots::ResetSlotView(TraceSlot& slot) {

@@ -1,5 +1,6 @@
 #include "traceview/wavedoc.h"
 
+#include "app/langtext.h"
 #include "app/verdanex.h"
 
 bool CWaveDoc::OnNewDocument() {
@@ -7,16 +8,7 @@ bool CWaveDoc::OnNewDocument() {
 }
 
 std::string CWaveDoc::TitleFor(int language) {
-    switch (language) {
-        case 0:
-            return "Trace";
-        case 1:
-            return "迹线";
-        case 2:
-            return "волна";
-        default:
-            return {};
-    }
+    return LangText(kTraceWindowTitle, language);
 }
 
 void CWaveDoc::SetTitle(const std::string& title) {

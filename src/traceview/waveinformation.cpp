@@ -1,6 +1,7 @@
 // The trace information dialog: its control table, filling and storing.
 #include "traceview/waveinformation.h"
 
+#include "app/langtext.h"
 #include "app/verdanex.h"
 #include "platform/ctl_datetime.h"
 #include "traceview/waveinfofields.h"
@@ -82,7 +83,7 @@ bool CWaveInformation::OnInitDialog() {
     platform::SetDateTimeRange(*this, IDC_DATE, {2000, 1, 1, 0, 0, 0}, {2037, 12, 31, 0, 0, 0});
 
     const int lang = theApp.m_nLanguage;
-    if (lang >= 0 && lang <= 2) {
+    if (HasLangText(lang)) {
         const auto types = waveinfo::FiberTypeTexts(lang);
         for (int i = 0; i < 4; ++i) InsertString(IDC_FIBER_TYPE, i, types[i]);
         const auto flags = waveinfo::BuildConditionTexts(lang);

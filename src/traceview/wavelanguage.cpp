@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/langtext.h"
 #include "platform/profile.h"
 #include "platform/text.h"
 
@@ -107,32 +108,21 @@ void RelabelMenu(platform::CMenu& menu, int firstPopup,
 }
 
 std::optional<WindowTitles> TitlesFor(int lang) {
-    switch (lang) {
-        case 0:
-            return WindowTitles{"Trace", "Quorlix analysis system", "Event"};
-        case 1:
-            return WindowTitles{"迹线", "Quorlix分析软件", "事件"};
-        case 2:
-            return WindowTitles{"волна", "Инструмент анализа программного обеспечения", "Событие"};
-        default:
-            return std::nullopt;
-    }
+    if (!HasLangText(lang)) return std::nullopt;
+    return WindowTitles{LangText(kTraceWindowTitle, lang),
+                        LangText({"Quorlix analysis system", "Quorlix分析软件",
+                                  "Инструмент анализа программного обеспечения"},
+                                 lang),
+                        LangText(kEventWindowTitle, lang)};
 }
 
 std::optional<ColumnHeading> EventColumnHeading(int lang, int u, int col) {
-    if (lang < 0 || lang > 2 || col < 0 || col > 7) return std::nullopt;
-    static const char* const kFixed[8][3] = {
-        {"Event", "事件", "Событие"},
-        {"Type", "类型", "Тип"},
-        {nullptr, nullptr, nullptr},
-        {nullptr, nullptr, nullptr},
-        {"Loss(dB)", "损耗(dB)", "Потери (дБ)"},
-        {"Total Loss(dB)", "总损耗(dB)", "Общие потери (дБ) "},
-        {"Slope(dB/km)", "斜率(dB/km)", "Склон (дБ / км):"},
-        {"Reflect.(dB)", "反射(dB)", "Отражение (дБ)"},
-    };
-    if (col != 2 && col != 3) return ColumnHeading{kFixed[col][lang], col == 1 ? 200 : 100};
-    if (lang == 2) return ColumnHeading{col == 2 ? "Расстояние(km)" : "Сегмент(km)", 100};
+    if (!HasLangText(lang) || col < 0 || col > 7) return std::nullopt;
+    // The switch writes two Russian headings its own way.
+    if (lang == 2 && col == 5) return ColumnHeading{"Общие потери (дБ) ", 100};
+    if (lang == 2 && col == 6) return ColumnHeading{"Склон (дБ / км):", 100};
+    if ((col != 2 && col != 3) || lang == 2)
+        return ColumnHeading{LangText(kEventColumnHeadings[col], lang), col == 1 ? 200 : 100};
     if (u < 0 || u > 2) return std::nullopt;
     static const char* const kUnit[] = {"km", "kft", "mi"};
     static const char* const kWord[2][2] = {{"Distance", "Section"}, {"距离", "段"}};
@@ -140,43 +130,28 @@ std::optional<ColumnHeading> EventColumnHeading(int lang, int u, int col) {
 }
 
 std::optional<std::string> SwitchTypeText(int lang, bool instrumentSlot, int byType) {
-    if (lang < 0 || lang > 2) return std::nullopt;
-    static const char* const kNonReflective[] = {"Non-reflective", "非反射", "Не отражает"};
-    static const char* const kReflective[] = {"Reflective", "反射", "Отражение"};
-    static const char* const kGain[] = {"Gain", "增益", "Усиления"};
-    static const char* const kEnd[] = {"Fiber End", "末端", "Конец волокна"};
+    if (!HasLangText(lang)) return std::nullopt;
     switch (byType) {
         case 0:
-            if (instrumentSlot) return kNonReflective[lang];
+            if (instrumentSlot) return LangText(kNonReflectiveText, lang);
             return std::nullopt;
         case 1:
-            return kReflective[lang];
+            return LangText(kReflectiveText, lang);
         case 2:
-            return instrumentSlot ? kGain[lang] : kNonReflective[lang];
+            return LangText(instrumentSlot ? kGainText : kNonReflectiveText, lang);
         case 3:
-            return kEnd[lang];
+            return LangText(kFiberEndText, lang);
         default:
             return std::nullopt;
     }
 }
 
 std::optional<std::array<std::string, 8>> ReportListHeadings(int lang) {
-    switch (lang) {
-        case 0:
-            return std::array<std::string, 8>{"Event",        "Type",        "Distance(km)",
-                                              "Section(km)",  "Loss(dB)",    "Total Loss(dB)",
-                                              "Slope(dB/km)", "Reflect.(dB)"};
-        case 1:
-            return std::array<std::string, 8>{"事件",     "类型",       "距离(km)",    "段(km)",
-                                              "损耗(dB)", "总损耗(dB)", "斜率(dB/km)", "反射(dB)"};
-        case 2:
-            return std::array<std::string, 8>{"Событие",         "Тип",
-                                              "Расстояние(km)",  "Сегмент(km)",
-                                              "Потери (дБ)",     "Общие потери (дБ)",
-                                              "Склон (дБ / км)", "Отражение (дБ)"};
-        default:
-            return std::nullopt;
-    }
+    if (!HasLangText(lang)) return std::nullopt;
+    std::array<std::string, 8> headings;
+    for (size_t c = 0; c < headings.size(); ++c)
+        headings[c] = LangText(kEventColumnHeadings[c], lang);
+    return headings;
 }
 
 }  // namespace wavelang

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/langtext.h"
 #include "core/models.h"
 #include "platform/text.h"
 #include "traceview/wavetables.h"
@@ -82,10 +83,7 @@ std::optional<std::string> DistanceCaption(int lang, int u, int bKmUnit) {
 
 std::string RangeLabel(const TraceSlot& slot, int u, int lang) {
     const int nRange = slot.Params.nRange;
-    if (nRange == -1) {
-        static const char* const kDeadZone[] = {"Dead Zone", "盲区", "Мертвый"};
-        return lang >= 0 && lang <= 2 ? kDeadZone[lang] : "";
-    }
+    if (nRange == -1) return LangText(kDeadZoneText, lang);
     const int m = nRange / 10;
     const int h = m / 2;
     if (IsSkModel(slot.strModel)) {
@@ -116,50 +114,22 @@ std::string XScaleText(int u, int bKmUnit, double vx0, double vx1) {
 }
 
 std::string EventTypeName(int lang, int slotIndex, int byType, Target target) {
+    if (!HasLangText(lang)) return "";
+    constexpr LangTexts kAttenuation{"Attenuation", "衰减", "Attenuation"};
     const bool instrument = slotIndex == 0;
-    switch (lang) {
-        case 0:
-            switch (byType) {
-                case 1:
-                    return "Reflective";
-                case 0:
-                    return instrument ? "Attenuation" : "Non-reflective";
-                case 2:
-                    return instrument ? "Gain" : "Non-reflective";
-                case 3:
-                    return "Fiber End";
-                default:
-                    return "";
-            }
+    switch (byType) {
         case 1:
-            switch (byType) {
-                case 1:
-                    return "反射";
-                case 0:
-                    return instrument ? "衰减" : "非反射";
-                case 2:
-                    return instrument ? "增益" : "非反射";
-                case 3:
-                    return "末端";
-                default:
-                    return "";
-            }
+            return LangText(kReflectiveText, lang);
+        case 0:
+            return LangText(instrument ? kAttenuation : kNonReflectiveText, lang);
         case 2:
-            switch (byType) {
-                case 1:
-                    return "Отражение";
-                case 0:
-                    return instrument ? "Attenuation" : "Не отражает";
-                case 2:
-                    return instrument ? "Усиления" : "Не отражает";
-                case 3:
-                    return "Конец волокна";
-                default:
-                    if (target == Target::Report) return "";
-                    return instrument ? "Attenuation" : "Не отражает";
-            }
+            return LangText(instrument ? kGainText : kNonReflectiveText, lang);
+        case 3:
+            return LangText(kFiberEndText, lang);
         default:
-            return "";
+            // On the screen the Russian texts name any other type as type 0.
+            if (lang != 2 || target == Target::Report) return "";
+            return LangText(instrument ? kAttenuation : kNonReflectiveText, lang);
     }
 }
 
@@ -235,28 +205,18 @@ std::optional<Summary> BuildSummary(const TraceSlot& slot, int lang, int u, Targ
         if (!(value < 0)) average = Format("%.3f", value);
     }
 
-    static const char* const kLength[] = {
-        "Total Length: ", "光纤总长度: ", "Общая протяженность волоконно-оптических: "};
-    static const char* const kLoss[] = {"Total Loss:    ", "线路总损耗: ", "Полная потеря линии: "};
-    std::string avgPrefix;
-    switch (lang) {
-        case 0:
-            avgPrefix = target == Target::Screen ? "Ave.  Loss:    " : "Ave.  Loss:   ";
-            break;
-        case 1:
-            avgPrefix =
-                target == Target::Report && multiPerPage ? "平均损耗:   " : "平均损耗:     ";
-            break;
-        case 2:
-            avgPrefix = "Средний убыток: ";
-            break;
-        default:
-            break;
-    }
-    const bool known = lang >= 0 && lang <= 2;
+    const std::string lengthPrefix = LangText(
+        {"Total Length: ", "光纤总长度: ", "Общая протяженность волоконно-оптических: "}, lang);
+    const std::string lossPrefix =
+        LangText({"Total Loss:    ", "线路总损耗: ", "Полная потеря линии: "}, lang);
+    const std::string avgPrefix =
+        LangText({target == Target::Screen ? "Ave.  Loss:    " : "Ave.  Loss:   ",
+                  target == Target::Report && multiPerPage ? "平均损耗:   " : "平均损耗:     ",
+                  "Средний убыток: "},
+                 lang);
     Summary s;
-    s.totalLength = (known ? kLength[lang] : "") + length + (length != kDash2 ? LargeUnit(u) : "");
-    s.totalLoss = (known ? kLoss[lang] : "") + loss + (loss != kDash2 ? "dB" : "");
+    s.totalLength = lengthPrefix + length + (length != kDash2 ? LargeUnit(u) : "");
+    s.totalLoss = lossPrefix + loss + (loss != kDash2 ? "dB" : "");
     s.averageLoss = avgPrefix + average + (average != kDash3 ? "dB/km" : "");
     return s;
 }

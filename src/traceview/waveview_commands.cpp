@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "app/langtext.h"
 #include "app/mainfrm.h"
 #include "app/verdanex.h"
 #include "events/eventview.h"
@@ -32,9 +33,7 @@ constexpr unsigned kChooserFlags =
 
 bool CWaveView::NoTraceMessage() {
     if (theApp.CurrentSlot().nPointCount != 0) return false;
-    static const char* const kTexts[] = {"No trace", "当前无迹线", "Никаких следов текущее"};
-    const int lang = theApp.m_nLanguage;
-    if (lang >= 0 && lang <= 2) platform::MessageBox(kTexts[lang]);
+    LangMessageBox(kNoTraceText);
     return true;
 }
 
