@@ -12,10 +12,6 @@ namespace {
 constexpr platform::COLORREF kWhite = RGB(255, 255, 255);
 constexpr platform::COLORREF kBlack = RGB(0, 0, 0);
 
-int CurrentIndex() {
-    return theApp.m_byCurSlot % TRACE_SLOT_COUNT;
-}
-
 // The look both engines start from.
 void InitEngine(CDevGDI& gdi, const platform::CRect& r) {
     gdi.Init(r, nullptr, RGB(50, 50, 50), RGB(0, 255, 0), 2, 1, RGB(255, 255, 0), 1,
@@ -50,7 +46,7 @@ void CReportPictures::InitReportGdi(int nType, int nPicture) {
     WaveStyles styles{};
     for (int i = 0; i < I_WAVE_NUM; ++i) styles[i] = {i <= 6 ? kBlack : kWhite, 1};
     m_gdiReport.SetWaveStyles(styles);
-    const TraceParams& p = theApp.m_TraceSlot[CurrentIndex()].Params;
+    const TraceParams& p = theApp.CurrentSlot().Params;
     m_gdiReport.SetXRange(p.dViewXStart, p.dViewXEnd, 0);
     m_gdiReport.SetAxisXRange(p.dViewXStart, p.dViewXEnd);
     m_gdiReport.SetYRange(p.dViewYStart, p.dViewYEnd);
@@ -109,7 +105,7 @@ void CReportPictures::CreateReportBitmaps(const platform::CDC* pDC, int nPicture
 }
 
 waverender::RenderInput CReportPictures::StandAloneLook() {
-    zoomlogic::BuildYSpans(theApp.m_TraceSlot[CurrentIndex()].Params.dFullYEnd, m_dYSpan);
+    zoomlogic::BuildYSpans(theApp.CurrentSlot().Params.dFullYEnd, m_dYSpan);
     waverender::RenderInput in;
     in.target = wavetext::Target::Report;
     in.nLanguage = theApp.m_nLanguage;
@@ -147,7 +143,7 @@ SorRead CReportPictures::ReadSorForReport(const std::string& path, int nLayout, 
 void CReportPictures::ShowReportPicture(const SorRead& read, int nLayout, int nIndex,
                                         const waverender::RenderInput& look,
                                         const waverender::RenderOutput& form) {
-    const int cur = CurrentIndex();
+    const int cur = theApp.CurrentSlotIndex();
     TraceSlot& slot = theApp.m_TraceSlot[cur];
     m_gdiReport.SetXUnit(read.texts.strXUnit);
     m_gdiReport.SetYUnit("dB");
@@ -177,7 +173,7 @@ void CReportPictures::ShowReportPicture(const SorRead& read, int nLayout, int nI
 }
 
 void CReportPictures::FillBatchPage(int nIndex) {
-    const TraceSlot& slot = theApp.m_TraceSlot[CurrentIndex()];
+    const TraceSlot& slot = theApp.CurrentSlot();
     BatchHeaderRecord& header = theApp.m_batchHeader[nIndex];
     header.strWavelength = slot.strWavelength;
     header.strPulseWidth = slot.strPulseWidth;

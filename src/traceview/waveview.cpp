@@ -215,7 +215,7 @@ void CWaveView::TakeFileRead(const SorRead& read) {
 }
 
 void CWaveView::ShowReadTrace(const SorTexts& texts) {
-    TraceSlot& slot = theApp.m_TraceSlot[theApp.m_byCurSlot % TRACE_SLOT_COUNT];
+    TraceSlot& slot = theApp.CurrentSlot();
     SetItemText(IDC_WAVE_WAVELENGTH, texts.strWavelength);
     SetItemText(IDC_WAVE_PULSEWIDTH, texts.strPulseWidth);
     SetItemText(IDC_WAVE_RANGE, texts.strRange);
