@@ -12,6 +12,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QPrinter>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/dib.h"
 #include "platform/drawcontext_lines.h"
 #include "platform/drawcontext_qt.h"
 
@@ -117,6 +119,9 @@ QFont MakeQFont(const CFont& font) {
     QFont f(QString::fromUtf8(font.strFace.c_str()));
     f.setStyleStrategy(QFont::NoAntialias);
     f.setHintingPreference(QFont::PreferFullHinting);
+    f.setItalic(font.bItalic);
+    f.setUnderline(font.bUnderline);
+    f.setStrikeOut(font.bStrikeOut);
     if (font.nWeight > 0)
         f.setWeight(static_cast<QFont::Weight>(std::clamp(font.nWeight, 1, 1000)));
     if (font.nHeight < 0) {
@@ -135,6 +140,108 @@ QFont MakeQFont(const CFont& font) {
 
 enum class Kind { Null, Memory, Window, Painter };
 
+// x * num / den rounded half away from zero, as MulDiv does.
+int MulDivRound(long long x, long long num, long long den) {
+    if (den == 0) return 0;
+    const long long p = x * num;
+    const long long q = (std::llabs(p) + std::llabs(den) / 2) / std::llabs(den);
+    return static_cast<int>(((p < 0) != (den < 0)) ? -q : q);
+}
+
+// The dash pattern of a one-pixel pen on a painter, in pixels.
+QList<qreal> DashPattern(int style) {
+    switch (style) {
+        case PS_DASH:
+            return {18, 6};
+        case PS_DOT:
+            return {3, 3};
+        case PS_DASHDOT:
+            return {9, 6, 3, 6};
+        case PS_DASHDOTDOT:
+            return {9, 3, 3, 3, 3, 3};
+        default:
+            return {};
+    }
+}
+
+// "&x" marks x, "&&" is one "&".
+QString StripPrefixes(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size())
+            ++i;
+        else if (text[i] == u'&')
+            continue;
+        out += text[i];
+    }
+    return out;
+}
+
+// Tabs to the next stop of eight characters.
+QString ExpandTabs(const QString& text) {
+    QString out;
+    qsizetype col = 0;
+    for (QChar c : text) {
+        if (c == u'\n' || c == u'\r') col = -1;
+        if (c == u'\t') {
+            const qsizetype n = 8 - col % 8;
+            out += QString(n, u' ');
+            col += n;
+            continue;
+        }
+        out += c;
+        ++col;
+    }
+    return out;
+}
+
+// The lines of a DrawText: paragraphs at line breaks (unless single-line),
+// each broken greedily between words that pass width when asked to.
+std::vector<QString> LayoutLines(const QString& text, unsigned fmt, int width,
+                                 const QFontMetrics& fm) {
+    std::vector<QString> lines;
+    if (fmt & DT_SINGLELINE) {
+        lines.push_back(text);
+        return lines;
+    }
+    QString normalised = text;
+    normalised.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    normalised.replace(u'\r', u'\n');
+    const QStringList paragraphs = normalised.split(u'\n');
+    for (const QString& para : paragraphs) {
+        if (!(fmt & DT_WORDBREAK)) {
+            lines.push_back(para);
+            continue;
+        }
+        const QStringList words = para.split(u' ');
+        QString line;
+        int lineWidth = 0;
+        const int space = fm.horizontalAdvance(u' ');
+        bool lineHasWord = false;
+        for (const QString& word : words) {
+            const int w = fm.horizontalAdvance(word);
+            if (!lineHasWord) {
+                line = word;
+                lineWidth = w;
+                lineHasWord = true;
+                continue;
+            }
+            if (lineWidth + space + w <= width) {
+                line += u' ';
+                line += word;
+                lineWidth += space + w;
+            } else {
+                lines.push_back(line);
+                line = word;
+                lineWidth = w;
+            }
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 }  // namespace
 
 struct CDC::Impl {
@@ -150,6 +257,53 @@ struct CDC::Impl {
     COLORREF bkColor = RGB(255, 255, 255);
     int bkMode = OPAQUE;
     CPoint pos;
+
+    // Printing: a printer page (printer set) or an image page.
+    bool printing = false;
+    int dpiX = kScreenDpi;
+    int dpiY = kScreenDpi;
+    QPrinter* printer = nullptr;  // not owned
+
+    int mapMode = MM_TEXT;
+    CPoint winOrg, vpOrg;
+    CSize winExt{1, 1}, vpExt{1, 1};
+
+    struct State {
+        CPen pen;
+        CBrush brush;
+        CFont font;
+        COLORREF textColor, bkColor;
+        int bkMode;
+        CPoint pos;
+        int mapMode;
+        CPoint winOrg, vpOrg;
+        CSize winExt, vpExt;
+    };
+    std::vector<State> saved;
+
+    int DevX(int x) const {
+        if (mapMode == MM_ANISOTROPIC)
+            return MulDivRound(x - winOrg.x, vpExt.cx, winExt.cx) + vpOrg.x;
+        return x - winOrg.x + vpOrg.x;
+    }
+    int DevY(int y) const {
+        if (mapMode == MM_ANISOTROPIC)
+            return MulDivRound(y - winOrg.y, vpExt.cy, winExt.cy) + vpOrg.y;
+        return y - winOrg.y + vpOrg.y;
+    }
+    int LogX(int x) const {
+        if (mapMode == MM_ANISOTROPIC)
+            return MulDivRound(x - vpOrg.x, winExt.cx, vpExt.cx) + winOrg.x;
+        return x - vpOrg.x + winOrg.x;
+    }
+    int LogY(int y) const {
+        if (mapMode == MM_ANISOTROPIC)
+            return MulDivRound(y - vpOrg.y, winExt.cy, vpExt.cy) + winOrg.y;
+        return y - vpOrg.y + winOrg.y;
+    }
+    CRect DevRect(const CRect& rc) const {
+        return {DevX(rc.left), DevY(rc.top), DevX(rc.right), DevY(rc.bottom)};
+    }
 
     mutable std::optional<QFont> qfont;
     mutable std::optional<QFontMetrics> metrics;
@@ -187,7 +341,17 @@ struct CDC::Impl {
         return *metrics;
     }
 
-    // One line with the current pen; the current position is not touched.
+    // The painter that text, fills and pictures go through, or null.
+    QPainter* DrawPainter() {
+        if (kind == Kind::Painter) return external;
+        Surface* s = TargetSurface();
+        return s ? s->Painter() : nullptr;
+    }
+    void FillDevice(const CRect& rc, COLORREF cr);
+    void PolygonDevice(const std::vector<CPoint>& pts);
+
+    // One line with the current pen in device pixels; the current position
+    // is not touched.
     void Line(int x0, int y0, int x1, int y1);
     void LineOnImage(Surface& s, int x0, int y0, int x1, int y1);
     void LineWithPainter(QPainter* p, int x0, int y0, int x1, int y1);
@@ -198,7 +362,7 @@ void CDC::Impl::LineOnImage(Surface& s, int x0, int y0, int x1, int y1) {
     const QRgb rgb = ToQRgb(pen.crColor) | 0xFF000000u;
     uchar* bits = img.bits();
     const qsizetype bpl = img.bytesPerLine();
-    if (x0 == x1 && pen.nStyle != PS_DOT) {
+    if (x0 == x1 && (pen.nStyle == PS_SOLID || pen.nStyle > PS_NULL)) {
         // Solid vertical run (the commonest line of a plotted wave): the
         // rows from y0 toward y1, y1 left out, as the general rule gives.
         if (x0 < 0 || x0 >= img.width()) return;
@@ -209,8 +373,11 @@ void CDC::Impl::LineOnImage(Surface& s, int x0, int y0, int x1, int y1) {
         for (int y = top; y <= bottom; ++y) reinterpret_cast<QRgb*>(bits + y * bpl)[x0] = rgb;
         return;
     }
-    lines::ForEachPixel(x0, y0, x1, y1, img.width(), img.height(), pen.nStyle == PS_DOT,
-                        [&](int x, int y) { reinterpret_cast<QRgb*>(bits + y * bpl)[x] = rgb; });
+    const int style = pen.nStyle;
+    lines::ForEachPixelStyled(
+        x0, y0, x1, y1, img.width(), img.height(),
+        [style](std::int64_t k) { return lines::StyleIsOn(style, k); },
+        [&](int x, int y) { reinterpret_cast<QRgb*>(bits + y * bpl)[x] = rgb; });
 }
 
 void CDC::Impl::LineWithPainter(QPainter* p, int x0, int y0, int x1, int y1) {
@@ -218,7 +385,8 @@ void CDC::Impl::LineWithPainter(QPainter* p, int x0, int y0, int x1, int y1) {
     if (pen.nWidth <= 1) {
         qpen.setWidth(0);
         qpen.setCapStyle(Qt::FlatCap);
-        if (pen.nStyle == PS_DOT) qpen.setDashPattern({3.0, 3.0});
+        const QList<qreal> dashes = DashPattern(pen.nStyle);
+        if (!dashes.isEmpty()) qpen.setDashPattern(dashes);
     } else {
         qpen.setWidth(pen.nWidth);
         qpen.setCapStyle(Qt::RoundCap);
@@ -259,6 +427,35 @@ int PointSizeToHeight(int nPointSize, int dpi) {
 
 CFont PointFont(const std::string& strFace, int nPointSize, int dpi) {
     return CFont{strFace, PointSizeToHeight(nPointSize, dpi), 0};
+}
+
+CFont CreateFontIndirect(const LOGFONT& lf) {
+    CFont f;
+    f.strFace = lf.lfFaceName;
+    f.nHeight = lf.lfHeight;
+    f.nWeight = lf.lfWeight;
+    f.bItalic = lf.lfItalic;
+    f.bUnderline = lf.lfUnderline;
+    f.bStrikeOut = lf.lfStrikeOut;
+    f.nEscapement = lf.lfEscapement;
+    return f;
+}
+
+CBrush GetStockBrush(int nBrush) {
+    switch (nBrush) {
+        case WHITE_BRUSH:
+            return CBrush::Solid(RGB(255, 255, 255));
+        case LTGRAY_BRUSH:
+            return CBrush::Solid(RGB(192, 192, 192));
+        case GRAY_BRUSH:
+            return CBrush::Solid(RGB(128, 128, 128));
+        case DKGRAY_BRUSH:
+            return CBrush::Solid(RGB(64, 64, 64));
+        case BLACK_BRUSH:
+            return CBrush::Solid(RGB(0, 0, 0));
+        default:
+            return CBrush::Hollow();
+    }
 }
 
 CFont DefaultFont() {
@@ -363,13 +560,109 @@ int CDC::SetBkMode(int nMode) {
     return std::exchange(m_p->bkMode, nMode);
 }
 
+int CDC::GetBkMode() const {
+    return m_p->bkMode;
+}
+
 int CDC::GetDeviceCaps(int nIndex) const {
     if (m_p->kind == Kind::Painter && m_p->external && m_p->external->device()) {
-        if (nIndex == LOGPIXELSX) return m_p->external->device()->logicalDpiX();
-        if (nIndex == LOGPIXELSY) return m_p->external->device()->logicalDpiY();
-        return 0;
+        const QPaintDevice* dev = m_p->external->device();
+        switch (nIndex) {
+            case LOGPIXELSX:
+                return dev->logicalDpiX();
+            case LOGPIXELSY:
+                return dev->logicalDpiY();
+            case HORZRES:
+                return dev->width();
+            case VERTRES:
+                return dev->height();
+            default:
+                return 0;
+        }
     }
-    return (nIndex == LOGPIXELSX || nIndex == LOGPIXELSY) ? kScreenDpi : 0;
+    switch (nIndex) {
+        case LOGPIXELSX:
+            return m_p->dpiX;
+        case LOGPIXELSY:
+            return m_p->dpiY;
+        case HORZRES:
+            return m_p->kind == Kind::Memory ? m_p->bitmap.GetSize().cx : 0;
+        case VERTRES:
+            return m_p->kind == Kind::Memory ? m_p->bitmap.GetSize().cy : 0;
+        default:
+            return 0;
+    }
+}
+
+bool CDC::IsPrinting() const {
+    return m_p->printing;
+}
+
+int CDC::SetMapMode(int nMode) {
+    return std::exchange(m_p->mapMode, nMode == MM_ANISOTROPIC ? MM_ANISOTROPIC : MM_TEXT);
+}
+int CDC::GetMapMode() const {
+    return m_p->mapMode;
+}
+CPoint CDC::SetWindowOrg(int x, int y) {
+    return std::exchange(m_p->winOrg, CPoint{x, y});
+}
+CPoint CDC::SetViewportOrg(int x, int y) {
+    return std::exchange(m_p->vpOrg, CPoint{x, y});
+}
+// Extents count only in MM_ANISOTROPIC; a zero extent is refused.
+CSize CDC::SetWindowExt(int cx, int cy) {
+    const CSize old = m_p->winExt;
+    if (m_p->mapMode == MM_ANISOTROPIC && cx != 0 && cy != 0) m_p->winExt = {cx, cy};
+    return old;
+}
+CSize CDC::SetViewportExt(int cx, int cy) {
+    const CSize old = m_p->vpExt;
+    if (m_p->mapMode == MM_ANISOTROPIC && cx != 0 && cy != 0) m_p->vpExt = {cx, cy};
+    return old;
+}
+void CDC::LPtoDP(CPoint* pts, int nCount) const {
+    for (int i = 0; pts && i < nCount; ++i) pts[i] = {m_p->DevX(pts[i].x), m_p->DevY(pts[i].y)};
+}
+void CDC::LPtoDP(CRect* rc) const {
+    if (rc) *rc = m_p->DevRect(*rc);
+}
+void CDC::DPtoLP(CPoint* pts, int nCount) const {
+    for (int i = 0; pts && i < nCount; ++i) pts[i] = {m_p->LogX(pts[i].x), m_p->LogY(pts[i].y)};
+}
+void CDC::DPtoLP(CRect* rc) const {
+    if (rc)
+        *rc = {m_p->LogX(rc->left), m_p->LogY(rc->top), m_p->LogX(rc->right),
+               m_p->LogY(rc->bottom)};
+}
+
+int CDC::SaveDC() {
+    Impl& d = *m_p;
+    d.saved.push_back({d.pen, d.brush, d.font, d.textColor, d.bkColor, d.bkMode, d.pos, d.mapMode,
+                       d.winOrg, d.vpOrg, d.winExt, d.vpExt});
+    return static_cast<int>(d.saved.size());
+}
+
+bool CDC::RestoreDC(int nSavedDC) {
+    Impl& d = *m_p;
+    const int depth = static_cast<int>(d.saved.size());
+    const int level = nSavedDC < 0 ? depth + 1 + nSavedDC : nSavedDC;
+    if (level < 1 || level > depth) return false;
+    const Impl::State st = d.saved[static_cast<size_t>(level - 1)];
+    d.saved.resize(static_cast<size_t>(level - 1));
+    d.pen = st.pen;
+    d.brush = st.brush;
+    SelectObject(st.font);
+    d.textColor = st.textColor;
+    d.bkColor = st.bkColor;
+    d.bkMode = st.bkMode;
+    d.pos = st.pos;
+    d.mapMode = st.mapMode;
+    d.winOrg = st.winOrg;
+    d.vpOrg = st.vpOrg;
+    d.winExt = st.winExt;
+    d.vpExt = st.vpExt;
+    return true;
 }
 
 CPoint CDC::MoveTo(int x, int y) {
@@ -380,15 +673,17 @@ CPoint CDC::GetCurrentPosition() const {
 }
 
 bool CDC::LineTo(int x, int y) {
-    m_p->Line(m_p->pos.x, m_p->pos.y, x, y);
+    m_p->Line(m_p->DevX(m_p->pos.x), m_p->DevY(m_p->pos.y), m_p->DevX(x), m_p->DevY(y));
     m_p->pos = {x, y};
     return true;
 }
 
 bool CDC::Rectangle(int l, int t, int r, int b) {
+    const CRect dev = m_p->DevRect({l, t, r, b});
+    l = dev.left, t = dev.top, r = dev.right, b = dev.bottom;
     if (r < l) std::swap(l, r);
     if (b < t) std::swap(t, b);
-    if (!m_p->brush.bHollow) FillSolidRect(CRect{l, t, r - 1, b - 1}, m_p->brush.crColor);
+    if (!m_p->brush.bHollow) m_p->FillDevice(CRect{l, t, r - 1, b - 1}, m_p->brush.crColor);
     if (m_p->pen.nStyle == PS_NULL) return true;
     if (m_p->pen.nWidth <= 1) {
         m_p->Line(l, t, r - 1, t);
@@ -415,13 +710,17 @@ void CDC::FillRect(const CRect& rc, const CBrush& brush) {
 }
 
 void CDC::FillSolidRect(const CRect& rc, COLORREF cr) {
+    m_p->FillDevice(m_p->DevRect(rc), cr);
+}
+
+void CDC::Impl::FillDevice(const CRect& rc, COLORREF cr) {
     if (rc.right <= rc.left || rc.bottom <= rc.top) return;
-    if (m_p->kind == Kind::Painter) {
-        if (m_p->external)
-            m_p->external->fillRect(QRect(rc.left, rc.top, rc.Width(), rc.Height()), ToQColor(cr));
+    if (kind == Kind::Painter) {
+        if (external)
+            external->fillRect(QRect(rc.left, rc.top, rc.Width(), rc.Height()), ToQColor(cr));
         return;
     }
-    Surface* s = m_p->TargetSurface();
+    Surface* s = TargetSurface();
     if (!s) return;
     QImage& img = s->image;
     const int l = std::max(rc.left, 0), r = std::min(rc.right, img.width());
@@ -432,23 +731,119 @@ void CDC::FillSolidRect(const CRect& rc, COLORREF cr) {
         QRgb* line = reinterpret_cast<QRgb*>(bits + y * img.bytesPerLine());
         std::fill(line + l, line + std::max(l, r), rgb);
     }
-    m_p->Touched();
+    Touched();
 }
 
 bool CDC::TextOut(int x, int y, const std::string& strText) {
     if (strText.empty()) return true;
+    x = m_p->DevX(x);
+    y = m_p->DevY(y);
     Surface* s = m_p->kind == Kind::Painter ? nullptr : m_p->TargetSurface();
     QPainter* p = m_p->Painter(s);
     if (!p) return true;
     const QString text = QString::fromUtf8(strText.c_str(), static_cast<qsizetype>(strText.size()));
     p->setFont(m_p->Font());
     const QFontMetrics& fm = m_p->Metrics();
+    const bool rotated = m_p->font.nEscapement != 0;
+    if (rotated) {
+        p->save();
+        p->translate(x, y);
+        p->rotate(-m_p->font.nEscapement / 10.0);
+        x = y = 0;
+    }
     if (m_p->bkMode == OPAQUE)
         p->fillRect(QRect(x, y, fm.horizontalAdvance(text), fm.height()), ToQColor(m_p->bkColor));
     p->setPen(ToQColor(m_p->textColor));
     p->drawText(QPoint(x, y + fm.ascent()), text);
+    if (rotated) p->restore();
     m_p->Touched();
     return true;
+}
+
+bool CDC::GetTextMetrics(TEXTMETRIC* ptm) const {
+    if (!ptm) return false;
+    const QFontMetrics& fm = m_p->Metrics();
+    TEXTMETRIC tm;
+    tm.tmAscent = fm.ascent();
+    tm.tmDescent = fm.descent();
+    tm.tmHeight = tm.tmAscent + tm.tmDescent;
+    const int em = m_p->Font().pixelSize();
+    tm.tmInternalLeading = std::max(0, tm.tmHeight - em);
+    tm.tmExternalLeading = std::max(0, fm.leading());
+    tm.tmAveCharWidth = fm.averageCharWidth();
+    tm.tmMaxCharWidth = fm.maxWidth();
+    tm.tmWeight = m_p->font.nWeight > 0 ? m_p->font.nWeight : 400;
+    *ptm = tm;
+    return true;
+}
+
+int CDC::DrawText(const std::string& strText, CRect* prc, unsigned fmt) {
+    if (!prc) return 0;
+    Impl& d = *m_p;
+    const QFontMetrics& fm = d.Metrics();
+    const int lh = fm.ascent() + fm.descent();
+    CRect rc = d.DevRect(*prc);
+    QString text = QString::fromUtf8(strText.c_str(), static_cast<qsizetype>(strText.size()));
+    if (!(fmt & DT_NOPREFIX)) text = StripPrefixes(text);
+    if (fmt & DT_EXPANDTABS) text = ExpandTabs(text);
+    const bool single = (fmt & DT_SINGLELINE) != 0;
+
+    if (text.isEmpty()) {
+        if (fmt & DT_CALCRECT) {
+            prc->right = prc->left;
+            prc->bottom = single ? d.LogY(rc.top + lh) : prc->top;
+        }
+        return d.LogY(rc.top + lh) - d.LogY(rc.top);
+    }
+
+    const std::vector<QString> lines = LayoutLines(text, fmt, rc.Width(), fm);
+    int top = rc.top;
+    if (single && (fmt & DT_VCENTER))
+        top = rc.top + rc.Height() / 2 - lh / 2;
+    else if (single && (fmt & DT_BOTTOM))
+        top = rc.bottom - lh;
+    const int bottom = top + lh * static_cast<int>(lines.size());
+
+    if (fmt & DT_CALCRECT) {
+        int widest = 0;
+        for (const QString& line : lines) widest = std::max(widest, fm.horizontalAdvance(line));
+        prc->right = d.LogX(rc.left + widest);
+        prc->bottom = d.LogY(bottom);
+        return d.LogY(bottom) - d.LogY(rc.top);
+    }
+
+    QPainter* p = d.DrawPainter();
+    if (!p) return d.LogY(bottom) - d.LogY(rc.top);
+    p->save();
+    const bool clip = !(fmt & DT_NOCLIP);
+    if (clip) p->setClipRect(QRect(rc.left, rc.top, rc.Width(), rc.Height()), Qt::IntersectClip);
+    p->setFont(d.Font());
+    p->setPen(ToQColor(d.textColor));
+    const int esc = d.font.nEscapement;
+    int y = top;
+    for (const QString& line : lines) {
+        if (clip && y >= rc.bottom && esc == 0) break;  // the rest lies below the clip
+        const int w = fm.horizontalAdvance(line);
+        int x = rc.left;
+        if (fmt & DT_CENTER)
+            x = rc.left + (rc.Width() - w) / 2;
+        else if (fmt & DT_RIGHT)
+            x = rc.right - w;
+        p->save();
+        int tx = x, ty = y;
+        if (esc != 0) {
+            p->translate(x, y);
+            p->rotate(-esc / 10.0);
+            tx = ty = 0;
+        }
+        if (d.bkMode == OPAQUE) p->fillRect(QRect(tx, ty, w, lh), ToQColor(d.bkColor));
+        p->drawText(QPoint(tx, ty + fm.ascent()), line);
+        p->restore();
+        y += lh;
+    }
+    p->restore();
+    d.Touched();
+    return d.LogY(bottom) - d.LogY(rc.top);
 }
 
 CSize CDC::GetTextExtent(const std::string& strText) const {
@@ -497,6 +892,102 @@ bool CDC::BitBlt(int x, int y, int nWidth, int nHeight, const CDC* pSrcDC, int x
     return true;
 }
 
+bool CDC::Polyline(const CPoint* pts, int nCount) {
+    if (!pts || nCount < 2) return false;
+    for (int i = 1; i < nCount; ++i)
+        m_p->Line(m_p->DevX(pts[i - 1].x), m_p->DevY(pts[i - 1].y), m_p->DevX(pts[i].x),
+                  m_p->DevY(pts[i].y));
+    return true;
+}
+
+void CDC::Impl::PolygonDevice(const std::vector<CPoint>& pts) {
+    if (!brush.bHollow) {
+        if (QPainter* p = DrawPainter()) {
+            QPolygon poly;
+            for (const CPoint& pt : pts) poly << QPoint(pt.x, pt.y);
+            p->save();
+            p->setRenderHint(QPainter::Antialiasing, false);
+            p->setPen(Qt::NoPen);
+            p->setBrush(ToQColor(brush.crColor));
+            p->drawPolygon(poly, Qt::OddEvenFill);
+            p->restore();
+            Touched();
+        }
+    }
+    if (pen.nStyle == PS_NULL) return;
+    for (size_t i = 0; i < pts.size(); ++i) {
+        const CPoint& a = pts[i];
+        const CPoint& b = pts[(i + 1) % pts.size()];
+        Line(a.x, a.y, b.x, b.y);
+    }
+}
+
+bool CDC::Polygon(const CPoint* pts, int nCount) {
+    if (!pts || nCount < 2) return false;
+    std::vector<CPoint> dev(pts, pts + nCount);
+    LPtoDP(dev.data(), nCount);
+    m_p->PolygonDevice(dev);
+    return true;
+}
+
+namespace {
+
+// Draws the source rectangle of from stretched into the destination rectangle
+// without smoothing; QPainter leaves out the share of a source rectangle
+// that lies beyond the picture.
+void StretchImage(QPainter* p, const QRect& dst, const QImage& from, const QRect& src) {
+    p->save();
+    p->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p->setRenderHint(QPainter::Antialiasing, false);
+    p->drawImage(QRectF(dst), from, QRectF(src));
+    p->restore();
+}
+
+}  // namespace
+
+bool CDC::StretchBlt(int x, int y, int nWidth, int nHeight, const CDC* pSrcDC, int xSrc, int ySrc,
+                     int nSrcWidth, int nSrcHeight, std::uint32_t dwRop) {
+    if (!pSrcDC || dwRop != SRCCOPY || nSrcWidth <= 0 || nSrcHeight <= 0) return false;
+    const CRect dev = m_p->DevRect({x, y, x + nWidth, y + nHeight});
+    if (dev.Width() <= 0 || dev.Height() <= 0) return false;
+    Surface* src = pSrcDC->m_p->TargetSurface();
+    if (!src) return true;  // a source without pixels of its own copies nothing
+    src->EndPainter();
+    Surface* dst = m_p->kind == Kind::Painter ? nullptr : m_p->TargetSurface();
+    const QImage from = dst == src ? src->image.copy() : src->image;
+    QPainter* p = m_p->DrawPainter();
+    if (!p) return true;
+    StretchImage(p, QRect(dev.left, dev.top, dev.Width(), dev.Height()), from,
+                 QRect(xSrc, ySrc, nSrcWidth, nSrcHeight));
+    m_p->Touched();
+    return true;
+}
+
+int CDC::StretchDIBits(int x, int y, int nWidth, int nHeight, int xSrc, int ySrc, int nSrcWidth,
+                       int nSrcHeight, const Dib& dib, std::uint32_t dwRop) {
+    if (dwRop != SRCCOPY || nSrcWidth <= 0 || nSrcHeight <= 0) return 0;
+    const CRect dev = m_p->DevRect({x, y, x + nWidth, y + nHeight});
+    if (dev.Width() <= 0 || dev.Height() <= 0) return 0;
+    const CBitmap bitmap = DibToBitmap(dib);
+    if (bitmap.IsNull()) return 0;
+    QPainter* p = m_p->DrawPainter();
+    if (!p) return 0;
+    // Rows of a bottom-up bitmap count from its bottom.
+    const int top = dib.header.biHeight > 0 ? dib.Height() - ySrc - nSrcHeight : ySrc;
+    StretchImage(p, QRect(dev.left, dev.top, dev.Width(), dev.Height()), bitmap.m_p->image,
+                 QRect(xSrc, top, nSrcWidth, nSrcHeight));
+    m_p->Touched();
+    return nSrcHeight;
+}
+
+bool CDC::ResetDC(int nOrientation) {
+    if (nOrientation != 1 && nOrientation != 2) return false;
+    if (m_p->printer)
+        m_p->printer->setPageOrientation(nOrientation == 2 ? QPageLayout::Landscape
+                                                           : QPageLayout::Portrait);
+    return true;
+}
+
 COLORREF CDC::GetPixel(int x, int y) const {
     Surface* s = m_p->TargetSurface();
     if (!s || x < 0 || y < 0 || x >= s->image.width() || y >= s->image.height()) return CLR_INVALID;
@@ -509,6 +1000,22 @@ CDC PainterDC(QPainter* painter) {
     CDC dc;
     dc.m_p->kind = Kind::Painter;
     dc.m_p->external = painter;
+    return dc;
+}
+
+CDC PrinterPageDC(QPainter* painter, QPrinter* printer) {
+    CDC dc = PainterDC(painter);
+    dc.m_p->printing = true;
+    dc.m_p->printer = printer;
+    return dc;
+}
+
+CDC ImagePageDC(const CBitmap& page, int dpi) {
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    dc.SelectObject(page);
+    dc.m_p->printing = true;
+    dc.m_p->dpiX = dc.m_p->dpiY = dpi > 0 ? dpi : kScreenDpi;
     return dc;
 }
 

@@ -4,7 +4,8 @@
 // not including, the second; a step that falls exactly half-way between two
 // pixels of the shorter axis takes the one further along the line. The dotted
 // style counts three pixels on and three off along the longer axis from the
-// first point. Only pixels inside [0, width) x [0, height) are visited, and
+// first point; the other styles count their own patterns the same way. Only
+// pixels inside [0, width) x [0, height) are visited, and
 // clipping never shifts the pattern or the pixels of the visible part, so a
 // line far outside the picture costs no more than one across it.
 #include <algorithm>
@@ -17,8 +18,41 @@ inline bool DotIsOn(std::int64_t step) {
     return (step % 6) < 3;
 }
 
+// Whether step k of a one-pixel line of a pen style (the values of PenStyle)
+// is drawn: dash 18 on 6 off, dot 3 on 3 off, dash-dot 9-6-3-6,
+// dash-dot-dot 9-3-3-3-3-3; any other style is solid.
+inline bool StyleIsOn(int style, std::int64_t k) {
+    const std::int64_t m = k % 24;
+    switch (style) {
+        case 1:
+            return m < 18;
+        case 2:
+            return DotIsOn(k);
+        case 3:
+            return m < 9 || (m >= 15 && m < 18);
+        case 4:
+            return m < 9 || (m >= 12 && m < 15) || (m >= 18 && m < 21);
+        default:
+            return true;
+    }
+}
+
+template <typename IsOn, typename Plot>
+void ForEachPixelStyled(int x0, int y0, int x1, int y1, int width, int height, IsOn isOn,
+                        Plot plot);
+
 template <typename Plot>
 void ForEachPixel(int x0, int y0, int x1, int y1, int width, int height, bool dotted, Plot plot) {
+    if (dotted)
+        ForEachPixelStyled(x0, y0, x1, y1, width, height, DotIsOn, plot);
+    else
+        ForEachPixelStyled(
+            x0, y0, x1, y1, width, height, [](std::int64_t) { return true; }, plot);
+}
+
+template <typename IsOn, typename Plot>
+void ForEachPixelStyled(int x0, int y0, int x1, int y1, int width, int height, IsOn isOn,
+                        Plot plot) {
     const std::int64_t dx = std::int64_t(x1) - x0;
     const std::int64_t dy = std::int64_t(y1) - y0;
     const std::int64_t adx = std::llabs(dx);
@@ -56,7 +90,7 @@ void ForEachPixel(int x0, int y0, int x1, int y1, int width, int height, bool do
     std::int64_t rem = static_cast<std::int64_t>(num0 % den);
     for (std::int64_t k = kFirst; k <= kLast; ++k) {
         const std::int64_t m = min0 + sMin * off;
-        if (m >= 0 && m < minSize && (!dotted || DotIsOn(k))) {
+        if (m >= 0 && m < minSize && isOn(k)) {
             const int a = static_cast<int>(maj0 + sMaj * k);
             const int b = static_cast<int>(m);
             if (xMajor)

@@ -109,11 +109,16 @@ std::string ToAnsi(std::string_view utf8) {
 std::string Format(const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
+    std::string out = FormatV(fmt, args);
+    va_end(args);
+    return out;
+}
+
+std::string FormatV(const char* fmt, va_list args) {
     va_list copy;
     va_copy(copy, args);
     char small[256];
     int n = std::vsnprintf(small, sizeof small, fmt, args);
-    va_end(args);
     std::string out;
     if (n < 0) {
         va_end(copy);

@@ -1,6 +1,7 @@
 #pragma once
 // Text at the program's edges. Inside, every text is UTF-8; INI files,
 // language files, SOR texts and instrument traffic are code page 936 (GBK).
+#include <cstdarg>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,8 @@ std::string ToAnsi(std::string_view utf8);
 // printf-style formatting to a std::string, always in the C locale's number
 // format (the program pins LC_NUMERIC to "C" at start-up).
 std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// The same with the arguments as a va_list (any length of result).
+std::string FormatV(const char* fmt, va_list args) __attribute__((format(printf, 1, 0)));
 
 // ASCII-only case folding and comparison, as the Windows profile functions
 // and the program's keyword checks use them.

@@ -11,6 +11,7 @@
 #include "platform/dialog.h"
 #include "platform/modal.h"
 #include "platform/msgbox.h"
+#include "platform/printsettings.h"
 #include "platform/profile.h"
 #include "platform/text.h"
 #include "platform/wnd_p.h"
@@ -109,9 +110,12 @@ void CWinApp::OnFileNew() {
 void CWinApp::OnFilePrintSetup() {
     ModalCall call{nullptr, "print-setup", "Print Setup", 0};
     RunModal(call, [] {
-        static QPrinter printer;
+        QPrinter printer;
+        ApplyPrinterSettings(printer, GetAppPrinterSettings());
         QPageSetupDialog dlg(&printer, QApplication::activeWindow());
-        return dlg.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+        if (dlg.exec() != QDialog::Accepted) return IDCANCEL;
+        SetAppPrinterSettings(SettingsFromPrinter(printer, GetAppPrinterSettings()));
+        return IDOK;
     });
 }
 

@@ -1,0 +1,38 @@
+#pragma once
+// The application's printer settings: one set per run. Print Setup edits it,
+// every printer dialog starts from it and keeps what the user chose, print
+// jobs print with it and pages read their orientation from it. A set always
+// exists, also on a machine without any printer.
+#include <string>
+
+class QPrinter;
+
+namespace platform {
+
+enum : int { DMORIENT_PORTRAIT = 1, DMORIENT_LANDSCAPE = 2 };
+
+// A printer's settings as they are handed around.
+struct DEVMODE {
+    std::string dmDeviceName;  // the printer; empty when the machine has none
+    int dmOrientation = DMORIENT_PORTRAIT;
+    std::string strPaper = "A4";  // the paper's key ("A4", "Letter", ...)
+    std::string strOutputFile;    // not empty: the pages go into this PDF file
+};
+
+DEVMODE GetAppPrinterSettings();
+void SetAppPrinterSettings(const DEVMODE& dm);
+
+// The machine's default printer, empty when it has none.
+std::string DefaultPrinterName();
+bool HasDefaultPrinter();
+
+// Which default printer the program sees, for tests: the machine's own, none
+// at all, or a PDF file at strPdfPath. Choosing starts a fresh settings set.
+enum class TestPrinter { Machine, None, PdfFile };
+void SetTestDefaultPrinter(TestPrinter kind, const std::string& strPdfPath = {});
+
+// Between the settings and a Qt printer (for the platform's dialogs and jobs).
+void ApplyPrinterSettings(QPrinter& printer, const DEVMODE& dm);
+DEVMODE SettingsFromPrinter(const QPrinter& printer, const DEVMODE& base);
+
+}  // namespace platform
