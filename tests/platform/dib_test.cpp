@@ -7,7 +7,7 @@
 
 #include <QImage>
 
-#include "bmpbytes.h"
+#include "support/bmpbytes.h"
 #include "platform/drawcontext_qt.h"
 
 using bmptest::BmpSpec;
