@@ -7,8 +7,8 @@
 
 #include <QImage>
 
-#include "support/bmpbytes.h"
 #include "platform/drawcontext_qt.h"
+#include "support/bmpbytes.h"
 
 using bmptest::BmpSpec;
 using bmptest::MakeBmp;

@@ -324,8 +324,10 @@ TEST(PrintingContext, PenStylesBrushesAndPolygons) {
     struct Brush {
         int id;
         COLORREF colour;
-    } brushes[] = {{WHITE_BRUSH, kWhite}, {LTGRAY_BRUSH, RGB(192, 192, 192)},
-                   {GRAY_BRUSH, RGB(128, 128, 128)}, {DKGRAY_BRUSH, RGB(64, 64, 64)},
+    } brushes[] = {{WHITE_BRUSH, kWhite},
+                   {LTGRAY_BRUSH, RGB(192, 192, 192)},
+                   {GRAY_BRUSH, RGB(128, 128, 128)},
+                   {DKGRAY_BRUSH, RGB(64, 64, 64)},
                    {BLACK_BRUSH, kBlack}};
     for (const Brush& b : brushes) {
         EXPECT_FALSE(GetStockBrush(b.id).bHollow);

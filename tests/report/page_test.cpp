@@ -20,10 +20,11 @@ TEST(PageUnits, InchValuesTruncateAndNothingBelowZero) {
         Axis axis;
         int device;
     } cases[] = {
-        {1.5, Axis::Horizontal, 450}, {0.0099, Axis::Vertical, 2},  {0.005, Axis::Vertical, 1},
+        {1.5, Axis::Horizontal, 450}, {0.0099, Axis::Vertical, 2}, {0.005, Axis::Vertical, 1},
         {0.0, Axis::Horizontal, 0},   {-2.0, Axis::Horizontal, 0}, {NAN, Axis::Vertical, 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(p->InchesToDevice(c.inches, c.axis), c.device) << c.inches;
+    for (const auto& c : cases)
+        EXPECT_EQ(p->InchesToDevice(c.inches, c.axis), c.device) << c.inches;
     EXPECT_DOUBLE_EQ(p->DeviceToInches(450, Axis::Horizontal), 1.5);
     EXPECT_DOUBLE_EQ(p->DeviceToInches(0, Axis::Vertical), 0.0);
     EXPECT_DOUBLE_EQ(p->DeviceToInches(-30, Axis::Vertical), 0.0);

@@ -11,16 +11,17 @@ namespace bmptest {
 struct BmpSpec {
     int width = 4;
     int height = 3;
-    int bits = 8;                // 8 (palette of 256) or 24
+    int bits = 8;  // 8 (palette of 256) or 24
     bool fileHeader = true;
     bool coreHeader = false;
-    std::uint32_t clrUsed = 0;   // written into the info header
+    std::uint32_t clrUsed = 0;         // written into the info header
     std::uint32_t tableEntries = 256;  // colour entries written (8 bits)
 };
 
 // The colour of palette entry i and of pixel (x, y), as 0xRRGGBB.
 inline std::uint32_t PaletteColor(int i) {
-    return static_cast<std::uint32_t>(((i * 7) & 0xFF) << 16 | ((255 - i) & 0xFF) << 8 | ((i * 3) & 0xFF));
+    return static_cast<std::uint32_t>(((i * 7) & 0xFF) << 16 | ((255 - i) & 0xFF) << 8 |
+                                      ((i * 3) & 0xFF));
 }
 inline int PixelIndex(int x, int y) {
     return (x * 5 + y * 11) & 0xFF;
