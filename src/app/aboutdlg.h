@@ -4,6 +4,12 @@
 
 class CAboutDlg : public platform::CDialog {
 public:
+    enum : int {
+        IDD = 100,
+        IDC_VERSION = 1148,
+        IDC_NOTICE = 1149,
+    };
+
     CAboutDlg();
     bool OnInitDialog() override;
 };

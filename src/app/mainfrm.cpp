@@ -48,7 +48,7 @@ std::string CMainFrame::ToolTipFor(int id, int language) {
         {ID_FILE_PRINT, {"Print", "打印", "печати"}},
         {ID_APP_ABOUT, {"About", "关于", "о"}},
         {ID_LINK, {"Connect", "连接", "Ссылка"}},
-        {ID_REMOTE, {"Remote", "远程测量", "удаленный"}},
+        {ID_SHEET, {"Remote", "远程测量", "удаленный"}},
     };
     for (const Tip& t : kTips)
         if (t.id == id) return LangText(t.text, language);

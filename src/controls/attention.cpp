@@ -15,19 +15,19 @@ const platform::DialogTemplate kAttentionDialog{
     {330, 193},
     {"MS Shell Dlg", 8},
     {
-        {1301, Ctl::Static, "", {22, 15, 286, 19}},
-        {1302, Ctl::Static, "", {22, 46, 286, 19}},
-        {1303, Ctl::Static, "", {22, 77, 286, 19}},
-        {1304, Ctl::Static, "", {22, 108, 286, 19}},
-        {1305, Ctl::Static, "", {22, 139, 286, 19}},
-        {1306, Ctl::Button, "OK", {273, 172, 50, 14}, Style::Default},
+        {CAttention::IDC_LINE1, Ctl::Static, "", {22, 15, 286, 19}},
+        {CAttention::IDC_LINE2, Ctl::Static, "", {22, 46, 286, 19}},
+        {CAttention::IDC_LINE3, Ctl::Static, "", {22, 77, 286, 19}},
+        {CAttention::IDC_LINE4, Ctl::Static, "", {22, 108, 286, 19}},
+        {CAttention::IDC_LINE5, Ctl::Static, "", {22, 139, 286, 19}},
+        {CAttention::IDC_ADVICE_OK, Ctl::Button, "OK", {273, 172, 50, 14}, Style::Default},
     }};
 
 }  // namespace
 
 CAttention::CAttention(platform::CWnd* pParentWnd)
     : platform::CDialog(kAttentionDialog, pParentWnd) {
-    OnClicked(1306, [this] { OnOK(); });
+    OnClicked(IDC_ADVICE_OK, [this] { OnOK(); });
 }
 
 CAttention::~CAttention() = default;

@@ -5,7 +5,16 @@
 
 class CAttention : public platform::CDialog {
 public:
-    static constexpr int IDD = 202;
+    enum : int {
+        IDD = 202,
+        // The five advice lines and the OK button.
+        IDC_LINE1 = 1301,
+        IDC_LINE2 = 1302,
+        IDC_LINE3 = 1303,
+        IDC_LINE4 = 1304,
+        IDC_LINE5 = 1305,
+        IDC_ADVICE_OK = 1306,
+    };
 
     explicit CAttention(platform::CWnd* pParentWnd = nullptr);
     ~CAttention() override;

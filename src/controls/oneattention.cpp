@@ -14,20 +14,26 @@ const platform::DialogTemplate kOneAttentionDialog{
     {226, 84},
     {"MS Shell Dlg", 8},
     {
-        {1308, Ctl::Static, "A connection problem was detecetd.Continue?", {12, 10, 202, 12}},
-        {1309, Ctl::Static, "Please choose 'Continue','Stop'or'Help'", {12, 28, 202, 12}},
-        {1310, Ctl::Button, "Continue", {12, 58, 62, 14}},
-        {1311, Ctl::Button, "Stop", {82, 58, 62, 14}},
-        {1312, Ctl::Button, "Help", {152, 58, 62, 14}},
+        {COneAttention::IDC_QUESTION,
+         Ctl::Static,
+         "A connection problem was detecetd.Continue?",
+         {12, 10, 202, 12}},
+        {COneAttention::IDC_CHOICES,
+         Ctl::Static,
+         "Please choose 'Continue','Stop'or'Help'",
+         {12, 28, 202, 12}},
+        {COneAttention::IDC_CONTINUE, Ctl::Button, "Continue", {12, 58, 62, 14}},
+        {COneAttention::IDC_STOP, Ctl::Button, "Stop", {82, 58, 62, 14}},
+        {COneAttention::IDC_HELP, Ctl::Button, "Help", {152, 58, 62, 14}},
     }};
 
 }  // namespace
 
 COneAttention::COneAttention(platform::CWnd* pParentWnd)
     : platform::CDialog(kOneAttentionDialog, pParentWnd) {
-    OnClicked(1310, [this] { OnContinue(); });
-    OnClicked(1311, [this] { OnStop(); });
-    OnClicked(1312, [this] { OnHelp(); });
+    OnClicked(IDC_CONTINUE, [this] { OnContinue(); });
+    OnClicked(IDC_STOP, [this] { OnStop(); });
+    OnClicked(IDC_HELP, [this] { OnHelp(); });
 }
 
 COneAttention::~COneAttention() = default;

@@ -5,13 +5,20 @@
 
 class COneAttention : public platform::CDialog {
 public:
-    static constexpr int IDD = 203;
+    enum : int {
+        IDD = 203,
+        IDC_QUESTION = 1308,
+        IDC_CHOICES = 1309,
+        IDC_CONTINUE = 1310,
+        IDC_STOP = 1311,
+        IDC_HELP = 1312,
+    };
 
     explicit COneAttention(platform::CWnd* pParentWnd = nullptr);
     ~COneAttention() override;
 
     bool OnInitDialog() override;
-    void OnContinue();  // 1310: IDOK
-    void OnStop();      // 1311: IDCANCEL
-    void OnHelp();      // 1312: the advice box, modal; the question stays open
+    void OnContinue();  // ends with IDOK
+    void OnStop();      // ends with IDCANCEL
+    void OnHelp();      // the advice box, modal; the question stays open
 };

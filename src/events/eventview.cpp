@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/commandids.h"
 #include "app/langtext.h"
 #include "app/verdanex.h"
 
@@ -12,8 +13,31 @@ constexpr unsigned LVS_REPORT = 0x0001;
 
 // Menu commands the event table passes on to its command target.
 constexpr int kForwardedCommands[] = {
-    57609, 57607, 32818, 32774, 32869, 32872, 32787, 32812, 32814, 32816, 32820, 32823, 32825,
-    32827, 32829, 32840, 32844, 32851, 32874, 32876, 32853, 32855, 32857, 32861, 32878,
+    ID_FILE_PRINT_PREVIEW,
+    ID_FILE_PRINT,
+    ID_BATCH_PRINT,
+    ID_SCREEN_PRINTING,
+    ID_WAVE_INFORMATION,
+    ID_AUTO_AMEND,
+    ID_OPEN_SOR,
+    ID_SHEET,
+    ID_RESPOND,
+    ID_ZERO_RESPOND,
+    ID_RESPOND_UPDATE,
+    ID_LINK,
+    ID_TERMINAL,
+    ID_DISTANCE,
+    ID_COLOR,
+    ID_SAVE_PICTURE,
+    ID_EVENT_LIMIT,
+    ID_USB_DOWNLOAD,
+    ID_JUNCTURE,
+    ID_ZERO_BMP_RESPOND,
+    ID_RESPOND_NEW,
+    ID_TEMP_RESPOND,
+    ID_READ_OTDR_FILE,
+    ID_SAVE_SOR,
+    ID_SAVE_TXT,
 };
 
 }  // namespace

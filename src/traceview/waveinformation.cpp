@@ -9,30 +9,9 @@
 using platform::Ctl;
 namespace Style = platform::Style;
 
-namespace {
-
-enum : int {
-    IDD_WAVE_INFORMATION = 146,
-    IDC_CORPORATION = 1030,
-    IDC_OPERATOR = 1031,
-    IDC_CABLE_ID = 1032,
-    IDC_FIBER_NUMBER = 1033,
-    IDC_FIBER_TYPE = 1082,
-    IDC_DIR_OE = 1294,
-    IDC_DIR_EO = 1295,
-    IDC_ORIGIN = 1036,
-    IDC_TERMINAL = 1037,
-    IDC_BUILD_CONDITION = 1034,
-    IDC_COMMENT = 1039,
-    IDC_DATE = 1013,
-    IDC_TIME = 1002,
-    IDC_INFO_OK = 1169,
-    IDC_INFO_CANCEL = 1170,
-};
-
-const platform::DialogTemplate& InformationTemplate() {
+const platform::DialogTemplate& CWaveInformation::Template() {
     static const platform::DialogTemplate kTemplate{
-        IDD_WAVE_INFORMATION,
+        IDD,
         "波形信息",
         {243, 282},
         {"MS Shell Dlg", 8},
@@ -67,10 +46,7 @@ const platform::DialogTemplate& InformationTemplate() {
     return kTemplate;
 }
 
-}  // namespace
-
-CWaveInformation::CWaveInformation(platform::CWnd* parent)
-    : CDialog(InformationTemplate(), parent) {
+CWaveInformation::CWaveInformation(platform::CWnd* parent) : CDialog(Template(), parent) {
     const std::time_t now = std::time(nullptr);
     localtime_r(&now, &m_tmCreated);
     OnClicked(IDC_INFO_OK, [this] { OnOK(); });
@@ -79,7 +55,7 @@ CWaveInformation::CWaveInformation(platform::CWnd* parent)
 
 bool CWaveInformation::OnInitDialog() {
     CDialog::OnInitDialog();
-    theApp.ApplyDialogLanguage(*this, IDD_WAVE_INFORMATION);
+    theApp.ApplyDialogLanguage(*this, IDD);
     platform::SetDateTimeRange(*this, IDC_DATE, {2000, 1, 1, 0, 0, 0}, {2037, 12, 31, 0, 0, 0});
 
     const int lang = theApp.m_nLanguage;

@@ -10,12 +10,32 @@
 
 class CWaveInformation : public platform::CDialog {
 public:
+    enum : int {
+        IDD = 146,
+        IDC_CORPORATION = 1030,
+        IDC_OPERATOR = 1031,
+        IDC_CABLE_ID = 1032,
+        IDC_FIBER_NUMBER = 1033,
+        IDC_FIBER_TYPE = 1082,
+        IDC_DIR_OE = 1294,
+        IDC_DIR_EO = 1295,
+        IDC_ORIGIN = 1036,
+        IDC_TERMINAL = 1037,
+        IDC_BUILD_CONDITION = 1034,
+        IDC_COMMENT = 1039,
+        IDC_DATE = 1013,
+        IDC_TIME = 1002,
+        IDC_INFO_OK = 1169,
+        IDC_INFO_CANCEL = 1170,
+    };
+
     explicit CWaveInformation(platform::CWnd* parent = nullptr);
 
     bool OnInitDialog() override;
     void OnOK() override;
 
 private:
+    static const platform::DialogTemplate& Template();
     // The moment the dialog was made: the date shown for a trace without one.
     std::tm m_tmCreated{};
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/commandids.h"
 #include "app/langtext.h"
 #include "platform/profile.h"
 #include "platform/text.h"
@@ -23,33 +24,34 @@ const std::vector<PopupKeys>& MenuKeys() {
     static const std::vector<PopupKeys> keys{
         {0,
          "IDS_MENU_FILE",
-         {{32787, "IDS_MENU_FILE_OPEN"},
-          {57607, "IDS_MENU_FILE_PRINT"},
-          {57609, "IDS_MENU_FILE_PRINT_PREVIEW"},
-          {57606, "IDS_MENU_FILE_PRINT_SETUP"},
-          {32818, "IDS_MENU_FILE_PRINTBATCH"},
-          {57665, "IDS_MENU_APP_EXIT"}}},
+         {{ID_OPEN_SOR, "IDS_MENU_FILE_OPEN"},
+          {ID_FILE_PRINT, "IDS_MENU_FILE_PRINT"},
+          {ID_FILE_PRINT_PREVIEW, "IDS_MENU_FILE_PRINT_PREVIEW"},
+          {ID_FILE_PRINT_SETUP, "IDS_MENU_FILE_PRINT_SETUP"},
+          {ID_BATCH_PRINT, "IDS_MENU_FILE_PRINTBATCH"},
+          {ID_APP_EXIT, "IDS_MENU_APP_EXIT"}}},
         {1,
          "IDS_MENU_TOOL",
-         {{32823, "IDS_MENU_TOOLS_LINK"},
-          {32774, "IDS_MENU_TOOLS_SCREENPRINTING"},
-          {32820, "IDS_MENU_TOOLS_RESPONDUPDATE"},
-          {32869, "IDS_MENU_TOOLS_WAVEINFORMATION"},
-          {32872, "IDS_MENU_TOOLS_CALIBRATION"},
-          {32840, "IDS_MENU_TOOLS_SAVEPICTURE"},
-          {32844, "IDS_MENU_TOOLS_EVENTLIMIT"},
-          {32812, "IDS_MENU_TOOLS_SHEET"}}},
-        {2, "IDS_MENU_VIEW", {{59392, "IDS_MENU_VIEW_TOOLBAR"}}},
-        {3, "IDS_MENU_HELP", {{57664, "IDS_MENU_ID_APP_ABOUT"}}},
+         {{ID_LINK, "IDS_MENU_TOOLS_LINK"},
+          {ID_SCREEN_PRINTING, "IDS_MENU_TOOLS_SCREENPRINTING"},
+          {ID_RESPOND_UPDATE, "IDS_MENU_TOOLS_RESPONDUPDATE"},
+          {ID_WAVE_INFORMATION, "IDS_MENU_TOOLS_WAVEINFORMATION"},
+          {ID_AUTO_AMEND, "IDS_MENU_TOOLS_CALIBRATION"},
+          {ID_SAVE_PICTURE, "IDS_MENU_TOOLS_SAVEPICTURE"},
+          {ID_EVENT_LIMIT, "IDS_MENU_TOOLS_EVENTLIMIT"},
+          {ID_SHEET, "IDS_MENU_TOOLS_SHEET"}}},
+        {2, "IDS_MENU_VIEW", {{ID_VIEW_TOOLBAR, "IDS_MENU_VIEW_TOOLBAR"}}},
+        {3, "IDS_MENU_HELP", {{ID_APP_ABOUT, "IDS_MENU_ID_APP_ABOUT"}}},
     };
     return keys;
 }
 
 // Tool popup items after the greying step, relabelled in the same popup.
 const std::vector<std::pair<int, const char*>>& LateToolKeys() {
-    static const std::vector<std::pair<int, const char*>> keys{{32851, "IDS_MENU_OTDR_USBDOWNLOAD"},
-                                                               {32861, "IDS_MENU_TOOLS_SAVESOR"},
-                                                               {32878, "IDS_MENU_TOOLS_SAVETXT"}};
+    static const std::vector<std::pair<int, const char*>> keys{
+        {ID_USB_DOWNLOAD, "IDS_MENU_OTDR_USBDOWNLOAD"},
+        {ID_SAVE_SOR, "IDS_MENU_TOOLS_SAVESOR"},
+        {ID_SAVE_TXT, "IDS_MENU_TOOLS_SAVETXT"}};
     return keys;
 }
 
@@ -97,8 +99,9 @@ void RelabelMenu(platform::CMenu& menu, int firstPopup,
         if (!popup) continue;
         for (const auto& [id, key] : popupKeys.items) Relabel(*popup, id, lookup(key));
         if (popupKeys.offset == 1) {
-            if (popup->FindCommand(32857)) popup->EnableMenuItem(32857, false);
-            if (popup->FindCommand(32812)) popup->EnableMenuItem(32812, false);
+            if (popup->FindCommand(ID_READ_OTDR_FILE))
+                popup->EnableMenuItem(ID_READ_OTDR_FILE, false);
+            if (popup->FindCommand(ID_SHEET)) popup->EnableMenuItem(ID_SHEET, false);
             if (popup->GetMenuItemCount() > 7) popup->DeleteByPosition(7);
             for (const auto& [id, key] : LateToolKeys()) Relabel(*popup, id, lookup(key));
         }

@@ -75,33 +75,33 @@ void CWaveView::BindHandlers() {
     // is applied only by Enter.
     OnMessage(40030, [](std::uintptr_t, std::intptr_t) { return 0L; });
 
-    OnCommand(IDM_OPEN_SOR, [this] { OnOpenSor(); });
-    OnCommand(IDM_FILE_PRINT, [this] { OnFilePrint(); });
-    OnCommand(IDM_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
-    OnCommand(IDM_BATCH_PRINT, [this] { OnBatchPrint(); });
-    OnCommand(IDM_LINK, [this] { OnLink(); });
-    OnCommand(IDM_SAVE_PICTURE, [this] { SaveTracePicture(); });
-    OnCommand(IDM_SAVE_SOR, [this] { OnSaveSor(); });
-    OnCommand(IDM_EVENT_LIMIT, [this] { OnEventLimit(); });
-    OnCommand(IDM_SCREEN_PRINTING, [this] { OnScreenPrinting(); });
-    OnCommand(IDM_WAVE_INFORMATION, [this] { OnWaveInformation(); });
-    OnCommand(IDM_RESPOND, [this] { OnRespond(); });
-    OnCommand(IDM_RESPOND_NEW, [this] { OnRespondNew(); });
-    OnCommand(IDM_ZERO_RESPOND, [this] { OnZeroRespond(); });
-    OnCommand(IDM_DISTANCE, [this] { OnDistance(); });
-    OnCommand(IDM_COLOR, [this] { OnColor(); });
-    OnCommand(IDM_TEMP_RESPOND, [this] { OnTempRespond(); });
-    OnCommand(IDM_TERMINAL, [this] { OnTerminal(); });
-    OnCommand(IDM_USB_DOWNLOAD, [this] { OnUsbDownload(); });
-    OnCommand(IDM_JUNCTURE, [this] { OnJuncture(); });
-    OnCommand(IDM_ZERO_BMP_RESPOND, [this] { OnZeroBmpRespond(); });
-    OnCommand(IDM_SAVE_TXT, [this] { SaveTraceText(); });
-    OnCommand(IDM_READ_OTDR_FILE, [this] { OnReadOtdrFile(); });
-    OnCommand(IDM_AUTO_AMEND, [this] { OnAutoAmend(); });
-    OnCommand(IDM_SHEET, [this] { OnSheet(); });
-    for (int id : {IDM_OPEN_SOR, IDM_FILE_PRINT, IDM_LINK})
+    OnCommand(ID_OPEN_SOR, [this] { OnOpenSor(); });
+    OnCommand(ID_FILE_PRINT, [this] { OnFilePrint(); });
+    OnCommand(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
+    OnCommand(ID_BATCH_PRINT, [this] { OnBatchPrint(); });
+    OnCommand(ID_LINK, [this] { OnLink(); });
+    OnCommand(ID_SAVE_PICTURE, [this] { SaveTracePicture(); });
+    OnCommand(ID_SAVE_SOR, [this] { OnSaveSor(); });
+    OnCommand(ID_EVENT_LIMIT, [this] { OnEventLimit(); });
+    OnCommand(ID_SCREEN_PRINTING, [this] { OnScreenPrinting(); });
+    OnCommand(ID_WAVE_INFORMATION, [this] { OnWaveInformation(); });
+    OnCommand(ID_RESPOND, [this] { OnRespond(); });
+    OnCommand(ID_RESPOND_NEW, [this] { OnRespondNew(); });
+    OnCommand(ID_ZERO_RESPOND, [this] { OnZeroRespond(); });
+    OnCommand(ID_DISTANCE, [this] { OnDistance(); });
+    OnCommand(ID_COLOR, [this] { OnColor(); });
+    OnCommand(ID_TEMP_RESPOND, [this] { OnTempRespond(); });
+    OnCommand(ID_TERMINAL, [this] { OnTerminal(); });
+    OnCommand(ID_USB_DOWNLOAD, [this] { OnUsbDownload(); });
+    OnCommand(ID_JUNCTURE, [this] { OnJuncture(); });
+    OnCommand(ID_ZERO_BMP_RESPOND, [this] { OnZeroBmpRespond(); });
+    OnCommand(ID_SAVE_TXT, [this] { SaveTraceText(); });
+    OnCommand(ID_READ_OTDR_FILE, [this] { OnReadOtdrFile(); });
+    OnCommand(ID_AUTO_AMEND, [this] { OnAutoAmend(); });
+    OnCommand(ID_SHEET, [this] { OnSheet(); });
+    for (int id : {ID_OPEN_SOR, ID_FILE_PRINT, ID_LINK})
         OnUpdateCommand(id, [](platform::CCmdUI& ui) { ui.Enable(true); });
-    OnUpdateCommand(IDM_EVENT_LIMIT, [](platform::CCmdUI&) {});
+    OnUpdateCommand(ID_EVENT_LIMIT, [](platform::CCmdUI&) {});
 }
 
 int CWaveView::OnCreate() {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/commandids.h"
 #include "controls/numberedit.h"
 #include "core/recorddata.h"
 #include "events/eventedit.h"
@@ -24,36 +25,6 @@
 #include "traceview/waveform.h"
 #include "traceview/waverender.h"
 #include "traceview/zoomlogic.h"
-
-// Menu commands the view handles.
-enum WaveCommandId : int {
-    IDM_OPEN_SOR = 32787,
-    IDM_FILE_PRINT = 57607,
-    IDM_FILE_PRINT_DIRECT = 57608,
-    IDM_FILE_PRINT_PREVIEW = 57609,
-    IDM_BATCH_PRINT = 32818,
-    IDM_LINK = 32823,
-    IDM_SAVE_PICTURE = 32840,
-    IDM_SAVE_SOR = 32861,
-    IDM_EVENT_LIMIT = 32844,
-    IDM_SCREEN_PRINTING = 32774,
-    IDM_WAVE_INFORMATION = 32869,
-    // The instrument popup that the first update removes from the menu.
-    IDM_RESPOND = 32814,
-    IDM_RESPOND_NEW = 32853,
-    IDM_ZERO_RESPOND = 32816,
-    IDM_DISTANCE = 32827,
-    IDM_COLOR = 32829,
-    IDM_TEMP_RESPOND = 32855,
-    IDM_TERMINAL = 32825,
-    IDM_USB_DOWNLOAD = 32851,
-    IDM_JUNCTURE = 32874,
-    IDM_ZERO_BMP_RESPOND = 32876,
-    IDM_SAVE_TXT = 32878,
-    IDM_READ_OTDR_FILE = 32857,
-    IDM_AUTO_AMEND = 32872,
-    IDM_SHEET = 32812,
-};
 
 class CWaveView : public platform::CFormView, public TraceSlotHost {
 public:

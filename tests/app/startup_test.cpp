@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/aboutdlg.h"
 #include "app/appresources.h"
 #include "app/mainfrm.h"
 #include "app/ownerdata.h"
@@ -311,7 +312,7 @@ TEST_F(Started, AboutBoxShowsItsTextsInTheChosenLanguage) {
     ModalDriver driver;
     std::vector<std::string> seen;
     auto read = [&](platform::CDialog& d) {
-        seen = {d.GetWindowText(), d.ItemText(1148), d.ItemText(platform::IDOK)};
+        seen = {d.GetWindowText(), d.ItemText(CAboutDlg::IDC_VERSION), d.ItemText(platform::IDOK)};
         d.Click(platform::IDOK);
     };
     theApp.SelectLanguage("Chinese");

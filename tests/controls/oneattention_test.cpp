@@ -35,7 +35,9 @@ protected:
         return texts;
     }
     static std::vector<std::string> AdviceTexts(CDialog& dlg) {
-        return Texts(dlg, {1301, 1302, 1303, 1304, 1305, 1306});
+        return Texts(dlg,
+                     {CAttention::IDC_LINE1, CAttention::IDC_LINE2, CAttention::IDC_LINE3,
+                      CAttention::IDC_LINE4, CAttention::IDC_LINE5, CAttention::IDC_ADVICE_OK});
     }
 
     TempProgramFolder folder;
@@ -45,8 +47,8 @@ protected:
 
 TEST_F(AttentionTest, ContinueStopAndEscape) {
     ModalDriver modal;
-    modal.Then([](CDialog& d) { Press(d, 1310); })
-        .Then([](CDialog& d) { Press(d, 1311); })
+    modal.Then([](CDialog& d) { Press(d, COneAttention::IDC_CONTINUE); })
+        .Then([](CDialog& d) { Press(d, COneAttention::IDC_STOP); })
         .Then([](CDialog& d) { QTest::keyClick(WidgetOf(d), Qt::Key_Escape); });
     COneAttention first;
     EXPECT_EQ(first.DoModal(), IDOK);
@@ -77,15 +79,17 @@ TEST_F(AttentionTest, HelpOpensTheAdviceAndReturnsEachTime) {
     };
     modal
         .Then([&](CDialog& d) {
-            EXPECT_EQ(Texts(d, {1308, 1309, 1310, 1311, 1312}),
+            EXPECT_EQ(Texts(d, {COneAttention::IDC_QUESTION, COneAttention::IDC_CHOICES,
+                                COneAttention::IDC_CONTINUE, COneAttention::IDC_STOP,
+                                COneAttention::IDC_HELP}),
                       (std::vector<std::string>{
                           "Attention", "A connection problem was detecetd.Continue?",
                           "Please choose 'Continue','Stop'or'Help'", "Continue", "Stop", "Help"}));
-            Press(d, 1312);
+            Press(d, COneAttention::IDC_HELP);
             EXPECT_FALSE(d.IsEnded());
-            Press(d, 1312);
+            Press(d, COneAttention::IDC_HELP);
             EXPECT_FALSE(d.IsEnded());
-            Press(d, 1310);
+            Press(d, COneAttention::IDC_CONTINUE);
         })
         .Then(advice)
         .Then(advice);

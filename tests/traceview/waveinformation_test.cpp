@@ -11,6 +11,8 @@
 
 namespace {
 
+using Dlg = CWaveInformation;
+
 class WaveInformationDialog : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -40,22 +42,22 @@ protected:
 TEST_F(WaveInformationDialog, OpensWithDefaultsForUnknownCodesAndStoresThemOnOk) {
     driver.Then(
         [](platform::CDialog& d) {
-            EXPECT_EQ(d.GetCurSel(1082), 1);
-            EXPECT_EQ(d.GetLBText(1082, 1), "Conventional Singlemode Fiber");
-            EXPECT_EQ(d.GetCurSel(1034), 1);
-            EXPECT_EQ(d.ItemText(1033), "40000");
-            EXPECT_EQ(d.GetCheck(1294), platform::BST_CHECKED);
-            const platform::SystemTime t = platform::GetDateTime(d, 1002);
+            EXPECT_EQ(d.GetCurSel(Dlg::IDC_FIBER_TYPE), 1);
+            EXPECT_EQ(d.GetLBText(Dlg::IDC_FIBER_TYPE, 1), "Conventional Singlemode Fiber");
+            EXPECT_EQ(d.GetCurSel(Dlg::IDC_BUILD_CONDITION), 1);
+            EXPECT_EQ(d.ItemText(Dlg::IDC_FIBER_NUMBER), "40000");
+            EXPECT_EQ(d.GetCheck(Dlg::IDC_DIR_OE), platform::BST_CHECKED);
+            const platform::SystemTime t = platform::GetDateTime(d, Dlg::IDC_TIME);
             EXPECT_EQ(t.hour, 7);
             EXPECT_EQ(t.minute, 8);
             EXPECT_EQ(t.second, 9);
-            const platform::SystemTime date = platform::GetDateTime(d, 1013);
+            const platform::SystemTime date = platform::GetDateTime(d, Dlg::IDC_DATE);
             EXPECT_EQ(date.year, 2024);
             EXPECT_EQ(date.month, 5);
             EXPECT_EQ(date.day, 6);
-            d.SetItemText(1033, "70000");
-            d.CheckRadioButton(1294, 1295, 1295);
-            d.Click(1169);
+            d.SetItemText(Dlg::IDC_FIBER_NUMBER, "70000");
+            d.CheckRadioButton(Dlg::IDC_DIR_OE, Dlg::IDC_DIR_EO, Dlg::IDC_DIR_EO);
+            d.Click(Dlg::IDC_INFO_OK);
         },
         platform::IDOK);
     CWaveInformation dlg;
@@ -75,13 +77,13 @@ TEST_F(WaveInformationDialog, OpensWithDefaultsForUnknownCodesAndStoresThemOnOk)
 TEST_F(WaveInformationDialog, CancelAndEscapeLeaveTheSlotUnchanged) {
     const TraceInfo before = Info();
     auto edit = [](platform::CDialog& d) {
-        d.SetItemText(1031, "someone else");
-        d.SetItemText(1033, "12");
-        d.SetCurSel(1082, 3);
+        d.SetItemText(Dlg::IDC_OPERATOR, "someone else");
+        d.SetItemText(Dlg::IDC_FIBER_NUMBER, "12");
+        d.SetCurSel(Dlg::IDC_FIBER_TYPE, 3);
     };
     driver.Then([&](platform::CDialog& d) {
         edit(d);
-        d.Click(1170);
+        d.Click(Dlg::IDC_INFO_CANCEL);
     });
     driver.Then([&](platform::CDialog& d) {
         edit(d);
@@ -100,8 +102,8 @@ TEST_F(WaveInformationDialog, CancelAndEscapeLeaveTheSlotUnchanged) {
 TEST_F(WaveInformationDialog, ChineseShowsEnglishListsAndIsoDates) {
     theApp.m_nLanguage = 1;
     driver.Then([](platform::CDialog& d) {
-        EXPECT_EQ(d.GetLBText(1034, 0), "CC:now condition");
-        EXPECT_EQ(d.ItemText(1013), "2024-05-06");
+        EXPECT_EQ(d.GetLBText(Dlg::IDC_BUILD_CONDITION, 0), "CC:now condition");
+        EXPECT_EQ(d.ItemText(Dlg::IDC_DATE), "2024-05-06");
     });
     CWaveInformation dlg;
     dlg.DoModal();

@@ -50,7 +50,7 @@ protected:
     }
     void Open(const std::string& path) {
         chooser.Answer(path);
-        ASSERT_TRUE(theApp.m_pMainWnd->ChooseMenuItem(IDM_OPEN_SOR));
+        ASSERT_TRUE(theApp.m_pMainWnd->ChooseMenuItem(ID_OPEN_SOR));
     }
     std::vector<std::string> Combo() const {
         std::vector<std::string> names;
@@ -280,9 +280,9 @@ TEST_F(TraceWindow, CommandsNeedingATraceSayNoTraceInTheLanguage) {
     for (const auto& [lang, text] : cases) {
         theApp.m_nLanguage = lang;
         messages.Clear();
-        theApp.m_pMainWnd->RouteCommand(IDM_SAVE_SOR);
-        theApp.m_pMainWnd->RouteCommand(IDM_WAVE_INFORMATION);
-        theApp.m_pMainWnd->RouteCommand(IDM_SAVE_PICTURE);
+        theApp.m_pMainWnd->RouteCommand(ID_SAVE_SOR);
+        theApp.m_pMainWnd->RouteCommand(ID_WAVE_INFORMATION);
+        theApp.m_pMainWnd->RouteCommand(ID_SAVE_PICTURE);
         if (text.empty())
             EXPECT_EQ(messages.Count(), 0u);
         else
@@ -306,7 +306,7 @@ TEST_F(TraceWindow, SavedSorReadsBackWithTheTraceFields) {
 
     const std::string saved = folder.Path("saved.sor");
     chooser.Answer(saved);
-    theApp.m_pMainWnd->ChooseMenuItem(IDM_SAVE_SOR);
+    theApp.m_pMainWnd->ChooseMenuItem(ID_SAVE_SOR);
     ASSERT_TRUE(std::ifstream(saved).good());
 
     theApp.m_byCurSlot = 6;
@@ -333,7 +333,7 @@ TEST_F(TraceWindow, SavedSorReadsBackWithTheTraceFields) {
     messages.Clear();
     const std::string nowhere = folder.Path("no/such/folder/x.sor");
     chooser.Answer(nowhere);
-    theApp.m_pMainWnd->ChooseMenuItem(IDM_SAVE_SOR);
+    theApp.m_pMainWnd->ChooseMenuItem(ID_SAVE_SOR);
     ASSERT_EQ(messages.Count(), 1u);
     EXPECT_NE(messages.Last().find(nowhere), std::string::npos);
 }
@@ -352,7 +352,7 @@ TEST_F(TraceWindow, PictureWhileZoomedHoldsTheVisiblePartOfTheCurrentTrace) {
 
     const std::string png = folder.Path("plot.png");
     chooser.Answer(png);
-    theApp.m_pMainWnd->ChooseMenuItem(IDM_SAVE_PICTURE);
+    theApp.m_pMainWnd->ChooseMenuItem(ID_SAVE_PICTURE);
     EXPECT_EQ(chooser.Calls().back().filter, "*.bmp|*.bmp||");
     QImage img(QString::fromStdString(png));
     ASSERT_FALSE(img.isNull());
@@ -378,7 +378,7 @@ TEST_F(TraceWindow, PictureWhileZoomedHoldsTheVisiblePartOfTheCurrentTrace) {
     messages.Clear();
     const std::string gif = folder.Path("plot.gif");
     chooser.Answer(gif);
-    theApp.m_pMainWnd->ChooseMenuItem(IDM_SAVE_PICTURE);
+    theApp.m_pMainWnd->ChooseMenuItem(ID_SAVE_PICTURE);
     ASSERT_EQ(messages.Count(), 1u);
     EXPECT_NE(messages.Last().find(gif), std::string::npos);
 }
@@ -391,20 +391,19 @@ TEST_F(TraceWindow, TraceInformationCommandOpensTheDialogOnlyForAShownTrace) {
             d.Click(1169);
         },
         platform::IDOK);
-    theApp.m_pMainWnd->ChooseMenuItem(IDM_WAVE_INFORMATION);
+    theApp.m_pMainWnd->ChooseMenuItem(ID_WAVE_INFORMATION);
     EXPECT_EQ(driver.SeenIds(), std::vector<int>{146});
     EXPECT_EQ(theApp.m_TraceSlot[1].Info.nFiberNumber, 4464);
     view->m_bTraceShown = 0;
-    theApp.m_pMainWnd->RouteCommand(IDM_WAVE_INFORMATION);
+    theApp.m_pMainWnd->RouteCommand(ID_WAVE_INFORMATION);
     EXPECT_EQ(driver.SeenIds().size(), 1u);
 }
 
 TEST_F(TraceWindow, RemovedPopupCommandsStillReachTheView) {
-    EXPECT_EQ(theApp.m_pMainWnd->GetMenu()->FindCommand(IDM_SHEET), nullptr);
-    for (int id :
-         {IDM_RESPOND, IDM_RESPOND_NEW, IDM_ZERO_RESPOND, IDM_DISTANCE, IDM_COLOR, IDM_TEMP_RESPOND,
-          IDM_TERMINAL, IDM_USB_DOWNLOAD, IDM_JUNCTURE, IDM_ZERO_BMP_RESPOND, IDM_SAVE_TXT,
-          IDM_READ_OTDR_FILE, IDM_AUTO_AMEND, IDM_SHEET})
+    EXPECT_EQ(theApp.m_pMainWnd->GetMenu()->FindCommand(ID_SHEET), nullptr);
+    for (int id : {ID_RESPOND, ID_RESPOND_NEW, ID_ZERO_RESPOND, ID_DISTANCE, ID_COLOR,
+                   ID_TEMP_RESPOND, ID_TERMINAL, ID_USB_DOWNLOAD, ID_JUNCTURE, ID_ZERO_BMP_RESPOND,
+                   ID_SAVE_TXT, ID_READ_OTDR_FILE, ID_AUTO_AMEND, ID_SHEET})
         EXPECT_TRUE(view->HasOwnCommand(id)) << id;
 }
 
