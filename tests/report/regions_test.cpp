@@ -293,3 +293,44 @@ TEST(PageBitmaps, FilesAreStretchedIntoTheRectangleOrRefused) {
     item.strText = path;
     EXPECT_EQ(report::PrintDibFile(item), 1);
 }
+
+TEST(PageTables, HeadingsFillTheBandWithTheirFill) {
+    ReportPage p(8.0, 2.0, 300);
+    report::PrintTableDef def;
+    def.nColumns = 3;
+    def.nRows = 1;
+    def.nHeadingFill = 0x4;
+    def.dTop = 100;
+    def.dLeft = 100;
+    def.dRight = 1000;
+    def.Columns[1].strHeading = "Loss";
+    p->PrintTable(&def);
+    def.pTable->PrintHeadings();
+    const int headH = def.pTable->GetRowHeight(0);
+    // The last column takes what the others leave.
+    EXPECT_EQ(def.Columns[2].dWidth, 900 - 2 * 300);
+    // Dark grey boxes with white bold titles, the default ones numbered.
+    EXPECT_EQ(Colours(p.Image(), QRect(110, 105, 180, headH - 10)),
+              (std::set<COLORREF>{kDkGray, kWhite}));
+    EXPECT_EQ(p.dc.GetTextColor(), kBlack);
+}
+
+TEST(PageBoxText, RotatedTextAndSubRegions) {
+    ReportPage p(8.0, 2.0, 300);
+    p->PrintColumnRotated(300, 100, 500, 600, 0x600, 14, "Rotated", 900);
+    const QRect up = DarkBox(p.Image());
+    EXPECT_GT(up.height(), up.width());
+    // The escapement applies to one text only.
+    p->PrintColumn(100, 1000, 200, 2000, 0x200, 14, "Level");
+    const QRect level = DarkBox(p.Image(), QRect(1000, 90, 1000, 120));
+    EXPECT_GT(level.width(), level.height());
+
+    report::CPrintRegion* parent = p->CreateRegion(100, 1000, 500, 2000, 0x2);
+    report::CPrintRegion* child = p->CreateSubRegion(parent, 10, 10, 1000, 2000, 0);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->m_nTop, 111);
+    EXPECT_EQ(child->m_nLeft, 1011);
+    EXPECT_EQ(child->m_nBottom, 500);
+    EXPECT_EQ(child->m_nRight, 2000);
+    EXPECT_EQ(child->m_nFillFlags, 0x2u);
+}
