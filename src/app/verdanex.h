@@ -24,25 +24,12 @@ class CWnd;
 class CWaveFrame;
 class CEventFrame;
 
-class CVerdanex10App {
-public:
-    CVerdanex10App();
-    ~CVerdanex10App();
-    CVerdanex10App(const CVerdanex10App&) = delete;
-    CVerdanex10App& operator=(const CVerdanex10App&) = delete;
-
-    // Start-up: builds the windows (needs the GUI session); FALSE ends the
-    // program.
-    int InitInstance();
-    void OnAppAbout();
-
-    // Language files and dialog texts. The non-window operations work
-    // without any GUI.
-    void SelectLanguage(const std::string& language);
-    std::string GetLangString(const std::string& key);
-    void ApplyDialogLanguage(platform::CWnd& wnd, int dialogId);
-    void ReapplyDialogLanguage(platform::CWnd& wnd, int dialogId);
-    int ExtractResourceFile(uint16_t resourceId, const std::string& path);
+// Everything the program keeps for the whole run apart from the connection,
+// each member with the value the program starts with. A new member goes here
+// too, so that ResetState puts it back with the rest (verdanex.cpp checks
+// that the application class adds no other data).
+struct AppState {
+    AppState();
 
     // The main frame (owned by the window layer's application).
     CMainFrame* m_pMainWnd = nullptr;
@@ -54,17 +41,9 @@ public:
     TraceSlot m_TraceSlot[TRACE_SLOT_COUNT];
     LimitParamRecord m_LimitParam;
     uint8_t m_byCurSlot = 0;
-    // The current slot, its index and its block of g_TraceSamples. An
-    // m_byCurSlot beyond the slots stands for slot 0, the instrument's trace:
-    // a bad index then lands on the one slot that is always there instead of
-    // wrapping round onto whichever file is open in another slot.
-    int CurrentSlotIndex() const;
-    TraceSlot& CurrentSlot();
-    double* CurrentSamples();
     uint8_t m_bySavedSlot = 0;
     uint8_t m_byComboIndex = 0;
     int m_bAutoAmendBusy = 0;
-    CSocketInterface m_Socket;
     CEventView* m_pEventView = nullptr;
     CWaveView* m_pWaveView = nullptr;
     int m_bTwoPerPage = 0;
@@ -96,6 +75,41 @@ public:
     int m_bSamplingPhase = 0;
     int m_bMeasureReady = 1;
     uint8_t m_byProtocolVariant = 0;
+};
+
+class CVerdanex10App : public AppState {
+public:
+    CVerdanex10App();
+    ~CVerdanex10App();
+    CVerdanex10App(const CVerdanex10App&) = delete;
+    CVerdanex10App& operator=(const CVerdanex10App&) = delete;
+
+    // Start-up: builds the windows (needs the GUI session); FALSE ends the
+    // program.
+    int InitInstance();
+    void OnAppAbout();
+
+    // Language files and dialog texts. The non-window operations work
+    // without any GUI.
+    void SelectLanguage(const std::string& language);
+    std::string GetLangString(const std::string& key);
+    void ApplyDialogLanguage(platform::CWnd& wnd, int dialogId);
+    void ReapplyDialogLanguage(platform::CWnd& wnd, int dialogId);
+    int ExtractResourceFile(uint16_t resourceId, const std::string& path);
+
+    // The current slot, its index and its block of g_TraceSamples. An
+    // m_byCurSlot beyond the slots stands for slot 0, the instrument's trace:
+    // a bad index then lands on the one slot that is always there instead of
+    // wrapping round onto whichever file is open in another slot.
+    int CurrentSlotIndex() const;
+    TraceSlot& CurrentSlot();
+    double* CurrentSamples();
+
+    // Closes the connection and puts every member of the state back as the
+    // program starts with it (tests start each case from here).
+    void ResetState();
+
+    CSocketInterface m_Socket;
 };
 
 extern CVerdanex10App theApp;

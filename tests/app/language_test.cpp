@@ -10,21 +10,13 @@
 #include "platform/dialog.h"
 #include "platform/profile.h"
 #include "platform/text.h"
+#include "support/languagefolder.h"
 #include "support/messagelog.h"
 #include "support/tempfolder.h"
 
 namespace {
 
-struct LanguageFixture : ::testing::Test {
-    TempProgramFolder folder;
-    void SetUp() override {
-        theApp.m_nLanguage = 0;
-        theApp.m_strExeDir = folder.Dir();
-        theApp.m_strIniFile = folder.Path("setting.ini");
-        theApp.m_strLangFile.clear();
-    }
-    std::string LangDir() const { return folder.Path("Language/"); }
-};
+using LanguageFixture = LanguageTest;
 
 std::string Resource(int id) {
     std::string_view bytes;

@@ -10,7 +10,7 @@
 #include "controls/attention.h"
 #include "controlstest.h"
 #include "support/guiscript.h"
-#include "support/tempfolder.h"
+#include "support/languagefolder.h"
 
 using namespace platform;
 
@@ -18,12 +18,6 @@ namespace {
 
 class AttentionTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        theApp.m_strExeDir = folder.Dir();
-        theApp.m_strIniFile = folder.Path("setting.ini");
-        theApp.SelectLanguage("English");
-    }
-
     static void Press(CDialog& dlg, int id) {
         auto* button = qobject_cast<QPushButton*>(Item(dlg, id));
         ASSERT_NE(button, nullptr);
@@ -40,7 +34,7 @@ protected:
                       CAttention::IDC_LINE4, CAttention::IDC_LINE5, CAttention::IDC_ADVICE_OK});
     }
 
-    TempProgramFolder folder;
+    LanguageFolder folder{"English"};
 };
 
 }  // namespace

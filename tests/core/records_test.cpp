@@ -276,6 +276,36 @@ TEST(Application, StartValues) {
     EXPECT_EQ(app->m_bLimitSaved, 0);
 }
 
+TEST(Application, ResetStatePutsBackWhatATestChanged) {
+    const auto app = std::make_unique<CVerdanex10App>();
+    app->m_LimitParam.strMode = "1";
+    app->m_LimitParam.dSpliceLimit = 0.5;
+    app->m_TraceSlot[2].Params.dRefractiveIndex[0] = 1.5;
+    app->m_TraceSlot[6].nPointCount = 10;
+    app->m_TraceSlot[4].Info.strOperator = "op";
+    app->m_batchEventRows[1].push_back("row");
+    app->m_strModel = "SK7710";
+    app->m_strProduceClient = "1";
+    app->m_bMeasureReady = 0;
+    app->m_byCurSlot = 3;
+    app->m_nLanguage = 2;
+    app->m_bLimitSaved = 1;
+    app->ResetState();
+    EXPECT_TRUE(app->m_LimitParam.strMode.empty());
+    EXPECT_EQ(app->m_LimitParam.dSpliceLimit, 0.0);
+    EXPECT_EQ(app->m_TraceSlot[2].Params.dRefractiveIndex[0], 1.466);
+    EXPECT_EQ(app->m_TraceSlot[6].nPointCount, 0);
+    EXPECT_TRUE(app->m_TraceSlot[4].Info.strOperator.empty());
+    EXPECT_TRUE(app->m_batchEventRows[1].empty());
+    EXPECT_TRUE(app->m_strModel.empty());
+    EXPECT_EQ(app->m_strProduceClient, "0");
+    EXPECT_EQ(app->m_bMeasureReady, 1);
+    EXPECT_EQ(app->m_byCurSlot, 0);
+    EXPECT_EQ(app->m_nLanguage, 0);
+    EXPECT_EQ(app->m_bLimitSaved, 0);
+    EXPECT_FALSE(app->m_Socket.IsOpen());
+}
+
 namespace {
 
 // Keeps theApp's slots and current slot as they were around a test that

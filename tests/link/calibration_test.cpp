@@ -8,9 +8,9 @@
 
 #include "link/commandsupport.h"
 #include "link/otdrcommand.h"
-#include "linkfixture.h"
 #include "platform/text.h"
 #include "support/messagelog.h"
+#include "support/simulatorfixture.h"
 
 namespace {
 

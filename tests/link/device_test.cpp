@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "link/otdrcommand.h"
-#include "linkfixture.h"
 #include "support/messagelog.h"
+#include "support/simulatorfixture.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "link/otdrcommand.h"
-#include "linkfixture.h"
 #include "platform/text.h"
 #include "support/messagelog.h"
+#include "support/simulatorfixture.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "link/otdrcommand.h"
-#include "linkfixture.h"
 #include "support/messagelog.h"
+#include "support/simulatorfixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "link/otdrcommand.h"
 #include "link/transport.h"
-#include "linkfixture.h"
+#include "support/simulatorfixture.h"
 
 namespace {
 

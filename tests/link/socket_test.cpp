@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "link/socketinterface.h"
-#include "linkfixture.h"
 #include "platform/timing.h"
+#include "support/simulatorfixture.h"
 
 namespace {
 

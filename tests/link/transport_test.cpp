@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "link/otdrcommand.h"
-#include "linkfixture.h"
+#include "support/simulatorfixture.h"
 
 namespace {
 

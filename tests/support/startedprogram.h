@@ -8,22 +8,10 @@
 #include "app/verdanex.h"
 #include "platform/winapp.h"
 
-// Puts the application object back as the program starts it: no windows,
-// no paths, the first language and empty trace slots.
+// Puts the application object back as the program starts it: every member
+// of its state, and no connection.
 inline void ResetApp() {
-    theApp.m_nLanguage = 0;
-    theApp.m_pMainWnd = nullptr;
-    theApp.m_hWaveFrame = nullptr;
-    theApp.m_hEventFrame = nullptr;
-    theApp.m_pWaveView = nullptr;
-    theApp.m_pEventView = nullptr;
-    theApp.m_strExeDir.clear();
-    theApp.m_strIniFile.clear();
-    theApp.m_strLangFile.clear();
-    theApp.m_hSharedMenu.reset();
-    theApp.m_byCurSlot = 0;
-    theApp.m_byComboIndex = 0;
-    for (auto& s : theApp.m_TraceSlot) s = TraceSlot{};
+    theApp.ResetState();
 }
 
 // Closes a program started before in gui and runs the program's start in a

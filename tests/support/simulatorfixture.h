@@ -1,0 +1,71 @@
+#pragma once
+// The simulated instrument on 127.0.0.1 and the application's connection to
+// it, with every time-out scaled down so that waiting tests stay quick. Test
+// programs that use it link instrument_sim.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/verdanex.h"
+#include "instrumentsim.h"
+#include "link/socketinterface.h"
+#include "platform/timing.h"
+
+// 5000 ms time-outs become 250 ms, 2000 ms become 100 ms.
+constexpr double LINK_TEST_TIME_SCALE = 0.05;
+
+inline std::string Bytes(const char* text, size_t length) {
+    return std::string(text, length);
+}
+
+class SimulatorTest : public ::testing::Test {
+protected:
+    explicit SimulatorTest(const std::string& model = "SK7710")
+        : sim(otdrsim::InstrumentState::ForModel(model)) {}
+
+    void SetUp() override {
+        platform::SetTimeScaleForTests(LINK_TEST_TIME_SCALE);
+        ASSERT_TRUE(sim.Start(0));
+    }
+    void TearDown() override {
+        theApp.m_Socket.StopComm();
+        sim.Stop();
+        platform::SetTimeScaleForTests(1.0);
+    }
+
+    std::string Port() const { return std::to_string(sim.Port()); }
+
+    otdrsim::InstrumentSim sim;
+};
+
+// The same, with theApp.m_Socket connected over TCP.
+class ConnectedTest : public SimulatorTest {
+protected:
+    using SimulatorTest::SimulatorTest;
+
+    void SetUp() override {
+        SimulatorTest::SetUp();
+        ASSERT_TRUE(
+            theApp.m_Socket.ConnectTo("127.0.0.1", Port(), SOCKET_FAMILY_INET, SOCKET_TYPE_STREAM));
+        theApp.m_byCurSlot = 0;
+    }
+
+    // The next reply to requests whose keyword starts with code is exactly
+    // bytes.
+    void Script(const std::string& code, const std::string& bytes) {
+        otdrsim::FaultPlan plan;
+        plan.code = code;
+        plan.reply = bytes;
+        sim.AddFault(plan);
+    }
+
+    // Milliseconds that f takes.
+    template <class F>
+    static unsigned long Elapsed(F f) {
+        unsigned long start = platform::GetTickCount();
+        f();
+        return platform::GetTickCount() - start;
+    }
+
+    COTDRCommand& command = theApp.m_Command;
+};
