@@ -9,6 +9,7 @@
 #include "app/langtext.h"
 #include "app/verdanex.h"
 #include "core/moorfen.h"
+#include "core/numbertext.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
@@ -240,75 +241,6 @@ const KeyField<VersionInfoRecord> kVersionKeys[] = {
     {"MACADDRESS", &VersionInfoRecord::strMACAddress},
 };
 
-bool IsBlank(char c) {
-    return std::isspace(static_cast<unsigned char>(c)) != 0;
-}
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-// The common text-to-number conversions: leading blanks skipped, an optional
-// sign, then as many characters as fit the number; a text without digits
-// gives 0. Always in the C locale's number format.
-double DecimalValue(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size() && IsBlank(s[i])) ++i;
-    std::string number;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-        if (s[i] == '-') number += '-';
-        ++i;
-    }
-    size_t mantissaDigits = 0;
-    std::string mantissa;
-    while (i < s.size() && IsDigit(s[i])) mantissa += s[i++], ++mantissaDigits;
-    if (i < s.size() && s[i] == '.') {
-        std::string fraction;
-        ++i;
-        while (i < s.size() && IsDigit(s[i])) fraction += s[i++], ++mantissaDigits;
-        if (!fraction.empty()) mantissa += "." + fraction;
-    }
-    if (mantissaDigits == 0) return 0.0;
-    if (mantissa.front() == '.') mantissa.insert(0, "0");
-    number += mantissa;
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        size_t j = i + 1;
-        std::string exponent = "e";
-        if (j < s.size() && (s[j] == '+' || s[j] == '-')) exponent += s[j++];
-        if (j < s.size() && IsDigit(s[j])) {
-            while (j < s.size() && IsDigit(s[j])) exponent += s[j++];
-            number += exponent;
-        }
-    }
-    double value = 0.0;
-    auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (ec == std::errc::result_out_of_range) return number.front() == '-' ? -HUGE_VAL : HUGE_VAL;
-    return ec == std::errc() ? value : 0.0;
-}
-
-// Whole-number conversion; values beyond an int saturate.
-long long IntegerValue(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size() && IsBlank(s[i])) ++i;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-    long long value = 0;
-    for (; i < s.size() && IsDigit(s[i]); ++i) {
-        value = value * 10 + (s[i] - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1)
-            value = static_cast<long long>(INT_MAX) + 1;
-    }
-    if (negative) return -value;
-    return value > INT_MAX ? INT_MAX : value;
-}
-
-// The decimal value cut toward zero to a whole number (held within an int).
-int WholeValue(std::string_view s) {
-    double v = std::trunc(DecimalValue(s));
-    if (!(v >= INT_MIN)) return INT_MIN;
-    if (v > INT_MAX) return INT_MAX;
-    return static_cast<int>(v);
-}
-
 struct NumberCheck {
     bool accepted = false;
     double compared = 0.0;  // the value compared with the bounds
@@ -321,9 +253,9 @@ NumberCheck CheckNumber(const std::string& text, double dMin, double dMax) {
     NumberCheck c;
     std::string ansi = platform::ToAnsi(text);
     if (ansi.size() > NUMBER_TEXT_BYTES) ansi.resize(NUMBER_TEXT_BYTES);
-    c.decimal = DecimalValue(ansi);
+    c.decimal = numtext::Decimal(ansi);
     bool hasPoint = text.find('.') != std::string::npos;
-    c.compared = hasPoint ? c.decimal : static_cast<double>(IntegerValue(ansi));
+    c.compared = hasPoint ? c.decimal : static_cast<double>(numtext::Integer(ansi));
     c.accepted = CRecordData::IsNumericText(text) && c.compared >= dMin && c.compared <= dMax;
     return c;
 }
@@ -410,11 +342,11 @@ int CRecordData::WriteLimit(const LimitParamRecord& rec) {
 void CRecordData::ReadLimit(LimitParamRecord* pOut) {
     if (!pOut) return;
     ReadFields(GetIniPath(), "LIMIT", pOut, kLimitKeys);
-    pOut->dSpliceLimit = DecimalValue(platform::ToAnsi(pOut->strSpliceLimitValue));
-    pOut->dSlopeLimit = DecimalValue(platform::ToAnsi(pOut->strSlopeLimitValue));
-    pOut->nReflecLimit = WholeValue(platform::ToAnsi(pOut->strReflecLimitValue));
-    pOut->nFiberEndLimit = WholeValue(platform::ToAnsi(pOut->strFiberEndLimitValue));
-    pOut->dScatterCoeff = DecimalValue(platform::ToAnsi(pOut->strScatterCoeff));
+    pOut->dSpliceLimit = numtext::Decimal(platform::ToAnsi(pOut->strSpliceLimitValue));
+    pOut->dSlopeLimit = numtext::Decimal(platform::ToAnsi(pOut->strSlopeLimitValue));
+    pOut->nReflecLimit = numtext::Whole(platform::ToAnsi(pOut->strReflecLimitValue));
+    pOut->nFiberEndLimit = numtext::Whole(platform::ToAnsi(pOut->strFiberEndLimitValue));
+    pOut->dScatterCoeff = numtext::Decimal(platform::ToAnsi(pOut->strScatterCoeff));
 }
 
 int CRecordData::WriteVersion(const VersionInfoRecord& rec) {
@@ -491,9 +423,7 @@ void CRecordData::ReadColor(ColorRecord* pOut, int nIndex, const std::string& st
 // Numeric input checks.
 
 int CRecordData::IsNumericText(const std::string& strText) {
-    for (char c : strText)
-        if (!IsDigit(c) && c != '.' && c != '-' && c != '+') return 0;
-    return 1;
+    return numtext::IsNumber(strText) ? 1 : 0;
 }
 
 double CRecordData::ValidateNumber(const std::string& strText, double dMin, double dMax,

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "app/langtext.h"
 #include "core/models.h"
+#include "core/numbertext.h"
 #include "core/recorddata.h"
 #include "platform/msgbox.h"
 
@@ -173,7 +173,9 @@ void ApplyOffsets(TraceSlot& slot, const LimitParamRecord& limit,
                   const std::function<double()>& offsetLoss) {
     if (limit.strCheckDistanceExcurs == "Y") {
         slot.bDistanceOffsetOn = 1;
-        slot.fDistanceOffset = static_cast<float>(std::atof(limit.strEditDistanceExcurs.c_str()));
+        // Read as the settings store reads numbers: a text that is no number
+        // ("nan", "inf") gives 0, never an offset that no comparison limits.
+        slot.fDistanceOffset = static_cast<float>(numtext::Decimal(limit.strEditDistanceExcurs));
         slot.fLossOffset = static_cast<float>(offsetLoss ? offsetLoss() : 0.0);
         slot.bLossOffsetOn = limit.strCheckDistanceMin == "Y" ? 1 : 0;
     } else {

@@ -203,6 +203,38 @@ TEST(ThresholdPass, ResetAndOffsetHiding) {
     EXPECT_EQ(slot.Events[0].bShown, 1);
 }
 
+TEST(ThresholdPass, OffsetsReadTheDistanceAsTheSettingsStoreDoes) {
+    struct Case {
+        const char* text;
+        float offset;
+    } cases[] = {
+        {"12.5", 12.5f}, {" -3", -3.0f}, {"1e2", 100.0f}, {"7m", 7.0f},     {"", 0.0f},
+        {"nan", 0.0f},   {"inf", 0.0f},  {"0x10", 0.0f},  {"1e-400", 0.0f},
+    };
+    LimitParamRecord limit;
+    limit.strCheckDistanceExcurs = "Y";
+    limit.strCheckDistanceMin = "Y";
+    for (const auto& c : cases) {
+        TraceSlot slot;
+        limit.strEditDistanceExcurs = c.text;
+        eventpass::ApplyOffsets(slot, limit, [&] { return slot.fDistanceOffset / 10.0; });
+        EXPECT_EQ(slot.bDistanceOffsetOn, 1) << c.text;
+        EXPECT_EQ(slot.fDistanceOffset, c.offset) << c.text;
+        EXPECT_FLOAT_EQ(slot.fLossOffset, c.offset / 10.0f) << c.text;
+        EXPECT_EQ(slot.bLossOffsetOn, 1) << c.text;
+    }
+
+    // Off: both offsets go, whatever the text.
+    TraceSlot slot;
+    slot.fDistanceOffset = 5.0f;
+    slot.bLossOffsetOn = 1;
+    limit.strCheckDistanceExcurs = "N";
+    eventpass::ApplyOffsets(slot, limit, {});
+    EXPECT_EQ(slot.bDistanceOffsetOn, 0);
+    EXPECT_EQ(slot.fDistanceOffset, 0.0f);
+    EXPECT_EQ(slot.bLossOffsetOn, 0);
+}
+
 TEST(ThresholdPass, TraceViewPassReadsLimitAndRefusesAnEmptySlot) {
     TempProgramFolder folder;
     MessageLog messages;
