@@ -3,15 +3,11 @@
 // text lookups by key, and dialog captions and control texts applied by id.
 #include <cstdio>
 #include <fstream>
-#include <mutex>
-#include <set>
 
-#include "app/defaultfiles.h"
-#include "app/langtext.h"
 #include "app/ownerdata.h"
 #include "app/verdanex.h"
+#include "core/writefailure.h"
 #include "platform/dirlist.h"
-#include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/text.h"
@@ -66,17 +62,6 @@ std::string ReadProfile(const char* section, const std::string& key, const char*
 }
 
 }  // namespace
-
-void ReportWriteFailureOnce(const std::string& path) {
-    static std::mutex mutex;
-    static std::set<std::string> reported;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (!reported.insert(path).second) return;
-    }
-    LangMessageBox({"Cannot write the file: ", "无法写入文件：", "Не удается записать файл: "},
-                   path, platform::MB_OK | platform::MB_ICONWARNING);
-}
 
 int CVerdanex10App::ExtractResourceFile(uint16_t resourceId, const std::string& path) {
     std::string_view bytes;

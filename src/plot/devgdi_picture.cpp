@@ -1,7 +1,8 @@
 // Picture export: the same layers as Draw, rendered into a bitmap of their
 // own and saved in the format the file name's extension names.
 #include "app/langtext.h"
-#include "platform/msgbox.h"
+#include "app/verdanex.h"
+#include "core/writefailure.h"
 #include "platform/picture.h"
 #include "platform/text.h"
 #include "plot/devgdi.h"
@@ -14,14 +15,14 @@ constexpr LangTexts kNoEncoder{
     "无法按此文件名的格式保存图片：",
     "Невозможно сохранить рисунок в формате этого имени файла: ",
 };
-constexpr LangTexts kWriteFailed{
-    "Failed to save the picture: ",
-    "保存图片失败：",
-    "Не удалось сохранить рисунок: ",
-};
 
+// A file name without an image writer has its own text; a write that fails
+// is reported as every failed write is.
 void ReportPictureFailure(platform::PictureSave result, const std::string& strPath) {
-    LangMessageBox(result == platform::PictureSave::NoEncoder ? kNoEncoder : kWriteFailed, strPath);
+    if (result == platform::PictureSave::NoEncoder)
+        LangMessageBox(kNoEncoder, strPath);
+    else
+        ReportWriteFailure(strPath);
 }
 
 }  // namespace

@@ -6,9 +6,8 @@
 #include <cmath>
 #include <ctime>
 
-#include "app/langtext.h"
 #include "app/verdanex.h"
-#include "platform/msgbox.h"
+#include "core/writefailure.h"
 #include "platform/text.h"
 #include "tracefile/sorbytes.h"
 #include "tracefile/sorcrc.h"
@@ -22,9 +21,6 @@ const char* const kBlockNames[kBlockCount - 1] = {
     "GenParams", "SupParams", "FxdParams", "KeyEvents", "DataPts", "OTDRUsrParams", "Cksum"};
 constexpr uint16_t kPulseWidthsNs[12] = {5,   10,   20,   50,   100,   200,
                                          500, 1000, 2000, 5000, 10000, 20000};
-
-constexpr LangTexts kSaveFailedText{"Failed to save the file: ", "保存文件失败：",
-                                    "Не удалось сохранить файл: "};
 
 // A real number as an integer, truncated toward zero; a value beyond the
 // integer range saturates and one that is no number gives 0, so that the
@@ -269,6 +265,6 @@ int CSorFile::WriteSorFile(const std::string& path) {
                                   static_cast<uint32_t>(g_SorWriteBuffer.size())))
         return 1;
     // A file that could not be written is never passed over in silence.
-    LangMessageBox(kSaveFailedText, path, platform::MB_ICONERROR);
+    ReportWriteFailure(path);
     return 0;
 }

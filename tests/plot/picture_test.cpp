@@ -113,10 +113,10 @@ TEST(PictureExport, FailuresAreReportedWithTheFileNameAndWriteNothing) {
     const std::string missing = folder.Path("no-such-folder/x.bmp");
     theApp.m_nLanguage = 1;
     EXPECT_FALSE(s.g.SavePicture(missing, s.waves));
-    EXPECT_EQ(messages.Last(), "保存图片失败：" + missing);
+    EXPECT_EQ(messages.Last(), "保存文件失败：" + missing);
     theApp.m_nLanguage = 2;
     EXPECT_FALSE(s.g.SavePicture(missing, s.waves));
-    EXPECT_EQ(messages.Last(), "Не удалось сохранить рисунок: " + missing);
+    EXPECT_EQ(messages.Last(), "Не удалось сохранить файл: " + missing);
     EXPECT_EQ(messages.Count(), 4u);
 
     theApp.m_nLanguage = 3;  // a language without texts shows nothing
@@ -127,5 +127,5 @@ TEST(PictureExport, FailuresAreReportedWithTheFileNameAndWriteNothing) {
     const std::string blocked = folder.Path("blocked");
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(blocked + "/x.png")));
     EXPECT_FALSE(s.g.SavePicture(blocked + "/x.png", s.waves)) << "a folder in the way";
-    EXPECT_EQ(messages.Last(), "Failed to save the picture: " + blocked + "/x.png");
+    EXPECT_EQ(messages.Last(), "Failed to save the file: " + blocked + "/x.png");
 }
