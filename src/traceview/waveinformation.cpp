@@ -3,6 +3,7 @@
 
 #include "app/langtext.h"
 #include "app/verdanex.h"
+#include "controls/dlgbind.h"
 #include "platform/ctl_datetime.h"
 #include "traceview/waveinfofields.h"
 
@@ -46,6 +47,31 @@ const platform::DialogTemplate& CWaveInformation::Template() {
     return kTemplate;
 }
 
+namespace {
+
+// The trace information each control shows; the date and time stay by hand.
+const dlgbind::Table<TraceInfo>& InformationBindings() {
+    using W = CWaveInformation;
+    static const dlgbind::Table<TraceInfo> kRows{
+        dlgbind::Text(W::IDC_CORPORATION, &TraceInfo::strCorporation),
+        dlgbind::Text(W::IDC_OPERATOR, &TraceInfo::strOperator),
+        dlgbind::Text(W::IDC_CABLE_ID, &TraceInfo::strCableId),
+        dlgbind::Convert(W::IDC_FIBER_NUMBER, &TraceInfo::nFiberNumber, waveinfo::FiberNumberText,
+                         waveinfo::FiberNumberFromText),
+        dlgbind::ComboConvert(W::IDC_FIBER_TYPE, &TraceInfo::nFiberType, waveinfo::FiberTypeIndex,
+                              waveinfo::FiberTypeCode),
+        dlgbind::Radio(W::IDC_DIR_OE, W::IDC_DIR_EO, &TraceInfo::nDirection),
+        dlgbind::Text(W::IDC_ORIGIN, &TraceInfo::strOriginLocation),
+        dlgbind::Text(W::IDC_TERMINAL, &TraceInfo::strTerminalLocation),
+        dlgbind::ComboConvert(W::IDC_BUILD_CONDITION, &TraceInfo::strBuildCondition,
+                              waveinfo::BuildConditionIndex, waveinfo::BuildConditionCode),
+        dlgbind::Text(W::IDC_COMMENT, &TraceInfo::strComment),
+    };
+    return kRows;
+}
+
+}  // namespace
+
 CWaveInformation::CWaveInformation(platform::CWnd* parent) : CDialog(Template(), parent) {
     const std::time_t now = std::time(nullptr);
     localtime_r(&now, &m_tmCreated);
@@ -67,18 +93,7 @@ bool CWaveInformation::OnInitDialog() {
     }
 
     const TraceSlot& slot = theApp.CurrentSlot();
-    const TraceInfo& info = slot.Info;
-    SetItemText(IDC_CORPORATION, info.strCorporation);
-    SetItemText(IDC_OPERATOR, info.strOperator);
-    SetItemText(IDC_CABLE_ID, info.strCableId);
-    SetItemText(IDC_FIBER_NUMBER, waveinfo::FiberNumberText(info.nFiberNumber));
-    SetCurSel(IDC_FIBER_TYPE, waveinfo::FiberTypeIndex(info.nFiberType));
-    if (info.nDirection == 0) SetCheck(IDC_DIR_OE, platform::BST_CHECKED);
-    if (info.nDirection == 1) SetCheck(IDC_DIR_EO, platform::BST_CHECKED);
-    SetItemText(IDC_ORIGIN, info.strOriginLocation);
-    SetItemText(IDC_TERMINAL, info.strTerminalLocation);
-    SetCurSel(IDC_BUILD_CONDITION, waveinfo::BuildConditionIndex(info.strBuildCondition));
-    SetItemText(IDC_COMMENT, info.strComment);
+    dlgbind::ShowRecord(*this, slot.Info, InformationBindings());
 
     platform::SetDateTimeFormat(*this, IDC_TIME, "HH:mm:ss");
     if (lang == 0) platform::SetDateTimeFormat(*this, IDC_DATE, "MM-dd-yyyy");
@@ -107,17 +122,7 @@ bool CWaveInformation::OnInitDialog() {
 
 void CWaveInformation::OnOK() {
     TraceInfo& info = theApp.CurrentSlot().Info;
-    info.strCorporation = ItemText(IDC_CORPORATION);
-    info.strOperator = ItemText(IDC_OPERATOR);
-    info.strCableId = ItemText(IDC_CABLE_ID);
-    info.nFiberNumber = waveinfo::FiberNumberFromText(ItemText(IDC_FIBER_NUMBER));
-    info.strOriginLocation = ItemText(IDC_ORIGIN);
-    info.strTerminalLocation = ItemText(IDC_TERMINAL);
-    info.strComment = ItemText(IDC_COMMENT);
-    if (GetCheck(IDC_DIR_OE) == platform::BST_CHECKED) info.nDirection = 0;
-    if (GetCheck(IDC_DIR_EO) == platform::BST_CHECKED) info.nDirection = 1;
-    info.nFiberType = waveinfo::FiberTypeCode(GetCurSel(IDC_FIBER_TYPE));
-    info.strBuildCondition = waveinfo::BuildConditionCode(GetCurSel(IDC_BUILD_CONDITION));
+    dlgbind::TakeRecord(*this, info, InformationBindings());
     const platform::SystemTime date = platform::GetDateTime(*this, IDC_DATE);
     const platform::SystemTime time = platform::GetDateTime(*this, IDC_TIME);
     info.dtTest =
