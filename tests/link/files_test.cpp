@@ -168,4 +168,17 @@ TEST_F(FilesTest, BlockFieldInUpperCaseAndShortBlocksFilledWithZeros) {
     EXPECT_EQ(messages.Count(), 3u);
 }
 
+// Entries are 52 characters, however many bytes a name takes: a Chinese
+// name in the middle of a page leaves the names after it in place.
+TEST_F(FilesTest, ChineseNameInTheMiddleOfAPage) {
+    sim.Update([](otdrsim::InstrumentState& s) {
+        s.storage.files.folders[0].files = {{"A.SOR", "a"},
+                                            {platform::ToAnsi("曲线测试.sor"), "b"},
+                                            {"B.SOR", "c"},
+                                            {platform::ToAnsi("光纤.sor"), "d"}};
+    });
+    EXPECT_EQ(ListFolder(command, 0),
+              (std::vector<std::string>{"A.SOR", "曲线测试.sor", "B.SOR", "光纤.sor"}));
+}
+
 }  // namespace

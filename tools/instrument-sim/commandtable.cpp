@@ -1,6 +1,7 @@
 #include "commandtable.h"
 
 #include <bit>
+#include <climits>
 #include <cstdio>
 
 namespace otdrsim {
@@ -11,7 +12,9 @@ CommandTable BuildCommandTable() {
     RegisterSamplingCommands(table);
     RegisterScreenCommands(table);
     RegisterFileCommands(table);
-    RegisterTableCommands(table);
+    RegisterRespondCommands(table);
+    RegisterSpliceCommands(table);
+    RegisterZeroCommands(table);
     RegisterDistanceCommands(table);
     RegisterColorCommands(table);
     return table;
@@ -46,7 +49,7 @@ float FloatAt(std::string_view bytes, size_t offset) {
 }
 
 int HexNumber(std::string_view text) {
-    int value = 0;
+    long long value = 0;
     for (char c : text) {
         int d = c >= '0' && c <= '9'   ? c - '0'
                 : c >= 'a' && c <= 'f' ? c - 'a' + 10
@@ -54,8 +57,9 @@ int HexNumber(std::string_view text) {
                                        : -1;
         if (d < 0) return -1;
         value = value * 16 + d;
+        if (value > INT_MAX) return -1;
     }
-    return text.empty() ? -1 : value;
+    return text.empty() ? -1 : static_cast<int>(value);
 }
 
 std::string Field(std::string_view text, size_t pos, size_t width) {

@@ -3,6 +3,11 @@
 // registered family by family (one source file per family). A handler reads
 // the request, changes the instrument's state and returns the reply bytes, or
 // nothing when the instrument does not answer.
+//
+// Handlers take no argument on trust: a request the instrument cannot take
+// (a number that is not hexadecimal or does not fit, a field cut short, a
+// packet beyond the instrument's table) changes nothing and is left
+// unanswered, as an unknown command is; the program then sees its time-out.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -15,8 +20,8 @@
 namespace otdrsim {
 
 // How a command's request comes over a stream: a text (ending in NUL, CR and
-// LF), a 5,000-byte frame followed by CR and LF, or either (a text no longer
-// than the command's longest text form, else a frame).
+// LF), a 5,000-byte frame followed by CR and LF, or either (told apart by the
+// frame's layout, FrameLayout).
 enum class RequestForm { Text, Frame, Either };
 
 constexpr size_t FRAME_BYTES = 5000;
@@ -30,22 +35,33 @@ struct Request {
     bool frame = false;
 };
 
+// The layout of a frame that may also come as a text: after its keyword, so
+// many characters of fields (no NUL among them), then so many bytes of data
+// (any bytes), then NUL bytes up to the frame's 5,000.
+struct FrameLayout {
+    size_t text = 0;
+    size_t data = 0;
+};
+
+// What a handler returns for a request it does not answer.
+inline constexpr std::nullopt_t NO_ANSWER = std::nullopt;
+
 using Handler = std::function<std::optional<std::string>(const Request&, InstrumentState&)>;
 
 struct CommandSpec {
     RequestForm form = RequestForm::Text;
-    // For RequestForm::Either: the longest request text of the text form.
-    size_t maxTextLength = 0;
+    // For RequestForm::Either: the layout of the frame form.
+    FrameLayout frame;
     Handler handler;
 };
 
 class CommandTable {
 public:
     void Add(const std::string& keyword, Handler handler) {
-        Add(keyword, RequestForm::Text, 0, std::move(handler));
+        Add(keyword, RequestForm::Text, {}, std::move(handler));
     }
-    void Add(const std::string& keyword, RequestForm form, size_t maxTextLength, Handler handler) {
-        specs_[keyword] = CommandSpec{form, maxTextLength, std::move(handler)};
+    void Add(const std::string& keyword, RequestForm form, FrameLayout frame, Handler handler) {
+        specs_[keyword] = CommandSpec{form, frame, std::move(handler)};
     }
     const CommandSpec* Find(std::string_view keyword) const {
         auto it = specs_.find(std::string(keyword));
@@ -64,7 +80,9 @@ void RegisterDeviceCommands(CommandTable& table);
 void RegisterSamplingCommands(CommandTable& table);
 void RegisterScreenCommands(CommandTable& table);
 void RegisterFileCommands(CommandTable& table);
-void RegisterTableCommands(CommandTable& table);
+void RegisterRespondCommands(CommandTable& table);
+void RegisterSpliceCommands(CommandTable& table);
+void RegisterZeroCommands(CommandTable& table);
 void RegisterDistanceCommands(CommandTable& table);
 void RegisterColorCommands(CommandTable& table);
 
@@ -77,8 +95,8 @@ std::string Hex(unsigned value, int width);
 std::string FloatBytes(float value);
 // The value of four little-endian bytes at offset of bytes (0 where missing).
 float FloatAt(std::string_view bytes, size_t offset);
-// The value of hexadecimal digits (either case); -1 for an empty text or
-// any other character.
+// The value of hexadecimal digits (either case); -1 for an empty text, any
+// other character, or a value above INT_MAX.
 int HexNumber(std::string_view text);
 // The field at pos of text, shorter or empty where text ends.
 std::string Field(std::string_view text, size_t pos, size_t width);

@@ -21,6 +21,9 @@ constexpr size_t TEXT_TERMINATOR_LENGTH = 3;
 const std::string TEXT_TERMINATOR("\0\r\n", 3);
 // A request longer than this without its terminator is taken as it is.
 constexpr size_t MAX_PENDING = 20000;
+// A request that may still be the start of a frame is taken as the text it
+// already is when no more bytes come within this time.
+constexpr auto QUIET = std::chrono::milliseconds(100);
 
 sockaddr_in Loopback(uint16_t port) {
     sockaddr_in sa{};
@@ -59,6 +62,20 @@ std::string KeywordOf(std::string_view bytes) {
         if (bytes[i] == '?') return std::string(bytes.substr(0, i + 1));
     }
     return {};
+}
+
+// Whether bytes can be a frame of layout, or the start of one: the fields
+// hold no NUL, everything after the data up to the frame's end is NUL, and
+// CR and LF follow the 5,000 bytes.
+bool FitsFrame(std::string_view bytes, size_t keywordLength, FrameLayout layout) {
+    const size_t textEnd = std::min(bytes.size(), keywordLength + layout.text);
+    if (keywordLength < textEnd &&
+        bytes.substr(keywordLength, textEnd - keywordLength).find('\0') != std::string_view::npos)
+        return false;
+    const size_t dataEnd = keywordLength + layout.text + layout.data;
+    for (size_t i = dataEnd; i < std::min(bytes.size(), FRAME_BYTES); ++i)
+        if (bytes[i] != '\0') return false;
+    return bytes.size() < FRAME_WIRE_BYTES || bytes.substr(FRAME_BYTES, 2) == "\r\n";
 }
 
 }  // namespace
@@ -213,27 +230,39 @@ void InstrumentSim::TcpLoop() {
 }
 
 void InstrumentSim::Serve(int fd) {
+    using Clock = std::chrono::steady_clock;
     std::string pending;
     std::vector<char> buffer(65536);
     auto send = [fd](const std::string& bytes) { return SendAll(fd, bytes); };
+    // Answers every whole request in pending; false when the connection is
+    // to end.
+    auto answer = [&](bool quiet) {
+        Request request;
+        while (ExtractRequest(pending, request, quiet)) {
+            if (Process(request, send) == Outcome::Close) return false;
+            if (stop_) return false;
+        }
+        return true;
+    };
+    Clock::time_point lastBytes = Clock::now();
     while (!stop_) {
         if (drop_.exchange(false)) return;
         ApplyListenerState();
         pollfd p{fd, POLLIN, 0};
         int r = ::poll(&p, 1, TICK_MS);
         if (r < 0 && errno != EINTR) return;
-        if (r <= 0) continue;
+        if (r <= 0) {
+            if (!pending.empty() && Clock::now() - lastBytes >= QUIET && !answer(true)) return;
+            continue;
+        }
         ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
         if (n <= 0) {
             if (n < 0 && errno == EINTR) continue;
             return;
         }
+        lastBytes = Clock::now();
         pending.append(buffer.data(), static_cast<size_t>(n));
-        Request request;
-        while (ExtractRequest(pending, request)) {
-            if (Process(request, send) == Outcome::Close) return;
-            if (stop_) return;
-        }
+        if (!answer(false)) return;
     }
 }
 
@@ -247,11 +276,7 @@ void InstrumentSim::UdpLoop() {
         ssize_t n = ::recvfrom(udpFd_, buffer.data(), buffer.size(), 0,
                                reinterpret_cast<sockaddr*>(&peer), &len);
         if (n <= 0) continue;
-        std::string bytes(buffer.data(), static_cast<size_t>(n));
-        // One datagram is one request; a frame is one of frame size.
-        const CommandSpec* spec = table_.Find(KeywordOf(bytes));
-        bool frame = spec && spec->form != RequestForm::Text && bytes.size() == FRAME_WIRE_BYTES;
-        Request request = ParseRequest(std::move(bytes), frame);
+        Request request = DatagramRequest(std::string(buffer.data(), static_cast<size_t>(n)));
         int fd = udpFd_;
         auto send = [fd, peer](const std::string& reply) {
             return ::sendto(fd, reply.data(), reply.size(), 0,
@@ -259,6 +284,40 @@ void InstrumentSim::UdpLoop() {
         };
         Process(request, send);
     }
+}
+
+Request InstrumentSim::DatagramRequest(std::string bytes) const {
+    // One datagram is one request; a frame is one of frame size and, for a
+    // command that also comes as a text, of the frame's layout.
+    const std::string keyword = KeywordOf(bytes);
+    const CommandSpec* spec = table_.Find(keyword);
+    bool frame =
+        spec && spec->form != RequestForm::Text && bytes.size() == FRAME_WIRE_BYTES &&
+        (spec->form == RequestForm::Frame || FitsFrame(bytes, keyword.size(), spec->frame));
+    return ParseRequest(std::move(bytes), frame);
+}
+
+std::vector<std::string> InstrumentSim::AnswerStream(std::string bytes) {
+    std::vector<std::string> replies;
+    auto keep = [&replies](const std::string& reply) {
+        replies.push_back(reply);
+        return true;
+    };
+    Request request;
+    for (bool quiet : {false, true}) {
+        while (ExtractRequest(bytes, request, quiet))
+            if (Process(request, keep) == Outcome::Close) return replies;
+    }
+    return replies;
+}
+
+std::vector<std::string> InstrumentSim::AnswerDatagram(std::string bytes) {
+    std::vector<std::string> replies;
+    Process(DatagramRequest(std::move(bytes)), [&replies](const std::string& reply) {
+        replies.push_back(reply);
+        return true;
+    });
+    return replies;
 }
 
 Request InstrumentSim::ParseRequest(std::string bytes, bool frame) const {
@@ -278,7 +337,7 @@ Request InstrumentSim::ParseRequest(std::string bytes, bool frame) const {
     return r;
 }
 
-bool InstrumentSim::ExtractRequest(std::string& pending, Request& request) const {
+bool InstrumentSim::ExtractRequest(std::string& pending, Request& request, bool quiet) const {
     if (pending.empty()) return false;
     auto take = [&](size_t length, bool frame) {
         request = ParseRequest(pending.substr(0, length), frame);
@@ -294,15 +353,13 @@ bool InstrumentSim::ExtractRequest(std::string& pending, Request& request) const
         return take(FRAME_WIRE_BYTES, true);
     }
     size_t end = pending.find(TEXT_TERMINATOR);
-    if (form == RequestForm::Either) {
-        // A text form ends within its longest text; anything else is a frame,
-        // taken whole even where it holds NUL, CR and LF bytes.
-        size_t limit = spec->maxTextLength;
-        if (end != std::string::npos && end <= limit)
-            return take(end + TEXT_TERMINATOR_LENGTH, false);
-        if (pending.size() < limit + TEXT_TERMINATOR_LENGTH) return false;
-        if (pending.size() < FRAME_WIRE_BYTES) return false;
-        return take(FRAME_WIRE_BYTES, true);
+    if (form == RequestForm::Either && FitsFrame(pending, keyword.size(), spec->frame)) {
+        // The frame is taken whole, even where its data holds NUL, CR and LF.
+        if (pending.size() >= FRAME_WIRE_BYTES) return take(FRAME_WIRE_BYTES, true);
+        // A text that ends inside the frame's data bytes, with nothing after
+        // it yet, could still be the start of a frame.
+        if (end != std::string::npos && quiet) return take(end + TEXT_TERMINATOR_LENGTH, false);
+        return false;
     }
     if (end != std::string::npos) return take(end + TEXT_TERMINATOR_LENGTH, false);
     if (pending.size() >= MAX_PENDING) return take(pending.size(), false);

@@ -6,7 +6,8 @@
 //
 // It takes one TCP connection at a time. A text request ends at its NUL, CR
 // and LF; a frame request is always taken as its whole 5,002 bytes, whatever
-// bytes it holds. Every request is recorded byte for byte. Fault plans spoil
+// bytes it holds. Where a command comes in both forms, the frame's layout
+// tells them apart. Every request is recorded byte for byte. Fault plans spoil
 // chosen replies: late, split, with trailing bytes, with a wrong echo, not at
 // all, or with the connection closed.
 #include <atomic>
@@ -71,6 +72,13 @@ public:
     // The address of each TCP peer accepted, in order.
     std::vector<std::string> PeerAddresses() const;
 
+    // The server's dispatch without its sockets, for fuzzing: answers the
+    // requests in bytes as the TCP connection (a stream, where what is left
+    // at the end waits as after a pause) or the UDP socket (one datagram)
+    // would, and returns the replies in order.
+    std::vector<std::string> AnswerStream(std::string bytes);
+    std::vector<std::string> AnswerDatagram(std::string bytes);
+
     InstrumentState State() const;
     void Update(const std::function<void(InstrumentState&)>& change);
 
@@ -83,9 +91,11 @@ private:
     bool ApplyListenerState();
     bool OpenListener();
     // Takes one whole request off the front of pending; false when more bytes
-    // are needed.
-    bool ExtractRequest(std::string& pending, Request& request) const;
+    // are needed. quiet: no bytes have come for a while, so a text that could
+    // still grow into a frame is a text.
+    bool ExtractRequest(std::string& pending, Request& request, bool quiet) const;
     Request ParseRequest(std::string bytes, bool frame) const;
+    Request DatagramRequest(std::string bytes) const;
     Outcome Process(const Request& request, const std::function<bool(const std::string&)>& send);
     std::optional<FaultPlan> TakeFault(const std::string& keyword);
     // Sleeps ms, or less when the simulator stops; false when stopping.

@@ -9,6 +9,16 @@ bool InstrumentState::SpeaksSK7710Form() const {
     return model == "SK7710" || model == "RM5400";
 }
 
+Generation InstrumentState::GenerationOf(const std::string& modelName) {
+    return modelName == "RM5100" ? Generation::Older : Generation::Newer;
+}
+
+void InstrumentState::SetGeneration(Generation generation) {
+    const int packets = generation == Generation::Older ? 1 : 4;
+    storage.zeroPackets = packets;
+    storage.distancePackCount = packets;
+}
+
 InstrumentState InstrumentState::ForModel(const std::string& modelName, int points) {
     InstrumentState s;
     s.model = modelName;
@@ -34,6 +44,7 @@ InstrumentState InstrumentState::ForModel(const std::string& modelName, int poin
     p.resolution = "0";
     p.scatterCoeff = -79.0f;
     s.MakeTrace(points);
+    s.SetGeneration(GenerationOf(modelName));
     return s;
 }
 

@@ -33,6 +33,11 @@ struct SamplingParameters {
     float scatterCoeff = 0.0f;
 };
 
+// The two instrument generations. The older keeps a 64-entry zero-drift
+// table in one block and a single-block distance table, and has no standby
+// setting; the newer keeps both tables in four packets.
+enum class Generation { Older, Newer };
+
 struct InstrumentState {
     // Identity and versions.
     std::string model;
@@ -90,8 +95,15 @@ struct InstrumentState {
     // and the raw scatter coefficient.
     bool SpeaksSK7710Form() const;
 
-    // A fresh instrument of the model, with a measured trace of points
-    // samples.
+    // The generation a model belongs to: RM5100 is of the older, RM6100 of
+    // the newer; any other model is taken as the newer unless told.
+    static Generation GenerationOf(const std::string& model);
+    // Makes the instrument one of generation: its zero-drift and distance
+    // packet counts (1 or 4).
+    void SetGeneration(Generation generation);
+
+    // A fresh instrument of the model and its generation, with a measured
+    // trace of points samples.
     static InstrumentState ForModel(const std::string& model, int points = 16000);
     // Replaces the trace with a synthetic fibre of points samples and its
     // events.

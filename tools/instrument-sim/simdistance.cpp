@@ -10,6 +10,16 @@ namespace {
 
 constexpr size_t PACKET_BYTES = 600;
 constexpr size_t PACKET_NUMBER_WIDTH = 2;
+// Packet numbers and counts are two hexadecimal digits.
+constexpr int MAX_PACKETS = 0xff;
+
+// The packet number or count at the start of text when it fits two
+// hexadecimal digits; -1 otherwise.
+int TwoDigitNumber(std::string_view text) {
+    if (text.size() < PACKET_NUMBER_WIDTH) return -1;
+    int n = HexNumber(text.substr(0, PACKET_NUMBER_WIDTH));
+    return n <= MAX_PACKETS ? n : -1;
+}
 
 std::string Packet(const std::string& table, size_t p) {
     std::string bytes;
@@ -43,7 +53,7 @@ void RegisterDistanceCommands(CommandTable& table) {
                   return EchoOf(r.keyword) + s.storage.distanceBlock;
               });
     // The instrument takes as many bytes as its own table has and repeats them.
-    table.Add("3051MODIfy:WPARameter:DISTance?", RequestForm::Frame, 0,
+    table.Add("3051MODIfy:WPARameter:DISTance?", RequestForm::Frame, {},
               [](const Request& r, InstrumentState& s) -> std::optional<std::string> {
                   std::string& block = s.storage.distanceBlock;
                   block = r.argument.substr(0, std::min(block.size(), r.argument.size()));
@@ -56,13 +66,17 @@ void RegisterDistanceCommands(CommandTable& table) {
               });
     table.Add("3091MODIfy:WPARameter:DISTance:PACKsum?",
               [](const Request& r, InstrumentState& s) -> std::optional<std::string> {
-                  int count = HexNumber(r.argument);
-                  if (count >= 0) s.storage.distancePackCount = count;
+                  int count =
+                      r.argument.size() == PACKET_NUMBER_WIDTH ? TwoDigitNumber(r.argument) : -1;
+                  if (count < 0) return NO_ANSWER;
+                  s.storage.distancePackCount = count;
                   return EchoOf(r.keyword);
               });
     table.Add("3092MODIfy:RPARameter:DISTance?",
               [](const Request& r, InstrumentState& s) -> std::optional<std::string> {
-                  int p = std::max(0, HexNumber(r.argument));
+                  if (r.argument.size() != PACKET_NUMBER_WIDTH) return NO_ANSWER;
+                  int p = TwoDigitNumber(r.argument);
+                  if (p < 0) return NO_ANSWER;
                   // A whole packet, but its echo in the wrong case.
                   const std::string echo = p == s.storage.failDistancePacket
                                                ? std::string("3092MODIFY:RPARameter:DISTance.")
@@ -70,18 +84,16 @@ void RegisterDistanceCommands(CommandTable& table) {
                   return echo + r.argument +
                          Packet(s.storage.distancePackets, static_cast<size_t>(p));
               });
-    table.Add("3093MODIfy:WPARameter:DISTance?", RequestForm::Frame, 0,
+    table.Add("3093MODIfy:WPARameter:DISTance?", RequestForm::Frame, {},
               [](const Request& r, InstrumentState& s) -> std::optional<std::string> {
                   const std::string packNo = Field(r.argument, 0, PACKET_NUMBER_WIDTH);
-                  int p = HexNumber(packNo);
-                  if (p >= 0) {
-                      std::string& packets = s.storage.distancePackets;
-                      size_t at = static_cast<size_t>(p) * PACKET_BYTES;
-                      if (packets.size() < at + PACKET_BYTES)
-                          packets.resize(at + PACKET_BYTES, '\0');
-                      packets.replace(at, PACKET_BYTES,
-                                      Field(r.argument, PACKET_NUMBER_WIDTH, PACKET_BYTES));
-                  }
+                  int p = TwoDigitNumber(packNo);
+                  if (p < 0) return NO_ANSWER;
+                  std::string& packets = s.storage.distancePackets;
+                  size_t at = static_cast<size_t>(p) * PACKET_BYTES;
+                  if (packets.size() < at + PACKET_BYTES) packets.resize(at + PACKET_BYTES, '\0');
+                  packets.replace(at, PACKET_BYTES,
+                                  Field(r.argument, PACKET_NUMBER_WIDTH, PACKET_BYTES));
                   return EchoOf(r.keyword) + packNo;
               });
 

@@ -27,6 +27,22 @@ const SimFile* FindFile(const InstrumentState& s, std::string name) {
     return nullptr;
 }
 
+// The first characters of a code page 936 name (a lead byte from 0x81 and
+// the byte after it are one character), padded with blanks to that many
+// characters.
+std::string NameEntry(std::string_view name, size_t characters, bool pad) {
+    size_t at = 0;
+    size_t count = 0;
+    while (at < name.size() && count < characters) {
+        const bool lead = static_cast<unsigned char>(name[at]) >= 0x81 && at + 1 < name.size();
+        at += lead ? 2 : 1;
+        ++count;
+    }
+    std::string entry(name.substr(0, at));
+    if (pad) entry.append(characters - count, ' ');
+    return entry;
+}
+
 }  // namespace
 
 void RegisterFileCommands(CommandTable& table) {
@@ -44,7 +60,7 @@ void RegisterFileCommands(CommandTable& table) {
                       path = folders[static_cast<size_t>(index)].path;
                   return EchoOf(r.keyword) + r.argument.substr(0, 4) + path;
               });
-    table.Add("2070FILE:SENDPATH?", RequestForm::Frame, 0,
+    table.Add("2070FILE:SENDPATH?", RequestForm::Frame, {},
               [](const Request& r, InstrumentState& s) -> std::optional<std::string> {
                   std::string path = r.argument.substr(std::min(PATH_AT, r.argument.size()));
                   path = path.substr(0, path.find('\0'));
@@ -72,12 +88,10 @@ void RegisterFileCommands(CommandTable& table) {
                   size_t per = static_cast<size_t>(std::max(1, s.storage.files.namesPerPage));
                   size_t first = static_cast<size_t>(page) * per;
                   size_t end = std::min(folder->files.size(), first + per);
-                  for (size_t i = first; i < end; ++i) {
-                      std::string name = folder->files[i].name.substr(0, NAME_ENTRY);
-                      // Every entry but the last is padded with blanks.
-                      if (i + 1 < end) name.resize(NAME_ENTRY, ' ');
-                      reply += name;
-                  }
+                  // Entries of 52 characters; every one but the last is padded
+                  // with blanks.
+                  for (size_t i = first; i < end; ++i)
+                      reply += NameEntry(folder->files[i].name, NAME_ENTRY, i + 1 < end);
                   return reply;
               });
     table.Add("2030FILE:RFILesize?",

@@ -45,8 +45,8 @@ constexpr std::array<LayoutField, 13> SK7710_LAYOUT{{{&P::mode, 1},
                                                      {&P::noiseOffset, 4},
                                                      {&P::resolution, 1}}};
 constexpr size_t SK7710_TEXT = 28;
-// The longest plain 1030 request text: keyword (32) and 26 characters.
-constexpr size_t PLAIN_WRITE_MAX_TEXT = 58;
+// The 1030 frame: the SK7710 fields, then the scatter coefficient.
+constexpr FrameLayout SAMPLING_FRAME{SK7710_TEXT, 4};
 
 // A field the request leaves out (the plain form's resolution) keeps the
 // instrument's own value.
@@ -80,23 +80,6 @@ void PutEvent(std::string& out, const EventRecord& e) {
     u16(e.endPoint);
 }
 
-int HexValue(std::string_view text) {
-    int value = 0;
-    for (char c : text) {
-        int d;
-        if (c >= '0' && c <= '9')
-            d = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            d = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F')
-            d = c - 'A' + 10;
-        else
-            return -1;
-        value = value * 16 + d;
-    }
-    return text.empty() ? -1 : value;
-}
-
 int PacketCount(const InstrumentState& s) {
     int per = std::max(1, s.packetSamples);
     return (static_cast<int>(s.samples.size()) + per - 1) / per;
@@ -105,7 +88,7 @@ int PacketCount(const InstrumentState& s) {
 }  // namespace
 
 void RegisterSamplingCommands(CommandTable& table) {
-    table.Add("1030CURRent:SAMPling:SPARameter?", RequestForm::Either, PLAIN_WRITE_MAX_TEXT,
+    table.Add("1030CURRent:SAMPling:SPARameter?", RequestForm::Either, SAMPLING_FRAME,
               [](const Request& r, InstrumentState& s) -> std::optional<std::string> {
                   if (r.frame) {
                       Cut(r.argument.substr(0, SK7710_TEXT), SK7710_LAYOUT, s.sampling);
@@ -177,9 +160,11 @@ void RegisterSamplingCommands(CommandTable& table) {
               });
     table.Add("1090CURRent:SAMPling:DATAs?",
               [](const Request& r, InstrumentState& s) -> std::optional<std::string> {
+                  int packet = HexNumber(r.argument);
+                  if (packet < 0) return NO_ANSWER;
+                  // A packet beyond the trace is empty.
                   std::string reply = EchoOf(r.keyword) + r.argument;
-                  int packet = HexValue(r.argument);
-                  if (packet < 0 || packet >= PacketCount(s)) return reply + "0000";
+                  if (packet >= PacketCount(s)) return reply + "0000";
                   size_t per = static_cast<size_t>(std::max(1, s.packetSamples));
                   size_t first = static_cast<size_t>(packet) * per;
                   reply += Hex(static_cast<unsigned>(per * 4), 4);
@@ -211,9 +196,9 @@ void RegisterSamplingCommands(CommandTable& table) {
     table.Add(
         "1101CURRent:SAMPling:EVENts?",
         [](const Request& r, InstrumentState& s) -> std::optional<std::string> {
-            int packet = HexValue(r.argument);
-            size_t first =
-                packet < 0 ? s.events.size() : static_cast<size_t>(packet) * EVENTS_PER_PACKET;
+            int packet = HexNumber(r.argument);
+            if (packet < 0) return NO_ANSWER;
+            size_t first = static_cast<size_t>(packet) * EVENTS_PER_PACKET;
             size_t count =
                 first < s.events.size() ? std::min(EVENTS_PER_PACKET, s.events.size() - first) : 0;
             std::string records;
@@ -227,7 +212,7 @@ void RegisterSamplingCommands(CommandTable& table) {
                   return EchoOf(r.keyword) + s.displayExcurs + s.displayMin +
                          FloatBytes(s.excursValue) + FloatBytes(s.totalLossValue);
               });
-    table.Add("1160CURRent:SAMPling:WDIStoffset?", RequestForm::Frame, 0,
+    table.Add("1160CURRent:SAMPling:WDIStoffset?", RequestForm::Frame, {},
               [](const Request& r, InstrumentState& s) -> std::optional<std::string> {
                   const std::string& a = r.argument;
                   s.displayExcurs = a.size() > 0 ? a[0] : '0';

@@ -26,20 +26,21 @@ void RegisterScreenCommands(CommandTable& table) {
                   const ScreenState& screen = s.storage.screen;
                   const std::string packNo = r.argument;
                   int p = HexNumber(packNo);
+                  if (p < 0) return NO_ANSWER;
                   std::string data;
                   size_t per = std::max<size_t>(1, screen.packetBytes);
-                  if (p >= 0 && static_cast<size_t>(p) * per < screen.image.size())
+                  if (static_cast<size_t>(p) * per < screen.image.size())
                       data = screen.image.substr(static_cast<size_t>(p) * per, per);
                   return EchoOf(r.keyword) + packNo + Hex(static_cast<unsigned>(data.size()), 4) +
                          data;
               });
-    table.Add("1021SCREen:IMAGe:BMP:WDATAs?", RequestForm::Frame, 0,
+    table.Add("1021SCREen:IMAGe:BMP:WDATAs?", RequestForm::Frame, {},
               [](const Request& r, InstrumentState& s) -> std::optional<std::string> {
                   const std::string packNo = Field(r.argument, 0, PACKET_NUMBER_WIDTH);
                   int p = HexNumber(packNo);
-                  if (p >= 0)
-                      s.storage.screen.uploaded[p] =
-                          Field(r.argument, PACKET_NUMBER_WIDTH, UPLOAD_DATA_BYTES);
+                  if (p < 0) return NO_ANSWER;
+                  s.storage.screen.uploaded[p] =
+                      Field(r.argument, PACKET_NUMBER_WIDTH, UPLOAD_DATA_BYTES);
                   return EchoOf(r.keyword) + packNo;
               });
 }

@@ -1,5 +1,5 @@
-// Calibration tables: frequency-response rows, splice sets, the zero-drift
-// table in both forms and the temperature-drift values (codes 3010 to 3120).
+// The zero-drift table in both forms and the temperature-drift values (codes
+// 3030 to 3041).
 #include <algorithm>
 
 #include "commandtable.h"
@@ -7,10 +7,11 @@
 namespace otdrsim {
 namespace {
 
-constexpr size_t RESPOND_ROW = 69;
-constexpr size_t SPLICE_SET = 102;
 constexpr size_t ZERO_ENTRY = 14;
 constexpr size_t ZERO_PACKET = 64;
+// The largest table the instrument holds: four packets of 64 entries.
+constexpr int ZERO_MAX_PACKETS = 4;
+constexpr size_t PACKET_NUMBER_WIDTH = 2;
 
 std::string ZeroEntries(const InstrumentState& s, size_t first) {
     std::string text;
@@ -29,49 +30,33 @@ void StoreZeroEntries(InstrumentState& s, size_t first, std::string_view block) 
     }
 }
 
+// The packet number at the start of text when it names a packet of the
+// instrument's table; -1 otherwise.
+int PacketNumber(std::string_view text) {
+    int p = HexNumber(text.substr(0, std::min(text.size(), PACKET_NUMBER_WIDTH)));
+    return p >= 0 && p < ZERO_MAX_PACKETS ? p : -1;
+}
+
 }  // namespace
 
-void RegisterTableCommands(CommandTable& table) {
-    table.Add("3010MODIfy:WPARameter?",
-              [](const Request& r, InstrumentState& s) -> std::optional<std::string> {
-                  if (r.argument.size() == RESPOND_ROW)
-                      s.storage.respondRows[r.argument.substr(0, 3)] = r.argument;
-                  return EchoOf(r.keyword);
-              });
-    table.Add("3020MODIfy:RPARameter?",
-              [](const Request& r, InstrumentState& s) -> std::optional<std::string> {
-                  const std::string key = Field(r.argument, 0, 3);
-                  auto it = s.storage.respondRows.find(key);
-                  return EchoOf(r.keyword) +
-                         (it != s.storage.respondRows.end() ? it->second : DefaultRespondRow(key));
-              });
-    table.Add("3110MODIfy:WPARameter?",
-              [](const Request& r, InstrumentState& s) -> std::optional<std::string> {
-                  if (r.argument.size() == SPLICE_SET)
-                      s.storage.spliceSets[r.argument.substr(0, 5)] = r.argument;
-                  return EchoOf(r.keyword);
-              });
-    table.Add("3120MODIfy:RPARameter?",
-              [](const Request& r, InstrumentState& s) -> std::optional<std::string> {
-                  const std::string key = Field(r.argument, 0, 5);
-                  auto it = s.storage.spliceSets.find(key);
-                  return EchoOf(r.keyword) +
-                         (it != s.storage.spliceSets.end() ? it->second : DefaultSpliceSet(key));
-              });
-
+void RegisterZeroCommands(CommandTable& table) {
     table.Add("3030MODIfy:RPARameter:ZERO:PACKsum?",
               [](const Request& r, InstrumentState& s) -> std::optional<std::string> {
                   return EchoOf(r.keyword) + Hex(static_cast<unsigned>(s.storage.zeroPackets), 2);
               });
+    // The count is two hexadecimal digits.
     table.Add("3031MODIfy:WPARameter:ZERO:PACKsum?",
               [](const Request& r, InstrumentState& s) -> std::optional<std::string> {
                   int count = HexNumber(r.argument);
-                  if (count >= 0) s.storage.zeroPackets = count;
+                  if (count < 0 || count > 0xff) return NO_ANSWER;
+                  s.storage.zeroPackets = count;
                   return EchoOf(r.keyword);
               });
     table.Add("3032MODIfy:RPARameter:ZERO?",
               [](const Request& r, InstrumentState& s) -> std::optional<std::string> {
-                  int p = std::max(0, HexNumber(r.argument));
+                  if (r.argument.size() != PACKET_NUMBER_WIDTH) return NO_ANSWER;
+                  int p = PacketNumber(r.argument);
+                  if (p < 0) return NO_ANSWER;
                   // A whole packet, but its echo in the wrong case.
                   const std::string echo = p == s.storage.failZeroPacket
                                                ? std::string("3032MODIFY:RPARameter:ZERO.")
@@ -80,10 +65,11 @@ void RegisterTableCommands(CommandTable& table) {
               });
     table.Add("3033MODIfy:WPARameter:ZERO?",
               [](const Request& r, InstrumentState& s) -> std::optional<std::string> {
-                  int p = HexNumber(Field(r.argument, 0, 2));
-                  if (p >= 0)
-                      StoreZeroEntries(s, static_cast<size_t>(p) * ZERO_PACKET,
-                                       std::string_view(r.argument).substr(2));
+                  if (r.argument.size() < PACKET_NUMBER_WIDTH) return NO_ANSWER;
+                  int p = PacketNumber(r.argument);
+                  if (p < 0) return NO_ANSWER;
+                  StoreZeroEntries(s, static_cast<size_t>(p) * ZERO_PACKET,
+                                   std::string_view(r.argument).substr(PACKET_NUMBER_WIDTH));
                   return EchoOf(r.keyword);
               });
     table.Add("3030MODIfy:RPARameter:ZERO?",
