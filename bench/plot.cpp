@@ -1,11 +1,16 @@
 // The chart engine's frame time: Draw of 7 traces of 65,535 samples with the
-// graticule, two markers, axis texts and the legend into a 1600 x 900
-// picture, set up as the trace window sets up its screen plot. The wave layer
-// is also timed alone, drawn by pixel column (as Draw does) and with one line
-// per sample, to show what the column drawing saves.
+// graticule, two markers, axis texts and the legend into a 1600 x 900 picture
+// (the screen plot) and a 3200 x 1800 one (a report picture at printer
+// resolution), set up as the trace window sets up its screen plot. The anchor
+// beside it is the plain way of drawing the same traces: a QPainter filling
+// the picture and drawing one line per sample. The wave layer is also timed
+// alone, drawn by pixel column (as Draw does) and with one line per sample,
+// to show what the column drawing saves.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -21,8 +26,6 @@ namespace {
 
 using platform::RGB;
 
-constexpr int kWidth = 1600;
-constexpr int kHeight = 900;
 constexpr int kSamples = 65535;
 constexpr int kTraces = 7;
 
@@ -66,9 +69,9 @@ const Scene& TheScene() {
 // The screen plot's look: white ground, dotted 16 x 10 graticule, other
 // traces grey, the current one coloured, two markers with values, fixed X
 // texts and the summary legend.
-void SetUp(CDevGDI& g) {
+void SetUp(CDevGDI& g, int width, int height) {
     g.SetActiveMarkerColor(RGB(123, 255, 255));
-    g.Init(platform::CRect{0, 0, kWidth, kHeight}, nullptr, RGB(50, 50, 50), RGB(0, 255, 0), 2, 1,
+    g.Init(platform::CRect{0, 0, width, height}, nullptr, RGB(50, 50, 50), RGB(0, 255, 0), 2, 1,
            RGB(255, 255, 0), 1, RGB(255, 255, 0), RGB(0, 255, 0), 0);
     g.SetBackColor(RGB(255, 255, 255));
     g.SetGridStyle(RGB(200, 200, 123), 1, 1, false);
@@ -104,32 +107,70 @@ void SetUp(CDevGDI& g) {
 struct Target {
     platform::CDC dc;
     platform::CBitmap bitmap;
-    Target() {
+    Target(int width, int height) {
         dc.CreateCompatibleDC(nullptr);
-        bitmap.CreateCompatibleBitmap(&dc, kWidth, kHeight);
+        bitmap.CreateCompatibleBitmap(&dc, width, height);
         dc.SelectObject(bitmap);
     }
 };
 
+// Arguments: picture width and height.
 void BM_Draw(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     const Scene& scene = TheScene();
     CDevGDI g;
-    SetUp(g);
-    Target target;
+    SetUp(g, width, height);
+    Target target(width, height);
     g.m_hDC = &target.dc;
     for (auto _ : state) {
         g.Draw(scene.waves);
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_Draw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Draw)->Args({1600, 900})->Args({3200, 1800})->Unit(benchmark::kMillisecond);
+
+// The anchor: the same traces over the same plot area, drawn the plain way
+// with a QPainter (one cosmetic, unantialiased line per sample) after
+// filling the picture.
+void BM_PlainQPainterOneLinePerSample(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    const Scene& scene = TheScene();
+    const platform::CRect rc{0, 0, width, height};
+    const plot::PlotArea a = plot::PlotAreaOf(rc, 60, 15, 25, 30);
+    QImage image(width, height, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.fillRect(image.rect(), Qt::white);
+        for (int k = 0; k < kTraces; ++k) {
+            p.setPen(QPen(k == kTraces - 1 ? QColor(0, 0, 255) : QColor(128, 128, 128), 0));
+            const double* d = scene.waves[k].pData;
+            auto at = [&](int i) {
+                return QPoint(plot::IndexToX(a.L, a.W, kSamples, i),
+                              plot::ValueToY(a, rc, d[i], 0.0, 50.0));
+            };
+            QPoint from = at(0);
+            for (int i = 1; i < kSamples; ++i) {
+                const QPoint to = at(i);
+                p.drawLine(from, to);
+                from = to;
+            }
+        }
+        p.end();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_PlainQPainterOneLinePerSample)
+    ->Args({1600, 900})
+    ->Args({3200, 1800})
+    ->Unit(benchmark::kMillisecond);
 
 // The wave layer alone: 7 traces over the 1515-pixel plot of the frame.
 template <bool kByColumn>
 void WaveLayer(benchmark::State& state) {
     const Scene& scene = TheScene();
-    Target target;
-    const platform::CRect rc{0, 0, kWidth, kHeight};
+    Target target(1600, 900);
+    const platform::CRect rc{0, 0, 1600, 900};
     const plot::PlotArea a = plot::PlotAreaOf(rc, 60, 15, 25, 30);
     for (auto _ : state) {
         target.dc.FillSolidRect(rc, RGB(255, 255, 255));
