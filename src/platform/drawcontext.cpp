@@ -34,8 +34,18 @@ constexpr char kSurfaceName[] = "brenvale-draw-surface";
 
 // Pixels that contexts draw into, with the one painter that may be active on
 // them (shared by every context that draws there).
+//
+// A copy of a whole picture onto another of its size (the last step of
+// every double-buffered redraw) shares the pixels instead of copying them;
+// Qt's images are copied on their first write, so each keeps what it showed.
+// The source of such a copy is usually repainted in full next, which would
+// copy the shared pixels only to paint over them: a fill of the whole
+// picture takes fresh pixels instead, the ones the destination gave up
+// (kept as spare) when there are any, so a redraw neither copies nor
+// allocates the picture.
 struct Surface {
     QImage image;
+    QImage spare;
     std::unique_ptr<QPainter> painter;
 
     QPainter* Painter() {
@@ -48,11 +58,49 @@ struct Surface {
         return painter.get();
     }
     void EndPainter() { painter.reset(); }
+
+    // Before a fill of the whole picture: pixels of its own to write into,
+    // without copying what is about to be painted over.
+    void OwnPixelsForOverwrite() {
+        if (image.isDetached()) return;
+        EndPainter();
+        if (spare.isDetached() && spare.size() == image.size() && spare.format() == image.format())
+            image = std::move(spare);
+        else
+            image = QImage(image.size(), image.format());
+        spare = QImage();
+    }
+    // Shows the whole of from's picture, of this picture's size and format;
+    // the pixels given up become from's spare.
+    void ShareWholePicture(Surface& from) {
+        EndPainter();
+        from.EndPainter();
+        QImage old = std::exchange(image, from.image);
+        if (old.isDetached()) from.spare = std::move(old);
+    }
 };
 
 struct CBitmap::Data : Surface {};
 
 namespace {
+
+// Paints columns l..r-1 of rows t..b-1 in rgb. The first row is written a
+// few pixels at a time and then doubled by copies, the other rows are copies
+// of it: the C library's copy uses the widest stores the processor has, where
+// a loop of single pixels would store four bytes at a time.
+void FillPixels(uchar* bits, qsizetype bytesPerLine, int l, int t, int r, int b, QRgb rgb) {
+    const size_t n = static_cast<size_t>(r - l);
+    QRgb* first = reinterpret_cast<QRgb*>(bits + t * bytesPerLine) + l;
+    size_t done = std::min<size_t>(n, 16);
+    std::fill(first, first + done, rgb);
+    while (done < n) {
+        const size_t more = std::min(done, n - done);
+        std::memcpy(first + done, first, more * sizeof(QRgb));
+        done += more;
+    }
+    for (int y = t + 1; y < b; ++y)
+        std::memcpy(reinterpret_cast<QRgb*>(bits + y * bytesPerLine) + l, first, n * sizeof(QRgb));
+}
 
 // The surface of a window: what the program drew into it, painted over the
 // widget whenever it repaints.
@@ -722,15 +770,13 @@ void CDC::Impl::FillDevice(const CRect& rc, COLORREF cr) {
     }
     Surface* s = TargetSurface();
     if (!s) return;
+    const int l = std::max(rc.left, 0), r = std::min(rc.right, s->image.width());
+    const int t = std::max(rc.top, 0), b = std::min(rc.bottom, s->image.height());
+    if (r <= l || b <= t) return;
+    if (l == 0 && t == 0 && r == s->image.width() && b == s->image.height())
+        s->OwnPixelsForOverwrite();
     QImage& img = s->image;
-    const int l = std::max(rc.left, 0), r = std::min(rc.right, img.width());
-    const int t = std::max(rc.top, 0), b = std::min(rc.bottom, img.height());
-    const QRgb rgb = ToQRgb(cr) | 0xFF000000u;
-    uchar* bits = img.bits();
-    for (int y = t; y < b; ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(bits + y * img.bytesPerLine());
-        std::fill(line + l, line + std::max(l, r), rgb);
-    }
+    FillPixels(img.bits(), img.bytesPerLine(), l, t, r, b, ToQRgb(cr) | 0xFF000000u);
     Touched();
 }
 
@@ -885,9 +931,14 @@ bool CDC::BitBlt(int x, int y, int nWidth, int nHeight, const CDC* pSrcDC, int x
     clip(dx, sx, w, to.width());
     clip(dy, sy, h, to.height());
     if (w <= 0 || h <= 0) return true;
-    for (int row = 0; row < h; ++row)
-        std::memcpy(to.scanLine(dy + row) + dx * 4, from.constScanLine(sy + row) + sx * 4,
-                    static_cast<size_t>(w) * 4);
+    if (dx == 0 && dy == 0 && sx == 0 && sy == 0 && from.size() == QSize(w, h) &&
+        to.size() == QSize(w, h) && from.format() == to.format()) {
+        dst->ShareWholePicture(*src);
+    } else {
+        for (int row = 0; row < h; ++row)
+            std::memcpy(to.scanLine(dy + row) + dx * 4, from.constScanLine(sy + row) + sx * 4,
+                        static_cast<size_t>(w) * 4);
+    }
     m_p->Touched();
     return true;
 }

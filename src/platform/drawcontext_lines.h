@@ -84,10 +84,15 @@ void ForEachPixelStyled(int x0, int y0, int x1, int y1, int width, int height, I
 
     // Minor offset of step k: floor((2 k minor + major) / (2 major)), kept as
     // quotient and remainder and advanced by 2 minor per step.
+    // An unclipped start (nearly every line) needs no wide division.
     const std::int64_t den = 2 * major;
-    const __int128 num0 = static_cast<__int128>(2) * kFirst * minor + major;
-    std::int64_t off = static_cast<std::int64_t>(num0 / den);
-    std::int64_t rem = static_cast<std::int64_t>(num0 % den);
+    std::int64_t off = 0;
+    std::int64_t rem = major;
+    if (kFirst > 0) {
+        const __int128 num0 = static_cast<__int128>(2) * kFirst * minor + major;
+        off = static_cast<std::int64_t>(num0 / den);
+        rem = static_cast<std::int64_t>(num0 % den);
+    }
     for (std::int64_t k = kFirst; k <= kLast; ++k) {
         const std::int64_t m = min0 + sMin * off;
         if (m >= 0 && m < minSize && isOn(k)) {

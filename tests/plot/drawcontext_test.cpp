@@ -138,6 +138,54 @@ TEST(DrawContext, BitBltCopiesAndClips) {
     EXPECT_EQ(BoxOf(img, kRed), (platform::CRect{6, 6, 9, 9}));
 }
 
+TEST(DrawContext, AWholePictureCopyKeepsBothPicturesTheirOwnAcrossRedraws) {
+    // The redraw pattern: a scratch picture painted in full and copied
+    // whole onto the shown one, again and again, with drawing on either in
+    // between. Each must keep showing what was drawn into it.
+    Canvas scratch(13, 7), shown(13, 7);
+    for (COLORREF ground : {kRed, kWhite, kBlue}) {
+        scratch.dc.FillSolidRect({0, 0, 13, 7}, ground);
+        scratch.dc.SelectObject(CPen{PS_SOLID, 1, kBlack});
+        scratch.dc.MoveTo(2, 1);
+        scratch.dc.LineTo(2, 4);
+        shown.dc.BitBlt(0, 0, 13, 7, &scratch.dc, 0, 0);
+        shown.dc.FillSolidRect({10, 5, 12, 6}, kGrid);  // drawn on the shown picture only
+        scratch.dc.FillSolidRect({0, 0, 1, 1}, kText);  // and on the scratch one only
+        const QImage a = scratch.Image(), b = shown.Image();
+        EXPECT_EQ(Pixel(b, 2, 3), kBlack);
+        EXPECT_EQ(Pixel(b, 5, 5), ground);
+        EXPECT_EQ(Pixel(b, 10, 5), kGrid);
+        EXPECT_EQ(Pixel(b, 0, 0), ground);
+        EXPECT_EQ(Pixel(a, 10, 5), ground);
+        EXPECT_EQ(Pixel(a, 0, 0), kText);
+        EXPECT_EQ(BoxOf(b, kGrid), (platform::CRect{10, 5, 11, 5}));  // inclusive
+    }
+}
+
+TEST(DrawContext, FillSolidRectPaintsExactlyItsRectangle) {
+    // Rows of lengths around the fill's block sizes, clipped or not.
+    struct Case {
+        platform::CRect rc, painted;
+    } cases[] = {
+        {{3, 2, 4, 3}, {3, 2, 4, 3}},     {{1, 1, 18, 5}, {1, 1, 18, 5}},
+        {{0, 0, 33, 9}, {0, 0, 33, 9}},   {{5, 3, 38, 4}, {5, 3, 38, 4}},
+        {{-4, -2, 90, 3}, {0, 0, 40, 3}}, {{0, 0, 40, 12}, {0, 0, 40, 12}},
+    };
+    for (const Case& c : cases) {
+        Canvas canvas(40, 12);
+        canvas.dc.FillSolidRect({0, 0, 40, 12}, kWhite);
+        canvas.dc.FillSolidRect(c.rc, kRed);
+        const QImage img = canvas.Image();
+        const platform::CRect& p = c.painted;
+        EXPECT_EQ(BoxOf(img, kRed), (platform::CRect{p.left, p.top, p.right - 1, p.bottom - 1}))
+            << c.rc.left << "," << c.rc.right;
+        int red = 0;
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 40; ++x) red += Pixel(img, x, y) == kRed;
+        EXPECT_EQ(red, c.painted.Width() * c.painted.Height());
+    }
+}
+
 TEST(DrawContext, ContextLinesMatchTheLineRule) {
     // Lines drawn through a context cover exactly the pixels of the rule,
     // whichever way the context draws them (vertical runs take a short cut).

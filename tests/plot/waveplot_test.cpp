@@ -24,10 +24,11 @@ struct WaveRender {
     QImage byColumn;
 };
 
-// Both ways of drawing data over a plot of the given width (in a 1600 x 900
-// picture with the engine's margins), with the engine's own maps.
-WaveRender DrawBothWays(const std::vector<double>& data, int width, double yMin, double yMax) {
-    const platform::CRect rc{0, 0, width + 85, 900};
+// Both ways of drawing data over a plot of the given width (in a picture of
+// the given height with the engine's margins), with the engine's own maps.
+WaveRender DrawBothWays(const std::vector<double>& data, int width, double yMin, double yMax,
+                        int height = 900) {
+    const platform::CRect rc{0, 0, width + 85, height};
     const plot::PlotArea a = plot::PlotAreaOf(rc, 60, 15, 25, 30);
     const int n = static_cast<int>(data.size());
     const double w = a.W < 1 ? 1.0 : a.W;
@@ -65,6 +66,9 @@ TEST(WavePlot, ColumnSpansDrawTheSamePixelsAsOneLinePerSampleOnDenseRandomWaves)
     std::vector<double> full(65535);
     for (double& v : full) v = value(rng);
     EXPECT_TRUE(SamePixels(DrawBothWays(full, 1515, 0.0, 50.0)));
+    // The same at printer resolution (3200 x 1800): about 21 samples a
+    // column instead of 43.
+    EXPECT_TRUE(SamePixels(DrawBothWays(full, 3115, 0.0, 50.0, 1800)));
 
     std::uniform_int_distribution<int> count(1, 3000), width(1, 700);
     for (int trial = 0; trial < 200; ++trial) {
