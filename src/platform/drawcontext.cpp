@@ -90,6 +90,7 @@ namespace {
 // a loop of single pixels would store four bytes at a time.
 void FillPixels(uchar* bits, qsizetype bytesPerLine, int l, int t, int r, int b, QRgb rgb) {
     const size_t n = static_cast<size_t>(r - l);
+
     QRgb* first = reinterpret_cast<QRgb*>(bits + t * bytesPerLine) + l;
     size_t done = std::min<size_t>(n, 16);
     std::fill(first, first + done, rgb);
@@ -422,10 +423,14 @@ void CDC::Impl::LineOnImage(Surface& s, int x0, int y0, int x1, int y1) {
         return;
     }
     const int style = pen.nStyle;
-    lines::ForEachPixelStyled(
-        x0, y0, x1, y1, img.width(), img.height(),
-        [style](std::int64_t k) { return lines::StyleIsOn(style, k); },
-        [&](int x, int y) { reinterpret_cast<QRgb*>(bits + y * bpl)[x] = rgb; });
+    auto plot = [&](int x, int y) { reinterpret_cast<QRgb*>(bits + y * bpl)[x] = rgb; };
+    if (style == PS_SOLID || style > PS_NULL)
+        lines::ForEachPixelStyled(
+            x0, y0, x1, y1, img.width(), img.height(), [](std::int64_t) { return true; }, plot);
+    else
+        lines::ForEachPixelStyled(
+            x0, y0, x1, y1, img.width(), img.height(),
+            [style](std::int64_t k) { return lines::StyleIsOn(style, k); }, plot);
 }
 
 void CDC::Impl::LineWithPainter(QPainter* p, int x0, int y0, int x1, int y1) {
