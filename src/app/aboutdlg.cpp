@@ -1,7 +1,5 @@
 #include "app/aboutdlg.h"
 
-#include "app/verdanex.h"
-
 namespace {
 
 using platform::Ctl;
@@ -22,9 +20,3 @@ const platform::DialogTemplate kAboutDialog{
 }  // namespace
 
 CAboutDlg::CAboutDlg() : platform::CDialog(kAboutDialog) {}
-
-bool CAboutDlg::OnInitDialog() {
-    platform::CDialog::OnInitDialog();
-    theApp.ApplyDialogLanguage(*this, IDD);
-    return true;
-}

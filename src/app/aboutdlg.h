@@ -11,5 +11,4 @@ public:
     };
 
     CAboutDlg();
-    bool OnInitDialog() override;
 };

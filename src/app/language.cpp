@@ -1,9 +1,10 @@
-// Language files and dialog texts: the Language folder rebuilt from the
-// built-in files, the choice of the language file by the language it names,
-// text lookups by key, and dialog captions and control texts applied by id.
+// Language files: the Language folder rebuilt from the built-in files, the
+// choice of the language file by the language it names, and text lookups by
+// key.
 #include <cstdio>
 #include <fstream>
 
+#include "app/langfile.h"
 #include "app/ownerdata.h"
 #include "app/verdanex.h"
 #include "core/writefailure.h"
@@ -11,7 +12,6 @@
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/text.h"
-#include "platform/wnd.h"
 
 namespace {
 
@@ -28,10 +28,6 @@ constexpr LanguageResource kLanguageFiles[] = {
 constexpr uint16_t kEnglishResource = 150;
 constexpr const char* kEnglishFile = "Multi_eng.ini";
 
-// The profile functions read into buffers of this many characters (one is
-// the terminating zero).
-constexpr size_t kTextBuffer = 1000;
-
 std::string LanguageDir() {
     return theApp.m_strExeDir + "Language";
 }
@@ -39,26 +35,6 @@ std::string LanguageDir() {
 bool IsIniName(const std::string& name) {
     return name.size() >= 4 &&
            platform::EqualsNoCase(std::string_view(name).substr(name.size() - 4), ".ini");
-}
-
-// A profile text as it fits a buffer of kTextBuffer code page 936 bytes:
-// longer values are cut, never in the middle of a double-byte character.
-std::string FitBuffer(const std::string& utf8) {
-    std::string ansi = platform::ToAnsi(utf8);
-    if (ansi.size() < kTextBuffer) return utf8;
-    size_t cut = 0;
-    while (cut < kTextBuffer - 1) {
-        const auto c = static_cast<unsigned char>(ansi[cut]);
-        const size_t width = c >= 0x81 && c <= 0xFE ? 2 : 1;
-        if (cut + width > kTextBuffer - 1) break;
-        cut += width;
-    }
-    return platform::FromAnsi(std::string_view(ansi).substr(0, cut));
-}
-
-std::string ReadProfile(const char* section, const std::string& key, const char* def,
-                        const std::string& file) {
-    return FitBuffer(platform::GetPrivateProfileString(section, key, def, file));
 }
 
 }  // namespace
@@ -89,14 +65,15 @@ void CVerdanex10App::SelectLanguage(const std::string& language) {
         }
     }
 
-    std::string requested =
-        language.empty() ? ReadProfile("Setting", "Language", "English", m_strIniFile) : language;
+    std::string requested = language.empty()
+                                ? ReadLangProfile("Setting", "Language", "English", m_strIniFile)
+                                : language;
 
     bool found = false;
     for (const auto& e : platform::ListDirectory(dir)) {
         if (e.isDirectory || !IsIniName(e.name)) continue;
         const std::string path = dir + "/" + e.name;
-        const std::string named = ReadProfile("Setting", "Language", "", path);
+        const std::string named = ReadLangProfile("Setting", "Language", "", path);
         if (!named.empty() && named == requested) {
             m_strLangFile = path;
             found = true;
@@ -116,7 +93,7 @@ void CVerdanex10App::SelectLanguage(const std::string& language) {
 }
 
 std::string CVerdanex10App::GetLangString(const std::string& key) {
-    std::string text = ReadProfile("String", key, "Not found", m_strLangFile);
+    std::string text = ReadLangProfile("String", key, "Not found", m_strLangFile);
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
@@ -128,21 +105,4 @@ std::string CVerdanex10App::GetLangString(const std::string& key) {
         }
     }
     return out;
-}
-
-void CVerdanex10App::ApplyDialogLanguage(platform::CWnd& wnd, int dialogId) {
-    const std::string title =
-        ReadProfile("String", platform::Format("IDD%d_Title", dialogId), "", m_strLangFile);
-    if (!title.empty()) wnd.SetWindowText(title);
-    // Direct children only, in their order; a key that is missing or empty
-    // keeps the control's own text.
-    for (platform::CWnd* child : wnd.GetChildren()) {
-        const std::string key = platform::Format("IDD%d_%d", dialogId, child->GetDlgCtrlID());
-        const std::string text = ReadProfile("String", key, "", m_strLangFile);
-        if (!text.empty()) child->SetWindowText(text);
-    }
-}
-
-void CVerdanex10App::ReapplyDialogLanguage(platform::CWnd& wnd, int dialogId) {
-    ApplyDialogLanguage(wnd, dialogId);
 }

@@ -4,6 +4,7 @@
 #include "app/aboutdlg.h"
 #include "app/appresources.h"
 #include "app/ctrldoctemplate.h"
+#include "app/langfile.h"
 #include "app/mainfrm.h"
 #include "app/verdanex.h"
 #include "core/writefailure.h"
@@ -42,6 +43,7 @@ int CVerdanex10App::InitInstance() {
     platform::CWinApp* gui = platform::CWinApp::Current();
     if (!gui) return 0;
     RegisterAppStrings();
+    InstallDialogTexts();
     gui->SetAppName("OTDR Quorlix");
     gui->OnCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
     gui->OnCommand(ID_FILE_NEW, [gui] { gui->OnFileNew(); });

@@ -2,8 +2,6 @@
 // resource holds only the title, empty lines and the button text.
 #include "controls/attention.h"
 
-#include "app/verdanex.h"
-
 namespace {
 
 using platform::Ctl;
@@ -31,9 +29,3 @@ CAttention::CAttention(platform::CWnd* pParentWnd)
 }
 
 CAttention::~CAttention() = default;
-
-bool CAttention::OnInitDialog() {
-    platform::CDialog::OnInitDialog();
-    theApp.ApplyDialogLanguage(*this, IDD);
-    return true;
-}

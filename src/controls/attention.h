@@ -18,6 +18,4 @@ public:
 
     explicit CAttention(platform::CWnd* pParentWnd = nullptr);
     ~CAttention() override;
-
-    bool OnInitDialog() override;
 };

@@ -1,7 +1,6 @@
 // The connection-problem question (dialog 203).
 #include "controls/oneattention.h"
 
-#include "app/verdanex.h"
 #include "controls/attention.h"
 
 namespace {
@@ -37,12 +36,6 @@ COneAttention::COneAttention(platform::CWnd* pParentWnd)
 }
 
 COneAttention::~COneAttention() = default;
-
-bool COneAttention::OnInitDialog() {
-    platform::CDialog::OnInitDialog();
-    theApp.ApplyDialogLanguage(*this, IDD);
-    return true;
-}
 
 void COneAttention::OnContinue() {
     EndDialog(platform::IDOK);

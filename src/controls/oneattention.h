@@ -17,7 +17,6 @@ public:
     explicit COneAttention(platform::CWnd* pParentWnd = nullptr);
     ~COneAttention() override;
 
-    bool OnInitDialog() override;
     void OnContinue();  // ends with IDOK
     void OnStop();      // ends with IDCANCEL
     void OnHelp();      // the advice box, modal; the question stays open

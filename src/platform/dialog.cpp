@@ -111,7 +111,21 @@ int CDialog::GetDefID() const {
     return IDOK;
 }
 
+namespace {
+
+DialogTextSource& TextSource() {
+    static DialogTextSource source;
+    return source;
+}
+
+}  // namespace
+
+void SetDialogTextSource(DialogTextSource source) {
+    TextSource() = std::move(source);
+}
+
 bool CDialog::OnInitDialog() {
+    if (TextSource()) TextSource()(*this, DialogId());
     return true;
 }
 void CDialog::OnOK() {

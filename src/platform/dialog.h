@@ -6,11 +6,19 @@
 // OnOK and OnCancel unless a handler is bound to them; Enter presses the
 // default button (IDOK when the template names none), Escape and the close
 // box press IDCANCEL.
+#include <functional>
+
 #include "platform/dlgtemplate.h"
 #include "platform/msgbox.h"
 #include "platform/wnd.h"
 
 namespace platform {
+
+// The texts of a dialog by its id: the program installs one source at
+// start-up, and CDialog::OnInitDialog applies it to every dialog before the
+// dialog fills its controls. Without one, dialogs keep their template texts.
+using DialogTextSource = std::function<void(CWnd& dialog, int dialogId)>;
+void SetDialogTextSource(DialogTextSource source);
 
 class CDialog : public CWnd {
 public:
@@ -32,6 +40,8 @@ public:
     // The id Enter presses.
     int GetDefID() const;
 
+    // Applies the installed texts; a dialog's own OnInitDialog calls it
+    // first.
     virtual bool OnInitDialog();
     virtual void OnOK();
     virtual void OnCancel();

@@ -81,7 +81,6 @@ CWaveInformation::CWaveInformation(platform::CWnd* parent) : CDialog(Template(),
 
 bool CWaveInformation::OnInitDialog() {
     CDialog::OnInitDialog();
-    theApp.ApplyDialogLanguage(*this, IDD);
     platform::SetDateTimeRange(*this, IDC_DATE, {2000, 1, 1, 0, 0, 0}, {2037, 12, 31, 0, 0, 0});
 
     const int lang = theApp.m_nLanguage;

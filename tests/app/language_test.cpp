@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/langfile.h"
 #include "app/ownerdata.h"
 #include "app/verdanex.h"
 #include "platform/dialog.h"
@@ -156,8 +157,30 @@ TEST_F(LanguageFixture, DialogTextsAreAppliedByControlId) {
     EXPECT_EQ(dlg.ItemText(1003), "资源三");      // missing key
     EXPECT_EQ(dlg.ItemText(platform::IDC_STATIC), "无编号");
 
-    platform::CDialog untouched(kLangDialog);
+    platform::DialogTemplate otherId = kLangDialog;
+    otherId.id = 999;
+    platform::CDialog untouched(otherId);
     ASSERT_TRUE(untouched.Create());
     theApp.ReapplyDialogLanguage(untouched, 999);
     EXPECT_EQ(untouched.GetWindowText(), "资源标题");
+}
+
+// Every dialog takes its texts from the language file as it initialises,
+// without asking; without the installed source it keeps its own.
+TEST_F(LanguageFixture, DialogsTakeTheirTextsWhenTheyInitialise) {
+    theApp.m_strLangFile = folder.Path("dialog.ini");
+    TempProgramFolder::WriteFile(theApp.m_strLangFile,
+                                 "[String]\r\nIDD777_Title=Caption\r\nIDD777_1003=Three\r\n");
+    platform::CDialog dlg(kLangDialog);
+    ASSERT_TRUE(dlg.Create());
+    EXPECT_EQ(dlg.GetWindowText(), "Caption");
+    EXPECT_EQ(dlg.ItemText(1003), "Three");
+    EXPECT_EQ(dlg.ItemText(1001), "资源一");
+
+    platform::SetDialogTextSource(nullptr);
+    platform::CDialog plain(kLangDialog);
+    ASSERT_TRUE(plain.Create());
+    InstallDialogTexts();
+    EXPECT_EQ(plain.GetWindowText(), "资源标题");
+    EXPECT_EQ(plain.ItemText(1003), "资源三");
 }

@@ -7,6 +7,7 @@
 #include <clocale>
 #include <cstdlib>
 
+#include "app/langfile.h"
 #include "platform/msgbox.h"
 #include "support/guiscript.h"
 
@@ -21,5 +22,7 @@ int main(int argc, char** argv) {
         return platform::DefaultAnswer(call.type);
     });
     InstallUnscriptedGuiFailures();
+    // Dialogs take their texts from the language file, as at start-up.
+    InstallDialogTexts();
     return RUN_ALL_TESTS();
 }

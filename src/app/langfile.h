@@ -1,0 +1,15 @@
+#pragma once
+// Reading the language file and the program's INI files as the language
+// operations do, and the dialog texts the language file gives.
+#include <string>
+
+// A profile text read into a buffer of 1000 characters, as the language
+// operations read them: a longer value is cut, never in the middle of a
+// double-byte character.
+std::string ReadLangProfile(const char* section, const std::string& key, const char* def,
+                            const std::string& file);
+
+// Makes every dialog take its texts from the language file when it
+// initialises (theApp.ApplyDialogLanguage with the dialog's id). Start-up and
+// the test programs call it once.
+void InstallDialogTexts();
