@@ -81,7 +81,8 @@ bool CSocketComm::ConnectTo(const std::string& host, const std::string& port, in
     uint32_t peer = platform::ParseDottedIPv4(ansiHost);
     uint16_t peerPort = DecimalPort(port);
     if (peer == platform::kNoIPv4Address || peerPort == 0) return false;
-    if (!socket.Connect(peer, peerPort)) return false;
+    if (!socket.Connect(peer, peerPort, platform::ScaledMs(SOCKET_CONNECT_TIMEOUT_MS)))
+        return false;
 
     m_Socket = std::move(socket);
     m_hSocket = static_cast<uintptr_t>(m_Socket.Handle());

@@ -15,6 +15,10 @@ constexpr int SOCKET_FAMILY_INET = 2;
 constexpr int SOCKET_TYPE_STREAM = 1;
 constexpr int SOCKET_TYPE_DGRAM = 2;
 
+// How long a connection attempt that the peer neither accepts nor refuses
+// may take before it fails (the system alone would wait two minutes and
+// more, with the window blocked).
+constexpr int SOCKET_CONNECT_TIMEOUT_MS = 21000;
 // The time-out that means waiting without limit.
 constexpr uint32_t SOCKET_WAIT_INFINITE = 0xFFFFFFFFu;
 // The handle value of a closed connection.
@@ -53,7 +57,9 @@ public:
 
     // Opens a connection to host (dotted IPv4 text; no name look-up) and port
     // (decimal text). False when a connection is already open (it stays as it
-    // is) or when any step fails (the object stays closed).
+    // is) or when any step fails (the object stays closed): a refused
+    // connection at once, one that is never answered after
+    // SOCKET_CONNECT_TIMEOUT_MS.
     bool ConnectTo(const std::string& host, const std::string& port, int family, int type);
     // Closes an open connection and pauses 50 ms; nothing when closed.
     void StopComm();

@@ -10,33 +10,59 @@
 
 namespace {
 
+// A wait that ends limitMs (scaled; < 0: no limit) after since.
+class Deadline {
+public:
+    Deadline(unsigned long since, int limitMs) : since_(since), limit_(limitMs) {}
+    // What is left of it now: real milliseconds, 0 when it has passed, -1
+    // without limit.
+    int Left() const {
+        if (limit_ < 0) return -1;
+        unsigned long spent = platform::GetTickCount() - since_;
+        return spent >= static_cast<unsigned long>(limit_) ? 0 : limit_ - static_cast<int>(spent);
+    }
+
+private:
+    unsigned long since_;
+    int limit_;
+};
+
+// A command's time-out as a scaled wait; -1 for the one without limit.
+int ScaledTimeout(uint32_t timeoutMs) {
+    if (timeoutMs == SOCKET_WAIT_INFINITE) return -1;
+    return platform::ScaledMs(static_cast<int>(std::min<uint32_t>(timeoutMs, 0x7FFFFFFF)));
+}
+
+// The shorter of two waits (-1: no limit).
+int Shorter(int a, int b) {
+    if (a < 0) return b;
+    if (b < 0) return a;
+    return std::min(a, b);
+}
+
 // Receives one reply into buffer (COMMAND_REPLY_SIZE bytes): the first
-// receive as the socket gives it; then, where replyLength tells the whole
-// length, the rest until it is there or the time-out has passed since the
-// first bytes came. stopAtNul: the caller wants only the text, which cannot
-// grow once a NUL has come.
-int ReceiveReply(uint32_t timeoutMs, uint8_t* buffer, const ReplyLength& replyLength,
-                 bool stopAtNul) {
+// receive as the socket gives it, within the command's time-out counted from
+// the request; then, where replyLength tells the whole length, the rest until
+// it is there. The rest is waited for at most the default time-out (or the
+// command's own where that is shorter) after the first bytes, and never past
+// the command's time-out. stopAtNul: the caller wants only the text, which
+// cannot grow once a NUL has come.
+int ReceiveReply(const Deadline& request, uint32_t timeoutMs, uint8_t* buffer,
+                 const ReplyLength& replyLength, bool stopAtNul) {
     CSocketInterface& socket = theApp.m_Socket;
-    int32_t count = socket.ReadComm(buffer, COMMAND_REPLY_SIZE, timeoutMs);
+    int32_t count = socket.ReadCommWithin(buffer, COMMAND_REPLY_SIZE, request.Left());
     if (count <= 0 || !replyLength) return count;
 
-    const bool unlimited = timeoutMs == SOCKET_WAIT_INFINITE;
-    const int budget =
-        unlimited ? 0
-                  : platform::ScaledMs(static_cast<int>(std::min<uint32_t>(timeoutMs, 0x7FFFFFFF)));
-    const unsigned long start = platform::GetTickCount();
+    const Deadline rest(
+        platform::GetTickCount(),
+        platform::ScaledMs(static_cast<int>(std::min<uint32_t>(timeoutMs, COMMAND_TIMEOUT_MS))));
     for (;;) {
         size_t whole = replyLength(std::span<const uint8_t>(buffer, static_cast<size_t>(count)));
         whole = std::min(whole, COMMAND_REPLY_SIZE);
         if (whole <= static_cast<size_t>(count)) break;
         if (stopAtNul && std::memchr(buffer, 0, static_cast<size_t>(count))) break;
-        int wait = -1;
-        if (!unlimited) {
-            unsigned long spent = platform::GetTickCount() - start;
-            if (spent >= static_cast<unsigned long>(budget)) break;
-            wait = budget - static_cast<int>(spent);
-        }
+        const int wait = Shorter(request.Left(), rest.Left());
+        if (wait == 0) break;
         // Only what this reply still lacks: anything after it belongs to the
         // next exchange.
         int32_t more =
@@ -49,10 +75,11 @@ int ReceiveReply(uint32_t timeoutMs, uint8_t* buffer, const ReplyLength& replyLe
 
 int Exchange(const uint8_t* request, uint32_t length, uint32_t timeoutMs, uint8_t* receiveBuffer,
              const ReplyLength& replyLength, bool stopAtNul) {
+    const Deadline deadline(platform::GetTickCount(), ScaledTimeout(timeoutMs));
     int32_t sent = theApp.m_Socket.SendWithCrLf(request, length, timeoutMs);
     // A request that did not go out whole cannot be answered: fail at once.
     if (sent != static_cast<int32_t>(length + 2)) return sent < 0 ? -1 : 0;
-    return ReceiveReply(timeoutMs, receiveBuffer, replyLength, stopAtNul);
+    return ReceiveReply(deadline, timeoutMs, receiveBuffer, replyLength, stopAtNul);
 }
 
 int PrepareText(const std::string& cmd, uint8_t* sendBuffer, uint32_t* length) {

@@ -24,8 +24,10 @@ constexpr uint32_t COMMAND_TIMEOUT_MS = 5000;
 
 // How long the whole reply is, judged from the bytes received so far: its
 // total length in bytes, or 0 when that is not known. Where it is known the
-// transport keeps receiving until that many bytes are there or the time-out
-// passes; otherwise the first receive is the reply.
+// transport keeps receiving until that many bytes are there; otherwise the
+// first receive is the reply. A command's time-out counts from its request;
+// once a reply has begun, its rest is waited for at most the default
+// time-out (or the command's own where shorter), never past the command's.
 using ReplyLength = std::function<size_t(std::span<const uint8_t> received)>;
 
 // Sends cmd (UTF-8) as a text request and sets *reply to the reply text.

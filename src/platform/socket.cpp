@@ -1,6 +1,7 @@
 #include "platform/socket.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -82,19 +83,21 @@ bool Socket::Create(SocketKind kind) {
     return true;
 }
 
-bool Socket::Connect(uint32_t address, uint16_t port) {
+bool Socket::Connect(uint32_t address, uint16_t port, int timeoutMs) {
     if (fd_ < 0) return false;
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags < 0 || ::fcntl(fd_, F_SETFL, flags | O_NONBLOCK) != 0) return false;
     sockaddr_in sa = MakeAddress(address, port);
-    for (;;) {
-        if (::connect(fd_, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == 0) return true;
-        if (errno != EINTR) return false;
-        // An interrupted connect goes on in the background: wait for it.
-        if (WaitFor(fd_, POLLOUT, -1) != 1) return false;
+    bool connected = ::connect(fd_, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == 0;
+    if (!connected && (errno == EINPROGRESS || errno == EINTR)) {
+        // The attempt goes on: wait for its outcome, at most timeoutMs.
         int error = 0;
         socklen_t len = sizeof error;
-        if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &len) != 0) return false;
-        return error == 0;
+        connected = WaitFor(fd_, POLLOUT, timeoutMs) == 1 &&
+                    ::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &len) == 0 && error == 0;
     }
+    if (::fcntl(fd_, F_SETFL, flags) != 0) return false;
+    return connected;
 }
 
 int Socket::WaitReadable(int timeoutMs) const {

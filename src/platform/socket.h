@@ -24,9 +24,11 @@ public:
 
     // Creates an IPv4 socket of the kind. False when the system refuses.
     bool Create(SocketKind kind);
-    // Connects (blocking) to address:port, both in host byte order. For a
-    // datagram socket this only fixes the peer.
-    bool Connect(uint32_t address, uint16_t port);
+    // Connects to address:port, both in host byte order, waiting at most
+    // timeoutMs (< 0: as long as the system waits) for the peer to accept or
+    // refuse. For a datagram socket this only fixes the peer. The socket is
+    // blocking again afterwards.
+    bool Connect(uint32_t address, uint16_t port, int timeoutMs = -1);
 
     bool IsValid() const { return fd_ >= 0; }
     // The descriptor, or -1.

@@ -1,7 +1,12 @@
 // The client socket against the simulated instrument over loopback.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <string>
 
 #include "link/socketinterface.h"
 #include "platform/timing.h"
@@ -190,6 +195,74 @@ TEST(SockAddrInTest, Layout) {
     char name[4];
     EXPECT_FALSE(CSocketComm::GetLocalName(nullptr, 10));
     EXPECT_FALSE(CSocketComm::GetLocalName(name, 0));
+}
+
+// A listening socket on the loopback address whose backlog is full: the
+// system drops further connection attempts, which then stay unanswered.
+class FullBacklog {
+public:
+    FullBacklog() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in sa = Loopback(0);
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+        ::listen(listener_, 0);
+        socklen_t len = sizeof sa;
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&sa), &len);
+        port_ = ntohs(sa.sin_port);
+        // Connections that are never accepted fill the backlog.
+        for (int& fd : fillers_) {
+            fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            sockaddr_in peer = Loopback(port_);
+            ::connect(fd, reinterpret_cast<sockaddr*>(&peer), sizeof peer);
+        }
+        platform::Sleep(100);
+    }
+    ~FullBacklog() {
+        for (int fd : fillers_) ::close(fd);
+        ::close(listener_);
+    }
+    std::string Port() const { return std::to_string(port_); }
+
+    static sockaddr_in Loopback(uint16_t port) {
+        sockaddr_in sa{};
+        sa.sin_family = AF_INET;
+        sa.sin_port = htons(port);
+        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return sa;
+    }
+
+private:
+    int listener_ = -1;
+    int fillers_[3] = {-1, -1, -1};
+    uint16_t port_ = 0;
+};
+
+// A connection attempt that is never answered gives up after 21 s (scaled:
+// 1,050 ms); a refused one fails at once.
+TEST_F(SocketTest, ConnectGivesUpWhenThePeerNeverAnswers) {
+    FullBacklog peer;
+    CSocketInterface link;
+    unsigned long start = platform::GetTickCount();
+    EXPECT_FALSE(link.ConnectTo("127.0.0.1", peer.Port(), SOCKET_FAMILY_INET, SOCKET_TYPE_STREAM));
+    unsigned long ms = platform::GetTickCount() - start;
+    EXPECT_GE(ms, 1040u);
+    EXPECT_LT(ms, 1500u);
+    EXPECT_FALSE(link.IsOpen());
+
+    // A port that nothing listens on: held by a socket that never listens.
+    int bound = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in sa = FullBacklog::Loopback(0);
+    ASSERT_EQ(::bind(bound, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+    socklen_t len = sizeof sa;
+    ::getsockname(bound, reinterpret_cast<sockaddr*>(&sa), &len);
+    start = platform::GetTickCount();
+    EXPECT_FALSE(link.ConnectTo("127.0.0.1", std::to_string(ntohs(sa.sin_port)), SOCKET_FAMILY_INET,
+                                SOCKET_TYPE_STREAM));
+    EXPECT_LT(platform::GetTickCount() - start, 100u);
+    ::close(bound);
+    EXPECT_FALSE(link.IsOpen());
+    // And the link still connects where someone answers.
+    EXPECT_TRUE(Connect(link));
 }
 
 }  // namespace

@@ -224,4 +224,55 @@ TEST_F(TransportTest, RequestTextGoesOutInCodePage936) {
     EXPECT_EQ(serial, "光纤");
 }
 
+// Time-outs count from the request; once a reply has begun its rest is
+// waited for at most the default time-out, never past the command's own.
+// Times at a scale of 0.2: 5,000 ms is 1,000 and 2,000,000 ms is 400,000.
+TEST_F(TransportTest, TimeOutsEndWhenTheySay) {
+    struct Case {
+        const char* name;
+        const char* code;
+        int firstDelayMs;  // before the first byte (real milliseconds)
+        int pieceDelayMs;  // before each of four pieces of the rest
+        int result;
+        unsigned long atLeastMs, belowMs;
+        std::string last;  // the temperature read's last value
+    };
+    const Case cases[] = {
+        // 5,000 ms from the request, not from the first byte.
+        {"handshake: first byte late, rest never", "0010", 960, 600000, 0, 980, 1300, ""},
+        // 2,000,000 ms for the first byte, 5,000 ms for the rest.
+        {"temperature: rest in pieces just inside", "3040", 0, 200, 1, 790, 1000, "130"},
+        // What came is the reply: a short one, its missing values empty.
+        {"temperature: rest in pieces too slow", "3040", 0, 300, 1, 980, 1300, "000"},
+    };
+    TempRespondRecord rec;
+    auto run = [&rec](const char* code) {
+        if (std::string(code) == "0010") return theApp.m_Command.Handshake();
+        return theApp.m_Command.ReadTemperatureRespondParameter(&rec);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A fresh connection: nothing left over from the case before.
+        theApp.m_Socket.StopComm();
+        sim.Stop();
+        ASSERT_TRUE(sim.Start(0));
+        ASSERT_TRUE(
+            theApp.m_Socket.ConnectTo("127.0.0.1", Port(), SOCKET_FAMILY_INET, SOCKET_TYPE_STREAM));
+        platform::SetTimeScaleForTests(0.2);
+        otdrsim::FaultPlan plan;
+        plan.code = c.code;
+        plan.delayMs = c.firstDelayMs;
+        plan.splitAt = 1;
+        plan.splitDelayMs = c.pieceDelayMs;
+        plan.pieces = 4;
+        sim.AddFault(plan);
+        int result = -1;
+        unsigned long ms = Elapsed([&] { result = run(c.code); });
+        EXPECT_EQ(result, c.result);
+        EXPECT_GE(ms, c.atLeastMs);
+        EXPECT_LT(ms, c.belowMs);
+        if (!c.last.empty()) EXPECT_EQ(rec.Value[12], c.last);
+    }
+}
+
 }  // namespace

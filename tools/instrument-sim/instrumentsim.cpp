@@ -411,8 +411,14 @@ InstrumentSim::Outcome InstrumentSim::Process(const Request& request,
     if (fault->silent || !reply) return Outcome::Keep;
     if (fault->splitAt > 0 && fault->splitAt < reply->size()) {
         if (!send(reply->substr(0, fault->splitAt))) return Outcome::Close;
-        if (!Pause(fault->splitDelayMs)) return Outcome::Close;
-        send(reply->substr(fault->splitAt));
+        const size_t rest = reply->size() - fault->splitAt;
+        const size_t pieces = static_cast<size_t>(std::max(1, fault->pieces));
+        for (size_t k = 0; k < pieces; ++k) {
+            const size_t from = fault->splitAt + rest * k / pieces;
+            const size_t to = fault->splitAt + rest * (k + 1) / pieces;
+            if (!Pause(fault->splitDelayMs)) return Outcome::Close;
+            if (to > from && !send(reply->substr(from, to - from))) return Outcome::Close;
+        }
     } else {
         send(*reply);
     }

@@ -34,6 +34,8 @@ struct FaultPlan {
     int delayMs = 0;                   // wait this long before replying
     size_t splitAt = 0;                // send the first splitAt bytes, then the rest
     int splitDelayMs = 0;              // ... after this pause
+    int pieces = 1;                    // the rest in so many pieces, each after
+                                       // splitDelayMs
     std::string trailing;              // bytes added after the reply, in the same send
     bool wrongEcho = false;            // the first letter after the code in the other case
     bool silent = false;               // take the request, send nothing
