@@ -139,6 +139,19 @@ struct TraceInfo {
     std::string strLanguage;  // language text of the newest family's data block
 };
 
+// What a SOR file from another maker gave that the slot's index fields cannot
+// hold, so that saving the trace writes it back as it was read: zero or empty
+// where the indexes (or the fibre number) give the value. Every SOR read sets
+// all of it; a slot filled otherwise starts from empty values.
+struct TraceFileValues {
+    uint16_t wWavelength = 0;  // actual wavelength as stored (nm, or 0.1 nm from 10,000 on)
+    uint16_t wPulseWidth = 0;  // ns
+    std::string strFiberId;    // fibre ID text, written while TraceInfo::nFiberNumber is its number
+    // Data spacing whose exact quotient gave the sampling rate, written while
+    // the slot's rate and sample step are still the ones derived from it.
+    uint32_t dwDataSpacing = 0;
+};
+
 // One trace.
 struct TraceSlot {
     int nPointCount = 0;       // samples in the slot's block; 0 = empty slot
@@ -182,6 +195,7 @@ struct TraceSlot {
     // Refractive index of the trace's own wavelength as the older family's
     // data block and the instrument's measurement give it.
     float fRefractiveIndex = 0.0f;
+    TraceFileValues FileValues;
 };
 
 // The eighteen report-header texts of one batch-printed trace.

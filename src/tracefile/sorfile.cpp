@@ -4,8 +4,11 @@
 // trace window or a report shows of the file.
 #include "tracefile/sorfile.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <ctime>
+#include <filesystem>
 
 #include "app/langtext.h"
 #include "app/verdanex.h"
@@ -15,6 +18,7 @@
 #include "tracefile/sorbytes.h"
 #include "tracefile/sorcrc.h"
 #include "tracefile/sorlevels.h"
+#include "tracefile/sorparse.h"
 
 std::vector<uint8_t> g_SorReadBuffer;
 std::vector<uint8_t> g_SorWriteBuffer;
@@ -26,6 +30,10 @@ constexpr LangTexts kFailureText{"The file cannot be opened.",
 // Fibre end, reflective, non-reflective.
 constexpr const LangTexts* kEventTypeTexts[3] = {&kFiberEndText, &kReflectiveText,
                                                  &kNonReflectiveText};
+constexpr LangTexts kChecksumText{
+    "The checksum of this file does not match. The trace is shown as read.",
+    "文件校验和不符，按读取内容显示曲线。",
+    "Контрольная сумма файла не совпадает. Рефлектограмма показана как прочитана."};
 
 // Range in 0.1 m by range index, for files whose own block gives none.
 constexpr int kRangeByIndex[10] = {3000,   20000,  50000,   100000,  200000,
@@ -34,6 +42,8 @@ constexpr int kRangeByIndex[10] = {3000,   20000,  50000,   100000,  200000,
 constexpr int kPulseWidthsNs[12] = {5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000};
 // R = this / data spacing gives the file's sampling rate in MHz.
 constexpr uint32_t kSamplingNumerator = 50000000;
+// Actual wavelengths from this value on are stored in 0.1 nm.
+constexpr int kTenthsOfNmFrom = 10000;
 // Speed of light as the instrument family writes it (not 2.99792458).
 constexpr double kLightSpeed = 2.99792458458;
 // Longer than this the X axis is in km.
@@ -41,6 +51,18 @@ constexpr double kKmThresholdM = 10000.0;
 
 int Language() {
     return theApp.m_nLanguage;
+}
+
+// A stored actual wavelength in whole nm: the family stores nm, other makers
+// 0.1 nm (1310 nm as 13100).
+int WavelengthNmOf(uint16_t stored) {
+    return stored >= kTenthsOfNmFrom ? (stored + 5) / 10 : stored;
+}
+
+bool IsPulseWidthOfTable(int ns) {
+    for (int w : kPulseWidthsNs)
+        if (w == ns) return true;
+    return false;
 }
 
 std::string RangeText(int nRange) {
@@ -68,6 +90,10 @@ uint16_t CSorFile::SorCrc16(const uint8_t* data, uint32_t length) {
     return ::SorCrc16(data, length);
 }
 
+void CSorFile::ShowChecksumMismatch() {
+    LangMessageBox(kChecksumText);
+}
+
 void CSorFile::ShowSorFailure() {
     LangMessageBox(kFailureText);
 }
@@ -81,12 +107,20 @@ TraceSlot& CSorFile::CurSlot() {
     return theApp.CurrentSlot();
 }
 
+int CSorFile::LoadImage(const std::string& path) {
+    g_SorReadBuffer.clear();
+    // A file larger than any SOR file is refused by its size alone: it is
+    // never read into memory.
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > SOR_READ_BUFFER_SIZE) return 0;
+    return theApp.m_Command.LoadWholeFile(path, g_SorReadBuffer);
+}
+
 int CSorFile::CheckSorFile(const std::string& path) {
     // The image is emptied first so that a file that cannot be read is never
     // judged by the bytes of an earlier one.
-    g_SorReadBuffer.clear();
-    if (!theApp.m_Command.LoadWholeFile(path, g_SorReadBuffer) ||
-        g_SorReadBuffer.size() > SOR_READ_BUFFER_SIZE) {
+    if (!LoadImage(path) || g_SorReadBuffer.size() > SOR_READ_BUFFER_SIZE) {
         ShowSorFailure();
         return 0;
     }
@@ -107,8 +141,7 @@ SorRead CSorFile::ReadSorFile(const std::string& path, SorReadMode mode) {
     }
     // A file that cannot be read leaves an empty image, which the first-block
     // check refuses: no earlier file is ever shown under this path.
-    g_SorReadBuffer.clear();
-    theApp.m_Command.LoadWholeFile(path, g_SorReadBuffer);
+    LoadImage(path);
     return ReadSorImage(path, mode);
 }
 
@@ -118,6 +151,8 @@ SorRead CSorFile::ReadSorImage(const std::string& path, SorReadMode mode) {
     m_nFailures = 0;
     m_bFxdThisFile = false;
     m_bDataThisFile = false;
+    m_bOwnBlockThisFile = false;
+    m_bOwnPositionsThisFile = false;
     const size_t length = g_SorReadBuffer.size();
     if (length > SOR_READ_BUFFER_SIZE) {
         ShowSorFailure();
@@ -223,16 +258,20 @@ void CSorFile::ReadBlocks(const std::string& path, uint16_t wCrc) {
         } else if (id == "Cksum") {
             ReadCksum(start, size, b.Cksum, wCrc);
         } else if (id == "RM6KEX") {
+            m_bOwnBlockThisFile = true;
             ReadRM6KEXBlock(start, size);
             slot.strModel = "RM6100";
         } else if (id == "OTDRUsrParams") {
+            m_bOwnBlockThisFile = true;
             ReadUsrParamsBlock(start, size, b.UsrParams);
             slot.Params.bNewFormat = 1;
         } else if (id == "qevtad" || id == "RM6KDT") {
+            m_bOwnBlockThisFile = true;
             ReadRM6KDTBlock(start, size);
             slot.Params.bNewFormat = 1;
             slot.strModel = "RM6100";
         } else if (id == "RM5100" || id == "RM5KDT") {
+            m_bOwnBlockThisFile = true;
             ReadRM5KDTBlock(path, start, size);
             slot.Params.bNewFormat = 0;
             slot.strModel = "RM5100";
@@ -253,8 +292,9 @@ bool CSorFile::DerivationPossible() {
     if (slot.Params.nSampleStep < 1) return false;
     if (fxd.nGroupIndex <= 0) return false;
     int wavelength = slot.Params.byWavelength;
-    if (fxd.wActualWavelength == 1310) wavelength = 0;
-    if (fxd.wActualWavelength == 1550) wavelength = 1;
+    const int nm = WavelengthNmOf(fxd.wActualWavelength);
+    if (nm == 1310) wavelength = 0;
+    if (nm == 1550) wavelength = 1;
     return wavelength < TRACE_WAVELENGTH_COUNT;
 }
 
@@ -277,10 +317,14 @@ void CSorFile::DeriveSlot(const std::string& path, SorReadMode mode, SorRead& re
     slot.tmTest = local;
 
     // 3. Wavelength.
-    const int wavelength = fxd.wActualWavelength;
+    // What the slot's indexes cannot hold is kept for the writer.
+    TraceFileValues& kept = slot.FileValues;
+    kept = TraceFileValues{};
+    const int wavelength = WavelengthNmOf(fxd.wActualWavelength);
     slot.strWavelength = platform::Format("%dnm", wavelength);
     if (wavelength == 1310) params.byWavelength = 0;
     if (wavelength == 1550) params.byWavelength = 1;
+    if (wavelength != 1310 && wavelength != 1550) kept.wWavelength = fxd.wActualWavelength;
 
     // 4. Pulse width.
     const int pulse = fxd.wPulseWidths[0];
@@ -288,8 +332,19 @@ void CSorFile::DeriveSlot(const std::string& path, SorReadMode mode, SorRead& re
         pulse >= 1000 ? platform::Format("%dus", pulse / 1000) : platform::Format("%dns", pulse);
     for (int i = 0; i < 12; ++i)
         if (kPulseWidthsNs[i] == pulse) params.byPulseWidth = static_cast<uint8_t>(i);
+    if (!IsPulseWidthOfTable(pulse)) kept.wPulseWidth = static_cast<uint16_t>(pulse);
+    const std::string& fiberId = m_Blocks.GenParams.strFiberId;
+    if (fiberId != platform::Format("%d", static_cast<uint16_t>(FiberNumberOf(fiberId))))
+        kept.strFiberId = fiberId;
 
-    // 5. Range: the own block's, else the one of the range index.
+    // 5. Range: the own block's; a file without one gives its acquisition
+    // range (100 ps of one-way time, as the event times); else the one of the
+    // range index.
+    if (!m_bOwnBlockThisFile && fxd.nAcqRange > 0) {
+        const double metres = fxd.nAcqRange * kLightSpeed * params.fDistanceFactor /
+                              (fxd.nGroupIndex / 100000.0) / 100.0;
+        params.nRange = static_cast<int>(std::min(std::lround(metres * 10.0), long{INT_MAX}));
+    }
     if (params.nRange == 0) params.nRange = params.byRange < 10 ? kRangeByIndex[params.byRange] : 0;
     slot.strRange = RangeText(params.nRange);
 
@@ -298,13 +353,19 @@ void CSorFile::DeriveSlot(const std::string& path, SorReadMode mode, SorRead& re
     params.dRefractiveIndex[params.byWavelength] = index;
     slot.strRefractiveIndex = platform::Format("%4.5f", index);
 
-    // 7. Sampling rate: the low 16 bits of the quotient, as the family keeps it.
-    const uint16_t rate = static_cast<uint16_t>(kSamplingNumerator / fxd.dwDataSpacing);
+    // 7. Sampling rate: the low 16 bits of a whole quotient, as the family
+    // keeps it; a spacing that does not divide evenly gives the exact quotient,
+    // and the spacing is kept so that a save writes it back unchanged.
+    const uint32_t spacing = fxd.dwDataSpacing;
+    const double rate = kSamplingNumerator % spacing == 0
+                            ? static_cast<uint16_t>(kSamplingNumerator / spacing)
+                            : static_cast<double>(kSamplingNumerator) / spacing;
+    if (kSamplingNumerator % spacing != 0) kept.dwDataSpacing = spacing;
     read.dFileSamplingRate = rate;
     slot.fSamplingRate = static_cast<float>(read.dFileSamplingRate / params.nSampleStep);
 
     // 8. Events.
-    DeriveEvents(mode, read.texts);
+    DeriveEvents(mode, rate, read.texts);
 
     // 9. Counts.
     const SorDataPts& data = m_Blocks.DataPts;
@@ -346,7 +407,7 @@ void CSorFile::DeriveSlot(const std::string& path, SorReadMode mode, SorRead& re
     DeriveShownTexts(read.texts);
 }
 
-void CSorFile::DeriveEvents(SorReadMode mode, SorTexts& texts) {
+void CSorFile::DeriveEvents(SorReadMode mode, double fileRate, SorTexts& texts) {
     TraceSlot& slot = CurSlot();
     const TraceParams& params = slot.Params;
     const bool report = mode == SorReadMode::Report;
@@ -375,6 +436,16 @@ void CSorFile::DeriveEvents(SorReadMode mode, SorTexts& texts) {
         }
         ev.byOrigType = ev.byType;
         ev.dDistance = key.dwPropagationTime * metresPerUnit;
+        if (!m_bOwnPositionsThisFile) {
+            // No own block placed the events: their samples follow from their
+            // times (5000 x 100 ps per sample at 1 MHz), and nothing of the
+            // slot's earlier file stays in them.
+            const double point = key.dwPropagationTime * fileRate / 5000.0;
+            ev.wPoint = static_cast<uint16_t>(std::clamp(std::lround(point), 0L, 65535L));
+            ev.wEndPoint = ev.wPoint;
+            ev.fSection = 0.0f;
+            ev.fTotalLoss = 0.0f;
+        }
         // The last event's loss is the fibre end's, which the file does not
         // carry meaningfully; the entry keeps what it had.
         if (i != count - 1) ev.fSpliceLoss = static_cast<float>(key.nLoss / 1000.0);

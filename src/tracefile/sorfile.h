@@ -100,15 +100,20 @@ public:
 
     // The failure message of the readers, in the current language.
     static void ShowSorFailure();
+    // The message that the stored checksum differs, the trace being shown.
+    static void ShowChecksumMismatch();
 
 private:
     TraceSlot& CurSlot();
+    // The file into the image; 0 when it cannot be read or is far larger
+    // than any SOR file (then it is not read at all).
+    int LoadImage(const std::string& path);
     void Fail();
     int ParseMap();
     void ReadBlocks(const std::string& path, uint16_t wCrc);
     bool DerivationPossible();
     void DeriveSlot(const std::string& path, SorReadMode mode, SorRead& read);
-    void DeriveEvents(SorReadMode mode, SorTexts& texts);
+    void DeriveEvents(SorReadMode mode, double fileRate, SorTexts& texts);
     void DeriveShownTexts(SorTexts& texts);
 
     // Per read: messages shown, and whether this file's FxdParams and
@@ -117,4 +122,8 @@ private:
     bool m_bFxdThisFile = false;
     bool m_bDataThisFile = false;
     bool m_bKeyCommitted = false;
+    // Whether this file has one of the family's own blocks, and whether one
+    // of them placed the events on their samples.
+    bool m_bOwnBlockThisFile = false;
+    bool m_bOwnPositionsThisFile = false;
 };

@@ -315,8 +315,14 @@ int CSorFile::ReadCksum(int nStart, int nSize, SorCksum& rec, uint16_t wCrc) {
     }
     rec.strId = "Cksum";
     rec.wCrc = stored;
-    if (Overran(r, nStart, nSize) || stored != wCrc) {
+    if (Overran(r, nStart, nSize)) {
         Fail();
+        return 0;
+    }
+    // Many instruments compute the checksum by another convention: the
+    // trace is shown all the same, and the message says so.
+    if (stored != wCrc) {
+        ShowChecksumMismatch();
         return 0;
     }
     return 1;

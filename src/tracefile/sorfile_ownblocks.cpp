@@ -107,6 +107,7 @@ int CSorFile::ReadUsrParamsBlock(int nStart, int nSize, SorUsrParams& rec) {
     slot.fLossOffset = static_cast<float>(rec.nLossOffset / 1000.0);
     if (rec.wLossOffsetFlag == 1) slot.bLossOffsetOn = 1;
     if (rec.wLossOffsetFlag == 2) slot.bLossOffsetOn = 0;
+    m_bOwnPositionsThisFile = true;
     for (int k = 0; k < rec.wEventCount; ++k) {
         TraceEvent& ev = slot.Events[k];
         ev.wPoint = static_cast<uint16_t>(rec.Events[k].dwStart);
@@ -232,6 +233,7 @@ int CSorFile::ReadRM6KDTBlock(int nStart, int nSize) {
     params.nSampleStep = step;
     params.dRefractiveIndex[wavelength] = groupIndex / 100000.0;
     slot.nEventCount = events;
+    m_bOwnPositionsThisFile = true;
     for (int k = 0; k < events; ++k) {
         TraceEvent& ev = slot.Events[k];
         ev.byType = read[k].type;
@@ -334,6 +336,7 @@ int CSorFile::ReadRM5KDTBlock(const std::string& path, int nStart, int nSize) {
         ev.fTotalLoss = static_cast<float>(LeadingDecimal(upToNul(field(6))));
         ev.byType = static_cast<uint8_t>(LeadingInt(upToNul(field(7))));
     }
+    m_bOwnPositionsThisFile = true;
     for (int k = 0; k < events; ++k) {
         TraceEvent& ev = slot.Events[k];
         SorByteReader d(dataRecords + k * kRm5kdtDataRecord, kRm5kdtDataRecord, 0);

@@ -12,6 +12,7 @@
 #include "tracefile/sorbytes.h"
 #include "tracefile/sorcrc.h"
 #include "tracefile/sorfile.h"
+#include "tracefile/sorparse.h"
 
 namespace {
 
@@ -80,6 +81,16 @@ void CSorFile::BuildSorFile() {
     const int step = params.nSampleStep >= 1 ? params.nSampleStep : 1;
     const double rate = slot.fSamplingRate;
     const int events = std::clamp(slot.nEventCount, 0, TRACE_MAX_EVENTS);
+    // Values a file from another maker gave that the indexes cannot hold are
+    // written back as they were read.
+    const TraceFileValues& kept = slot.FileValues;
+    const uint16_t actualWavelength =
+        kept.wWavelength != 0 ? kept.wWavelength : WavelengthNm(params.byWavelength);
+    const uint16_t nominalWavelength = kept.wWavelength >= 10000
+                                           ? static_cast<uint16_t>((kept.wWavelength + 5) / 10)
+                                           : actualWavelength;
+    const bool fiberIdKept =
+        !kept.strFiberId.empty() && FiberNumberOf(kept.strFiberId) == info.nFiberNumber;
     const int points = std::clamp(slot.nPointCount, 0, TRACE_MAX_SAMPLES);
 
     std::vector<uint8_t>& buf = g_SorWriteBuffer;
@@ -98,10 +109,11 @@ void CSorFile::BuildSorFile() {
     w.Id("GenParams");
     w.Chars("CH");
     w.Text(info.strCableId);
-    w.Text(platform::Format("%d", static_cast<uint16_t>(info.nFiberNumber)));
+    w.Text(fiberIdKept ? kept.strFiberId
+                       : platform::Format("%d", static_cast<uint16_t>(info.nFiberNumber)));
     const int16_t type = info.nFiberType;
     w.U16(type == 651 || type == 652 || type == 653 || type == 655 ? type : 652);
-    w.U16(WavelengthNm(params.byWavelength));
+    w.U16(nominalWavelength);
     w.Text(info.strOriginLocation);
     w.Text(info.strTerminalLocation);
     w.U8(0);  // cable code
@@ -128,13 +140,21 @@ void CSorFile::BuildSorFile() {
     w.Id("FxdParams");
     w.U32(StampOf(slot, instrumentSlot));
     w.Chars("km");
-    w.U16(WavelengthNm(params.byWavelength));
+    w.U16(actualWavelength);
     w.I32(0);  // acquisition offset
     w.I32(0);  // acquisition offset distance
     w.U16(1);  // one pulse width
-    w.U16(params.byPulseWidth < 12 ? kPulseWidthsNs[params.byPulseWidth] : 0);
+    if (kept.wPulseWidth != 0)
+        w.U16(kept.wPulseWidth);
+    else
+        w.U16(params.byPulseWidth < 12 ? kPulseWidthsNs[params.byPulseWidth] : 0);
     const double spacingDivisor = instrumentSlot ? rate * 10.0 : rate * 10.0 * step;
-    w.U32(Low32(500000000.0 / spacingDivisor));
+    // A spacing read from the file whose exact quotient is still the slot's
+    // rate goes back as it was; the rate's float cannot give it exactly.
+    const bool spacingKept =
+        kept.dwDataSpacing != 0 &&
+        slot.fSamplingRate == static_cast<float>(50000000.0 / kept.dwDataSpacing / step);
+    w.U32(spacingKept ? kept.dwDataSpacing : Low32(500000000.0 / spacingDivisor));
     w.U32(static_cast<uint32_t>(points));
     const double refr = params.byWavelength < TRACE_WAVELENGTH_COUNT
                             ? params.dRefractiveIndex[params.byWavelength]

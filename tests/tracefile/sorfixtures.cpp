@@ -69,7 +69,7 @@ std::vector<uint8_t> FxdParamsBlock(const SorSpec& s) {
     Bytes b;
     b.text("FxdParams").u32(s.stamp).chars("km").u16(s.wavelength).i32(0).i32(0);
     b.u16(1).u16(s.pulseNs).u32(s.spacing).u32(static_cast<uint32_t>(s.points.size()));
-    b.i32(s.groupIndex).u16(800).i32(0).u16(0).i32(0).i32(0).i32(0);
+    b.i32(s.groupIndex).u16(800).i32(0).u16(0).i32(s.acqRange).i32(0).i32(0);
     b.u16(65535).u16(1000).u16(0).u16(200).u16(40000).u16(3000).chars("ST").zeros(16);
     return b.v;
 }

@@ -55,6 +55,7 @@ struct SorSpec {
     uint16_t wavelength = 1310;
     uint16_t pulseNs = 1000;
     uint32_t spacing = 2000000;  // 25 MHz
+    int32_t acqRange = 0;        // 100 ps of one-way time
     int32_t groupIndex = 146750;
     std::vector<SorEventSpec> events;
     bool withKeyEvents = true;

@@ -256,7 +256,9 @@ TEST_F(SorReaderTest, WrongCrcShowsOneMessageAndTheTraceAllTheSame) {
     auto bytes = BuildSor(StandardBlocks(SorSpec()));
     bytes.back() ^= 0x5A;
     EXPECT_EQ(Read(bytes), 1);
-    EXPECT_EQ(messages.Texts(), std::vector<std::string>{kCannotOpen});
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{
+                  "The checksum of this file does not match. The trace is shown as read."});
     EXPECT_EQ(Slot().nPointCount, 100);
     EXPECT_EQ(read.status, SorReadStatus::Read);
 }
