@@ -153,6 +153,7 @@ SorRead CSorFile::ReadSorImage(const std::string& path, SorReadMode mode) {
     m_bDataThisFile = false;
     m_bOwnBlockThisFile = false;
     m_bOwnPositionsThisFile = false;
+    m_bChecksumMismatch = false;
     const size_t length = g_SorReadBuffer.size();
     if (length > SOR_READ_BUFFER_SIZE) {
         ShowSorFailure();
@@ -185,12 +186,16 @@ SorRead CSorFile::ReadSorImage(const std::string& path, SorReadMode mode) {
     ReadBlocks(path, crc);
 
     if (!DerivationPossible()) {
-        // One message per read is enough when a failing block already said it.
+        // One message per read is enough when a failing block already said
+        // it; a checksum that did not match counts as such a failure here.
         if (m_nFailures == 0) ShowSorFailure();
         read.status = SorReadStatus::NoTrace;
         return read;
     }
     DeriveSlot(path, mode, read);
+    // Said only of a trace that is shown; a file that cannot be shown got
+    // the failure message.
+    if (m_bChecksumMismatch) ShowChecksumMismatch();
     read.status = SorReadStatus::Read;
     return read;
 }

@@ -126,4 +126,6 @@ private:
     // of them placed the events on their samples.
     bool m_bOwnBlockThisFile = false;
     bool m_bOwnPositionsThisFile = false;
+    // The stored checksum differs from the computed one.
+    bool m_bChecksumMismatch = false;
 };

@@ -320,9 +320,9 @@ int CSorFile::ReadCksum(int nStart, int nSize, SorCksum& rec, uint16_t wCrc) {
         return 0;
     }
     // Many instruments compute the checksum by another convention: the
-    // trace is shown all the same, and the message says so.
+    // trace is shown all the same, and then a message says so.
     if (stored != wCrc) {
-        ShowChecksumMismatch();
+        m_bChecksumMismatch = true;
         return 0;
     }
     return 1;

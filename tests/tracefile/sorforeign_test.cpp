@@ -209,7 +209,8 @@ TEST_F(SorForeignTest, ASpacingThatDoesNotDivideEvenlyGivesTheExactRate) {
 }
 
 // A checksum that does not match: the trace is shown, and the message says
-// what happened, in each language.
+// what happened, in each language; a file that cannot be shown gets the
+// failure message alone.
 TEST_F(SorForeignTest, ChecksumMismatchShowsTheTraceAndSaysSo) {
     const char* texts[] = {
         "The checksum of this file does not match. The trace is shown as read.",
@@ -225,6 +226,15 @@ TEST_F(SorForeignTest, ChecksumMismatchShowsTheTraceAndSaysSo) {
         EXPECT_EQ(messages.Texts(), std::vector<std::string>{texts[lang]});
         EXPECT_EQ(Slot().nPointCount, 100);
     }
+    // A file that cannot be shown says only that.
+    auto blocks = StandardBlocks(SorSpec());
+    blocks.pop_back();  // no DataPts
+    auto noTrace = BuildSor(blocks);
+    noTrace.back() ^= 0x5A;
+    SetUp();
+    messages.Clear();
+    EXPECT_EQ(Read(noTrace), 0);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{kCannotOpen});
 }
 
 // A file far larger than any SOR file is refused by its size: it is never
