@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
-"""Writes a few small SOR files into a folder, as seeds for the reader's fuzz
-target: standard blocks with events, the program's own block, the newer and
-older families' data blocks, and an unknown block."""
+"""Writes a few SOR files into a folder, as seeds for the reader's fuzz target:
+standard blocks with events, the program's own block, the newer and older
+families' data blocks, an unknown block, a file as other makers write it
+(wavelength in 0.1 nm, an acquisition range, a spacing that does not divide
+evenly, a checksum of another convention) and one of full size (65,535 points,
+200 events)."""
 import struct
 import sys
 from pathlib import Path
@@ -31,9 +34,10 @@ def sup():
     return text("SupParams") + b"".join(text(t) for t in ["S", "M", "1", "O", "2", "3", "x"])
 
 
-def fxd(points):
-    return (text("FxdParams") + struct.pack("<I", 1600000000) + b"km" + struct.pack("<Hii", 1310, 0, 0)
-            + struct.pack("<HHII", 1, 1000, 2000000, points) + struct.pack("<iHiHiii", 146750, 800, 0, 0, 0, 0, 0)
+def fxd(points, wavelength=1310, pulse=1000, spacing=2000000, acq_range=0):
+    return (text("FxdParams") + struct.pack("<I", 1600000000) + b"km" + struct.pack("<Hii", wavelength, 0, 0)
+            + struct.pack("<HHII", 1, pulse, spacing, points)
+            + struct.pack("<iHiHiii", 146750, 800, 0, 0, acq_range, 0, 0)
             + struct.pack("<HHHHHH", 65535, 1000, 0, 200, 40000, 3000) + b"ST" + bytes(16))
 
 
@@ -47,7 +51,7 @@ def key(n):
 
 def data(points):
     return text("DataPts") + struct.pack("<IHIH", points, 1, points, 1000) + b"".join(
-        struct.pack("<H", 60000 - i) for i in range(points))
+        struct.pack("<H", 60000 - i % 5000) for i in range(points))
 
 
 def usr(n):
@@ -70,13 +74,13 @@ def rm6kdt():
     return out + struct.pack("<fHi", 1.1, 0, 9)
 
 
-def build(blocks, map_padding=0):
+def build(blocks, map_padding=0, crc_xor=0):
     entries = b"".join(text(n) + struct.pack("<HI", 200, len(b)) for n, b in blocks)
     entries += text("Cksum") + struct.pack("<HI", 200, 8)
     size = 12 + len(entries) + map_padding
     f = text("Map") + struct.pack("<HIH", 200, size, len(blocks) + 2) + entries + bytes(map_padding)
     f += b"".join(b for _, b in blocks) + text("Cksum")
-    return f + struct.pack("<H", crc16(f))
+    return f + struct.pack("<H", crc16(f) ^ crc_xor)
 
 
 def main():
@@ -94,6 +98,12 @@ def main():
     small = [("RM5KDT", text("RM5KDT") + rm5), ("FxdParams", fxd(50)), ("DataPts", data(50))]
     natural = 12 + sum(len(text(n)) + 6 for n, _ in small) + 12
     (out / "older.sor").write_bytes(build(small, 103 - natural))
+    foreign = [("GenParams", gen()), ("FxdParams", fxd(3000, 15500, 30, 2010000, 489505)),
+               ("KeyEvents", key(4)), ("DataPts", data(3000))]
+    (out / "foreign.sor").write_bytes(build(foreign, crc_xor=0x1234))
+    full = [("GenParams", gen()), ("SupParams", sup()), ("FxdParams", fxd(65535)), ("KeyEvents", key(200)),
+            ("DataPts", data(65535)), ("OTDRUsrParams", usr(200))]
+    (out / "full.sor").write_bytes(build(full))
 
 
 if __name__ == "__main__":
