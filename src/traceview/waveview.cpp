@@ -106,10 +106,26 @@ void CWaveView::BindHandlers() {
 
 int CWaveView::OnCreate() {
     if (CFormView::OnCreate() == -1) return -1;
-    m_editRefractive.SubclassDlgItem(IDC_WAVE_REFRACTIVE, this);
+    DoDataExchange();
     SetTimer(kPollTimer, kPollPeriodMs);
     theApp.m_pWaveView = this;
     return 0;
+}
+
+void CWaveView::DoDataExchange() {
+    m_scrollY = GetDlgItem(IDC_WAVE_VSCROLL);
+    m_scrollX = GetDlgItem(IDC_WAVE_HSCROLL);
+    m_editWavelength = GetDlgItem(IDC_WAVE_WAVELENGTH);
+    m_editPulseWidth = GetDlgItem(IDC_WAVE_PULSEWIDTH);
+    m_editRange = GetDlgItem(IDC_WAVE_RANGE);
+    m_editRefractive.SubclassDlgItem(IDC_WAVE_REFRACTIVE, this);
+    m_cbTrace = GetDlgItem(IDC_WAVE_TRACE_LIST);
+    m_staticYScale = GetDlgItem(IDC_WAVE_YSCALE);
+    m_staticXScale = GetDlgItem(IDC_WAVE_XSCALE);
+    m_comboLanguage = GetDlgItem(IDC_WAVE_LANGUAGE);
+    m_btnMeasure = GetDlgItem(IDC_WAVE_MEASURE);
+    m_listEvent = ListCtrl(IDC_WAVE_EVENT_LIST);
+    m_staticMark = GetDlgItem(IDC_WAVE_MARK_CAPTION);
 }
 
 void CWaveView::OnTimer(int id) {
@@ -123,12 +139,11 @@ void CWaveView::OnInitialUpdate() {
     OnSelchangeLanguage();
     for (int id : {IDC_WAVE_MK1, IDC_WAVE_MK2, IDC_WAVE_MK3}) EnableItem(id, false);
     SetItemText(IDC_WAVE_MARK_CAPTION, "\xCE\x94Mark:");
-    platform::CListCtrl list = ListCtrl(IDC_WAVE_EVENT_LIST);
-    list.SetExtendedStyle(platform::LVS_EX_GRIDLINES | platform::LVS_EX_FULLROWSELECT);
+    m_listEvent.SetExtendedStyle(platform::LVS_EX_GRIDLINES | platform::LVS_EX_FULLROWSELECT);
     if (auto headings = wavelang::ReportListHeadings(theApp.m_nLanguage))
         for (int c = 0; c < 8; ++c)
-            list.InsertColumn(c, (*headings)[c], platform::ListColumnFormat::Left,
-                              c == 1 ? 200 : 100);
+            m_listEvent.InsertColumn(c, (*headings)[c], platform::ListColumnFormat::Left,
+                                     c == 1 ? 200 : 100);
     m_editRefractive.SetNotifyParent(1);
     InstallViewInput();
     OnDraw();

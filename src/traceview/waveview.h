@@ -169,6 +169,22 @@ public:
     // The refractive-index edit (control 1073), five decimals.
     CNumberEdit m_editRefractive;
 
+    // Handles on the form's other named controls, bound by DoDataExchange
+    // once the form's controls exist (null or empty before that).
+    platform::CWnd* m_scrollY = nullptr;         // 1011, beside the plot
+    platform::CWnd* m_scrollX = nullptr;         // 1003, under the plot
+    platform::CWnd* m_editWavelength = nullptr;  // 1026
+    platform::CWnd* m_editPulseWidth = nullptr;  // 1027
+    platform::CWnd* m_editRange = nullptr;       // 1028
+    platform::CWnd* m_cbTrace = nullptr;         // 1029, the trace selector
+    platform::CWnd* m_staticYScale = nullptr;    // 1039
+    platform::CWnd* m_staticXScale = nullptr;    // 1040
+    platform::CWnd* m_comboLanguage = nullptr;   // 1082
+    platform::CWnd* m_btnMeasure = nullptr;      // 1042
+    platform::CListCtrl m_listEvent;             // 1275, the list the report reads
+    platform::CWnd* m_staticMark = nullptr;      // 1220, the read-out caption
+    void DoDataExchange();
+
     // What the view keeps of the file read last: its name, the zoom start of
     // each X level, its sampling rate, the rate of a trace read from the
     // instrument, and whether a trace is shown.

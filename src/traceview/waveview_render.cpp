@@ -71,7 +71,7 @@ waverender::RenderOutput CWaveView::ReportForm() {
     waverender::RenderOutput out;
     out.SetItemText = [this](int id, const std::string& text) { SetItemText(id, text); };
     out.GetItemText = [this](int id) { return ItemText(id); };
-    out.list = ListCtrl(IDC_WAVE_EVENT_LIST);
+    out.list = m_listEvent;
     return out;
 }
 

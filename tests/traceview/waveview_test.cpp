@@ -456,3 +456,28 @@ TEST_F(TraceWindow, EveryRedrawAlsoDrawsTheReportPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+// The form's named members are handles on the controls with the form's ids:
+// code that reads a member reads the control the form shows.
+TEST_F(TraceWindow, NamedMembersAreTheFormsControls) {
+    const std::pair<platform::CWnd*, int> bound[] = {
+        {view->m_scrollY, 1011},        {view->m_scrollX, 1003},
+        {view->m_editWavelength, 1026}, {view->m_editPulseWidth, 1027},
+        {view->m_editRange, 1028},      {view->m_cbTrace, 1029},
+        {view->m_staticYScale, 1039},   {view->m_staticXScale, 1040},
+        {view->m_comboLanguage, 1082},  {view->m_btnMeasure, 1042},
+        {view->m_staticMark, 1220},
+    };
+    for (const auto& [member, id] : bound) {
+        SCOPED_TRACE(id);
+        ASSERT_NE(member, nullptr);
+        EXPECT_EQ(member, view->GetDlgItem(id));
+    }
+    EXPECT_EQ(view->m_listEvent.Control(), view->GetDlgItem(1275));
+    // The report's event list is the form's hidden list: its headings are there.
+    EXPECT_EQ(view->m_listEvent.GetColumnCount(), 8);
+}
+
+}  // namespace
