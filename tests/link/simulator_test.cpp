@@ -229,16 +229,31 @@ int PortAfter(const std::string& text, const std::string& marker) {
 TEST(OtdrSimProgram, SaysWhereUdpGoesWhenItsPortIsTaken) {
     if (!std::filesystem::exists(BRENVALE_BINARY_DIR "/tools/instrument-sim/otdr-sim"))
         GTEST_SKIP() << "otdr-sim is not built";
-    // Take a UDP port on the loopback address whose TCP twin is free.
-    int udp = ::socket(AF_INET, SOCK_DGRAM, 0);
-    ASSERT_GE(udp, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(udp, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
-    socklen_t len = sizeof sa;
-    ASSERT_EQ(::getsockname(udp, reinterpret_cast<sockaddr*>(&sa), &len), 0);
-    const int taken = ntohs(sa.sin_port);
+    // Take a UDP port on the loopback address whose TCP twin is free: other
+    // tests running at the same time hold TCP ports of their own, so try
+    // until one is free on both.
+    int udp = -1;
+    int taken = 0;
+    for (int attempt = 0; attempt < 50 && taken == 0; ++attempt) {
+        udp = ::socket(AF_INET, SOCK_DGRAM, 0);
+        ASSERT_GE(udp, 0);
+        sockaddr_in sa{};
+        sa.sin_family = AF_INET;
+        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::bind(udp, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+        socklen_t len = sizeof sa;
+        ASSERT_EQ(::getsockname(udp, reinterpret_cast<sockaddr*>(&sa), &len), 0);
+        const int tcp = ::socket(AF_INET, SOCK_STREAM, 0);
+        ASSERT_GE(tcp, 0);
+        const int on = 1;
+        ::setsockopt(tcp, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        if (::bind(tcp, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0 && ::listen(tcp, 1) == 0)
+            taken = ntohs(sa.sin_port);
+        else
+            ::close(udp);
+        ::close(tcp);
+    }
+    ASSERT_NE(taken, 0) << "no loopback port was free for both TCP and UDP";
 
     QProcess process;
     const std::string out = StartSimProgram(
