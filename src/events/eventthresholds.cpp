@@ -161,8 +161,9 @@ void RebuildShownEvents(TraceSlot& slot) {
     slot.nShownEventCount = shown;
 }
 
-void JudgeSteps(TraceSlot& slot, LimitParamRecord& limit, Variant v, const double* samples) {
-    DefaultChecks(limit);
+void JudgeSteps(TraceSlot& slot, LimitParamRecord& limit, Variant v, const double* samples,
+                bool bDefaultChecks) {
+    if (bDefaultChecks) DefaultChecks(limit);
     HideBeforeOffset(slot);
     JudgeEvents(slot, limit, v);
     ChooseFiberEnd(slot, limit, v, samples);
@@ -196,6 +197,13 @@ bool RunTraceViewPass(TraceSlot& slot, int slotIndex, const double* samples,
     rd.ReadLimit(&limit);
     JudgeSteps(slot, limit, v, samples);
     return true;
+}
+
+void RunDialogPass(TraceSlot& slot, int slotIndex, const double* samples, LimitParamRecord& limit,
+                   Variant v, const std::function<double()>& offsetLoss) {
+    ResetEvents(slot, slotIndex);
+    ApplyOffsets(slot, limit, offsetLoss);
+    JudgeSteps(slot, limit, v, samples, false);
 }
 
 }  // namespace eventpass

@@ -41,9 +41,10 @@ void ChooseFiberEnd(TraceSlot& slot, const LimitParamRecord& limit, Variant v,
 // ShownEvents := the events with bShown 1, in table order.
 void RebuildShownEvents(TraceSlot& slot);
 
-// The judging steps after the reset and the [LIMIT] read: check defaults,
-// offset hiding, judging, fibre end and the shown table.
-void JudgeSteps(TraceSlot& slot, LimitParamRecord& limit, Variant v, const double* samples);
+// The judging steps after the reset and the [LIMIT] read: check defaults
+// (when asked), offset hiding, judging, fibre end and the shown table.
+void JudgeSteps(TraceSlot& slot, LimitParamRecord& limit, Variant v, const double* samples,
+                bool bDefaultChecks = true);
 
 // Offsets of the threshold dialogs: the distance offset from the settings,
 // the loss offset from offsetLoss (called once the distance offset is set).
@@ -55,5 +56,11 @@ void ApplyOffsets(TraceSlot& slot, const LimitParamRecord& limit,
 // into limit through rd, and the judging steps. True when the pass ran.
 bool RunTraceViewPass(TraceSlot& slot, int slotIndex, const double* samples,
                       LimitParamRecord& limit, CRecordData& rd, Variant v, int nLanguage);
+
+// The threshold dialogs' pass after their OK: the reset, the offsets from the
+// settings just stored (offsetLoss gives the loss at the new distance offset)
+// and the judging steps, on the settings as they are in memory.
+void RunDialogPass(TraceSlot& slot, int slotIndex, const double* samples, LimitParamRecord& limit,
+                   Variant v, const std::function<double()>& offsetLoss);
 
 }  // namespace eventpass

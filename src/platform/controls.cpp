@@ -870,6 +870,12 @@ void CWnd::ChooseItem(int id, int index) {
     }
 }
 
+void CWnd::PressSpinArrow(int id, bool up) {
+    auto* sp = dynamic_cast<SpinArrows*>(m_state->Item(id));
+    if (!sp || !sp->isEnabled()) return;
+    Spin(id, sp->StepFor(up));
+}
+
 void CWnd::Spin(int id, int delta) {
     m_state->lastSpin.delta = delta;
     OnNotify(id, Notify::SpinDelta);

@@ -169,6 +169,16 @@ ControlHook HookKeyDown(CWnd& control, KeyDownHandler handler) {
     return MakeControlHook(control, filter);
 }
 
+ControlHook HookSpinArrowKeys(CWnd& host, int spinId, int buddyId) {
+    CWnd* edit = host.GetDlgItem(buddyId);
+    if (!edit) return {};
+    return HookKeyDown(*edit, [&host, spinId](int vk) {
+        if (vk != VK_UP && vk != VK_DOWN) return false;
+        host.PressSpinArrow(spinId, vk == VK_UP);
+        return true;
+    });
+}
+
 // --- focus -------------------------------------------------------------------
 
 ControlHook HookFocusLost(CWnd& control, std::function<void()> handler, FocusNotice notice) {

@@ -81,6 +81,11 @@ ControlHook HookChars(CWnd& control, CharHandler handler);
 using KeyDownHandler = std::function<bool(int vk)>;
 ControlHook HookKeyDown(CWnd& control, KeyDownHandler handler);
 
+// The arrow-keys style of a spin control: Up and Down in its buddy edit press
+// the spin's arrows (the key never reaches the edit). The hook lives with the
+// edit; host holds both controls.
+ControlHook HookSpinArrowKeys(CWnd& host, int spinId, int buddyId);
+
 // --- focus -------------------------------------------------------------------
 
 // Runs when the control (all of it, for a control made of several fields)

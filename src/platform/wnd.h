@@ -208,6 +208,10 @@ public:
     void ChooseItem(int id, int index);
     // The user steps a spin control (+1 up, -1 down).
     void Spin(int id, int delta);
+    // The user presses a spin control's up or down arrow: the step follows
+    // the spin's position range (see SetScrollRange), as the arrows' clicks
+    // do. Nothing when the spin is disabled.
+    void PressSpinArrow(int id, bool up);
 
     // The window layer's own state (for the layer's code only).
     WndState& State() const { return *m_state; }

@@ -7,7 +7,10 @@
 #include "app/langtext.h"
 #include "app/mainfrm.h"
 #include "app/verdanex.h"
+#include "core/models.h"
 #include "events/eventview.h"
+#include "events/pagelimit.h"
+#include "events/pagelimitsk7710.h"
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
 #include "platform/profile.h"
@@ -81,8 +84,13 @@ void CWaveView::OnLink() {
 }
 
 void CWaveView::OnEventLimit() {
-    // The threshold dialogs come with the events feature; the plain or the
-    // SK7710 dialog is chosen there by the current trace's model.
+    if (IsSkModel(theApp.CurrentSlot().strModel)) {
+        CPagelimitSK7710 dlg(this);
+        dlg.DoModal();
+    } else {
+        Cpagelimit dlg(this);
+        dlg.DoModal();
+    }
 }
 
 void CWaveView::OnScreenPrinting() {
