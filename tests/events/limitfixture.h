@@ -1,0 +1,106 @@
+#pragma once
+// The program started with a Brenvale.ini in a temporary folder, traces made
+// by the SOR writer, and the event-threshold command run with a script of the
+// user's actions in the dialog it opens.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/mainfrm.h"
+#include "app/verdanex.h"
+#include "events/eventview.h"
+#include "platform/profile.h"
+#include "platform/winapp.h"
+#include "support/guiscript.h"
+#include "support/messagelog.h"
+#include "support/sortestfile.h"
+#include "support/startedprogram.h"
+#include "support/tempfolder.h"
+#include "traceview/waveform.h"
+#include "traceview/waveview.h"
+
+class LimitDialogTest : public ::testing::Test {
+protected:
+    using Script = std::function<void(platform::CDialog&)>;
+
+    void SetUp() override {
+        ResetApp();
+        theApp.m_bLimitSaved = 0;
+        ASSERT_TRUE(StartProgram(gui));
+        view = theApp.m_pWaveView;
+        ASSERT_NE(view, nullptr);
+        messages.Clear();
+    }
+    void TearDown() override {
+        gui.reset();
+        ResetApp();
+    }
+
+    void SetLimit(const char* key, const char* value) {
+        ASSERT_TRUE(platform::WritePrivateProfileString("LIMIT", key, value, folder.IniPath()));
+    }
+    std::string Limit(const char* key) const {
+        return platform::GetPrivateProfileString("LIMIT", key, "<none>", folder.IniPath());
+    }
+    std::string Ini() const { return TempProgramFolder::ReadFile(folder.IniPath()); }
+
+    void Open(const TestTrace& t) {
+        const std::string path = folder.Path("t.sor");
+        ASSERT_TRUE(WriteTestSor(path, t));
+        view->OpenSorFile(path);
+        ASSERT_EQ(view->m_bTraceShown, 1);
+        messages.Clear();
+    }
+
+    // Runs the event-threshold command; the dialog it opens runs script and
+    // then ends with endWith unless the script ended it. The dialog's id.
+    int Run(Script script, int endWith = platform::IDCANCEL) {
+        ModalDriver driver;
+        driver.Then(std::move(script), endWith);
+        theApp.m_pMainWnd->RouteCommand(kEventLimitCommand);
+        EXPECT_EQ(driver.SeenIds().size(), 1u);
+        return driver.SeenIds().empty() ? 0 : driver.SeenIds()[0];
+    }
+
+    // The user types text into an edit and moves on.
+    static void Leave(platform::CDialog& d, int id, const std::string& text) {
+        d.SetItemText(id, text);
+        d.KillFocus(id);
+    }
+    static bool Checked(const platform::CDialog& d, int id) {
+        return d.GetCheck(id) == platform::BST_CHECKED;
+    }
+
+    platform::CListCtrl EventList() const { return theApp.m_pEventView->GetListCtrl(); }
+    platform::CListCtrl ReportList() const { return view->ListCtrl(IDC_WAVE_EVENT_LIST); }
+
+    static constexpr int kEventLimitCommand = 32844;
+
+    TempProgramFolder folder;
+    MessageLog messages;
+    std::unique_ptr<platform::CWinApp> gui;
+    CWaveView* view = nullptr;
+};
+
+// A 2 km trace (range 20,000 x 0.1 m): about 2 m a sample, events at about
+// 204 m, 817 m and 1,633 m and the fibre end.
+inline TestTrace TwoKmTrace(const std::string& model = {}) {
+    TestTrace t;
+    t.points = 1000;
+    t.level = 30.0;
+    t.slope = -0.002;
+    t.nRange = 20000;
+    t.byRange = 0;
+    t.eventPoints = {100, 400, 800, 990};
+    t.spliceLoss = 0.5f;
+    t.model = model;
+    return t;
+}
+
+inline TestTrace DeadZoneTrace(const std::string& model = {}) {
+    TestTrace t = TwoKmTrace(model);
+    t.nRange = -1;
+    return t;
+}
