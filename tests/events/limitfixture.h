@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/commandids.h"
 #include "app/mainfrm.h"
 #include "app/verdanex.h"
 #include "events/eventview.h"
@@ -76,7 +77,7 @@ protected:
     platform::CListCtrl EventList() const { return theApp.m_pEventView->GetListCtrl(); }
     platform::CListCtrl ReportList() const { return view->ListCtrl(IDC_WAVE_EVENT_LIST); }
 
-    static constexpr int kEventLimitCommand = 32844;
+    static constexpr int kEventLimitCommand = ID_EVENT_LIMIT;
 
     TempProgramFolder folder;
     MessageLog messages;
