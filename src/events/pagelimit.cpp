@@ -147,7 +147,6 @@ Cpagelimit::Cpagelimit(TraceSlotHost* view) : CDialog(LimitTemplate()), m_pView(
 
 bool Cpagelimit::OnInitDialog() {
     CDialog::OnInitDialog();
-    theApp.ApplyDialogLanguage(*this, IDD);
 
     for (int id : {IDC_SPLICE_NONE, IDC_REFLEC_NONE, IDC_SLOPE_NONE}) {
         ShowItem(id, false);

@@ -112,7 +112,6 @@ CPagelimitSK7710::CPagelimitSK7710(TraceSlotHost* view) : CDialog(LimitTemplate(
 
 bool CPagelimitSK7710::OnInitDialog() {
     CDialog::OnInitDialog();
-    theApp.ApplyDialogLanguage(*this, IDD);
     for (size_t i = 0; i < std::size(kSpins); ++i) {
         SetScrollRange(kSpins[i].spin, kSpins[i].range[0], kSpins[i].range[1]);
         m_spinKeys[i] = platform::HookSpinArrowKeys(*this, kSpins[i].spin, kSpins[i].edit);
