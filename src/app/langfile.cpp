@@ -39,14 +39,13 @@ void InstallDialogTexts() {
 }
 
 void CVerdanex10App::ApplyDialogLanguage(platform::CWnd& wnd, int dialogId) {
-    const std::string title =
-        ReadLangProfile("String", platform::Format("IDD%d_Title", dialogId), "", m_strLangFile);
+    const std::string title = ReadLanguageText(platform::Format("IDD%d_Title", dialogId), "");
     if (!title.empty()) wnd.SetWindowText(title);
     // Direct children only, in their order; a key that is missing or empty
     // keeps the control's own text.
     for (platform::CWnd* child : wnd.GetChildren()) {
         const std::string key = platform::Format("IDD%d_%d", dialogId, child->GetDlgCtrlID());
-        const std::string text = ReadLangProfile("String", key, "", m_strLangFile);
+        const std::string text = ReadLanguageText(key, "");
         if (!text.empty()) child->SetWindowText(text);
     }
 }

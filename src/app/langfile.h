@@ -9,6 +9,10 @@
 std::string ReadLangProfile(const char* section, const std::string& key, const char* def,
                             const std::string& file);
 
+// A text of the current language file's [String] section, or of the
+// built-in copy that stands in for a file the program folder cannot give.
+std::string ReadLanguageText(const std::string& key, const char* def);
+
 // Makes every dialog take its texts from the language file when it
 // initialises (theApp.ApplyDialogLanguage with the dialog's id). Start-up and
 // the test programs call it once.

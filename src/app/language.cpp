@@ -37,7 +37,45 @@ bool IsIniName(const std::string& name) {
            platform::EqualsNoCase(std::string_view(name).substr(name.size() - 4), ".ini");
 }
 
+// The built-in copy that stands in for a language file the program folder
+// could not give (a read-only install): its path, and the copy's bytes.
+struct StandIn {
+    std::string path;
+    std::string_view bytes;
+};
+StandIn g_standIn;
+
+std::string_view BuiltInBytes(uint16_t id) {
+    std::string_view bytes;
+    return FindOwnerData(id, &bytes) ? bytes : std::string_view{};
+}
+
+// The built-in language file that names language, or null.
+const LanguageResource* BuiltInNaming(const std::string& language) {
+    for (const auto& f : kLanguageFiles)
+        if (platform::GetProfileStringFromText("Setting", "Language", "", BuiltInBytes(f.id)) ==
+            language)
+            return &f;
+    return nullptr;
+}
+
+bool CanRead(const std::string& path) {
+    return std::ifstream(path, std::ios::binary).is_open() && platform::FileExists(path);
+}
+
+// A text of the current language file, or of the built-in copy standing in
+// for it.
+std::string ReadLanguage(const std::string& key, const char* def) {
+    if (!g_standIn.path.empty() && g_standIn.path == theApp.m_strLangFile)
+        return platform::GetProfileStringFromText("String", key, def, g_standIn.bytes);
+    return ReadLangProfile("String", key, def, theApp.m_strLangFile);
+}
+
 }  // namespace
+
+std::string ReadLanguageText(const std::string& key, const char* def) {
+    return ReadLanguage(key, def);
+}
 
 int CVerdanex10App::ExtractResourceFile(uint16_t resourceId, const std::string& path) {
     std::string_view bytes;
@@ -70,6 +108,7 @@ void CVerdanex10App::SelectLanguage(const std::string& language) {
                                 : language;
 
     bool found = false;
+    g_standIn = {};
     for (const auto& e : platform::ListDirectory(dir)) {
         if (e.isDirectory || !IsIniName(e.name)) continue;
         const std::string path = dir + "/" + e.name;
@@ -81,11 +120,22 @@ void CVerdanex10App::SelectLanguage(const std::string& language) {
         }
     }
     if (!found) {
+        // The folder holds every built-in language, so one named only by a
+        // built-in file is one the folder could not give: its built-in copy
+        // stands in for the file.
+        if (const LanguageResource* r = BuiltInNaming(requested)) {
+            m_strLangFile = dir + "/" + r->fileName;
+            g_standIn = {m_strLangFile, BuiltInBytes(r->id)};
+            found = true;
+        }
+    }
+    if (!found) {
         const std::string path = dir + "/" + kEnglishFile;
         if (platform::CreateDirectory(dir) && !ExtractResourceFile(kEnglishResource, path))
             ReportWriteFailureOnce(path);
         m_strLangFile = path;
         requested = "English";
+        if (!CanRead(path)) g_standIn = {path, BuiltInBytes(kEnglishResource)};
     }
     if (!platform::WritePrivateProfileString("Setting", "Language", requested.c_str(),
                                              m_strIniFile))
@@ -93,7 +143,7 @@ void CVerdanex10App::SelectLanguage(const std::string& language) {
 }
 
 std::string CVerdanex10App::GetLangString(const std::string& key) {
-    std::string text = ReadLangProfile("String", key, "Not found", m_strLangFile);
+    std::string text = ReadLanguage(key, "Not found");
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {

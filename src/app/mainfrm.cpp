@@ -5,6 +5,8 @@
 #include "app/appresources.h"
 #include "app/langtext.h"
 #include "app/verdanex.h"
+#include "events/eventframe.h"
+#include "traceview/waveframe.h"
 
 CMainFrame::CMainFrame() = default;
 
@@ -60,4 +62,17 @@ std::string CMainFrame::OnToolTipText(int id) {
     std::string tip = ToolTipFor(id, theApp.m_nLanguage);
     if (tip.size() > 79) tip.resize(79);
     return tip;
+}
+
+void CMainFrame::LayOutChildFrames() {
+    m_rcLaidOut = GetMDIClientRect();
+    if (theApp.m_hEventFrame) theApp.m_hEventFrame->SendMessage(WM_LAYOUT_FRAME);
+    if (theApp.m_hWaveFrame) theApp.m_hWaveFrame->SendMessage(WM_LAYOUT_FRAME);
+}
+
+void CMainFrame::OnMDIClientSize(int cx, int cy) {
+    if (!m_bAwaitMaximised || !IsZoomed()) return;
+    if (cx == m_rcLaidOut.Width() && cy == m_rcLaidOut.Height()) return;
+    m_bAwaitMaximised = false;
+    LayOutChildFrames();
 }

@@ -46,7 +46,7 @@ int CVerdanex10App::InitInstance() {
     InstallDialogTexts();
     gui->SetAppName("OTDR Quorlix");
     gui->OnCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
-    gui->OnCommand(ID_FILE_NEW, [gui] { gui->OnFileNew(); });
+    gui->OnCommand(ID_FILE_NEW, [this] { OnFileNew(); });
     gui->OnCommand(ID_FILE_PRINT_SETUP, [gui] { gui->OnFilePrintSetup(); });
 
     m_strExeDir = platform::ProgramDir();
@@ -89,9 +89,22 @@ int CVerdanex10App::InitInstance() {
 
     m_pMainWnd->ShowWindow(platform::SW_SHOWMAXIMIZED);
     m_pMainWnd->UpdateWindow();
-    if (m_hEventFrame) m_hEventFrame->SendMessage(WM_LAYOUT_FRAME);
-    if (m_hWaveFrame) m_hWaveFrame->SendMessage(WM_LAYOUT_FRAME);
+    m_pMainWnd->LayOutChildFrames();
+    m_pMainWnd->LayOutAgainWhenMaximised();
     return 1;
+}
+
+void CVerdanex10App::OnFileNew() {
+    platform::CWinApp* gui = platform::CWinApp::Current();
+    platform::CMultiDocTemplate* chosen = gui ? gui->ChooseNewTemplate() : nullptr;
+    if (!chosen) return;
+    // Every trace lives in the application's slots, which a new trace view
+    // would reset; the one trace window is brought forward instead.
+    if (chosen->GetResourceId() == IDR_WAVETYPE && m_hWaveFrame) {
+        m_hWaveFrame->ActivateFrame();
+        return;
+    }
+    chosen->OpenDocumentFile({});
 }
 
 void CVerdanex10App::OnAppAbout() {

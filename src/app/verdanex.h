@@ -88,6 +88,7 @@ public:
     // program.
     int InitInstance();
     void OnAppAbout();
+    void OnFileNew();
 
     // Language files and dialog texts. The non-window operations work
     // without any GUI.

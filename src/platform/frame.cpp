@@ -15,6 +15,8 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QRegularExpression>
+#include <QResizeEvent>
+#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
@@ -171,6 +173,15 @@ bool CMDIFrameWnd::LoadFrame(const FrameResources& res, unsigned style) {
     auto* mdi = new QMdiArea(w);
     w->setCentralWidget(mdi);
     State().Attach(w, true);
+    auto* clientSize = new FunctionFilter([this](QObject*, QEvent* ev) {
+        if (ev->type() == QEvent::Resize) {
+            const QSize size = static_cast<QResizeEvent*>(ev)->size();
+            OnMDIClientSize(size.width(), size.height());
+        }
+        return false;
+    });
+    clientSize->setParent(State().guard.get());
+    mdi->viewport()->installEventFilter(clientSize);
     QObject::connect(mdi, &QMdiArea::subWindowActivated, State().guard.get(),
                      [this](QMdiSubWindow* sub) {
                          if (!sub) return;
@@ -388,6 +399,17 @@ Rect CMDIFrameWnd::GetMDIClientRect() const {
     if (!mdi) return {};
     QRect r = mdi->viewport()->rect();
     return Rect{0, 0, r.width(), r.height()};
+}
+
+void CMDIFrameWnd::OnMDIClientSize(int, int) {}
+
+bool CMDIFrameWnd::IsZoomed() const {
+    const QWidget* w = WidgetOf(*this);
+    if (!w || !w->isMaximized()) return false;
+    // The window system grants the maximised size after the request, maybe
+    // much later: until then the frame does not yet fill the work area.
+    const QScreen* screen = w->screen();
+    return screen && w->frameGeometry().size() == screen->availableGeometry().size();
 }
 
 CMDIChildWnd* CMDIFrameWnd::MDIGetActive() const {

@@ -133,6 +133,11 @@ public:
 
     // The client area of the multiple-document area (0, 0, width, height).
     Rect GetMDIClientRect() const;
+    // Called whenever that area changes its size; the base does nothing.
+    virtual void OnMDIClientSize(int cx, int cy);
+    // The frame is maximised and has its maximised size: it fills its
+    // screen's work area.
+    bool IsZoomed() const;
     CMDIChildWnd* MDIGetActive() const;
     void MDIActivate(CMDIChildWnd* child);
     const std::vector<CMDIChildWnd*>& MDIChildren() const { return m_children; }

@@ -21,7 +21,7 @@ struct Line {
 };
 
 struct Section {
-    std::string name;      // UTF-8, as written between the brackets
+    std::string name;         // UTF-8, as written between the brackets
     std::vector<Line> lines;  // lines[0] is the header (none for the preamble)
     bool hasHeader = true;
     std::unordered_map<std::string, size_t> keys;  // lower-case key -> line
@@ -50,10 +50,10 @@ bool ParseHeader(const std::string& raw, std::string& name) {
 }
 
 struct ParsedFile {
-    std::vector<Section> sections;  // sections[0] is the preamble
+    std::vector<Section> sections;                  // sections[0] is the preamble
     std::unordered_map<std::string, size_t> index;  // lower-case name -> first section
     bool exists = false;
-    struct timespec mtime{};
+    struct timespec mtime {};
     off_t size = 0;
     ino_t inode = 0;
     int batchDepth = 0;
@@ -174,7 +174,7 @@ ParsedFile& Load(const std::string& path) {
     if (!slot) slot = std::make_unique<ParsedFile>();
     ParsedFile& f = *slot;
     if (f.batchDepth > 0) return f;
-    struct stat st{};
+    struct stat st {};
     if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
         if (Same(f, st)) return f;
         std::string bytes;
@@ -204,7 +204,7 @@ bool Store(const std::string& path, ParsedFile& f) {
         put += static_cast<size_t>(n);
     }
     if (close(fd) != 0) ok = false;
-    struct stat st{};
+    struct stat st {};
     if (ok && stat(path.c_str(), &st) == 0) {
         Remember(f, st);
     } else {
@@ -214,7 +214,9 @@ bool Store(const std::string& path, ParsedFile& f) {
     return ok;
 }
 
-Line NewLine(std::string_view utf8) { return Line{ToAnsi(utf8), "\r\n"}; }
+Line NewLine(std::string_view utf8) {
+    return Line{ToAnsi(utf8), "\r\n"};
+}
 
 void EnsureEndsWithNewline(ParsedFile& f) {
     for (size_t s = f.sections.size(); s-- > 0;) {
@@ -276,12 +278,9 @@ void Apply(ParsedFile& f, std::string_view section, const char* key, const char*
     f.dirty = true;
 }
 
-}  // namespace
-
-std::string GetPrivateProfileString(std::string_view section, std::string_view key,
-                                    std::string_view def, const std::string& file) {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    ParsedFile& f = Load(file);
+// A key's value with one pair of enclosing quotes stripped, or def.
+std::string LookUp(ParsedFile& f, std::string_view section, std::string_view key,
+                   std::string_view def) {
     Section* sec = f.Find(TrimBlanks(section));
     if (!sec) return std::string(def);
     auto it = sec->keys.find(ToLowerAscii(TrimBlanks(key)));
@@ -292,6 +291,27 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
         v = v.substr(1, v.size() - 2);
     return v;
+}
+
+}  // namespace
+
+std::string GetPrivateProfileString(std::string_view section, std::string_view key,
+                                    std::string_view def, const std::string& file) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return LookUp(Load(file), section, key, def);
+}
+
+std::string GetProfileStringFromText(std::string_view section, std::string_view key,
+                                     std::string_view def, std::string_view text) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    // Texts are the program's own constant data: each is parsed once.
+    static std::map<std::pair<const char*, size_t>, std::unique_ptr<ParsedFile>> parsed;
+    auto& slot = parsed[{text.data(), text.size()}];
+    if (!slot) {
+        slot = std::make_unique<ParsedFile>();
+        slot->Parse(std::string(text));
+    }
+    return LookUp(*slot, section, key, def);
 }
 
 int GetPrivateProfileInt(std::string_view section, std::string_view key, int def,
@@ -372,7 +392,9 @@ bool ProfileBatch::Commit() {
     return ok;
 }
 
-ProfileBatch::~ProfileBatch() { Commit(); }
+ProfileBatch::~ProfileBatch() {
+    Commit();
+}
 
 void FlushProfileCache() {
     std::lock_guard<std::mutex> lock(g_mutex);

@@ -19,6 +19,11 @@ namespace platform {
 
 std::string GetPrivateProfileString(std::string_view section, std::string_view key,
                                     std::string_view def, const std::string& file);
+// The same read from INI text held in memory (code page 936, as on disk),
+// such as a default file built into the program; the text must outlive the
+// program's reads, which parse it once.
+std::string GetProfileStringFromText(std::string_view section, std::string_view key,
+                                     std::string_view def, std::string_view text);
 int GetPrivateProfileInt(std::string_view section, std::string_view key, int def,
                          const std::string& file);
 // Returns false when the file cannot be written.

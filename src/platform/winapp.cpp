@@ -92,19 +92,20 @@ void CWinApp::SetMainWnd(std::unique_ptr<CMDIFrameWnd> frame) {
     m_mainWnd = std::move(frame);
 }
 
+CMultiDocTemplate* CWinApp::ChooseNewTemplate() {
+    if (m_templates.empty()) return nullptr;
+    if (m_templates.size() == 1) return m_templates.front().get();
+    std::vector<std::string> names;
+    for (const auto& t : m_templates) names.push_back(t->GetDocString(2));
+    CNewTypeDlg dlg(names);
+    if (dlg.DoModal() != IDOK || dlg.m_choice < 0 ||
+        dlg.m_choice >= static_cast<int>(m_templates.size()))
+        return nullptr;
+    return m_templates[static_cast<size_t>(dlg.m_choice)].get();
+}
+
 void CWinApp::OnFileNew() {
-    if (m_templates.empty()) return;
-    CMultiDocTemplate* chosen = m_templates.front().get();
-    if (m_templates.size() > 1) {
-        std::vector<std::string> names;
-        for (const auto& t : m_templates) names.push_back(t->GetDocString(2));
-        CNewTypeDlg dlg(names);
-        if (dlg.DoModal() != IDOK || dlg.m_choice < 0 ||
-            dlg.m_choice >= static_cast<int>(m_templates.size()))
-            return;
-        chosen = m_templates[static_cast<size_t>(dlg.m_choice)].get();
-    }
-    chosen->OpenDocumentFile({});
+    if (CMultiDocTemplate* chosen = ChooseNewTemplate()) chosen->OpenDocumentFile({});
 }
 
 void CWinApp::OnFilePrintSetup() {

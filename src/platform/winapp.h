@@ -33,6 +33,9 @@ public:
     // The standard commands: a new document (asking which kind when there
     // are several templates), printer set-up, exit.
     void OnFileNew();
+    // The kind a new document should be: the only template, or the one the
+    // user picks in the chooser; null when the chooser is cancelled.
+    CMultiDocTemplate* ChooseNewTemplate();
     void OnFilePrintSetup();
     void OnAppExit();
 

@@ -116,16 +116,26 @@ TEST_F(LanguageFixture, LookupsReplaceLineFeedsAndCutLongTexts) {
     EXPECT_EQ(theApp.GetLangString("TWO"), "Not found");
 }
 
-TEST_F(LanguageFixture, FolderThatCannotBeMadeIsReportedOnceAndLookupsGiveTheirDefaults) {
+TEST_F(LanguageFixture, FolderThatCannotBeMadeIsReportedOnceAndTheBuiltInFilesStandIn) {
     TempProgramFolder::WriteFile(folder.Path("Language"), "a file where the folder should be");
     MessageLog messages;
-    theApp.SelectLanguage("Chinese");
-    theApp.SelectLanguage("English");
+    struct Case {
+        const char* language;
+        const char* menuFile;
+        const char* saved;
+    } cases[] = {{"Chinese", "文件(&F)", "Chinese"},
+                 {"Russian", "&Файл", "Russian"},
+                 {"Klingon", "&File", "English"},
+                 {"English", "&File", "English"}};
+    for (const auto& c : cases) {
+        theApp.SelectLanguage(c.language);
+        EXPECT_EQ(theApp.GetLangString("IDS_MENU_FILE"), c.menuFile) << c.language;
+        EXPECT_EQ(theApp.GetLangString("NO_SUCH_KEY"), "Not found") << c.language;
+        EXPECT_EQ(platform::GetPrivateProfileString("Setting", "Language", "", theApp.m_strIniFile),
+                  c.saved);
+    }
     ASSERT_EQ(messages.Count(), 1u);
     EXPECT_NE(messages.Last().find(folder.Path("Language")), std::string::npos);
-    EXPECT_EQ(theApp.GetLangString("IDS_MENU_FILE"), "Not found");
-    EXPECT_EQ(platform::GetPrivateProfileString("Setting", "Language", "", theApp.m_strIniFile),
-              "English");
 }
 
 namespace {

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 
 #include <QCoreApplication>
+#include <QScreen>
+#include <QWidget>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -144,8 +146,36 @@ TEST_F(Started, FilesThatCannotBeWrittenAreEachReportedOnceByName) {
     EXPECT_NE(texts[0].find(folder.Path("setting.ini")), std::string::npos);
     EXPECT_NE(texts[1].find(folder.Path("Language")), std::string::npos);
     EXPECT_NE(texts[2].find(folder.IniPath()), std::string::npos);
-    EXPECT_EQ(theApp.GetLangString("IDS_MENU_FILE"), "Not found");
-    EXPECT_NE(theApp.m_pWaveView, nullptr);
+    // No language file could be written or read: the built-in English copy
+    // gives the menu and the form their texts.
+    EXPECT_EQ(theApp.GetLangString("IDS_MENU_FILE"), "&File");
+    EXPECT_EQ(Main().MenuBarTitles(),
+              (std::vector<std::string>{"&File", "&Tool", "&View", "&Help"}));
+    ASSERT_NE(theApp.m_pWaveView, nullptr);
+    EXPECT_EQ(theApp.m_pWaveView->ItemText(1182), "Wavelength:");
+}
+
+TEST_F(Started, LanguageTheFolderCannotGiveComesFromItsBuiltInCopy) {
+    // The saved language is Russian, but the Language folder cannot be made
+    // (a file stands in its place), as in an install the user cannot write.
+    TempProgramFolder::WriteFile(folder.Path("setting.ini"), "[Setting]\r\nLanguage=Russian\r\n");
+    TempProgramFolder::WriteFile(folder.IniPath(), "[Setting]\r\nLanguage=Russian\r\n");
+    TempProgramFolder::WriteFile(folder.Path("Language"), "not a folder");
+    MessageLog messages;
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(theApp.GetLangString("IDS_MENU_FILE"), "&Файл");
+    EXPECT_EQ(theApp.m_strLangFile, folder.Path("Language/Multi_rus.ini"));
+    EXPECT_EQ(platform::GetPrivateProfileString("Setting", "Language", "", folder.IniPath()),
+              "Russian");
+    // A readable folder again: the files there are read, not the copies.
+    std::filesystem::remove(folder.Path("Language"));
+    theApp.SelectLanguage("English");
+    ASSERT_TRUE(std::filesystem::exists(folder.Path("Language/Multi_eng.ini")));
+    TempProgramFolder::WriteFile(
+        folder.Path("Language/Multi_eng.ini"),
+        "[Setting]\r\nLanguage=English\r\n[String]\r\nIDS_MENU_FILE=Mine\r\n");
+    platform::FlushProfileCache();
+    EXPECT_EQ(theApp.GetLangString("IDS_MENU_FILE"), "Mine");
 }
 
 TEST_F(Started, MainFrameHasItsTitleToolbarStatusBarAndTips) {
@@ -243,6 +273,46 @@ TEST_F(Started, ChildWindowsOpenLaidOutInTheDocumentArea) {
     EXPECT_EQ(theApp.m_pWaveView->m_dYSpan[8], 1.0);
 }
 
+TEST_F(Started, ChildWindowsAreLaidOutAgainWhenTheFrameFirstHasItsMaximisedSize) {
+    ASSERT_TRUE(Start());
+    QWidget* top = platform::WidgetOf(Main());
+    ASSERT_NE(top, nullptr);
+    // As on a desktop: the window system first shows the frame at another
+    // size than its maximised one, and start-up lays the children out there.
+    top->showNormal();
+    top->resize(top->screen()->availableGeometry().size() + QSize(200, 150));
+    QCoreApplication::processEvents();
+    const platform::Rect before = Main().GetMDIClientRect();
+    Main().LayOutChildFrames();
+    Main().LayOutAgainWhenMaximised();
+    auto laidOutFor = [&](const platform::Rect& client) {
+        const platform::Rect wave = theApp.m_hWaveFrame->GetWindowRect();
+        const platform::Rect event = theApp.m_hEventFrame->GetWindowRect();
+        return wave.Width() == client.Width() &&
+               wave.Height() == client.Height() - client.Height() / 5 &&
+               event.Width() == client.Width() && event.Height() == client.Height() / 5;
+    };
+    ASSERT_TRUE(laidOutFor(before));
+
+    // Then it grants the maximised size: the children fill the area again.
+    top->showMaximized();
+    QCoreApplication::processEvents();
+    const platform::Rect full = Main().GetMDIClientRect();
+    ASSERT_NE(full.Height(), before.Height());
+    EXPECT_TRUE(laidOutFor(full));
+
+    // Only the first time: a trace window the user moved stays where it is.
+    const platform::Rect moved = platform::Rect::FromXYWH(10, 10, 300, 200);
+    theApp.m_hWaveFrame->SetWindowPos(moved);
+    top->showNormal();
+    top->resize(top->screen()->availableGeometry().size() + QSize(100, 100));
+    QCoreApplication::processEvents();
+    top->showMaximized();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(theApp.m_hWaveFrame->GetWindowRect().Width(), moved.Width());
+    EXPECT_EQ(theApp.m_hWaveFrame->GetWindowRect().Height(), moved.Height());
+}
+
 TEST(ChildLayout, FollowsIntegerDivisionOfTheClientHeight) {
     struct Case {
         int w, h, waveH, eventY, eventH;
@@ -326,20 +396,44 @@ TEST_F(Started, AboutBoxShowsItsTextsInTheChosenLanguage) {
     EXPECT_EQ(driver.SeenIds(), (std::vector<int>{100, 100}));
 }
 
-TEST_F(Started, NewWindowAsksWhichKindAndOpensIt) {
+TEST_F(Started, NewWindowAsksWhichKindAndBringsTheTraceWindowForward) {
     ASSERT_TRUE(Start());
-    CWaveFrame* first = theApp.m_hWaveFrame;
+    CWaveFrame* trace = theApp.m_hWaveFrame;
+    CWaveView* view = theApp.m_pWaveView;
+    // An open trace: a new trace view would reset the slots and samples.
+    theApp.m_TraceSlot[1].nPointCount = 3;
+    theApp.m_TraceSlot[1].Params.dFullXEnd = 12.5;
+    g_TraceSamples[1][2] = 7.25;
+    auto choose = [](int row) {
+        return [row](platform::CDialog& d) {
+            EXPECT_EQ(d.GetLBText(30722, 0), "波形");
+            EXPECT_EQ(d.GetLBText(30722, 1), "事件");
+            d.SetCurSel(30722, row);
+            d.Click(platform::IDOK);
+        };
+    };
     ModalDriver driver;
-    driver.Then([](platform::CDialog& d) {
-        EXPECT_EQ(d.GetLBText(30722, 0), "波形");
-        EXPECT_EQ(d.GetLBText(30722, 1), "事件");
-        d.SetCurSel(30722, 0);
-        d.Click(platform::IDOK);
-    });
+    Main().MDIActivate(theApp.m_hEventFrame);
+    driver.Then(choose(0));
     Main().PressKeys("Ctrl+N");
-    EXPECT_NE(theApp.m_hWaveFrame, first);
-    EXPECT_EQ(Main().MDIGetActive(), theApp.m_hWaveFrame);
-    EXPECT_EQ(theApp.m_hWaveFrame->GetTitle(), "Trace");
+    EXPECT_EQ(driver.Pending(), 0u);
+    EXPECT_EQ(theApp.m_hWaveFrame, trace);
+    EXPECT_EQ(theApp.m_pWaveView, view);
+    EXPECT_EQ(gui->GetTemplate(0)->DocumentCount(), 1u);
+    EXPECT_EQ(Main().MDIGetActive(), trace);
+    EXPECT_EQ(theApp.m_TraceSlot[1].nPointCount, 3);
+    EXPECT_EQ(theApp.m_TraceSlot[1].Params.dFullXEnd, 12.5);
+    EXPECT_EQ(g_TraceSamples[1][2], 7.25);
+
+    // The event type still opens a further event-table window.
+    CEventFrame* events = theApp.m_hEventFrame;
+    driver.Then(choose(1));
+    Main().PressKeys("Ctrl+N");
+    EXPECT_EQ(gui->GetTemplate(1)->DocumentCount(), 2u);
+    EXPECT_NE(Main().MDIGetActive(), trace);
+    EXPECT_NE(Main().MDIGetActive(), events);
+    EXPECT_EQ(theApp.m_TraceSlot[1].nPointCount, 3);
+    g_TraceSamples[1][2] = 0.0;
 }
 
 TEST_F(Started, ExitEndsTheMessageLoopWithCodeZero) {
