@@ -145,8 +145,36 @@ void CWaveView::OnInitialUpdate() {
             m_listEvent.InsertColumn(c, (*headings)[c], platform::ListColumnFormat::Left,
                                      c == 1 ? 200 : 100);
     m_editRefractive.SetNotifyParent(1);
+    m_controlPos.SetParent(this);
+    for (const auto& [id, flags] : AnchoredControls())
+        m_controlPos.AddControlById(static_cast<unsigned>(id), flags);
     InstallViewInput();
     OnDraw();
+}
+
+const std::vector<std::pair<int, std::uint32_t>>& CWaveView::AnchoredControls() {
+    using namespace controls;
+    // The plot takes every change of the view's size; the scroll bars run
+    // along its bottom and right edges and the button column keeps beside it.
+    // The zoom buttons under the plot (hidden) follow its centre, which no
+    // flag expresses, and the left-hand panel stays where the form has it.
+    static const std::vector<std::pair<int, std::uint32_t>> kAnchored = {
+        {IDC_WAVE_PLOT, CP_RESIZE_HORIZONTAL | CP_RESIZE_VERTICAL},
+        {IDC_WAVE_HSCROLL, CP_MOVE_VERTICAL | CP_RESIZE_HORIZONTAL},
+        {IDC_WAVE_VSCROLL, CP_MOVE_HORIZONTAL | CP_RESIZE_VERTICAL},
+        {IDC_WAVE_MK1, CP_MOVE_HORIZONTAL},
+        {IDC_WAVE_MK2, CP_MOVE_HORIZONTAL},
+        {IDC_WAVE_CLEAR_MARKERS, CP_MOVE_HORIZONTAL},
+        {IDC_WAVE_XZOOM_IN, CP_MOVE_HORIZONTAL},
+        {IDC_WAVE_XZOOM_OUT, CP_MOVE_HORIZONTAL},
+        {IDC_WAVE_YZOOM_IN, CP_MOVE_HORIZONTAL},
+        {IDC_WAVE_YZOOM_OUT, CP_MOVE_HORIZONTAL},
+        {IDC_WAVE_RESTORE, CP_MOVE_HORIZONTAL},
+        {IDC_WAVE_MEASURE, CP_MOVE_HORIZONTAL},
+        {IDC_WAVE_ADD_EVENT, CP_MOVE_HORIZONTAL},
+        {IDC_WAVE_DELETE_EVENT, CP_MOVE_HORIZONTAL},
+    };
+    return kAnchored;
 }
 
 void CWaveView::OnSize(int cx, int cy) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/commandids.h"
+#include "controls/controlpos.h"
 #include "controls/numberedit.h"
 #include "core/recorddata.h"
 #include "events/eventedit.h"
@@ -184,6 +185,12 @@ public:
     platform::CListCtrl m_listEvent;             // 1275, the list the report reads
     platform::CWnd* m_staticMark = nullptr;      // 1220, the read-out caption
     void DoDataExchange();
+
+    // The record of how the controls placed around the plot follow the
+    // view's size, as CControlPos anchor flags; the view's own layout
+    // places them.
+    static const std::vector<std::pair<int, std::uint32_t>>& AnchoredControls();
+    CControlPos m_controlPos;
 
     // What the view keeps of the file read last: its name, the zoom start of
     // each X level, its sampling rate, the rate of a trace read from the

@@ -2,6 +2,7 @@
 // features that come with their own dialogs.
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "app/langtext.h"
@@ -181,11 +182,18 @@ void CWaveView::OnSelchangeLanguage() {
             list.SetColumnText(c, h->text);
             list.SetColumnWidth(c, h->width);
         }
+    // The rows list the shown events of the working table in order, so row r
+    // is the r-th shown event, not entry r.
     const bool instrumentSlot = theApp.CurrentSlotIndex() == 0;
     const TraceSlot& slot = theApp.CurrentSlot();
-    for (int r = 0; r < rows && r < TRACE_MAX_EVENTS; ++r)
-        if (auto text = wavelang::SwitchTypeText(lang, instrumentSlot, slot.Events[r].byType))
+    const int count = std::clamp(slot.nEventCount, 0, TRACE_MAX_EVENTS);
+    int r = 0;
+    for (int j = 0; j < count && r < rows; ++j) {
+        if (slot.Events[j].bShown != 1) continue;
+        if (auto text = wavelang::SwitchTypeText(lang, instrumentSlot, slot.Events[j].byType))
             list.SetItemText(r, 1, *text);
+        ++r;
+    }
 }
 
 void OpenSorFilesFromCommandLine(int argc, char** argv) {

@@ -20,6 +20,9 @@ bool ReportPicturesFollow() {
     return !theApp.m_bTwoPerPage && !theApp.m_bFourPerPage;
 }
 
+constexpr unsigned kWmSysKeyDown = 0x0104;
+constexpr unsigned kWmSysKeyUp = 0x0105;
+
 }  // namespace
 
 // --- markers -----------------------------------------------------------------
@@ -377,7 +380,11 @@ void CWaveView::ZoomBox(platform::Point point) {
 
 bool CWaveView::PreTranslateMessage(unsigned msg, unsigned code) {
     if (msg < 0x0100 || msg > 0x0109) return false;
-    if (code >= 0x25 && code <= 0x28) return true;
+    // The arrow keys (virtual keys 0x25..0x28) are kept from the edits; the
+    // characters with the same codes ('%', '&', ''' and '(') are typed text.
+    const bool keyMessage = msg == platform::WM_KEYDOWN || msg == platform::WM_KEYUP ||
+                            msg == kWmSysKeyDown || msg == kWmSysKeyUp;
+    if (keyMessage && code >= 0x25 && code <= 0x28) return true;
     if (code == 0x0D && FocusedItem() == IDC_WAVE_REFRACTIVE) {
         // The messages of one Enter press after a refused entry went to the
         // range message, not to the edit.
@@ -405,6 +412,8 @@ void CWaveView::OnRefractiveEntry() {
         case refractive::EntryResult::Unchanged:
             break;
         case refractive::EntryResult::Applied:
+            zoomlogic::FollowXWindow(CurrentSlot().Params, m_barX);
+            PushScrollBar(IDC_WAVE_HSCROLL, m_barX);
             DrawScreenWave();
             DrawReportWave(1, 0);
             break;

@@ -137,6 +137,12 @@ bool VScrollTrace(TraceParams& tp, ScrollBarState& bar, unsigned nSBCode, int nP
     return true;
 }
 
+void FollowXWindow(TraceParams& tp, ScrollBarState& bar) {
+    SetXBarRange(tp, bar);
+    SetPos(bar, static_cast<int>(tp.dViewXStart - tp.dFullXStart));
+    tp.nViewFirstPoint = bar.nPos;
+}
+
 ZoomStep ZoomInX(TraceParams& tp, int n, ScrollBarState& bar, const ActiveMarker& mk) {
     ZoomStep z;
     tp.nZoomLevelX += 1;

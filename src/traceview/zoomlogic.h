@@ -76,6 +76,11 @@ ZoomStep ZoomInY(TraceParams& tp, ScrollBarState& bar, const double* ySpan, cons
 ZoomStep ZoomOutY(TraceParams& tp, ScrollBarState& bar, const double* ySpan,
                   const ActiveMarker& mk);
 
+// After the X window was rescaled in place (a new group index, perhaps with
+// the other axis unit): the bar's range and position in the new unit, and
+// the first-point record the next scroll starts from.
+void FollowXWindow(TraceParams& tp, ScrollBarState& bar);
+
 // Full view: levels 0, windows full, bars at 0 and disabled, nothing left to
 // scroll (the caller still runs both thumb-track scrolls with 0).
 void Restore(TraceParams& tp, ScrollBarState& xBar, ScrollBarState& yBar, const double* ySpan);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/verdanex.h"
+#include "events/eventfixtures.h"
 #include "events/eventview.h"
 #include "platform/cmdtarget.h"
 #include "platform/winapp.h"
@@ -96,6 +97,33 @@ TEST_F(EventWindow, EightColumnsByLanguageAndDistanceUnit) {
     view->DrawScreenWave();
     EXPECT_EQ(List().GetColumnText(2), "Distance(km)");
     EXPECT_EQ(messages.Count(), 0u);
+}
+
+TEST_F(EventWindow, LanguageSwitchNamesEachRowByTheEventItShows) {
+    Start();
+    // A file's trace with a hidden splice between a shown splice and a
+    // connector: the rows show entries 0, 2 and 3 of the working table.
+    TraceSlot& slot = theApp.m_TraceSlot[1];
+    slot = eventfix::MakeSlot(1000);
+    std::vector<TraceEvent> events{
+        eventfix::Event(100, 110, 100.0, 2), eventfix::Event(300, 310, 300.0, 2),
+        eventfix::Event(500, 510, 500.0, 1), eventfix::Event(900, 910, 900.0, 3)};
+    events[1].bShown = 0;
+    eventfix::SetEvents(slot, events);
+    theApp.m_byCurSlot = 1;
+    view->DrawScreenWave();
+    ASSERT_EQ(List().GetItemCount(), 3);
+
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases{
+        {"Chinese", {"非反射", "反射", "末端"}},
+        {"Russian", {"Не отражает", "Отражение", "Конец волокна"}},
+        {"English", {"Non-reflective", "Reflective", "Fiber End"}}};
+    for (const auto& [language, types] : cases) {
+        SwitchLanguage(language);
+        std::vector<std::string> shown;
+        for (int r = 0; r < List().GetItemCount(); ++r) shown.push_back(List().GetItemText(r, 1));
+        EXPECT_EQ(shown, types) << language;
+    }
 }
 
 TEST_F(EventWindow, MenuCommandsGoOnToTheTraceView) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
@@ -384,4 +385,57 @@ TEST_F(MarkerView, AFullEventTableRefusesTheAddButIsJudgedAndRedrawn) {
     EXPECT_EQ(s.nShownEventCount, TRACE_MAX_EVENTS);
     EXPECT_EQ(rows.GetItemCount(), TRACE_MAX_EVENTS);  // and the list was drawn again
     EXPECT_EQ(messages.Count(), 0u);
+}
+
+TEST_F(MarkerView, NewIndexThatChangesTheAxisUnitRescalesTheScrollBar) {
+    TestTrace t = EventTestTrace();
+    t.points = 4993;  // 10,200 m at 1.4675: a km axis
+    t.eventPoints = {1000, 3000, 4500};
+    Open(t);
+    TraceParams& tp = Slot().Params;
+    ASSERT_EQ(Slot().bKmUnit, 1);
+    view->Click(IDC_WAVE_XZOOM_IN);
+    view->Click(IDC_WAVE_XZOOM_IN);
+    auto* bar = qobject_cast<QScrollBar*>(Item(IDC_WAVE_HSCROLL));
+    ASSERT_NE(bar, nullptr);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    ASSERT_DOUBLE_EQ(tp.dViewXStart, 2.0);
+
+    // 1.5 makes the trace 9,979 m long: the axis is in metres from now on.
+    TypeIndex("1.5");
+    ASSERT_EQ(Slot().bKmUnit, 0);
+    const double span = tp.dViewXEnd - tp.dViewXStart;
+    EXPECT_NEAR(span, tp.dFullXEnd / 4, 1e-6);
+    EXPECT_NEAR(tp.dViewXStart, 2000.0 * 1.4675 / 1.5, 1e-6);
+    EXPECT_EQ(bar->maximum(), static_cast<int>(tp.dFullXEnd - span));
+    EXPECT_EQ(bar->value(), static_cast<int>(tp.dViewXStart));
+    EXPECT_TRUE(view->IsItemEnabled(IDC_WAVE_HSCROLL));
+
+    // Ten arrow steps move the window ten metres, and the thumb at the end
+    // of the bar shows the end of the trace.
+    const double before = tp.dViewXStart;
+    for (int i = 0; i < 10; ++i) bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_DOUBLE_EQ(tp.dViewXStart, before + 10.0);
+    EXPECT_EQ(bar->value(), static_cast<int>(before) + 10);
+    bar->setSliderPosition(bar->maximum());
+    EXPECT_DOUBLE_EQ(tp.dViewXEnd, tp.dFullXEnd);
+    EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+TEST_F(MarkerView, ArrowKeysAreKeptFromTheFormButTheCharactersOfTheirCodesAreTyped) {
+    // A plain edit on the form: it takes every character the view lets by.
+    QLineEdit edit(platform::WidgetOf(*view));
+    edit.show();
+    edit.setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), &edit);
+    QTest::keyClicks(&edit, "%&'(");
+    EXPECT_EQ(edit.text().toStdString(), "%&'(");
+    QTest::keyClick(&edit, Qt::Key_Left);  // the caret stays at the end
+    QTest::keyClick(&edit, Qt::Key_Home);
+    QTest::keyClicks(&edit, "x");
+    QTest::keyClick(&edit, Qt::Key_Right);
+    QTest::keyClicks(&edit, "y");
+    EXPECT_EQ(edit.text().toStdString(), "xy%&'(");
 }

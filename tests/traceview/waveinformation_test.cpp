@@ -74,6 +74,29 @@ TEST_F(WaveInformationDialog, OpensWithDefaultsForUnknownCodesAndStoresThemOnOk)
     EXPECT_EQ(tm.tm_sec, 9);
 }
 
+TEST_F(WaveInformationDialog, TextsLongerThanTheTypingLimitsSurviveOk) {
+    // Files carry longer texts than the edits let a user type.
+    Info().strCableId = "CABLE-0123456789-XYZ";
+    Info().strCorporation = "Northern Fibre Works";
+    Info().strOriginLocation = "Exchange building 4";
+    Info().strComment = "spliced again after the storm";
+    const TraceInfo before = Info();
+    std::string shown;
+    driver.Then(
+        [&](platform::CDialog& d) {
+            shown = d.ItemText(1032);
+            d.Click(1169);
+        },
+        platform::IDOK);
+    CWaveInformation dlg;
+    EXPECT_EQ(dlg.DoModal(), platform::IDOK);
+    EXPECT_EQ(shown, before.strCableId);
+    EXPECT_EQ(Info().strCableId, before.strCableId);
+    EXPECT_EQ(Info().strCorporation, before.strCorporation);
+    EXPECT_EQ(Info().strOriginLocation, before.strOriginLocation);
+    EXPECT_EQ(Info().strComment, before.strComment);
+}
+
 TEST_F(WaveInformationDialog, CancelAndEscapeLeaveTheSlotUnchanged) {
     const TraceInfo before = Info();
     auto edit = [](platform::CDialog& d) {

@@ -91,12 +91,25 @@ TEST(WaveTexts, LossSlopeAndReflectanceCells) {
 }
 
 TEST(WaveTexts, HiddenEventsAreNotNumberedAndLossCellIsDecidedByTheWholeTable) {
-    TraceSlot s = KmTrace({1000.0, 2000.0, 3000.0});
-    s.Events[2].bShown = 0;
+    // A hidden event in the middle: the rows count the shown events, and a
+    // section runs from the shown event before it.
+    TraceSlot s = KmTrace({1000.0, 2000.0, 3000.0, 4000.0});
+    s.Events[1].bShown = 0;
     auto rows = BuildEventRows(s, 1, 0, 0, Target::Screen);
+    ASSERT_EQ(rows.size(), 3u);
+    for (size_t r = 0; r < rows.size(); ++r) EXPECT_EQ(rows[r][0], std::to_string(r + 1));
+    EXPECT_EQ(rows[1][2], "3.000");
+    EXPECT_EQ(rows[1][3], "2.000");
+    EXPECT_EQ(rows[1][4], "0.250");
+    EXPECT_EQ(rows[2][4], "");  // the table's last event
+
+    // The last event hidden: the last row is not the table's last event.
+    s = KmTrace({1000.0, 2000.0, 3000.0});
+    s.Events[2].bShown = 0;
+    rows = BuildEventRows(s, 1, 0, 0, Target::Screen);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1][0], "2");
-    EXPECT_EQ(rows[1][4], "0.250");  // not the table's last event
+    EXPECT_EQ(rows[1][4], "0.250");
 }
 
 TEST(WaveTexts, DashTextsForZeroLengthAndLargeOffset) {

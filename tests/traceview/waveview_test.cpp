@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
+#include <algorithm>
 #include <fstream>
 
 #include "app/mainfrm.h"
 #include "app/verdanex.h"
+#include "controls/anchoring.h"
 #include "events/eventview.h"
 #include "platform/profile.h"
 #include "platform/winapp.h"
@@ -20,6 +23,7 @@
 #include "support/tempfolder.h"
 #include "tracefile/sorfile.h"
 #include "traceview/wavedoc.h"
+#include "traceview/waveframe.h"
 
 namespace {
 
@@ -342,8 +346,10 @@ TEST_F(TraceWindow, PictureWhileZoomedHoldsTheVisiblePartOfTheCurrentTrace) {
     TestTrace low;
     low.level = 10.0;
     Open(Sor("low.sor", low));
+    // The current trace steps down at 60 % of its length, so its visible
+    // first half is flat and the whole trace is not.
     TestTrace high;
-    high.level = 35.0;
+    high.shape = [](int i) { return i < 1200 ? 35.0 : 15.0; };
     Open(Sor("high.sor", high));
     // Zoomed to the first half of the current trace.
     TraceParams& p = theApp.m_TraceSlot[2].Params;
@@ -373,6 +379,24 @@ TEST_F(TraceWindow, PictureWhileZoomedHoldsTheVisiblePartOfTheCurrentTrace) {
     }
     EXPECT_GT(blueColumns, img.width() / 2);
     EXPECT_GT(greyColumns, img.width() / 2);
+    // The visible part only: the trace keeps one height across the plot,
+    // without the step of its later part.
+    int first = img.width(), last = -1;
+    std::vector<int> top(img.width(), img.height()), bottom(img.width(), -1);
+    for (int x = 0; x < img.width(); ++x)
+        for (int y = 0; y < img.height(); ++y)
+            if (img.pixel(x, y) == blue) {
+                top[x] = std::min(top[x], y);
+                bottom[x] = std::max(bottom[x], y);
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    ASSERT_LT(first + 8, last);
+    const int level = top[first + 2];
+    for (int x = first + 2; x <= last - 2; ++x) {
+        EXPECT_GE(top[x], level - 1) << x;
+        EXPECT_LE(bottom[x], level + 1) << x;
+    }
     EXPECT_EQ(messages.Count(), 0u);
 
     messages.Clear();
@@ -438,6 +462,29 @@ TEST_F(TraceWindow, ControlsAreLaidOutAroundThePlot) {
     EXPECT_EQ(view->ListCtrl(IDC_WAVE_EVENT_LIST).GetColumnText(5), "Total Loss(dB)");
     EXPECT_EQ(view->m_dYSpan[2], 25.0);
     EXPECT_EQ(view->TimerPeriod(CWaveView::kPollTimer), 10000);
+}
+
+TEST_F(TraceWindow, ViewLayoutMovesTheAnchoredControlsAsTheirFlagsSay) {
+    const auto& anchored = CWaveView::AnchoredControls();
+    EXPECT_EQ(view->m_controlPos.ControlCount(), anchored.size());
+    // A trace window larger than the form, then larger still: the view lays
+    // its controls out again each time.
+    QCoreApplication::processEvents();  // the start-up's own sizes first
+    theApp.m_hWaveFrame->SetWindowPos(platform::Rect::FromXYWH(0, 0, 1400, 900));
+    QCoreApplication::processEvents();
+    std::vector<platform::Rect> before;
+    for (const auto& [id, flags] : anchored) before.push_back(view->ItemRect(id));
+    const platform::Rect client = view->GetClientRect();
+    theApp.m_hWaveFrame->SetWindowPos(platform::Rect::FromXYWH(0, 0, 1520, 970));
+    QCoreApplication::processEvents();
+    const int dW = view->GetClientRect().Width() - client.Width();
+    const int dH = view->GetClientRect().Height() - client.Height();
+    ASSERT_EQ(dW, 120);
+    ASSERT_EQ(dH, 70);
+    for (size_t i = 0; i < anchored.size(); ++i) {
+        const auto& [id, flags] = anchored[i];
+        EXPECT_EQ(view->ItemRect(id), controls::ApplyAnchorFlags(flags, dW, dH, before[i])) << id;
+    }
 }
 
 TEST_F(TraceWindow, EveryRedrawAlsoDrawsTheReportPicture) {
