@@ -1,6 +1,7 @@
 // Limit lines (straight labelled lines in data coordinates, drawn under the
 // waves) and the legend (one line of coloured text per wave, stacked from
 // the top of the plot).
+#include <algorithm>
 #include <cmath>
 
 #include "plot/devgdi.h"
@@ -196,16 +197,30 @@ bool CDevGDI::DrawLegend(CDC& dc) {
     if (first == I_WAVE_NUM) return true;
 
     const CRect& rc = m_rcClient;
-    const int W = Area().W;
+    const plot::PlotArea a = Area();
     const int cy = dc.GetTextExtent(m_Legend[first].strLabel).cy;
+    auto placeOf = [&](const WaveLegend& entry) {
+        return rc.right - m_nMarginRight -
+               static_cast<int>(static_cast<long long>(a.W) * entry.nXOffset / 16);
+    };
+    // Texts longer than their place allows would be cut at the plot's right
+    // edge: the legend moves left as one block just far enough to show them
+    // whole, but not past the plot's left edge.
+    int overrun = 0, leftmost = a.R;
+    for (int i = first; i < I_WAVE_NUM; ++i) {
+        const WaveLegend& entry = m_Legend[i];
+        if (!entry.bShown) continue;
+        const int x = placeOf(entry);
+        overrun = std::max(overrun, x + dc.GetTextExtent(entry.strLabel).cx - a.R);
+        leftmost = std::min(leftmost, x);
+    }
+    const int shift = std::max(0, std::min(overrun, leftmost - a.L));
     int k = 0;
     for (int i = first; i < I_WAVE_NUM; ++i) {
         const WaveLegend& entry = m_Legend[i];
         if (!entry.bShown) continue;
         dc.SetTextColor(entry.crColor);
-        const int x = rc.right - m_nMarginRight -
-                      static_cast<int>(static_cast<long long>(W) * entry.nXOffset / 16);
-        dc.TextOut(x, rc.top + m_nMarginTop + cy * k + 2, entry.strLabel);
+        dc.TextOut(placeOf(entry) - shift, rc.top + m_nMarginTop + cy * k + 2, entry.strLabel);
         ++k;
     }
     dc.SetTextColor(oldColor);

@@ -139,3 +139,29 @@ TEST(Legend, ShownEntriesStackInIndexOrderFromTheTopOfThePlot) {
     EXPECT_LT(blue.left, L + 4);
     EXPECT_EQ(BoxOf(img, kBlack).left, kWidth) << "entry 5 is not shown";
 }
+
+TEST(Legend, TextsTooLongForTheirPlaceMoveLeftJustEnoughToShowWhole) {
+    CDevGDI g;
+    InitEngine(g);
+    g.SetGridStyle(kWhite, 1, 1, false);
+    g.ShowAxisLabels(false, false);
+    Canvas probe(10, 10);
+    probe.dc.SelectObject(platform::PointFont("System", 100));
+    const std::string longText = "Total Length: 7.91234km";
+    const int tw = probe.dc.GetTextExtent(longText).cx;
+    ASSERT_GT(tw, W * 3 / 16) << "the text must not fit its place";
+    // A short entry above the long one: both move by the same amount.
+    ASSERT_TRUE(g.SetWaveLegend(0, "ab", kBlue, true, 3));
+    ASSERT_TRUE(g.SetWaveLegend(1, longText.c_str(), kRed, true, 3));
+    const QImage img = Render(g);
+    const platform::CRect red = BoxOf(img, kRed), blue = BoxOf(img, kBlue);
+    EXPECT_LT(red.right, R);
+    EXPECT_GE(red.right, R - 4);
+    EXPECT_GE(red.left, R - tw);
+    EXPECT_NEAR(blue.left, red.left, 2) << "one column";
+
+    // A text that fits keeps the fixed place.
+    ASSERT_TRUE(g.SetWaveLegend(1, "x", kRed, true, 3));
+    EXPECT_GE(BoxOf(Render(g), kRed).left, R - W * 3 / 16);
+    EXPECT_LT(BoxOf(Render(g), kRed).left, R - W * 3 / 16 + 4);
+}

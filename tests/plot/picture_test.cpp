@@ -129,3 +129,17 @@ TEST(PictureExport, FailuresAreReportedWithTheFileNameAndWriteNothing) {
     EXPECT_FALSE(s.g.SavePicture(blocked + "/x.png", s.waves)) << "a folder in the way";
     EXPECT_EQ(messages.Last(), "Failed to save the file: " + blocked + "/x.png");
 }
+
+TEST(PictureExport, LegendTooLongForItsPlaceIsWholeInThePicture) {
+    TempProgramFolder folder;
+    PictureScene s;
+    s.g.SetWaveLegend(0, "Общая длина: 7.91234км", kRed, true, 3);
+    const std::string path = folder.Path("long.png");
+    ASSERT_TRUE(s.g.SavePicture(path, s.waves));
+    const QImage saved = QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
+    // The legend's right end stops at the plot's right edge instead of
+    // running off the picture.
+    const platform::CRect red = BoxOf(saved, kRed);
+    EXPECT_LT(red.right, R);
+    EXPECT_GE(red.right, R - 4);
+}
