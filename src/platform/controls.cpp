@@ -29,6 +29,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -108,6 +109,86 @@ public:
         return minPos > maxPos ? -step : step;
     }
 };
+
+// The most characters the user may type into an edit. It limits typing and
+// pasting only: text the program sets is shown and read back whole however
+// long it is, and the user may shorten such a text but not lengthen it.
+// Characters that do not fit are dropped from what was just put in. An
+// optional character rule (digits only) is checked first; it never rejects
+// text the program sets either, as a validator cannot.
+class TypingLimit : public QValidator {
+public:
+    TypingLimit(QLineEdit* edit, int limit, QValidator* chars)
+        : QValidator(edit), m_edit(edit), m_limit(limit), m_chars(chars) {
+        if (m_chars) m_chars->setParent(this);
+        m_length = static_cast<int>(edit->text().size());
+        QObject::connect(edit, &QLineEdit::textChanged, this,
+                         [this] { m_length = static_cast<int>(m_edit->text().size()); });
+    }
+    void SetLimit(int limit) { m_limit = limit; }
+
+    // Text set while the returned guard lives is the program's.
+    struct ProgramText {
+        explicit ProgramText(QLineEdit* edit)
+            : m_limit(edit ? dynamic_cast<TypingLimit*>(const_cast<QValidator*>(edit->validator()))
+                           : nullptr) {
+            if (m_limit) m_limit->m_programText = true;
+        }
+        ~ProgramText() {
+            if (m_limit) m_limit->m_programText = false;
+        }
+        ProgramText(const ProgramText&) = delete;
+        ProgramText& operator=(const ProgramText&) = delete;
+        TypingLimit* m_limit;
+    };
+
+    State validate(QString& input, int& pos) const override {
+        if (m_programText || IsListItem(input)) return Acceptable;
+        State state = Acceptable;
+        if (m_chars) {
+            state = m_chars->validate(input, pos);
+            if (state == Invalid) return Invalid;
+        }
+        const int allowed = std::max(m_limit, m_length);
+        const int excess = static_cast<int>(input.size()) - allowed;
+        if (excess > 0) {
+            if (excess > pos) return Invalid;
+            input.remove(pos - excess, excess);
+            pos -= excess;
+        }
+        return state;
+    }
+
+private:
+    // A combo box's line takes the text of the item the user picks whole.
+    bool IsListItem(const QString& text) const {
+        auto* combo = qobject_cast<QComboBox*>(m_edit->parentWidget());
+        return combo && combo->lineEdit() == m_edit && combo->findText(text) >= 0;
+    }
+
+    QLineEdit* m_edit;
+    int m_limit;
+    QValidator* m_chars;
+    int m_length = 0;
+    bool m_programText = false;
+};
+
+// Gives edit a typing limit of chars characters (keeping its character rule).
+void LimitTyping(QLineEdit* edit, int chars) {
+    if (!edit) return;
+    auto* current = const_cast<QValidator*>(edit->validator());
+    if (auto* limit = dynamic_cast<TypingLimit*>(current)) {
+        limit->SetLimit(chars);
+        return;
+    }
+    edit->setValidator(new TypingLimit(edit, chars, current));
+}
+
+// Sets the text of an edit as the program, past any typing limit.
+void SetProgramText(QLineEdit* edit, const QString& text) {
+    TypingLimit::ProgramText program(edit);
+    edit->setText(text);
+}
 
 // Four fields of 0..255 in one frame.
 class IpAddressFields : public QFrame {
@@ -195,7 +276,7 @@ QWidget* BuildControlWidget(QWidget* parent, const ControlTemplate& ct) {
                 if (ct.style & Style::Number)
                     e->setValidator(
                         new QRegularExpressionValidator(QRegularExpression("[0-9]*"), e));
-                if (ct.limit > 0) e->setMaxLength(ct.limit);
+                if (ct.limit > 0) LimitTyping(e, ct.limit);
                 ApplyAlignment(e, ct.style);
                 w = e;
             }
@@ -246,7 +327,7 @@ QWidget* BuildControlWidget(QWidget* parent, const ControlTemplate& ct) {
             c->setInsertPolicy(QComboBox::NoInsert);
             if (ct.kind == Ctl::ComboEdit) {
                 c->setEditText(text);
-                if (ct.limit > 0) c->lineEdit()->setMaxLength(ct.limit);
+                if (ct.limit > 0) LimitTyping(c->lineEdit(), ct.limit);
             }
             w = c;
             break;
@@ -466,13 +547,13 @@ void SetWidgetText(QWidget* w, const std::string& text) {
     } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
         b->setText(Q(text));
     } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        e->setText(Q(text));
+        SetProgramText(e, Q(text));
     } else if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) {
         pe->setPlainText(ToPlainLines(text));
     } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
         g->setTitle(Q(text));
     } else if (auto* c = qobject_cast<QComboBox*>(w)) {
-        if (c->isEditable()) c->setEditText(Q(text));
+        if (c->isEditable()) SetProgramText(c->lineEdit(), Q(text));
     } else if (auto* d = qobject_cast<QDateTimeEdit*>(w)) {
         QDateTime dt = QDateTime::fromString(Q(text), d->displayFormat());
         if (dt.isValid()) d->setDateTime(dt);
@@ -585,9 +666,9 @@ void CWnd::MoveItem(int id, const Rect& rc) {
 void CWnd::LimitText(int id, int chars) {
     QWidget* w = m_state->Item(id);
     int limit = chars > 0 ? chars : 32767;
-    if (auto* e = qobject_cast<QLineEdit*>(w)) e->setMaxLength(limit);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) LimitTyping(e, limit);
     if (auto* c = qobject_cast<QComboBox*>(w); c && c->lineEdit())
-        c->lineEdit()->setMaxLength(limit);
+        LimitTyping(c->lineEdit(), limit);
 }
 
 void CWnd::SetCheck(int id, int state) {

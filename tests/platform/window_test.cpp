@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QTest>
 
 #include "platform/dialog.h"
 #include "platform/docview.h"
@@ -12,6 +15,7 @@
 #include "platform/frame.h"
 #include "platform/menu.h"
 #include "platform/winapp.h"
+#include "platform/wnd_p.h"
 #include "support/guiscript.h"
 #include "support/messagelog.h"
 
@@ -156,6 +160,60 @@ TEST(Dialog, ComboBoxesSortFindAndNotifyOnlyForTheUser) {
     EXPECT_EQ(dlg.DeleteString(40, 0), 2);
     dlg.ResetContent(40);
     EXPECT_EQ(dlg.GetCount(40), 0);
+}
+
+TEST(Dialog, EditLimitsHoldTheUsersTypingButNotTheProgramsText) {
+    const DialogTemplate limits{501,
+                                "Limits",
+                                {200, 100},
+                                {"Microsoft Sans Serif", 8},
+                                {
+                                    {60, Ctl::Edit, "", {10, 10, 80, 12}, Style::None, {}, 6},
+                                    {61, Ctl::Edit, "", {10, 30, 80, 12}, Style::Number, {}, 4},
+                                    {62, Ctl::ComboEdit, "", {10, 50, 80, 60}, Style::None, {}, 5},
+                                }};
+    CDialog dlg(limits);
+    ASSERT_TRUE(dlg.Create());
+    auto* edit = qobject_cast<QLineEdit*>(ItemWidget(dlg, 60));
+    auto* number = qobject_cast<QLineEdit*>(ItemWidget(dlg, 61));
+    auto* combo = qobject_cast<QComboBox*>(ItemWidget(dlg, 62));
+    ASSERT_TRUE(edit && number && combo && combo->lineEdit());
+
+    // A text the program sets is shown and read back whole; the user cannot
+    // lengthen it, may shorten it, and then types up to the limit only.
+    const std::string cable = "CABLE-0123456789-XYZ";
+    dlg.SetItemText(60, cable);
+    EXPECT_EQ(dlg.ItemText(60), cable);
+    edit->end(false);
+    QTest::keyClicks(edit, "A");
+    EXPECT_EQ(dlg.ItemText(60), cable);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_EQ(dlg.ItemText(60), cable.substr(0, 19));
+    edit->selectAll();
+    QTest::keyClicks(edit, "abcdefgh");
+    EXPECT_EQ(dlg.ItemText(60), "abcdef");
+    // A shorter limit set later holds the next typing.
+    dlg.LimitText(60, 3);
+    edit->selectAll();
+    QTest::keyClicks(edit, "wxyz");
+    EXPECT_EQ(dlg.ItemText(60), "wxy");
+
+    // The digits-only edit keeps its character rule under its limit.
+    QTest::keyClicks(number, "12a345");
+    EXPECT_EQ(dlg.ItemText(61), "1234");
+    dlg.SetItemText(61, "1234567");
+    EXPECT_EQ(dlg.ItemText(61), "1234567");
+
+    // A combo box's line: typing is limited, the program's text and the
+    // items the user picks are whole.
+    dlg.AddString(62, "a much longer item");
+    dlg.SetItemText(62, "0123456789");
+    EXPECT_EQ(dlg.ItemText(62), "0123456789");
+    combo->setCurrentIndex(0);
+    EXPECT_EQ(dlg.ItemText(62), "a much longer item");
+    combo->lineEdit()->selectAll();
+    QTest::keyClicks(combo->lineEdit(), "123456789");
+    EXPECT_EQ(dlg.ItemText(62), "12345");
 }
 
 TEST(Dialog, ModalRunsTheScriptAfterInitAndReturnsItsResult) {
