@@ -412,7 +412,7 @@ void CWaveView::OnRefractiveEntry() {
         case refractive::EntryResult::Unchanged:
             break;
         case refractive::EntryResult::Applied:
-            zoomlogic::FollowXWindow(CurrentSlot().Params, m_barX);
+            zoomlogic::FollowXWindow(theApp.CurrentSlot().Params, m_barX);
             PushScrollBar(IDC_WAVE_HSCROLL, m_barX);
             DrawScreenWave();
             DrawReportWave(1, 0);
