@@ -33,6 +33,28 @@ std::string ReadLangProfile(const char* section, const std::string& key, const c
     return FitBuffer(platform::GetPrivateProfileString(section, key, def, file));
 }
 
+namespace {
+
+// The built-in copy that stands in for a language file the program folder
+// could not give (a read-only install): the file's path and the copy.
+struct StandIn {
+    std::string path;
+    std::string_view bytes;
+};
+StandIn g_standIn;
+
+}  // namespace
+
+void SetLanguageStandIn(const std::string& path, std::string_view bytes) {
+    g_standIn = {path, bytes};
+}
+
+std::string ReadLanguageText(const std::string& key, const char* def) {
+    if (!g_standIn.path.empty() && g_standIn.path == theApp.m_strLangFile)
+        return platform::GetProfileStringFromText("String", key, def, g_standIn.bytes);
+    return ReadLangProfile("String", key, def, theApp.m_strLangFile);
+}
+
 void InstallDialogTexts() {
     platform::SetDialogTextSource(
         [](platform::CWnd& dialog, int dialogId) { theApp.ApplyDialogLanguage(dialog, dialogId); });

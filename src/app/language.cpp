@@ -37,14 +37,6 @@ bool IsIniName(const std::string& name) {
            platform::EqualsNoCase(std::string_view(name).substr(name.size() - 4), ".ini");
 }
 
-// The built-in copy that stands in for a language file the program folder
-// could not give (a read-only install): its path, and the copy's bytes.
-struct StandIn {
-    std::string path;
-    std::string_view bytes;
-};
-StandIn g_standIn;
-
 std::string_view BuiltInBytes(uint16_t id) {
     std::string_view bytes;
     return FindOwnerData(id, &bytes) ? bytes : std::string_view{};
@@ -63,19 +55,7 @@ bool CanRead(const std::string& path) {
     return std::ifstream(path, std::ios::binary).is_open() && platform::FileExists(path);
 }
 
-// A text of the current language file, or of the built-in copy standing in
-// for it.
-std::string ReadLanguage(const std::string& key, const char* def) {
-    if (!g_standIn.path.empty() && g_standIn.path == theApp.m_strLangFile)
-        return platform::GetProfileStringFromText("String", key, def, g_standIn.bytes);
-    return ReadLangProfile("String", key, def, theApp.m_strLangFile);
-}
-
 }  // namespace
-
-std::string ReadLanguageText(const std::string& key, const char* def) {
-    return ReadLanguage(key, def);
-}
 
 int CVerdanex10App::ExtractResourceFile(uint16_t resourceId, const std::string& path) {
     std::string_view bytes;
@@ -108,7 +88,7 @@ void CVerdanex10App::SelectLanguage(const std::string& language) {
                                 : language;
 
     bool found = false;
-    g_standIn = {};
+    SetLanguageStandIn({}, {});
     for (const auto& e : platform::ListDirectory(dir)) {
         if (e.isDirectory || !IsIniName(e.name)) continue;
         const std::string path = dir + "/" + e.name;
@@ -125,7 +105,7 @@ void CVerdanex10App::SelectLanguage(const std::string& language) {
         // stands in for the file.
         if (const LanguageResource* r = BuiltInNaming(requested)) {
             m_strLangFile = dir + "/" + r->fileName;
-            g_standIn = {m_strLangFile, BuiltInBytes(r->id)};
+            SetLanguageStandIn(m_strLangFile, BuiltInBytes(r->id));
             found = true;
         }
     }
@@ -135,7 +115,7 @@ void CVerdanex10App::SelectLanguage(const std::string& language) {
             ReportWriteFailureOnce(path);
         m_strLangFile = path;
         requested = "English";
-        if (!CanRead(path)) g_standIn = {path, BuiltInBytes(kEnglishResource)};
+        if (!CanRead(path)) SetLanguageStandIn(path, BuiltInBytes(kEnglishResource));
     }
     if (!platform::WritePrivateProfileString("Setting", "Language", requested.c_str(),
                                              m_strIniFile))
@@ -143,7 +123,7 @@ void CVerdanex10App::SelectLanguage(const std::string& language) {
 }
 
 std::string CVerdanex10App::GetLangString(const std::string& key) {
-    std::string text = ReadLanguage(key, "Not found");
+    std::string text = ReadLanguageText(key, "Not found");
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
