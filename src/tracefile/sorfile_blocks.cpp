@@ -280,7 +280,8 @@ int CSorFile::ReadDataPts(int nStart, int nSize, SorDataPts& rec) {
         }
         tr.Points.resize(tr.dwPoints);
         if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(tr.Points.data(), p, size_t{2} * tr.dwPoints);
+            // An empty trace has no buffer to copy into.
+            if (tr.dwPoints) std::memcpy(tr.Points.data(), p, size_t{2} * tr.dwPoints);
         } else {
             for (uint32_t j = 0, n = tr.dwPoints; j < n; ++j)
                 tr.Points[j] = static_cast<uint16_t>(p[2 * j] | (p[2 * j + 1] << 8));
