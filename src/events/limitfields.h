@@ -24,6 +24,15 @@ struct Field {
     const char* replacement;  // shown in place of a refused or hidden value
 };
 
+// A spin beside its edit, the field the edit holds and the spin's position
+// range (set so that the up arrow steps up).
+struct SpinField {
+    int spin;
+    int edit;
+    Field field;
+    int range[2];
+};
+
 inline constexpr Field kSplice{0.01, 5.99, Form::Hundredths, "0.01"};
 inline constexpr Field kSlope{0.00, 1.99, Form::Hundredths, "0.00"};
 inline constexpr Field kReflec{-99, -11, Form::Whole, "-99"};

@@ -12,6 +12,7 @@
 
 using namespace pagelimit;
 using limitfields::Field;
+using limitfields::SpinField;
 using platform::Ctl;
 namespace Style = platform::Style;
 
@@ -87,12 +88,6 @@ const platform::DialogTemplate& LimitTemplate() {
     return kTemplate;
 }
 
-struct SpinField {
-    int spin;
-    int edit;
-    Field field;
-    int range[2];  // the position range: the up arrow steps up
-};
 constexpr SpinField kSpins[] = {
     {IDC_SPLICE_SPIN, IDC_SPLICE_EDIT, limitfields::kSplice, {0, 6}},
     {IDC_SLOPE_SPIN, IDC_SLOPE_EDIT, limitfields::kSlope, {0, 6}},

@@ -12,6 +12,7 @@
 
 using namespace pagelimitsk7710;
 using limitfields::Field;
+using limitfields::SpinField;
 using platform::Ctl;
 namespace Style = platform::Style;
 
@@ -60,12 +61,6 @@ const platform::DialogTemplate& LimitTemplate() {
     return kTemplate;
 }
 
-struct SpinField {
-    int spin;
-    int edit;
-    Field field;
-    int range[2];  // the position range: the up arrow steps up
-};
 constexpr SpinField kSpins[] = {
     {IDC_SPLICE_SPIN, IDC_SPLICE_EDIT, limitfields::kSplice, {0, 6}},
     {IDC_REFLEC_SPIN, IDC_REFLEC_EDIT, limitfields::kReflec, {-99, -11}},

@@ -39,8 +39,11 @@ TEST(BuiltInFiles, AreCodePage936WithCrLfAndNameTheirLanguage) {
     for (const auto& c : cases) {
         const std::string bytes = Resource(c.id);
         // Every line ends in CR LF, and the text survives code page 936.
-        for (size_t i = 0; i < bytes.size(); ++i)
-            if (bytes[i] == '\n') ASSERT_TRUE(i > 0 && bytes[i - 1] == '\r') << c.id << " at " << i;
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            if (bytes[i] == '\n') {
+                ASSERT_TRUE(i > 0 && bytes[i - 1] == '\r') << c.id << " at " << i;
+            }
+        }
         const std::string utf8 = platform::FromAnsi(bytes);
         EXPECT_EQ(utf8.find("\xEF\xBF\xBD"), std::string::npos) << c.id;
         EXPECT_EQ(platform::ToAnsi(utf8), bytes) << c.id;
