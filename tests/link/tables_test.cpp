@@ -401,12 +401,13 @@ TEST_F(ColorTest, LengthFieldDecidesTheEntries) {
     std::array<std::string, 64> before;
     before.fill("kept00");
     std::string entries;
-    for (int i = 0; i < 65; ++i) entries += theApp.m_Util.IntToStr(i, 16, 6);
+    for (int i = 0; i < 67; ++i) entries += theApp.m_Util.IntToStr(i, 16, 6);
     struct Case {
         std::string length;
         size_t changed;
     };
-    for (const Case& c : {Case{"0183", 64}, Case{"0000", 0}, Case{"000c", 2}, Case{"0011", 2}}) {
+    for (const Case& c :
+         {Case{"0183", 64}, Case{"0190", 64}, Case{"0000", 0}, Case{"000c", 2}, Case{"0011", 2}}) {
         size_t chars = static_cast<size_t>(theApp.m_Util.HexToInt(c.length));
         Script("4010", "4010COLor:RINTerface." + c.length + entries.substr(0, chars));
         std::array<std::string, 64> colors = before;
@@ -415,6 +416,15 @@ TEST_F(ColorTest, LengthFieldDecidesTheEntries) {
             EXPECT_EQ(colors[i], i < c.changed ? entries.substr(6 * i, 6) : "kept00")
                 << c.length << " " << i;
     }
+}
+
+TEST_F(ColorTest, TableShorterThanItsLengthFieldChangesNothing) {
+    std::array<std::string, 64> colors;
+    colors.fill("kept00");
+    const std::string entries(383, 'a');  // one character short of 0180
+    Script("4010", "4010COLor:RINTerface.0180" + entries);
+    EXPECT_EQ(command.ReadColorData(&colors), 0);
+    for (const std::string& c : colors) EXPECT_EQ(c, "kept00");
 }
 
 TEST_F(ColorTest, EntryThatIsNoColourIsRefused) {
