@@ -73,6 +73,37 @@ FileChooser& FileChooser::Cancel() {
     return *this;
 }
 
+ColorChooser::ColorChooser() {
+    previous_ = platform::SetColorDialogHandler([this](const platform::ColorDialogCall& call) {
+        calls_.push_back(call);
+        if (answers_.empty()) {
+            ADD_FAILURE() << "Unscripted colour chooser";
+            return platform::ColorDialogResult{};
+        }
+        platform::ColorDialogResult r = answers_.front();
+        answers_.pop_front();
+        return r;
+    });
+}
+
+ColorChooser::~ColorChooser() {
+    platform::SetColorDialogHandler(std::move(previous_));
+    if (!answers_.empty())
+        ADD_FAILURE() << answers_.size() << " scripted colour chooser answer(s) never used";
+}
+
+ColorChooser& ColorChooser::Answer(int r, int g, int b) {
+    const auto colour =
+        static_cast<std::uint32_t>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
+    answers_.push_back(platform::ColorDialogResult{platform::IDOK, colour});
+    return *this;
+}
+
+ColorChooser& ColorChooser::Cancel() {
+    answers_.push_back(platform::ColorDialogResult{});
+    return *this;
+}
+
 void InstallUnscriptedGuiFailures() {
     platform::SetUnscriptedModalHandler([](platform::ModalCall& call) {
         ADD_FAILURE() << "Unscripted modal " << call.kind << " " << call.dialogId << " \""
@@ -82,5 +113,9 @@ void InstallUnscriptedGuiFailures() {
     platform::SetUnscriptedFileDialogHandler([](const platform::FileDialogCall& call) {
         ADD_FAILURE() << "Unscripted file chooser \"" << call.title << "\"";
         return platform::FileDialogResult{};
+    });
+    platform::SetUnscriptedColorDialogHandler([](const platform::ColorDialogCall&) {
+        ADD_FAILURE() << "Unscripted colour chooser";
+        return platform::ColorDialogResult{};
     });
 }

@@ -10,11 +10,16 @@
 //
 // FileChooser: each file or folder chooser takes the next scripted answer
 // (a path, several paths, or a cancel); an unanswered chooser fails the test.
+//
+// ColorChooser: the same for colour choosers (a colour or a cancel); Calls()
+// shows the colour each chooser started at.
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/colordialog.h"
 #include "platform/dialog.h"
 #include "platform/filedialog.h"
 #include "platform/modal.h"
@@ -70,6 +75,26 @@ private:
     std::deque<platform::FileDialogResult> answers_;
     std::vector<platform::FileDialogCall> calls_;
     platform::FileDialogHandler previous_;
+};
+
+class ColorChooser {
+public:
+    ColorChooser();
+    ~ColorChooser();
+    ColorChooser(const ColorChooser&) = delete;
+    ColorChooser& operator=(const ColorChooser&) = delete;
+
+    // The next chooser ends with OK and the colour (r, g, b).
+    ColorChooser& Answer(int r, int g, int b);
+    ColorChooser& Cancel();
+
+    const std::vector<platform::ColorDialogCall>& Calls() const { return calls_; }
+    size_t Pending() const { return answers_.size(); }
+
+private:
+    std::deque<platform::ColorDialogResult> answers_;
+    std::vector<platform::ColorDialogCall> calls_;
+    platform::ColorDialogHandler previous_;
 };
 
 // Makes a modal dialog or chooser that no script answers fail the test at
