@@ -46,6 +46,18 @@ CDialog::~CDialog() {
 
 bool CDialog::Build(CWnd* parent) {
     if (IsCreated()) DestroyWindow();
+    if (m_tmpl.style & DialogStyle::Child) {
+        QWidget* host = parent ? parent->State().Host() : nullptr;
+        if (!host) return false;
+        auto* w = new QWidget(host);
+        State().Attach(w, true);
+        CreateControls(m_tmpl);
+        const DialogBaseUnits& base = State().baseUnits;
+        w->setFixedSize(DluToPixelsX(m_tmpl.size.cx, base), DluToPixelsY(m_tmpl.size.cy, base));
+        m_ended = false;
+        m_result = IDCANCEL;
+        return true;
+    }
     QWidget* parentWidget = parent ? WidgetOf(*parent) : nullptr;
     if (parentWidget) parentWidget = parentWidget->window();
     if (!parentWidget) parentWidget = QApplication::activeWindow();

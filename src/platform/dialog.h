@@ -46,16 +46,21 @@ public:
     virtual void OnOK();
     virtual void OnCancel();
 
-    // Acting as the user.
-    void PressEnter();
+    // Acting as the user. A dialog that keeps Enter for itself overrides
+    // PressEnter.
+    virtual void PressEnter();
     void PressEscape();
 
 protected:
     void OnControlCommand(int id) override;
+    // Builds the window and its controls (no OnInitDialog). A template with
+    // DialogStyle::Child becomes a plain child window of parent's client
+    // area: it has no frame, and Enter and Escape go on to the window
+    // holding it.
+    bool Build(CWnd* parent);
 
 private:
     friend class DialogWidget;
-    bool Build(CWnd* parent);
     int ExecReal();
 
     DialogTemplate m_tmpl;
