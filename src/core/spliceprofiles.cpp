@@ -100,17 +100,19 @@ int CSpliceProfiles::SaveProfile(const SpliceRespondRecord& rec, int nSaveItems,
     }
     if (pnProfile) *pnProfile = nProfile;
 
+    // The profile goes first: counters never name a profile that was not
+    // written.
+    SpliceRespondRecord copy = rec;
+    copy.Define = std::to_string(nProfile);
+    if (!m_RecordData.WriteRespondSK7730(copy, nProfile, ProfilePath())) {
+        if (pstrFailedFile) *pstrFailedFile = ProfilePath();
+        return 0;
+    }
     AutoDefineRecord counters;
     counters.SAVE = std::to_string(nProfile + 1);
     counters.READ = std::to_string(nProfile);
     if (!m_RecordData.WriteAutoDefine(counters)) {
         if (pstrFailedFile) *pstrFailedFile = m_RecordData.GetIniPath();
-        return 0;
-    }
-    SpliceRespondRecord copy = rec;
-    copy.Define = std::to_string(nProfile);
-    if (!m_RecordData.WriteRespondSK7730(copy, nProfile, ProfilePath())) {
-        if (pstrFailedFile) *pstrFailedFile = ProfilePath();
         return 0;
     }
     return 1;

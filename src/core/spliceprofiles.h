@@ -29,9 +29,10 @@ public:
 
     // Saves rec as the next profile. nSaveItems is the number of items of the
     // editor's save list; at MAX_SAVE_ITEMS (the editor has shown its "full"
-    // message) the profile file is backed up and numbering starts again at 1. Writes [AUTODEFINE]
-    // SAVE = P + 1 and READ = P, then the record with Define = P as profile P. *pnProfile gets P;
-    // *pstrFailedFile the file that could not be written. 1 on success.
+    // message) the profile file is backed up and numbering starts again at 1. Writes the record
+    // with Define = P as profile P, then [AUTODEFINE] SAVE = P + 1 and READ = P; when the
+    // profile cannot be written the counters stay. *pnProfile gets P; *pstrFailedFile the file
+    // that could not be written. 1 on success.
     int SaveProfile(const SpliceRespondRecord& rec, int nSaveItems, int* pnProfile = nullptr,
                     std::string* pstrFailedFile = nullptr);
     // Reads profile n into a fresh record (empty fields where nothing is).

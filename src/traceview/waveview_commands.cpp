@@ -116,7 +116,6 @@ void CWaveView::OnColor() {}
 void CWaveView::OnTempRespond() {}
 void CWaveView::OnTerminal() {}
 void CWaveView::OnUsbDownload() {}
-void CWaveView::OnJuncture() {}
 void CWaveView::OnZeroBmpRespond() {}
 void CWaveView::SaveTraceText() {}
 void CWaveView::OnReadOtdrFile() {}

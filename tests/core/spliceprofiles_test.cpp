@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <vector>
 
 #include "platform/paths.h"
@@ -155,7 +156,25 @@ TEST_F(SpliceProfilesTest, UnwritableProfileFileIsReported) {
     platform::SetProgramPathForTests(plain + "/Brenvale");
     std::string failed;
     EXPECT_EQ(profiles.SaveProfile(Filled("a"), 1, nullptr, &failed), 0);
-    EXPECT_EQ(failed, plain + "/Brenvale.ini");
+    EXPECT_EQ(failed, plain + "/RespondSK7710.ini");
+}
+
+TEST_F(SpliceProfilesTest, CountersMoveOnlyAfterTheProfileIsWritten) {
+    ASSERT_EQ(profiles.SaveProfile(Filled("a"), 1), 1);
+    // The profile file cannot be written: the counters stay.
+    std::string profileFile = folder.Path("RespondSK7710.ini");
+    std::remove(profileFile.c_str());
+    ASSERT_TRUE(platform::CreateDirectory(profileFile));
+    std::string failed;
+    EXPECT_EQ(profiles.SaveProfile(Filled("b"), 2, nullptr, &failed), 0);
+    EXPECT_EQ(failed, profileFile);
+    EXPECT_EQ(Counters(), (AutoDefineRecord{"2", "1"}));
+    // The counters cannot be written: that is reported too.
+    std::remove(profileFile.c_str());
+    std::remove(folder.IniPath().c_str());
+    ASSERT_TRUE(platform::CreateDirectory(folder.IniPath()));
+    EXPECT_EQ(profiles.SaveProfile(Filled("c"), 2, nullptr, &failed), 0);
+    EXPECT_EQ(failed, folder.IniPath());
 }
 
 }  // namespace

@@ -1,0 +1,90 @@
+// The splice parameter editor's exchange with the instrument: "OTDR-->PC"
+// reads the current cell, "PC-->OTDR" writes it and reads it back.
+#include <optional>
+
+#include "app/langtext.h"
+#include "app/verdanex.h"
+#include "calibration/juncture.h"
+#include "calibration/juncturerules.h"
+#include "platform/timing.h"
+
+using namespace juncture;
+
+namespace {
+
+constexpr LangTexts kReadSuccess{"Read the success of the respond parameter", "读频响参数成功",
+                                 "Читать успеха реагировать параметра"};
+constexpr LangTexts kReadFailure{"Read the failure of the respond parameter", "读频响参数失败",
+                                 "Читать провал реагировать параметра"};
+constexpr LangTexts kWriteFailure{"Write the failure of the respond parameter", "写频响参数失败",
+                                  "Запись провал реагировать параметра"};
+constexpr LangTexts kWriteSuccess{"Write the success of the respond parameter", "写频响参数成功",
+                                  "Запись успеха реагировать параметра"};
+
+// The instrument's time to take a written set before it is read back.
+constexpr int kReadBackPauseMs = 2000;
+
+}  // namespace
+
+void CJuncture::OnReadFromInstrument() {
+    const int level = ShownLevel();
+    const Selection s = TakeSelection();
+    SpliceRespondRecord key;
+    int w = s.w, r = s.r, p = s.p;
+    KeyTextToCodes(s.wave, s.range, s.pulse, &w, &r, &p, &key);
+    SpliceRespondRecord& cell = m_SpliceTable[w][r][p];
+    cell.WaveLength = key.WaveLength;
+    cell.Range = key.Range;
+    cell.PulseWidth = key.PulseWidth;
+
+    const int ok = theApp.m_Command.ReadSpliceRespondParameter(&cell);
+    if (ok && level) {
+        ShowGains(cell, level);
+        SetItemText(IDC_DA, DaRecordToEdit(cell.DAValue[level - 1]));
+    }
+    SetItemText(IDC_ZERO_DA_MIN, DaRecordToEdit(cell.MinZeraDAValue));
+    SetItemText(IDC_ZERO_DA_MAX, DaRecordToEdit(cell.MaxZeraDAValue));
+    ShowSplicePoints(cell, CellSamplingRate(r, p));
+
+    // A read-back after a write reports only its failure; the write's own
+    // message follows.
+    if (!ok)
+        LangMessageBox(kReadFailure);
+    else if (!m_bReadBack)
+        LangMessageBox(kReadSuccess);
+}
+
+void CJuncture::OnWriteToInstrument() {
+    // Splice points cannot be counted without a refractive index.
+    bool accepted = false;
+    const double n = m_RecordData.ValidateNumber(ItemText(IDC_REFRACTIVE), kRefractiveMin,
+                                                 kRefractiveMax, &accepted);
+    if (!accepted) return;
+
+    const int level = ShownLevel();
+    const Selection s = TakeSelection();
+    int w = s.w, r = s.r, p = s.p;
+    SpliceRespondRecord& cell = m_SpliceTable[w][r][p];
+    KeyTextToCodes(s.wave, s.range, s.pulse, &w, &r, &p, &cell);
+    if (level) {
+        TakeGains(cell, level);
+        cell.DAValue[level - 1] = DaEditToRecord(ItemText(IDC_DA));
+    }
+    cell.MinZeraDAValue = DaEditToRecord(ItemText(IDC_ZERO_DA_MIN));
+    cell.MaxZeraDAValue = DaEditToRecord(ItemText(IDC_ZERO_DA_MAX));
+    const double rate = CellSamplingRate(r, p);
+    for (int k = 0; k < SpliceRespondRecord::JUNCTURE_COUNT; ++k)
+        cell.Juncture[k] = SamplesText(ItemText(IDC_JUNC1 + k), n, rate);
+
+    // A field that does not fit the set refuses the write with a message
+    // naming it; that counts as a failed write.
+    if (!theApp.m_Command.WriteSpliceRespondParameter(cell)) {
+        LangMessageBox(kWriteFailure);
+        return;
+    }
+    platform::Sleep(kReadBackPauseMs);
+    m_bReadBack = 1;
+    OnReadFromInstrument();
+    m_bReadBack = 0;
+    LangMessageBox(kWriteSuccess);
+}

@@ -1,0 +1,307 @@
+// The splice parameter editor's "OTDR-->PC" and "PC-->OTDR" against the
+// simulated instrument.
+#include <gtest/gtest.h>
+
+#include "calibration/juncturerules.h"
+#include "juncturefixture.h"
+#include "support/simulatorfixture.h"
+
+namespace {
+
+using namespace jt;
+
+const std::string kReadOk = "Read the success of the respond parameter";
+const std::string kReadFailed = "Read the failure of the respond parameter";
+const std::string kWriteOk = "Write the success of the respond parameter";
+const std::string kWriteFailed = "Write the failure of the respond parameter";
+const std::string kReadKeyword = "3120MODIfy:RPARameter?";
+const std::string kWriteKeyword = "3110MODIfy:WPARameter?";
+
+// A 102-character set: the key, 48 gain digits, eight DA groups of three
+// hexadecimal digits and five splice points of five.
+std::string SpliceSet(const std::string& key, const std::string& gains,
+                      const std::string& das = "0ff100200300400500600700",
+                      const std::string& points = "0030e0000a00fff00001000ff") {
+    return key + gains + das + points;
+}
+// Level by level G1..G4 F1..F4, every value inside its list.
+const std::string kGains =
+    "12340101"
+    "23451010"
+    "34560110"
+    "45671001"
+    "56700011"
+    "67011100";
+
+class JunctureExchange : public ConnectedTest, protected JunctureSetUp {
+protected:
+    void SetSet(const std::string& set) {
+        sim.Update(
+            [&](otdrsim::InstrumentState& s) { s.storage.spliceSets[set.substr(0, 5)] = set; });
+    }
+    std::string HeldSet(const std::string& key) {
+        const auto sets = sim.State().storage.spliceSets;
+        auto it = sets.find(key);
+        return it == sets.end() ? std::string("<none>") : it->second;
+    }
+    // The requests with keyword, each cut at its NUL.
+    std::vector<std::string> Sent(const std::string& keyword) {
+        std::vector<std::string> out;
+        for (const std::string& r : sim.Requests())
+            if (r.rfind(keyword, 0) == 0) out.push_back(r.substr(0, r.find('\0')));
+        return out;
+    }
+    // The payload of the last 3110 sent.
+    std::string LastWritten() {
+        const auto sent = Sent(kWriteKeyword);
+        return sent.empty() ? std::string() : sent.back().substr(kWriteKeyword.size());
+    }
+    void PlanFault(const std::string& code, bool silent, bool wrongEcho) {
+        otdrsim::FaultPlan plan;
+        plan.code = code;
+        plan.silent = silent;
+        plan.wrongEcho = wrongEcho;
+        sim.AddFault(plan);
+    }
+};
+
+TEST_F(JunctureExchange, SplicePointsTravelAsSampleCountsOfTheCellsRange) {
+    struct Case {
+        const char* n;
+        int rangeRadio;
+        const char* key;
+        const char* metres;
+        const char* count;
+        const char* wire;
+        const char* readBack;
+    } cases[] = {
+        {"1.46600", IDC_RANGE_FIRST + 5, "10901", "1000", "0000782", "0030e", "999.48"},
+        {"1.46800", IDC_RANGE_FIRST + 5, "10901", "1000", "0000783", "0030f", "999.39"},
+        {"1.46600", IDC_RANGE_FIRST + 3, "10501", "25", "0000117", "00075", "24.92"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.n) + " " + c.metres);
+        Test1550(c.n);
+        SetSet(SpliceSet(c.key, kGains));
+        RunJuncture([&](CJuncture& d) {
+            d.Click(c.rangeRadio);
+            d.Click(IDC_READ_INSTRUMENT);
+            messages.Clear();
+            d.SetItemText(IDC_JUNC1, c.metres);
+            d.Click(IDC_WRITE_INSTRUMENT);
+            EXPECT_EQ(messages.Texts(), std::vector<std::string>{kWriteOk});
+            const std::string sent = LastWritten();
+            ASSERT_EQ(sent.size(), 102u);
+            EXPECT_EQ(sent.substr(77, 5), c.wire);
+            EXPECT_EQ(d.Cell(1, c.rangeRadio - IDC_RANGE_FIRST, 0).Juncture[0], c.count);
+            EXPECT_EQ(d.ItemText(IDC_JUNC1), c.readBack);
+            EXPECT_EQ(HeldSet(c.key), sent);
+            // The read-back came after the write.
+            EXPECT_EQ(Sent(kReadKeyword).size(), 2u);
+        });
+        sim.ClearRequests();
+    }
+}
+
+TEST_F(JunctureExchange, ReadShowsTheShownLevelAndWriteSendsEveryLevel) {
+    Test1550("1.46600");
+    const std::string set = SpliceSet("10B05", kGains);
+    SetSet(set);
+    RunJuncture([&](CJuncture& d) {
+        d.Click(IDC_RANGE_FIRST + 6);  // 30 km
+        d.Click(IDC_PULSE_FIRST + 3);  // 50ns
+        d.ChooseItem(IDC_LEVEL, 2);    // 三级
+        d.Click(IDC_READ_INSTRUMENT);
+        EXPECT_EQ(Sent(kReadKeyword), std::vector<std::string>{kReadKeyword + "10B05"});
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{kReadOk});
+        const std::string shown[] = {"G13", "G24", "G35", "G46", "F10", "F21", "F31", "F40"};
+        for (int j = 0; j < 8; ++j) EXPECT_EQ(SelectedText(d, IDC_G1 + j), shown[j]) << j;
+        EXPECT_EQ(d.ItemText(IDC_DA), "200");
+        EXPECT_EQ(d.ItemText(IDC_ZERO_DA_MIN), "600");
+        EXPECT_EQ(d.ItemText(IDC_ZERO_DA_MAX), "700");
+        EXPECT_EQ(d.Cell(1, 6, 3).DAValue[2], "0512");
+
+        // Read, then at once written back: the same characters travel.
+        d.Click(IDC_WRITE_INSTRUMENT);
+        EXPECT_EQ(LastWritten(), set);
+
+        // A change of the shown level goes into its own fields only.
+        d.ChooseItem(IDC_G1, 7);
+        d.ChooseItem(IDC_F1 + 3, 1);
+        d.SetItemText(IDC_DA, "abc");
+        d.Click(IDC_WRITE_INSTRUMENT);
+        std::string expected = set;
+        expected[5 + 16] = '7';
+        expected[5 + 16 + 7] = '1';
+        expected.replace(53 + 6, 3, "abc");
+        EXPECT_EQ(LastWritten(), expected);
+        EXPECT_EQ(d.Cell(1, 6, 3).DAValue[2], "2748");
+    });
+}
+
+TEST_F(JunctureExchange, EachPulseRadioAddressesItsOwnCell) {
+    Test1550("1.46600");
+    RunJuncture([&](CJuncture& d) {
+        d.Click(IDC_PULSE_LAST);  // 20us
+        d.Click(IDC_READ_INSTRUMENT);
+        EXPECT_EQ(Sent(kReadKeyword), std::vector<std::string>{kReadKeyword + "10910"});
+        EXPECT_FALSE(d.Cell(1, 5, 11).Juncture[0].empty());
+        EXPECT_TRUE(d.Cell(1, 5, 0).Juncture[0].empty());
+        EXPECT_TRUE(d.Cell(0, 5, 11).Juncture[0].empty());
+    });
+}
+
+TEST_F(JunctureExchange, DaValuesAreHexadecimalInTheEditsAndDecimalInTheRecord) {
+    Test1550("1.46600");
+    SetSet(SpliceSet("10901", kGains));
+    RunJuncture([&](CJuncture& d) {
+        d.Click(IDC_READ_INSTRUMENT);
+        EXPECT_EQ(d.Cell(1, 5, 0).DAValue[0], "0255");
+        EXPECT_EQ(d.ItemText(IDC_DA), "0ff");
+        d.PressSpinArrow(IDC_DA_SPIN, true);
+        EXPECT_EQ(d.ItemText(IDC_DA), "100");
+        d.SetItemText(IDC_ZERO_DA_MAX, "fff");
+        d.Click(IDC_WRITE_INSTRUMENT);
+        const std::string sent = LastWritten();
+        ASSERT_EQ(sent.size(), 102u);
+        EXPECT_EQ(sent.substr(53, 3), "100");
+        EXPECT_EQ(sent.substr(74, 3), "fff");
+        EXPECT_EQ(d.Cell(1, 5, 0).DAValue[0], "0256");
+        EXPECT_EQ(d.Cell(1, 5, 0).MaxZeraDAValue, "4095");
+    });
+}
+
+TEST_F(JunctureExchange, LevelComboAloneChangesNothingZeroModeShowsTheCell) {
+    Test1550("1.46600");
+    for (char g3 : {'5', '9'}) {
+        SCOPED_TRACE(g3);
+        std::string gains = kGains;
+        gains[8 + 2] = g3;  // 2ndG3
+        SetSet(SpliceSet("10901", gains));
+        RunJuncture([&](CJuncture& d) {
+            d.Click(IDC_READ_INSTRUMENT);
+            EXPECT_EQ(SelectedText(d, IDC_G1 + 2), "G33");
+            d.ChooseItem(IDC_LEVEL, 1);  // 二级
+            EXPECT_EQ(SelectedText(d, IDC_G1 + 2), "G33");
+            d.ChooseItem(IDC_ZERO_MODE, 1);
+            EXPECT_EQ(SelectedText(d, IDC_G1 + 2), g3 == '5' ? "G35" : "G33");
+            EXPECT_EQ(SelectedText(d, IDC_G1), "G12");
+        });
+    }
+}
+
+TEST_F(JunctureExchange, FailuresAreReported) {
+    Test1550("1.46600");
+    SetSet(SpliceSet("10901", kGains));
+    RunJuncture([&](CJuncture& d) {
+        d.Click(IDC_READ_INSTRUMENT);
+
+        // The instrument refuses the write: no pause, no read-back.
+        messages.Clear();
+        sim.ClearRequests();
+        PlanFault("3110", false, true);
+        d.Click(IDC_WRITE_INSTRUMENT);
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{kWriteFailed});
+        EXPECT_EQ(Sent(kWriteKeyword).size(), 1u);
+        EXPECT_TRUE(Sent(kReadKeyword).empty());
+
+        // The read-back gets no answer.
+        messages.Clear();
+        PlanFault("3120", true, false);
+        d.Click(IDC_WRITE_INSTRUMENT);
+        EXPECT_EQ(messages.Texts(), (std::vector<std::string>{kReadFailed, kWriteOk}));
+    });
+}
+
+TEST_F(JunctureExchange, ReadWithoutConnectionShowsTheCellAndTheFailure) {
+    Test1550("1.46600");
+    theApp.m_Socket.StopComm();
+    struct Case {
+        int language;
+        std::vector<std::string> texts;
+    } cases[] = {{0, {kReadFailed}}, {1, {"读频响参数失败"}}, {3, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        theApp.m_nLanguage = c.language;
+        messages.Clear();
+        RunJuncture([&](CJuncture& d) {
+            d.ChooseItem(IDC_G1, 4);
+            d.Click(IDC_READ_INSTRUMENT);
+            EXPECT_EQ(SelectedText(d, IDC_G1), "G14");
+            EXPECT_EQ(d.ItemText(IDC_ZERO_DA_MIN), "");
+            EXPECT_EQ(d.ItemText(IDC_JUNC1), "0.00");
+        });
+        EXPECT_EQ(messages.Texts(), c.texts);
+    }
+    theApp.m_nLanguage = 0;
+}
+
+TEST_F(JunctureExchange, CellNeverReadIsNotSent) {
+    Test1550("1.46600");
+    RunJuncture([&](CJuncture& d) {
+        d.SetItemText(IDC_JUNC1, "10");
+        d.Click(IDC_WRITE_INSTRUMENT);
+        ASSERT_FALSE(messages.Texts().empty());
+        // The first level not shown has no gains yet.
+        EXPECT_NE(messages.Texts()[0].find("2ndG1"), std::string::npos) << messages.Texts()[0];
+        EXPECT_TRUE(Sent(kWriteKeyword).empty());
+    });
+}
+
+TEST_F(JunctureExchange, SplicePointTooFarForTheWireIsNotSent) {
+    Test1550("1.46600");
+    SetSet(SpliceSet("10901", kGains));
+    RunJuncture([&](CJuncture& d) {
+        d.Click(IDC_READ_INSTRUMENT);
+        messages.Clear();
+        d.SetItemText(IDC_JUNC1 + 2, "5000000");
+        d.Click(IDC_WRITE_INSTRUMENT);
+        ASSERT_FALSE(messages.Texts().empty());
+        EXPECT_NE(messages.Texts()[0].find("Juncture3"), std::string::npos);
+        EXPECT_TRUE(Sent(kWriteKeyword).empty());
+    });
+}
+
+TEST_F(JunctureExchange, WithoutARefractiveIndexNothingIsSentAndNoPointIsShown) {
+    SetSet(SpliceSet("00001", kGains));
+    RunJuncture([&](CJuncture& d) {
+        ASSERT_EQ(d.ItemText(IDC_REFRACTIVE), "");
+        d.Click(IDC_WRITE_INSTRUMENT);
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Invalid value! Range:1.30--1.70"});
+        EXPECT_TRUE(Sent(kWriteKeyword).empty());
+        EXPECT_TRUE(d.Cell(0, 0, 0).WaveLength.empty());
+
+        messages.Clear();
+        d.Click(IDC_READ_INSTRUMENT);
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{kReadOk});
+        EXPECT_EQ(SelectedText(d, IDC_G1 + 3), "G44");
+        EXPECT_EQ(d.ItemText(IDC_DA), "0ff");
+        EXPECT_EQ(d.ItemText(IDC_ZERO_DA_MAX), "700");
+        for (int k = 0; k < 5; ++k) EXPECT_EQ(d.ItemText(IDC_JUNC1 + k), "") << k;
+    });
+}
+
+TEST_F(JunctureExchange, ShortReplyLeavesEmptyGainsAndZeroNumbers) {
+    Test1550("1.46600");
+    Script("3120", "3120MODIfy:RPARameter.10901" + kGains.substr(0, 17));
+    RunJuncture([&](CJuncture& d) {
+        d.Click(IDC_READ_INSTRUMENT);
+        const SpliceRespondRecord& cell = d.Cell(1, 5, 0);
+        EXPECT_EQ(cell.G[2][0], "3");
+        EXPECT_EQ(cell.G[2][1], "");
+        EXPECT_EQ(cell.DAValue[0], "0000");
+        EXPECT_EQ(cell.Juncture[4], "0000000");
+        EXPECT_EQ(d.ItemText(IDC_DA), "000");
+    });
+}
+
+TEST_F(JunctureExchange, OkReadsTheMeasurementParametersAndStaysOpen) {
+    RunJuncture([&](CJuncture& d) {
+        d.OnNotify(platform::IDOK, platform::Notify::Clicked);
+        EXPECT_FALSE(d.IsEnded());
+    });
+    EXPECT_EQ(Sent("1040CURRent:SAMPling:RPARameter?").size(), 1u);
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
+}  // namespace
