@@ -81,7 +81,6 @@ public:
 
     // The cell of the radios' positions (what the dialog shows).
     const SpliceRespondRecord& Cell(int w, int r, int p) const { return m_SpliceTable[w][r][p]; }
-    int ReadBackFlag() const { return m_bReadBack; }
 
 private:
     // The radio positions of the current selection (0 where a group has

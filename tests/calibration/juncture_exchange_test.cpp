@@ -248,17 +248,46 @@ TEST_F(JunctureExchange, CellNeverReadIsNotSent) {
     });
 }
 
-TEST_F(JunctureExchange, SplicePointTooFarForTheWireIsNotSent) {
+TEST_F(JunctureExchange, ValuesThatDoNotFitTheSetAreNotSent) {
     Test1550("1.46600");
     SetSet(SpliceSet("10901", kGains));
+    struct Case {
+        int edit;  // 0: the G1 combo loses its selection
+        const char* text;
+        const char* field;
+    } cases[] = {
+        {IDC_JUNC1 + 2, "5000000", "Juncture3"},
+        {IDC_JUNC1, "-100", "Juncture1"},
+        {IDC_DA, "1000", "1stDAValue"},
+        {IDC_ZERO_DA_MIN, "fffff", "MinZeraDAValue"},
+        {0, "", "1stG1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        RunJuncture([&](CJuncture& d) {
+            d.Click(IDC_READ_INSTRUMENT);
+            messages.Clear();
+            sim.ClearRequests();
+            if (c.edit)
+                d.SetItemText(c.edit, c.text);
+            else
+                d.SetCurSel(IDC_G1, -1);
+            d.Click(IDC_WRITE_INSTRUMENT);
+            ASSERT_FALSE(messages.Texts().empty());
+            EXPECT_NE(messages.Texts()[0].find(c.field), std::string::npos) << messages.Texts()[0];
+            EXPECT_TRUE(Sent(kWriteKeyword).empty());
+        });
+    }
+}
+
+TEST_F(JunctureExchange, ReplyForAnotherKeyIsTakenAsTheCell) {
+    Test1550("1.46600");
+    Script("3120", "3120MODIfy:RPARameter." + SpliceSet("00001", kGains));
     RunJuncture([&](CJuncture& d) {
         d.Click(IDC_READ_INSTRUMENT);
-        messages.Clear();
-        d.SetItemText(IDC_JUNC1 + 2, "5000000");
-        d.Click(IDC_WRITE_INSTRUMENT);
-        ASSERT_FALSE(messages.Texts().empty());
-        EXPECT_NE(messages.Texts()[0].find("Juncture3"), std::string::npos);
-        EXPECT_TRUE(Sent(kWriteKeyword).empty());
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{kReadOk});
+        EXPECT_EQ(d.Cell(1, 5, 0).Range, "00");
+        EXPECT_EQ(d.Cell(1, 5, 0).DAValue[0], "0255");
     });
 }
 
