@@ -157,12 +157,25 @@ long long DecimalValue(std::string_view text) {
     return negative ? -value : value;
 }
 
-bool HexFits(const char* name, long long value, int width) {
+namespace {
+
+bool HexValueFits(long long value, int width) {
     const long long limit =
         width >= 15 ? std::numeric_limits<long long>::max() : (1LL << (4 * width)) - 1;
-    if (value >= 0 && value <= limit) return true;
+    return value >= 0 && value <= limit;
+}
+
+}  // namespace
+
+bool HexFits(const char* name, long long value, int width) {
+    if (HexValueFits(value, width)) return true;
     ShowRefusedField(name);
     return false;
+}
+
+bool RowFieldFits(const RowField& f, const std::string& value) {
+    if (f.decimalWidth == 0) return FieldFits({"", value, f.width, Alphabet::Code});
+    return HexValueFits(DecimalValue(value), static_cast<int>(f.width));
 }
 
 std::string HexText(long long value, int width) {

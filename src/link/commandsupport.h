@@ -111,23 +111,34 @@ struct RowField {
     int decimalWidth;
 };
 
-// The row of rec by layout, every field checked first: a code must have its
-// width in printable characters, a number must fit its hexadecimal digits.
-// False (message shown, naming the field) when one does not.
+// Whether value fits f on the wire: a code must have its width in printable
+// characters, a number must fit its hexadecimal digits. Shows nothing.
+bool RowFieldFits(const RowField& f, const std::string& value);
+
+// The number of the first field of rec that does not fit its place in
+// layout, or -1 when every field fits. Shows nothing.
+template <class Record>
+int FirstUnfitField(const Record& rec, std::span<const RowField> layout) {
+    for (const RowField& f : layout)
+        if (!RowFieldFits(f, rec.Field(f.field))) return f.field;
+    return -1;
+}
+
+// The row of rec by layout, every field checked first (RowFieldFits). False
+// (message shown, naming the field) when one does not fit.
 template <class Record>
 bool BuildRow(const Record& rec, std::span<const RowField> layout, std::string* row) {
+    if (const int unfit = FirstUnfitField(rec, layout); unfit >= 0) {
+        ShowRefusedField(Record::kKeys[static_cast<size_t>(unfit)]);
+        return false;
+    }
     std::string text;
     for (const RowField& f : layout) {
         const std::string& value = rec.Field(f.field);
-        const char* name = Record::kKeys[static_cast<size_t>(f.field)];
-        if (f.decimalWidth == 0) {
-            if (!FieldsFit({{name, value, f.width, Alphabet::Code}})) return false;
+        if (f.decimalWidth == 0)
             text += value;
-        } else {
-            const long long number = DecimalValue(value);
-            if (!HexFits(name, number, static_cast<int>(f.width))) return false;
-            text += HexText(number, static_cast<int>(f.width));
-        }
+        else
+            text += HexText(DecimalValue(value), static_cast<int>(f.width));
     }
     *row = std::move(text);
     return true;

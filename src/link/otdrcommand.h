@@ -138,6 +138,9 @@ public:
     // ----- Frequency response, splice, zero drift, temperature (3010 to 3120) -----
     int WriteRespondParameter(RespondRecord rec);
     int ReadRespondParameter(RespondRecord* rec);
+    // The first field of rec that WriteRespondParameter would refuse, or -1
+    // when the row can be sent. Shows nothing.
+    static int RefusedRespondField(const RespondRecord& rec);
     int ReadSpliceRespondParameter(SpliceRespondRecord* rec);
     int WriteSpliceRespondParameter(SpliceRespondRecord rec);
     int ReadZeroRespondPacksum(std::string* packSum);

@@ -29,6 +29,10 @@ const std::vector<wire::RowField>& RowLayout() {
 
 }  // namespace
 
+int COTDRCommand::RefusedRespondField(const RespondRecord& rec) {
+    return wire::FirstUnfitField(rec, RowLayout());
+}
+
 int COTDRCommand::WriteRespondParameter(RespondRecord rec) {
     std::string row;
     if (!wire::BuildRow(rec, RowLayout(), &row)) return 0;

@@ -1,6 +1,7 @@
 #include "platform/dialog.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -10,7 +11,7 @@
 
 namespace platform {
 
-// The Qt side of a dialog: Enter and Escape and the close box become the
+// The Qt side of a dialog: Enter, Escape and the close box become the
 // dialog's commands.
 class DialogWidget : public QDialog {
 public:
@@ -21,6 +22,18 @@ public:
     }
 
 protected:
+    void closeEvent(QCloseEvent* e) override {
+        if (!m_owner || m_owner->IsEnded()) {
+            e->accept();
+            return;
+        }
+        m_owner->OnSysClose();
+        if (m_owner && m_owner->IsEnded())
+            e->accept();
+        else
+            e->ignore();
+    }
+
     void keyPressEvent(QKeyEvent* e) override {
         const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
         if (enter && m_owner && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
@@ -165,6 +178,17 @@ void CDialog::PressEnter() {
 
 void CDialog::PressEscape() {
     OnControlCommand(IDCANCEL);
+}
+
+void CDialog::OnSysClose() {
+    OnControlCommand(IDCANCEL);
+}
+
+void CDialog::PressCloseBox() {
+    if (QWidget* w = WidgetOf(*this))
+        w->close();
+    else
+        OnSysClose();
 }
 
 }  // namespace platform

@@ -4,8 +4,8 @@
 // OnInitDialog. DoModal runs it modally (through the modal hook, so tests can
 // script it); Create shows it modeless. The buttons IDOK and IDCANCEL call
 // OnOK and OnCancel unless a handler is bound to them; Enter presses the
-// default button (IDOK when the template names none), Escape and the close
-// box press IDCANCEL.
+// default button (IDOK when the template names none), Escape presses
+// IDCANCEL and the close box calls OnSysClose (IDCANCEL unless overridden).
 #include <functional>
 
 #include "platform/dlgtemplate.h"
@@ -45,11 +45,16 @@ public:
     virtual bool OnInitDialog();
     virtual void OnOK();
     virtual void OnCancel();
+    // The system menu's Close or the title bar's close box. By default it
+    // presses IDCANCEL, as Escape does; a dialog that tells the two apart
+    // overrides it. The window closes when the dialog has ended.
+    virtual void OnSysClose();
 
     // Acting as the user. A dialog that keeps Enter for itself overrides
     // PressEnter.
     virtual void PressEnter();
     void PressEscape();
+    void PressCloseBox();
 
 protected:
     void OnControlCommand(int id) override;

@@ -49,6 +49,27 @@ TEST_F(SimTest, TextAndFrameFormsOfOneCommand) {
     EXPECT_EQ(requests[2], Bytes("0010HANDshake?\0\r\n", 17));
 }
 
+TEST_F(SimTest, FaultPlanHitsTheChosenArgumentAfterItsSkips) {
+    otdrsim::FaultPlan plan;
+    plan.code = "3020MODIfy:RPARameter?";
+    plan.argument = "023";
+    plan.skip = 1;
+    plan.silent = true;
+    sim.AddFault(plan);
+    auto read = [this](const char* codes) {
+        RespondRecord rec;
+        rec.WaveLength = std::string(1, codes[0]);
+        rec.Range = std::string(1, codes[1]);
+        rec.PulseWidth = std::string(1, codes[2]);
+        return command.ReadRespondParameter(&rec);
+    };
+    EXPECT_EQ(read("000"), 1);
+    EXPECT_EQ(read("023"), 1);  // skipped
+    EXPECT_EQ(read("000"), 1);  // another argument
+    EXPECT_EQ(read("023"), 0);  // hit: no answer
+    EXPECT_EQ(read("023"), 1);  // the plan is used up
+}
+
 TEST_F(SimTest, UnknownCommandIsRecordedAndUnanswered) {
     std::string reply = "unchanged";
     EXPECT_EQ(SendCommandText("9999NOSUch?", 5000, &reply), 0);

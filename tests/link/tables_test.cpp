@@ -106,18 +106,22 @@ TEST_F(TablesTest, RowFieldsThatDoNotFitAreRefusedBeforeSending) {
     struct Case {
         void (*spoil)(RespondRecord&);
         const char* field;
+        int number;
     };
     const Case cases[] = {
-        {[](RespondRecord& r) { r.DAValue[0] = "4096"; }, "1stDAValue"},
-        {[](RespondRecord& r) { r.MaxZeraDAValue = "-1"; }, "MaxZeraDAValue"},
-        {[](RespondRecord& r) { r.Juncture[2] = "1048576"; }, "Juncture3"},
-        {[](RespondRecord& r) { r.G[1][2] = "12"; }, "2ndG3"},
-        {[](RespondRecord& r) { r.F[0][0] = "\r"; }, "1stF1"},
-        {[](RespondRecord& r) { r.ClearPulseWidth = ""; }, "ClearPulseWidth"},
+        {[](RespondRecord& r) { r.DAValue[0] = "4096"; }, "1stDAValue", 35},
+        {[](RespondRecord& r) { r.MaxZeraDAValue = "-1"; }, "MaxZeraDAValue", 40},
+        {[](RespondRecord& r) { r.Juncture[2] = "1048576"; }, "Juncture3", 43},
+        {[](RespondRecord& r) { r.G[1][2] = "12"; }, "2ndG3", 13},
+        {[](RespondRecord& r) { r.F[0][0] = "\r"; }, "1stF1", 7},
+        {[](RespondRecord& r) { r.ClearPulseWidth = ""; }, "ClearPulseWidth", 44},
     };
+    EXPECT_EQ(COTDRCommand::RefusedRespondField(SampleRow()), -1);
     for (const Case& c : cases) {
         RespondRecord rec = SampleRow();
         c.spoil(rec);
+        // The check a caller runs before sending agrees with the write.
+        EXPECT_EQ(COTDRCommand::RefusedRespondField(rec), c.number) << c.field;
         EXPECT_EQ(command.WriteRespondParameter(rec), 0) << c.field;
         EXPECT_EQ(messages.Last(), std::string("The value of ") + c.field +
                                        " cannot be sent to the device. Please check it.");

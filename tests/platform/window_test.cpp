@@ -237,6 +237,35 @@ TEST(Dialog, ModalRunsTheScriptAfterInitAndReturnsItsResult) {
     EXPECT_EQ(driver.SeenIds(), (std::vector<int>{500, 500, 500, 500}));
 }
 
+// A tool window that Escape leaves open and whose close box hides it.
+class ToolDlg : public SampleDlg {
+public:
+    void OnCancel() override { log.push_back("cancel"); }
+    void OnSysClose() override {
+        log.push_back("close");
+        EndDialog(IDOK);
+    }
+};
+
+TEST(Dialog, CloseBoxIsToldApartFromEscape) {
+    ToolDlg tool;
+    ASSERT_TRUE(tool.Create());
+    QTest::keyClick(WidgetOf(tool), Qt::Key_Escape);
+    EXPECT_TRUE(tool.IsWindowVisible());
+    tool.PressCloseBox();
+    EXPECT_FALSE(tool.IsWindowVisible());
+    EXPECT_EQ(tool.log, (std::vector<std::string>{"init", "cancel", "close"}));
+    tool.DestroyWindow();
+
+    // Without an override the close box cancels, as Escape does.
+    SampleDlg plain;
+    ASSERT_TRUE(plain.Create());
+    plain.PressCloseBox();
+    EXPECT_FALSE(plain.IsWindowVisible());
+    EXPECT_EQ(plain.ModalResult(), IDCANCEL);
+    plain.DestroyWindow();
+}
+
 TEST(Dialog, DialogEndedInItsInitialisationNeverRunsAModalLoop) {
     class Quits : public CDialog {
     public:

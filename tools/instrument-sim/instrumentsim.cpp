@@ -366,9 +366,15 @@ bool InstrumentSim::ExtractRequest(std::string& pending, Request& request, bool 
     return false;
 }
 
-std::optional<FaultPlan> InstrumentSim::TakeFault(const std::string& keyword) {
+std::optional<FaultPlan> InstrumentSim::TakeFault(const Request& request) {
     for (auto it = faults_.begin(); it != faults_.end(); ++it) {
-        if (keyword.compare(0, it->code.size(), it->code) != 0) continue;
+        if (request.keyword.compare(0, it->code.size(), it->code) != 0) continue;
+        if (request.argument.compare(0, it->argument.size(), it->argument) != 0) continue;
+        // The first matching plan decides; while it waits, the request passes.
+        if (it->skip > 0) {
+            --it->skip;
+            return std::nullopt;
+        }
         FaultPlan plan = *it;
         if (it->times > 0 && --it->times == 0) faults_.erase(it);
         return plan;
@@ -383,7 +389,7 @@ InstrumentSim::Outcome InstrumentSim::Process(const Request& request,
     {
         std::lock_guard lock(mutex_);
         requests_.push_back(request.bytes);
-        fault = TakeFault(request.keyword);
+        fault = TakeFault(request);
         if (const CommandSpec* spec = table_.Find(request.keyword))
             reply = spec->handler(request, state_);
     }

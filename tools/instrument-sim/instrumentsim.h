@@ -27,9 +27,13 @@
 namespace otdrsim {
 
 // How to spoil replies. A plan applies to the next `times` requests whose
-// keyword begins with `code` ("" for any request); times -1 means every one.
+// keyword begins with `code` ("" for any request) and whose argument begins
+// with `argument`; times -1 means every one. With `skip`, that many matching
+// requests are first answered unspoilt (so a plan can hit the k-th one).
 struct FaultPlan {
     std::string code;
+    std::string argument;
+    int skip = 0;
     int times = 1;
     int delayMs = 0;                   // wait this long before replying
     size_t splitAt = 0;                // send the first splitAt bytes, then the rest
@@ -99,7 +103,7 @@ private:
     Request ParseRequest(std::string bytes, bool frame) const;
     Request DatagramRequest(std::string bytes) const;
     Outcome Process(const Request& request, const std::function<bool(const std::string&)>& send);
-    std::optional<FaultPlan> TakeFault(const std::string& keyword);
+    std::optional<FaultPlan> TakeFault(const Request& request);
     // Sleeps ms, or less when the simulator stops; false when stopping.
     bool Pause(int ms);
 
