@@ -13,6 +13,7 @@
 #include "app/commandids.h"
 #include "controls/controlpos.h"
 #include "controls/numberedit.h"
+#include "controls/vokdialog.h"
 #include "core/recorddata.h"
 #include "events/eventedit.h"
 #include "events/traceanalysis.h"
@@ -26,6 +27,9 @@
 #include "traceview/waveform.h"
 #include "traceview/waverender.h"
 #include "traceview/zoomlogic.h"
+
+class CRespond;
+class CRespondNew;
 
 class CWaveView : public platform::CFormView, public TraceSlotHost {
 public:
@@ -200,6 +204,12 @@ public:
     double m_dFileSamplingRate = 0.0;
     int m_nReadSamplingRate = 0;
     int m_bTraceShown = 0;
+
+    // The latest frequency-response editor of each layout. Every editor the
+    // view opens lives as long as the view; closing one only hides it.
+    CRespond* m_pRespond = nullptr;
+    CRespondNew* m_pRespondNew = nullptr;
+    std::vector<std::unique_ptr<CVokDialog>> m_responseEditors;
 
     // --- What the slot commands ask of the view ------------------------------
     int ComboCount() const override;

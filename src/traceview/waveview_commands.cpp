@@ -106,10 +106,9 @@ void CWaveView::OnFilePrintPreview() {}
 // --- Operations of later features ---------------------------------------
 
 // Markers, zoom and the index entry: waveview_markers.cpp; the event
-// analysis, the threshold pass and event editing: waveview_events.cpp.
+// analysis, the threshold pass and event editing: waveview_events.cpp; the
+// response table editors: waveview_respond.cpp.
 void CWaveView::ConnectInstrument() {}
-void CWaveView::OnRespond() {}
-void CWaveView::OnRespondNew() {}
 void CWaveView::OnZeroRespond() {}
 void CWaveView::OnDistance() {}
 void CWaveView::OnColor() {}

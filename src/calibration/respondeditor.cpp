@@ -1,0 +1,236 @@
+#include "calibration/respondeditor.h"
+
+#include "app/langtext.h"
+#include "app/verdanex.h"
+#include "link/commandsupport.h"
+#include "link/samplingparam.h"
+#include "platform/ctl_hooks.h"
+#include "platform/timing.h"
+
+using namespace respondeditor;
+using platform::Ctl;
+namespace Style = platform::Style;
+
+namespace {
+
+constexpr unsigned kListStyle =
+    platform::LVS_EX_GRIDLINES | platform::LVS_EX_FULLROWSELECT | 0x100;  // flat scroll bars
+constexpr int kTransferPauseMs = 2000;
+
+// Controls follow the window's size by these shares.
+const SLayoutEntry kLayoutTable[] = {
+    {1, controls::kLayoutMoveRightDown, 100},
+    {2, controls::kLayoutMoveRightDown, 100},
+    {IDC_LIST, controls::kLayoutWiden, 100},
+    {IDC_LIST, controls::kLayoutHeighten, 90},
+    {IDC_TRAN, controls::kLayoutMoveRightDown, 90},
+    {IDC_OPEN, controls::kLayoutMoveRightDown, 90},
+    {IDC_SAVE, controls::kLayoutMoveRightDown, 90},
+    {IDC_READ, controls::kLayoutMoveRightDown, 90},
+    {IDC_COMPARE, controls::kLayoutMoveRightDown, 90},
+    {IDC_COMPARE_REPORT, controls::kLayoutMoveDown, 90},
+    {IDC_COMPARE_REPORT, controls::kLayoutWiden, 100},
+};
+
+constexpr LangTexts kWriteFailureText{"Write the failure of the respond parameter",
+                                      "写频响参数失败", "Запись провал реагировать параметра"};
+constexpr LangTexts kWriteSuccessText{"Write the success of the respond parameter",
+                                      "写频响参数成功", "Запись успеха реагировать параметра"};
+constexpr LangTexts kReadSuccessText{"Read the success of the respond parameter", "读频响参数成功",
+                                     "Читать успеха реагировать параметра"};
+constexpr LangTexts kReadFailureText{"Read the failure of the respond parameter", "读频响参数失败",
+                                     "Читать провал реагировать параметра"};
+
+}  // namespace
+
+platform::DialogTemplate respondeditor::EditorTemplate(int dialogId, const std::string& title) {
+    return {dialogId,
+            title,
+            {459, 335},
+            {"Microsoft Sans Serif", 10},
+            {
+                {IDC_LIST, Ctl::ListCtrl, "", {17, 9, 429, 278}, Style::Border},
+                {IDC_COMPARE_REPORT,
+                 Ctl::Edit,
+                 "",
+                 {17, 290, 431, 21},
+                 Style::Multiline | Style::ReadOnly | Style::Border},
+                {IDC_COMPARE, Ctl::Button, "比较", {169, 317, 45, 14}},
+                {IDC_TRAN, Ctl::Button, "传输", {222, 317, 50, 12}},
+                {IDC_READ, Ctl::Button, "读取", {280, 317, 50, 12}},
+                {IDC_SAVE, Ctl::Button, "保存", {338, 317, 50, 12}},
+                {IDC_OPEN, Ctl::Button, "打开", {396, 317, 50, 12}},
+            }};
+}
+
+CRespondEditor::CRespondEditor(platform::DialogTemplate tmpl, respond::Layout layout,
+                               platform::CWnd* pParent)
+    : CVokDialog(std::move(tmpl), pParent), m_layout(layout) {
+    OnClicked(IDC_TRAN, [this] { OnTransfer(); });
+    OnClicked(IDC_OPEN, [this] { OnOpen(); });
+    OnClicked(IDC_SAVE, [this] { OnSave(); });
+    OnClicked(IDC_READ, [this] { OnRead(); });
+    OnClicked(IDC_COMPARE, [this] { OnCompare(); });
+}
+
+CRespondEditor::~CRespondEditor() = default;
+
+bool CRespondEditor::OnInitDialog() {
+    CVokDialog::OnInitDialog();  // also the title and button texts of the language
+    m_List.SubclassDlgItem(IDC_LIST, this);
+    m_List.SetExtendedStyle(kListStyle);
+    BuildList();
+    SetLayoutTable(kLayoutTable, static_cast<int>(std::size(kLayoutTable)));
+    ShowSizeGrip(1);
+    FirstRead();
+    return true;
+}
+
+void CRespondEditor::BuildList() {
+    platform::ListSetRedraw(*m_List.Control(), false);
+    for (int col = 0; col < respond::kColumnCount; ++col)
+        m_List.InsertColumn(col, respond::ColumnHeader(col, theApp.m_nLanguage),
+                            platform::ListColumnFormat::Left);
+    const std::vector<respond::RowLabels>& rows = respond::Rows(m_layout);
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        m_List.InsertItem(r, rows[static_cast<size_t>(r)].waveLength);
+        m_List.SetItemText(r, 1, rows[static_cast<size_t>(r)].range);
+        m_List.SetItemText(r, 2, rows[static_cast<size_t>(r)].pulseWidth);
+    }
+    platform::ListSetRedraw(*m_List.Control(), true);
+    // Fitted once, while the value columns are empty.
+    m_List.FitColumnWidths();
+
+    for (int list = 0; list < respond::kOptionListCount; ++list) {
+        m_Options[list] = respond::OptionList(list);
+        m_nOptionCount[list] = static_cast<int>(m_Options[list].size());
+    }
+    for (int col = 3; col < respond::kColumnCount; ++col) {
+        const int list = respond::OptionListOfColumn(col);
+        if (list >= 0)
+            m_List.AddComboCell(-1, col, m_Options[list]);
+        else
+            m_List.AddEditableCell(-1, col);
+    }
+}
+
+void CRespondEditor::OnSysClose() {
+    EndDialog(platform::IDOK);
+}
+
+std::string CRespondEditor::OptionTextToIndex(const std::vector<std::string>& options,
+                                              const std::string& text) const {
+    return respond::OptionTextToIndex(options, text);
+}
+
+respond::RowCells CRespondEditor::RowCellsOf(int r) const {
+    respond::RowCells cells;
+    for (int col = 0; col < respond::kColumnCount; ++col)
+        cells[static_cast<size_t>(col)] = m_List.GetItemText(r, col);
+    return cells;
+}
+
+RespondRecord CRespondEditor::CodesOfRow(RowLoop& loop, const respond::RowCells& cells) const {
+    RespondRecord tempRespond;
+    respond::RowTextToCodes(m_layout, cells[0], cells[1], cells[2], &loop.k, &loop.l, &loop.m,
+                            &tempRespond, &loop.dSamplingRate);
+    loop.n = loop.index.ForRow(cells[0], loop.n);
+    return tempRespond;
+}
+
+RespondRecord& CRespondEditor::StageRow(RowLoop& loop, const respond::RowCells& cells) {
+    const RespondRecord tempRespond = CodesOfRow(loop, cells);
+    RespondRecord& cell = TableCell(loop.k, loop.l, loop.m);
+    cell.WaveLength = tempRespond.WaveLength;
+    cell.Range = tempRespond.Range;
+    cell.PulseWidth = tempRespond.PulseWidth;
+    return cell;
+}
+
+bool CRespondEditor::BeginExchange(bool bHandshake, RowLoop& loop) {
+    if (bHandshake && !theApp.m_Command.Handshake()) return false;
+    SamplingParamRecord SamplingParameter;
+    if (!theApp.m_Command.ReadSamplingParameter(&SamplingParameter)) return false;
+    loop.index = respond::JudgeRefractiveIndex(respond::CandidateIndex(SamplingParameter));
+    loop.n = loop.index.candidate;
+    return true;
+}
+
+int CRespondEditor::ReadRows(RowLoop& loop, ReadMode mode) {
+    int failed = 0;
+    const int rows = RowCount();
+    for (int r = 0; r < rows; ++r) {
+        respond::RowCells cells = RowCellsOf(r);
+        RespondRecord& cell = StageRow(loop, cells);
+        if (!theApp.m_Command.ReadRespondParameter(&cell)) {
+            if (mode == ReadMode::StopAtFailure) return rows - r;
+            ++failed;
+            continue;
+        }
+        const respond::RowCells before = cells;
+        respond::ShowRecord(cell, loop.n, loop.dSamplingRate, cells);
+        for (int col = 3; col < respond::kColumnCount; ++col)
+            if (cells[static_cast<size_t>(col)] != before[static_cast<size_t>(col)])
+                m_List.SetItemText(r, col, cells[static_cast<size_t>(col)]);
+    }
+    return failed;
+}
+
+void CRespondEditor::FirstRead() {
+    RowLoop loop;
+    if (!BeginExchange(true, loop)) return;
+    ReadRows(loop, ReadMode::StopAtFailure);
+}
+
+void CRespondEditor::OnRead() {
+    RowLoop loop;
+    if (!BeginExchange(true, loop)) return;
+    const int failed = ReadRows(loop, ReadMode::SkipFailure);
+    if (failed > 0)
+        LangMessageBox(kReadFailureText);
+    else if (!m_bQuietRead)
+        LangMessageBox(kReadSuccessText);
+}
+
+void CRespondEditor::OnTransfer() {
+    RowLoop loop;
+    if (!BeginExchange(false, loop)) return;
+
+    // Every row is taken and checked before the first is sent, so a cell that
+    // cannot go to the instrument leaves the instrument's table untouched.
+    const int rows = RowCount();
+    std::vector<RespondRecord> outgoing;
+    outgoing.reserve(static_cast<size_t>(rows));
+    {
+        RowLoop check = loop;
+        for (int r = 0; r < rows; ++r) {
+            const respond::RowCells cells = RowCellsOf(r);
+            RespondRecord rec = CodesOfRow(check, cells);
+            respond::TakeRow(cells, check.n, check.dSamplingRate, &rec);
+            if (const int col = respond::RefusedColumn(cells, rec); col >= 0) {
+                wire::ShowRefusedField(respond::RefusedCellName(r, cells, col).c_str());
+                return;
+            }
+            outgoing.push_back(std::move(rec));
+        }
+    }
+
+    for (int r = 0; r < rows; ++r) {
+        const respond::RowCells cells = RowCellsOf(r);
+        RespondRecord& cell = StageRow(loop, cells);
+        cell = outgoing[static_cast<size_t>(r)];
+        if (!theApp.m_Command.WriteRespondParameter(cell)) {
+            LangMessageBox(kWriteFailureText);
+            return;
+        }
+    }
+    platform::Sleep(kTransferPauseMs);
+    m_bQuietRead = 1;
+    OnRead();
+    m_bQuietRead = 0;
+    LangMessageBox(kWriteSuccessText);
+}
+
+void CRespondEditor::OnOpen() {}
+void CRespondEditor::OnSave() {}
+void CRespondEditor::OnCompare() {}

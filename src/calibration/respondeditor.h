@@ -1,0 +1,101 @@
+#pragma once
+// What the two frequency-response table editors share: a resizable tool
+// window with the table's 45 columns in an editable list, whose first read
+// from the instrument runs while the window is created, and the exchange of
+// the whole table with the instrument ("Tran" writes every row and reads the
+// table back, "Read" reads it). CRespond (standard layout) and CRespondNew
+// (new layout) differ only in their dialog, their rows and their table.
+#include <string>
+#include <vector>
+
+#include "calibration/respondtable.h"
+#include "controls/listctrlex.h"
+#include "controls/vokdialog.h"
+#include "core/recorddata.h"
+
+namespace respondeditor {
+enum : int {
+    IDC_LIST = 1078,
+    IDC_COMPARE_REPORT = 1120,
+    IDC_COMPARE = 1114,
+    IDC_TRAN = 2001,
+    IDC_READ = 2007,
+    IDC_SAVE = 2006,
+    IDC_OPEN = 2005,
+};
+// The window of either layout: its dialog id and the title the template gives.
+platform::DialogTemplate EditorTemplate(int dialogId, const std::string& title);
+}  // namespace respondeditor
+
+class CRespondEditor : public CVokDialog {
+public:
+    CRespondEditor(platform::DialogTemplate tmpl, respond::Layout layout, platform::CWnd* pParent);
+    ~CRespondEditor() override;
+
+    // Builds the list and performs the first read.
+    bool OnInitDialog() override;
+    // Enter and Escape leave the window open.
+    void OnOK() override {}
+    void OnCancel() override {}
+    // The close box hides the window.
+    void OnSysClose() override;
+
+    // "Tran": every row to the instrument, a pause, then the table read back.
+    void OnTransfer();
+    // "Read": every row from the instrument; a row whose read fails keeps its
+    // cells.
+    void OnRead();
+    // "Open", "Save" and "Compare" of the table files.
+    void OnOpen();
+    void OnSave();
+    void OnCompare();
+
+    // The index of the first option equal to text, or the list's size, as one
+    // hexadecimal digit.
+    std::string OptionTextToIndex(const std::vector<std::string>& options,
+                                  const std::string& text) const;
+
+    respond::Layout Layout() const { return m_layout; }
+    int RowCount() const { return respond::RowCount(m_layout); }
+
+    // Non-zero while "Tran" reads the table back: the read then shows no
+    // success message.
+    int m_bQuietRead = 0;
+    CListCtrlEx m_List;
+    // The nine option lists and their sizes, filled when the window opens.
+    std::vector<std::string> m_Options[respond::kOptionListCount];
+    int m_nOptionCount[respond::kOptionListCount] = {};
+    CRecordData m_RecordData;
+
+protected:
+    // The table cell [k][l][m] of the layout.
+    virtual RespondRecord& TableCell(int k, int l, int m) = 0;
+
+private:
+    // What an operation keeps across its rows.
+    struct RowLoop {
+        int k = 0, l = 0, m = 0;
+        double dSamplingRate = 0.0;
+        double n = 0.0;
+        respond::RefractiveIndex index;
+    };
+    enum class ReadMode { StopAtFailure, SkipFailure };
+
+    void BuildList();
+    // The cells of row r as the list holds them.
+    respond::RowCells RowCellsOf(int r) const;
+    // The row's labels to indexes, rate and codes (in fields 0-2 of the
+    // record returned), and n for the row.
+    RespondRecord CodesOfRow(RowLoop& loop, const respond::RowCells& cells) const;
+    // The same, and the row's table cell with the codes in fields 0-2.
+    RespondRecord& StageRow(RowLoop& loop, const respond::RowCells& cells);
+    // Handshake (when asked), sampling parameters and the refractive index;
+    // false when the handshake or the sampling query fails.
+    bool BeginExchange(bool bHandshake, RowLoop& loop);
+    // Reads every row into the list; the number of rows whose read failed
+    // (with StopAtFailure, the rows from the failed one on count as failed).
+    int ReadRows(RowLoop& loop, ReadMode mode);
+    void FirstRead();
+
+    respond::Layout m_layout;
+};
