@@ -30,6 +30,7 @@
 
 class CRespond;
 class CRespondNew;
+class CColor;
 
 class CWaveView : public platform::CFormView, public TraceSlotHost {
 public:
@@ -119,6 +120,10 @@ public:
     void OnReadOtdrFile();
     void OnAutoAmend();
     void OnSheet();
+    // The colour editors (waveview_color.cpp): the newest, a handle that is
+    // empty once that editor is gone, and those not closed yet.
+    std::weak_ptr<CColor> m_pColor;
+    std::vector<std::shared_ptr<CColor>> m_colorEditors;
 
     // --- Markers, zoom and scroll, the index entry (waveview_markers.cpp) ---
     void OnLButtonDown(unsigned nFlags, platform::Point point);

@@ -111,7 +111,6 @@ void CWaveView::OnFilePrintPreview() {}
 void CWaveView::ConnectInstrument() {}
 void CWaveView::OnZeroRespond() {}
 void CWaveView::OnDistance() {}
-void CWaveView::OnColor() {}
 void CWaveView::OnTempRespond() {}
 void CWaveView::OnTerminal() {}
 void CWaveView::OnUsbDownload() {}
