@@ -13,6 +13,7 @@
 #include "app/verdanex.h"
 #include "benchprogram.h"
 #include "calibration/respondnew.h"
+#include "calibration/respondtable.h"
 #include "instrumentsim.h"
 #include "link/socketinterface.h"
 #include "platform/timing.h"
@@ -31,6 +32,19 @@ struct Program : BenchProgram {
 
     Program() {
         platform::SetTimeScaleForTests(kTimeScale);
+        // Rows whose every choice is in its list, so that "Tran" sends them.
+        sim.Update([](otdrsim::InstrumentState& s) {
+            for (const respond::RowLabels& row : respond::Rows(respond::Layout::New)) {
+                int k = 0, l = 0, m = 0;
+                double rate = 0;
+                RespondRecord rec;
+                respond::RowTextToCodes(respond::Layout::New, row.waveLength, row.range,
+                                        row.pulseWidth, &k, &l, &m, &rec, &rate);
+                const std::string key = rec.WaveLength + rec.Range + rec.PulseWidth;
+                s.storage.respondRows[key] =
+                    key + std::string(32, '1') + std::string(18, '8') + "003e8003e8003e8" + "a";
+            }
+        });
         ok = sim.Start(0) && theApp.m_Socket.ConnectTo("127.0.0.1", std::to_string(sim.Port()),
                                                        SOCKET_FAMILY_INET, SOCKET_TYPE_STREAM);
     }

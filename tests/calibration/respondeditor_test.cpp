@@ -1,9 +1,15 @@
 // The response table editors opened by their commands: the window, the first
 // read while it opens, "Tran" and "Read" against the simulated instrument,
 // and the cells that "Tran" refuses before anything is written.
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableView>
 #include <QTest>
 
 #include "calibration/respondfixture.h"
+#include "controls/comboboxext.h"
+#include "controls/editex.h"
 #include "platform/wnd_p.h"
 
 using namespace respondeditor;
@@ -47,6 +53,7 @@ TEST_F(RespondEditor, OpensWithoutAConnectionAsAToolWindow) {
     // Enter and Escape leave it open; the close box hides it.
     first.PressEnter();
     first.PressEscape();
+    QTest::keyClick(platform::WidgetOf(first), Qt::Key_Return);
     QTest::keyClick(platform::WidgetOf(first), Qt::Key_Escape);
     EXPECT_TRUE(first.IsWindowVisible());
     first.PressCloseBox();
@@ -69,6 +76,71 @@ TEST_F(RespondEditor, OpensWithoutAConnectionAsAToolWindow) {
     fresh.m_List.SetItemText(0, 35, "7");
     EXPECT_EQ(second.m_List.GetItemText(0, 35), "");
     EXPECT_EQ(view->m_pRespond, &second);
+}
+
+TEST_F(RespondEditor, CellsOpenTheirEditorsAndEditsStayInTheList) {
+    Connect();
+    CRespond& editor = OpenStandard();
+    QWidget* window = platform::WidgetOf(editor);
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto* table = qobject_cast<QTableView*>(platform::ItemWidget(editor, IDC_LIST));
+    ASSERT_NE(table, nullptr);
+    auto click = [&](int row, int col, Qt::MouseButton button = Qt::LeftButton) {
+        table->scrollTo(table->model()->index(row, col));
+        QCoreApplication::processEvents();
+        const QRect cell = table->visualRect(table->model()->index(row, col));
+        QTest::mouseClick(table->viewport(), button, {}, cell.center());
+        QCoreApplication::processEvents();
+    };
+    auto combo = [&] {
+        return editor.m_List.InPlaceCombo() ? qobject_cast<QComboBox*>(platform::WidgetOf(
+                                                  *editor.m_List.InPlaceCombo()->Control()))
+                                            : nullptr;
+    };
+    auto box = [&] {
+        return editor.m_List.InPlaceEdit() ? qobject_cast<QLineEdit*>(platform::WidgetOf(
+                                                 *editor.m_List.InPlaceEdit()->Control()))
+                                           : nullptr;
+    };
+    const size_t sent = sim.RequestCount();
+
+    click(0, 0);  // labels are not editable
+    EXPECT_EQ(combo(), nullptr);
+    EXPECT_EQ(box(), nullptr);
+
+    click(0, 3);  // "1st G1": its two options
+    ASSERT_NE(combo(), nullptr);
+    ASSERT_EQ(combo()->count(), 2);
+    EXPECT_EQ(combo()->itemText(1).toStdString(), "G11");
+    QTest::keyClick(combo(), Qt::Key_Down);
+    EXPECT_EQ(editor.m_List.GetItemText(0, 3), "G11");
+
+    click(1, 44);  // "Clear PW": the twelve pulse widths
+    ASSERT_NE(combo(), nullptr);
+    EXPECT_EQ(combo()->count(), 12);
+    QTest::keyClick(combo(), Qt::Key_Escape);
+
+    click(1, 4, Qt::RightButton);  // free text in a choice cell
+    ASSERT_NE(box(), nullptr);
+    EXPECT_TRUE(box()->isVisible());
+    box()->selectAll();
+    QTest::keyClicks(box(), "G29");
+    QTest::keyClick(box(), Qt::Key_Return);
+    EXPECT_EQ(editor.m_List.GetItemText(1, 4), "G29");
+
+    click(2, 41);  // a juncture distance
+    ASSERT_TRUE(box() && box()->isVisible());
+    box()->selectAll();
+    QTest::keyClicks(box(), "12.5");
+    QTest::keyClick(box(), Qt::Key_Return);
+    EXPECT_EQ(editor.m_List.GetItemText(2, 41), "12.5");
+
+    // Enter in the cell's box left the window open, and nothing was sent.
+    EXPECT_TRUE(editor.IsWindowVisible());
+    EXPECT_EQ(sim.RequestCount(), sent);
+    EXPECT_TRUE(messages.Texts().empty());
 }
 
 TEST_F(RespondEditor, FirstReadFillsEveryRowInOrder) {
