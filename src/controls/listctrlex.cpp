@@ -69,6 +69,11 @@ void CListCtrlEx::SetColoredCell(int nRow, int nCol, controls::Colour crText,
     if (Control()) platform::ListRedrawNow(*Control());
 }
 
+void CListCtrlEx::RemoveAllColoredCells() {
+    m_aColoredCells.clear();
+    if (Control()) platform::ListRedrawNow(*Control());
+}
+
 void CListCtrlEx::FitColumnWidths() {
     if (!Control()) return;
     platform::ListSetRedraw(*Control(), false);

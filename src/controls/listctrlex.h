@@ -33,6 +33,8 @@ public:
     void AddComboCell(int nRow, int nCol, const std::vector<std::string>& items);
     // Colours one cell (0x00BBGGRR) and redraws the list at once.
     void SetColoredCell(int nRow, int nCol, controls::Colour crText, controls::Colour crBack);
+    // Forgets every cell colour (all cells black on white again) and redraws.
+    void RemoveAllColoredCells();
     // Every column as wide as the wider of its contents and its header text.
     void FitColumnWidths();
     void GetEditingCell(int* pRow, int* pCol) const;

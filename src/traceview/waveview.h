@@ -17,6 +17,7 @@
 #include "core/recorddata.h"
 #include "events/eventedit.h"
 #include "events/traceanalysis.h"
+#include "platform/dialog.h"
 #include "platform/docview.h"
 #include "platform/viewinput.h"
 #include "plot/devgdi.h"
@@ -31,6 +32,8 @@
 class CRespond;
 class CRespondNew;
 class CColor;
+class CDistance;
+class CDistanceSK7710;
 
 class CWaveView : public platform::CFormView, public TraceSlotHost {
 public:
@@ -175,6 +178,12 @@ public:
     int m_bBatchConfirmed = 0;
     int m_bBatchPrint = 0;
     int m_nBatchIndex = 0;
+
+    // The modeless editors the menu opened, each kept until the program
+    // ends; the pointers name the latest of each kind.
+    std::vector<std::unique_ptr<platform::CDialog>> m_editorWindows;
+    CDistance* m_pDistance = nullptr;
+    CDistanceSK7710* m_pDistanceSK7710 = nullptr;
 
     // The refractive-index edit (control 1073), five decimals.
     CNumberEdit m_editRefractive;

@@ -110,7 +110,6 @@ void CWaveView::OnFilePrintPreview() {}
 // response table editors: waveview_respond.cpp.
 void CWaveView::ConnectInstrument() {}
 void CWaveView::OnZeroRespond() {}
-void CWaveView::OnDistance() {}
 void CWaveView::OnTempRespond() {}
 void CWaveView::OnTerminal() {}
 void CWaveView::OnUsbDownload() {}

@@ -55,9 +55,20 @@ void RegisterDistanceCommands(CommandTable& table) {
     // The instrument takes as many bytes as its own table has and repeats them.
     table.Add("3051MODIfy:WPARameter:DISTance?", RequestForm::Frame, {},
               [](const Request& r, InstrumentState& s) -> std::optional<std::string> {
-                  std::string& block = s.storage.distanceBlock;
+                  StorageState& st = s.storage;
+                  std::string& block = st.distanceBlock;
                   block = r.argument.substr(0, std::min(block.size(), r.argument.size()));
-                  return EchoOf(r.keyword) + block;
+                  std::string echoed = block;
+                  if (st.distanceEchoLowerPulse) {
+                      for (size_t at = 2; at < echoed.size(); at += 8)
+                          if (echoed[at] == 'A' || echoed[at] == 'B')
+                              echoed[at] = static_cast<char>(echoed[at] - 'A' + 'a');
+                  }
+                  if (st.distanceEchoChangedByte >= 0 &&
+                      static_cast<size_t>(st.distanceEchoChangedByte) < echoed.size())
+                      echoed[static_cast<size_t>(st.distanceEchoChangedByte)] ^= 0x01;
+                  echoed.resize(echoed.size() - std::min(echoed.size(), st.distanceEchoShortBy));
+                  return EchoOf(r.keyword) + echoed;
               });
     table.Add("3090MODIfy:RPARameter:DISTance:PACKsum?",
               [](const Request& r, InstrumentState& s) -> std::optional<std::string> {
@@ -89,6 +100,8 @@ void RegisterDistanceCommands(CommandTable& table) {
                   const std::string packNo = Field(r.argument, 0, PACKET_NUMBER_WIDTH);
                   int p = TwoDigitNumber(packNo);
                   if (p < 0) return NO_ANSWER;
+                  if (p == s.storage.failDistanceWritePacket)
+                      return std::string("3093MODIFY:WPARameter:DISTance.") + packNo;
                   std::string& packets = s.storage.distancePackets;
                   size_t at = static_cast<size_t>(p) * PACKET_BYTES;
                   if (packets.size() < at + PACKET_BYTES) packets.resize(at + PACKET_BYTES, '\0');

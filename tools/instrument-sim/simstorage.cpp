@@ -63,6 +63,46 @@ std::string DistanceEntryBytes(const std::string& codes, float coefficient, uint
     return codes + FloatBytes(coefficient) + static_cast<char>(intercept);
 }
 
+std::string DistanceLayoutBlock(int rows) {
+    // Pulse codes of each range code 0 to 9.
+    static const char* const shortOrder[10] = {"012", "123", "234", "456", "678",
+                                               "9AB", "AB",  "AB",  "012", "012"};
+    static const char* const longOrder[10] = {"0123456",  "01234567", "23456789", "3456789A",
+                                              "456789AB", "6789AB",   "789AB",    "89AB",
+                                              "012",      "012345"};
+    const char* const* order = rows == 63 ? longOrder : shortOrder;
+    const int ranges = rows == 22 ? 8 : 10;
+    std::string block;
+    for (int w = 0; w < 2; ++w) {
+        int p = 0;
+        for (int g = 0; g < ranges; ++g) {
+            for (const char* u = order[g]; *u; ++u, ++p) {
+                std::string codes{static_cast<char>('0' + w), static_cast<char>('0' + g), *u};
+                block += DistanceEntryBytes(codes, 0.999f + 0.00001f * static_cast<float>(p),
+                                            static_cast<uint8_t>(p + 100 * w));
+            }
+        }
+    }
+    return block;
+}
+
+std::string DistancePacketTable() {
+    static const char* const rangeCodes[10] = {"00", "02", "03", "05", "07",
+                                               "09", "0B", "0D", "0F", "12"};
+    static const char* const pulseCodes[12] = {"01", "02", "03", "05", "06", "07",
+                                               "09", "0A", "0B", "0D", "0E", "10"};
+    std::string table;
+    for (int e = 0; e < 240; ++e) {
+        const int i = e % 120;
+        table += static_cast<char>('0' + e / 120);
+        table += rangeCodes[i / 12];
+        table += pulseCodes[i % 12];
+        table += FloatBytes(1.0f);
+        table += static_cast<char>(static_cast<uint8_t>(e));
+    }
+    return table;
+}
+
 StorageState MakeStorage() {
     StorageState s;
     s.screen.image = MakeScreen();

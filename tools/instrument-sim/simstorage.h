@@ -68,6 +68,15 @@ struct StorageState {
     int distancePackCount = 4;
     // A packet read (3092) of this number is answered with a spoilt echo.
     int failDistancePacket = -1;
+    // A packet write (3093) of this number is answered with a spoilt echo
+    // (the packet is not kept).
+    int failDistanceWritePacket = -1;
+    // The echo of the single-block write (3051): pulse codes A and B given
+    // in lower case, one byte changed (its offset in the table, -1 none),
+    // and the table cut short by so many bytes.
+    bool distanceEchoLowerPulse = false;
+    int distanceEchoChangedByte = -1;
+    size_t distanceEchoShortBy = 0;
 
     // Port reflection: result DA and AD, and whether the run fails.
     CalibrationRun portReflect;
@@ -92,6 +101,15 @@ std::string DefaultRespondRow(const std::string& key);
 std::string DefaultSpliceSet(const std::string& key);
 // One distance entry: its code characters, coefficient and intercept.
 std::string DistanceEntryBytes(const std::string& codes, float coefficient, uint8_t intercept);
+// A single-block table of 22, 28 or 63 entries per wavelength in the
+// instrument's own order: by range code, within a range by pulse width.
+// Entry p of wavelength w has the coefficient 0.999 + 0.00001 x p and the
+// intercept p + 100 x w.
+std::string DistanceLayoutBlock(int rows);
+// The packet table of 240 ten-byte entries: entry e (1310 nm for e < 120,
+// else 1550 nm) is range position (e mod 120) / 12 and pulse position
+// e mod 12, with the coefficient 1.0 and the intercept e.
+std::string DistancePacketTable();
 
 // The instrument's storage as it leaves the factory: a screen picture, a
 // few folders of files (names that try to leave their folder among them),

@@ -1,0 +1,33 @@
+#include "calibration/distancetexts.h"
+
+#include <unistd.h>
+
+#include <climits>
+
+#include "platform/filedialog.h"
+#include "platform/text.h"
+
+namespace distancetexts {
+
+void ShowCellRefused(int row, const std::string& rowNames, const std::string& column) {
+    const LangTexts format{
+        "The value in row %d (%s), column \"%s\" cannot be sent. Please check it.",
+        "第%d行（%s）“%s”列的值无法发送，请检查。",
+        "Значение в строке %d (%s), столбец \"%s\" не может быть отправлено. Проверьте его."};
+    const std::string text = LangText(format);
+    if (text.empty()) return;
+    platform::MessageBox(platform::Format(text.c_str(), row, rowNames.c_str(), column.c_str()), {},
+                         platform::MB_OK | platform::MB_ICONERROR);
+}
+
+std::string ChooseTableFile(bool open) {
+    // Hide read-only, prompt before overwriting, file must exist.
+    constexpr unsigned kFlags = 0x1006;
+    platform::CFileDialog dlg(open, "(*.ini)", "", kFlags, "*.ini|*.ini||");
+    char buf[PATH_MAX] = {};
+    if (getcwd(buf, sizeof buf)) dlg.m_ofn.initialDir = buf;
+    if (dlg.DoModal() != platform::IDOK) return {};
+    return dlg.GetPathName();
+}
+
+}  // namespace distancetexts

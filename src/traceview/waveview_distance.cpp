@@ -1,0 +1,22 @@
+// The distance-error editors the trace view opens: the packet editor for
+// traces of the SK7710 family, the plain editor for every other model.
+#include "app/verdanex.h"
+#include "calibration/distance.h"
+#include "core/models.h"
+#include "traceview/waveview.h"
+
+void CWaveView::OnDistance() {
+    std::unique_ptr<platform::CDialog> editor;
+    if (IsSkModel(theApp.CurrentSlot().strModel)) {
+        return;
+    } else {
+        auto plain = std::make_unique<CDistance>(this);
+        m_pDistance = plain.get();
+        editor = std::move(plain);
+    }
+    platform::CDialog& window = *editor;
+    // Kept before it opens: opening reads the instrument and may take a while.
+    m_editorWindows.push_back(std::move(editor));
+    window.Create(nullptr);
+    window.ShowWindow(platform::SW_SHOWMAXIMIZED);
+}

@@ -1,0 +1,442 @@
+// The plain distance-error editor against the simulated instrument: the
+// table read in its three layouts, written back and verified from the echo,
+// saved, opened and compared.
+#include "calibration/distance.h"
+
+#include <gtest/gtest.h>
+
+#include "app/commandids.h"
+#include "app/mainfrm.h"
+#include "distancefixture.h"
+#include "platform/winapp.h"
+#include "traceview/waveview.h"
+
+namespace {
+
+constexpr size_t kEcho = 31;  // "3051MODIfy:WPARameter:DISTance?"
+
+class PlainEditorTest : public DistanceEditorTest {
+protected:
+    // The instrument holds a table of rows entries per wavelength.
+    void HoldTable(int rows) {
+        sim.Update([rows](otdrsim::InstrumentState& s) {
+            s.storage.distanceBlock = otdrsim::DistanceLayoutBlock(rows);
+        });
+    }
+    std::unique_ptr<CDistance> OpenEditor() {
+        auto dlg = std::make_unique<CDistance>();
+        EXPECT_TRUE(dlg->Create());
+        return dlg;
+    }
+    // The table bytes of the last write, rows entries per wavelength.
+    std::string SentTable(size_t rows) const {
+        const std::vector<std::string> writes = RequestsOf("3051");
+        if (writes.empty()) return {};
+        return writes.back().substr(kEcho, 16 * rows);
+    }
+    // The editor writes the user's file and says so.
+    void SaveTo(CDistance& dlg, const std::string& path) {
+        FileChooser chooser;
+        chooser.Answer(path);
+        messages.Clear();
+        dlg.Click(CDistance::IDC_SAVE);
+        ASSERT_EQ(messages.Last(), "Save the success of the distance parameters");
+    }
+    void Compare(CDistance& dlg, const std::string& first, const std::string& second) {
+        FileChooser chooser;
+        chooser.Answer(first).Answer(second);
+        messages.Clear();
+        dlg.Click(CDistance::IDC_COMPARE);
+    }
+};
+
+TEST_F(PlainEditorTest, WithoutAnInstrumentItShowsTheDefaultShortTable) {
+    auto dlg = OpenEditor();
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Failed to connect to the device"});
+    EXPECT_EQ(sim.RequestCount(), 0u);
+    const CListCtrlEx& list = dlg->m_listDistance;
+    ASSERT_EQ(list.GetItemCount(), 22);
+    EXPECT_EQ(list.GetColumnCount(), 11);
+    for (int r = 0; r < 22; ++r) {
+        EXPECT_EQ(Cell(list, r, 0), "1310");
+        EXPECT_EQ(Cell(list, r, 6), "1550");
+        EXPECT_EQ(Cell(list, r, 4), "13") << r;
+        EXPECT_EQ(Cell(list, r, 10), "13") << r;
+        const char* at1550 = r < 12 ? "1.000000" : r >= 18 ? "0.999708" : nullptr;
+        if (r < 12 || r >= 18) {
+            EXPECT_EQ(Cell(list, r, 3), "1.000000") << r;
+            EXPECT_EQ(Cell(list, r, 9), at1550) << r;
+        }
+    }
+    EXPECT_EQ(Cell(list, 12, 3), "0.999382");
+    EXPECT_EQ(Cell(list, 12, 9), "0.999555");
+    struct Names {
+        int row;
+        const char* range;
+        const char* pulse;
+    };
+    for (const Names n : {Names{0, "2Km", "5ns"}, Names{12, "40Km", "500ns"},
+                          Names{15, "80Km", "5us"}, Names{21, "200Km", "20us"}}) {
+        EXPECT_EQ(Cell(list, n.row, 1), n.range);
+        EXPECT_EQ(Cell(list, n.row, 2), n.pulse);
+        EXPECT_EQ(Cell(list, n.row, 7), n.range);
+        EXPECT_EQ(Cell(list, n.row, 8), n.pulse);
+    }
+}
+
+TEST_F(PlainEditorTest, ALongTableIsShownInTheLongLayoutAndFilledByCodes) {
+    sim.Update([](otdrsim::InstrumentState& s) {
+        s.storage.distanceBlock = otdrsim::DistanceLayoutBlock(63);
+        // 20Km, 10us (position 30) answered with its pulse letter in lower case.
+        s.storage.distanceBlock[30 * 8 + 2] = 'a';
+    });
+    Connect();
+    auto dlg = OpenEditor();
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{"Read the success of the distance parameters"});
+    EXPECT_EQ(RequestsOf("3050").size(), 2u);
+    const CListCtrlEx& list = dlg->m_listDistance;
+    ASSERT_EQ(list.GetItemCount(), 63);
+    // The 300 m rows come first; the wire entry at position 57 fills row 0.
+    EXPECT_EQ(Cell(list, 0, 1), "300m");
+    EXPECT_EQ(Cell(list, 0, 2), "5ns");
+    EXPECT_EQ(Cell(list, 0, 3), "0.999570");
+    EXPECT_EQ(Cell(list, 0, 4), "57");
+    EXPECT_EQ(Cell(list, 0, 10), "157");
+    EXPECT_EQ(Cell(list, 6, 1), "2Km");
+    EXPECT_EQ(Cell(list, 6, 4), "0");
+    EXPECT_EQ(Cell(list, 36, 2), "10us");
+    EXPECT_EQ(Cell(list, 36, 4), "30");
+    EXPECT_EQ(Cell(list, 62, 1), "盲区测试");
+    EXPECT_EQ(Cell(list, 62, 2), "20ns");
+    EXPECT_EQ(Cell(list, 62, 4), "56");
+}
+
+TEST_F(PlainEditorTest, TranWritesTheShortTableAndChecksTheEcho) {
+    HoldTable(22);
+    Connect();
+    auto dlg = OpenEditor();
+    dlg->m_listDistance.SetItemText(12, 3, "0.999382");
+    dlg->m_listDistance.SetItemText(12, 4, "13");
+    messages.Clear();
+    dlg->Click(CDistance::IDC_TRAN);
+    EXPECT_EQ(messages.Last(), "Write the success of the distance parameters");
+    const std::string frame = RequestsOf("3051").at(0);
+    EXPECT_EQ(frame.substr(kEcho, 352).size(), 352u);
+    EXPECT_EQ(frame.substr(kEcho + 96, 8), std::string("\x30\x34\x36\x80\xD7\x7F\x3F\x0D", 8));
+    EXPECT_EQ(frame.substr(kEcho + 272, 3), "146");
+    EXPECT_EQ(static_cast<uint8_t>(frame[kEcho + 279]), 112);
+    // Nothing follows the 352 table bytes in the 5,000-byte frame.
+    EXPECT_EQ(frame.find_first_not_of('\0', kEcho + 352), 5000u);
+
+    struct Case {
+        const char* what;
+        bool lowerPulse;
+        int changedByte;
+        size_t shortBy;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a and b for A and B", true, -1, 0, "Write the success of the distance parameters"},
+        {"one changed byte", false, 101, 0, "Write the failure of the distance parameters"},
+        {"an echo one byte short", false, -1, 1, "Write the failure of the distance parameters"},
+    };
+    for (const Case& c : cases) {
+        sim.Update([&c](otdrsim::InstrumentState& s) {
+            s.storage.distanceEchoLowerPulse = c.lowerPulse;
+            s.storage.distanceEchoChangedByte = c.changedByte;
+            s.storage.distanceEchoShortBy = c.shortBy;
+        });
+        messages.Clear();
+        dlg->Click(CDistance::IDC_TRAN);
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{c.message}) << c.what;
+    }
+}
+
+TEST_F(PlainEditorTest, ATableOf28EntriesIsWrittenAtItsOwnPositions) {
+    // Markers at bytes 200 and 456 both: the first one decides.
+    std::string reply = otdrsim::DistanceLayoutBlock(28);
+    reply.resize(459, '\0');
+    reply.replace(456, 3, "090");
+    HoldTable(28);
+    for (int read = 0; read < 2; ++read) {
+        otdrsim::FaultPlan plan;
+        plan.code = "3050";
+        plan.reply = "3050MODIfy:RPARameter:DISTance." + reply;
+        sim.AddFault(plan);
+    }
+    Connect();
+    auto dlg = OpenEditor();
+    const CListCtrlEx& list = dlg->m_listDistance;
+    ASSERT_EQ(list.GetItemCount(), 28);
+    EXPECT_EQ(Cell(list, 22, 1), "盲区测试");
+    EXPECT_EQ(Cell(list, 27, 1), "300m");
+    EXPECT_EQ(Cell(list, 27, 2), "20ns");
+    dlg->Click(CDistance::IDC_TRAN);
+    EXPECT_EQ(messages.Last(), "Write the success of the distance parameters");
+    // Every position of each wavelength once, with the entry read from it.
+    const std::string sent = SentTable(28);
+    const std::string held = otdrsim::DistanceLayoutBlock(28);
+    ASSERT_EQ(sent.size(), held.size());
+    for (size_t e = 0; e < 56; ++e) {
+        EXPECT_EQ(sent.substr(8 * e, 3), held.substr(8 * e, 3)) << e;
+        EXPECT_EQ(sent[8 * e + 7], held[8 * e + 7]) << e;
+    }
+}
+
+TEST_F(PlainEditorTest, AReadOfAnotherLayoutRebuildsTheRowsBeforeAnythingIsWritten) {
+    HoldTable(63);
+    auto dlg = OpenEditor();  // no instrument yet: the short default table
+    ASSERT_EQ(dlg->m_listDistance.GetItemCount(), 22);
+    Connect();
+    messages.Clear();
+    dlg->Click(CDistance::IDC_READ);
+    EXPECT_EQ(messages.Last(), "Read the success of the distance parameters");
+    ASSERT_EQ(dlg->m_listDistance.GetItemCount(), 63);
+    EXPECT_EQ(Cell(dlg->m_listDistance, 0, 1), "300m");
+    dlg->Click(CDistance::IDC_TRAN);
+    EXPECT_EQ(messages.Last(), "Write the success of the distance parameters");
+    const std::string sent = SentTable(63);
+    const std::string held = otdrsim::DistanceLayoutBlock(63);
+    ASSERT_EQ(sent.size(), held.size());
+    for (size_t e = 0; e < 126; ++e) {
+        EXPECT_EQ(sent.substr(8 * e, 3), held.substr(8 * e, 3)) << e;
+        EXPECT_EQ(sent[8 * e + 7], held[8 * e + 7]) << e;
+    }
+}
+
+TEST_F(PlainEditorTest, CellsThatAreNoValuesRefuseTranAndAreSavedAsTheyAre) {
+    HoldTable(22);
+    Connect();
+    auto dlg = OpenEditor();
+    CListCtrlEx& list = dlg->m_listDistance;
+    struct Case {
+        int col;
+        const char* text;
+        const char* heading;
+    };
+    const Case cases[] = {{4, "300", "Intercept1"}, {4, "-1", "Intercept1"},
+                          {10, "abc", "Intercept"}, {10, "", "Intercept"},
+                          {4, "1.5", "Intercept1"}, {3, "abc", "Distance"},
+                          {9, "", "Distance"},      {3, "inf", "Distance"}};
+    sim.ClearRequests();
+    for (const Case& c : cases) {
+        const std::string kept = Cell(list, 3, c.col);
+        list.SetItemText(3, c.col, c.text);
+        messages.Clear();
+        dlg->Click(CDistance::IDC_TRAN);
+        ASSERT_EQ(messages.Count(), 1u) << c.text;
+        const std::string shown = messages.Last();
+        const std::string row = c.col < 6 ? "row 4 (1310 5Km 10ns)" : "row 4 (1550 5Km 10ns)";
+        EXPECT_NE(shown.find(row), std::string::npos) << shown;
+        EXPECT_NE(shown.find(std::string("\"") + c.heading + "\""), std::string::npos) << shown;
+        list.SetItemText(3, c.col, kept);
+    }
+    EXPECT_TRUE(RequestsOf("3051").empty());
+
+    list.SetItemText(3, 4, "300");
+    list.SetItemText(3, 9, "abc");
+    const std::string file = folder.Path("cells.ini");
+    SaveTo(*dlg, file);
+    EXPECT_EQ(Section(file, 3, "NoiseDataSum"), "300");
+    EXPECT_EQ(Section(file, 22 + 3, "DistanceAdjust"), "abc");
+}
+
+TEST_F(PlainEditorTest, SaveWritesEachEntryAtItsIndexAndOpenPlacesEntriesByTheirCodes) {
+    HoldTable(63);
+    Connect();
+    auto longDlg = OpenEditor();
+    const std::string longFile = folder.Path("long.ini");
+    SaveTo(*longDlg, longFile);
+    EXPECT_NE(Section(longFile, 125, "WaveLength"), "<none>");
+    EXPECT_EQ(Section(longFile, 126, "WaveLength"), "<none>");
+    EXPECT_EQ(Section(longFile, 0x39, "Range") + Section(longFile, 0x39, "PulseWidth"), "90");
+    EXPECT_EQ(Section(longFile, 0x39, "NoiseDataSum"), "57");
+    EXPECT_EQ(Section(longFile, 0x39, "DistanceAdjust"), "0.999570");
+    EXPECT_EQ(Section(longFile, 0x78, "WaveLength"), "1");
+    EXPECT_EQ(Section(longFile, 0x78, "NoiseDataSum"), "157");
+
+    theApp.m_Socket.StopComm();
+    messages.Clear();
+    auto dlg = OpenEditor();  // the short default table
+    const std::string shortFile = folder.Path("short.ini");
+    SaveTo(*dlg, shortFile);
+    EXPECT_EQ(Section(shortFile, 0x0c, "WaveLength") + Section(shortFile, 0x0c, "Range") +
+                  Section(shortFile, 0x0c, "PulseWidth"),
+              "046");
+    EXPECT_EQ(Section(shortFile, 0x0c, "DistanceAdjust"), "0.999382");
+    EXPECT_EQ(Section(shortFile, 0x22, "WaveLength") + Section(shortFile, 0x22, "Range"), "14");
+    EXPECT_EQ(Section(shortFile, 0x22, "DistanceAdjust"), "0.999555");
+
+    // Placed by codes: section 0 holds row 12's entry, section 43 row 0's
+    // 1550 nm entry; a 300 m entry has no row here and section 44 lies
+    // beyond the 2 x 22 sections read.
+    const std::string mixed = folder.Path("mixed.ini");
+    auto put = [&mixed](const char* section, const char* w, const char* g, const char* u,
+                        const char* coef, const char* intercept) {
+        for (auto [key, value] : {std::pair{"WaveLength", w},
+                                  {"Range", g},
+                                  {"PulseWidth", u},
+                                  {"DistanceAdjust", coef},
+                                  {"NoiseDataSum", intercept}})
+            ASSERT_TRUE(platform::WritePrivateProfileString(section, key, value, mixed));
+    };
+    put("Distance0000", "0", "4", "6", "0.5", "77 and more");
+    put("Distance002b", "1", "0", "0", "x", "5");
+    put("Distance0001", "0", "9", "0", "2.0", "99");
+    put("Distance002c", "1", "0", "1", "3.0", "98");
+    FileChooser chooser;
+    chooser.Answer(mixed).Answer(folder.Path("nothing.ini"));
+    messages.Clear();
+    dlg->Click(CDistance::IDC_OPEN);
+    EXPECT_EQ(messages.Last(), "Open the success of the distance parameters");
+    const CListCtrlEx& list = dlg->m_listDistance;
+    EXPECT_EQ(Cell(list, 12, 3), "0.5");
+    EXPECT_EQ(Cell(list, 12, 4), "77 and more");
+    EXPECT_EQ(Cell(list, 0, 9), "x");
+    EXPECT_EQ(Cell(list, 0, 10), "5");
+    EXPECT_EQ(Cell(list, 1, 10), "13");
+    EXPECT_EQ(Cell(list, 0, 4), "13");
+    // A file with no entry at all changes nothing and still reports success.
+    messages.Clear();
+    dlg->Click(CDistance::IDC_OPEN);
+    EXPECT_EQ(messages.Last(), "Open the success of the distance parameters");
+    EXPECT_EQ(Cell(list, 12, 4), "77 and more");
+}
+
+TEST_F(PlainEditorTest, ASaveThatCannotBeWrittenIsReportedNamingTheFile) {
+    auto dlg = OpenEditor();
+    const std::string path = folder.Path("missing/folder/t.ini");
+    FileChooser chooser;
+    chooser.Answer(path);
+    messages.Clear();
+    dlg->Click(CDistance::IDC_SAVE);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Failed to save the file: " + path});
+}
+
+TEST_F(PlainEditorTest, CompareMarksInterceptsThatDifferAsTexts) {
+    auto dlg = OpenEditor();
+    const std::string a = folder.Path("a.ini"), b = folder.Path("b.ini"), c = folder.Path("c.ini");
+    SaveTo(*dlg, a);
+    for (const std::string& copy : {b, c})
+        ASSERT_TRUE(TempProgramFolder::WriteFile(copy, TempProgramFolder::ReadFile(a)));
+    // 40Km, 500ns at 1310 nm: "13" against "013"; c differs in coefficients only.
+    ASSERT_TRUE(platform::WritePrivateProfileString("Distance000c", "NoiseDataSum", "013", b));
+    ASSERT_TRUE(platform::WritePrivateProfileString("Distance000c", "DistanceAdjust", "0.5", c));
+    ASSERT_TRUE(platform::WritePrivateProfileString("Distance0022", "DistanceAdjust", "2", c));
+    const CListCtrlEx& list = dlg->m_listDistance;
+
+    Compare(*dlg, a, a);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Two of the same document"});
+    EXPECT_EQ(dlg->ItemText(CDistance::IDC_VERDICT), "Two of the same document");
+    ASSERT_EQ(list.GetColumnCount(), 14);
+    ASSERT_EQ(list.GetItemCount(), 63);
+    EXPECT_EQ(MarkedCells(list, 63, 14), 0);
+    // The short file fills the long view by codes: 2Km, 5ns is row 6 there.
+    EXPECT_EQ(Cell(list, 6, 1), "2Km");
+    EXPECT_EQ(Cell(list, 6, 4), "13");
+    EXPECT_EQ(Cell(list, 6, 5), "13");
+    EXPECT_EQ(Cell(list, 6, 11), "13");
+    EXPECT_EQ(Cell(list, 0, 4), "");
+
+    Compare(*dlg, a, b);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Two of the vary document"});
+    EXPECT_EQ(Cell(list, 39, 1) + Cell(list, 39, 2), "40Km500ns");
+    EXPECT_EQ(Cell(list, 39, 4), "13");
+    EXPECT_EQ(Cell(list, 39, 5), "013");
+    EXPECT_EQ(Cell(list, 39, 6), "X");
+    EXPECT_EQ(Cell(list, 39, 13), "");
+    for (int col : {4, 5, 6}) EXPECT_TRUE(Marked(list, 39, col)) << col;
+    EXPECT_EQ(MarkedCells(list, 63, 14), 3);
+
+    Compare(*dlg, a, c);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Two of the same document"});
+    EXPECT_EQ(MarkedCells(list, 63, 14), 0);
+
+    // In Russian the verdict box is empty and so is the edit.
+    theApp.m_nLanguage = 2;
+    Compare(*dlg, a, b);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{""});
+    EXPECT_EQ(dlg->ItemText(CDistance::IDC_VERDICT), "");
+
+    // A cancelled second file leaves the 14 columns and no rows, silently.
+    FileChooser chooser;
+    chooser.Answer(a).Cancel();
+    messages.Clear();
+    dlg->Click(CDistance::IDC_COMPARE);
+    EXPECT_EQ(messages.Count(), 0u);
+    EXPECT_EQ(list.GetColumnCount(), 14);
+    EXPECT_EQ(list.GetItemCount(), 0);
+}
+
+TEST_F(PlainEditorTest, AComparisonViewIsNeverSentNorSavedAndReadOrOpenEndIt) {
+    HoldTable(22);
+    Connect();
+    auto dlg = OpenEditor();
+    const CListCtrlEx& list = dlg->m_listDistance;
+    const std::string a = folder.Path("a.ini"), b = folder.Path("b.ini");
+    SaveTo(*dlg, a);
+    ASSERT_TRUE(TempProgramFolder::WriteFile(b, TempProgramFolder::ReadFile(a)));
+    ASSERT_TRUE(platform::WritePrivateProfileString("Distance0000", "NoiseDataSum", "1", b));
+    Compare(*dlg, a, b);
+    ASSERT_GT(MarkedCells(list, 63, 14), 0);
+
+    sim.ClearRequests();
+    for (int button : {CDistance::IDC_TRAN, CDistance::IDC_SAVE}) {
+        messages.Clear();
+        dlg->Click(button);  // no chooser is scripted: none may open
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{"There is not data in form."});
+    }
+    EXPECT_EQ(sim.RequestCount(), 0u);
+
+    messages.Clear();
+    dlg->Click(CDistance::IDC_READ);
+    EXPECT_EQ(messages.Last(), "Read the success of the distance parameters");
+    EXPECT_EQ(list.GetColumnCount(), 11);
+    ASSERT_EQ(list.GetItemCount(), 22);
+    EXPECT_EQ(Cell(list, 0, 4), "0");
+    EXPECT_EQ(MarkedCells(list, 22, 14), 0);
+
+    // After a comparison Open brings back the layout the instrument has.
+    Compare(*dlg, a, b);
+    FileChooser chooser;
+    chooser.Answer(b);
+    messages.Clear();
+    dlg->Click(CDistance::IDC_OPEN);
+    EXPECT_EQ(messages.Last(), "Open the success of the distance parameters");
+    EXPECT_EQ(list.GetColumnCount(), 11);
+    ASSERT_EQ(list.GetItemCount(), 22);
+    EXPECT_EQ(Cell(list, 0, 4), "1");
+    EXPECT_EQ(MarkedCells(list, 22, 14), 0);
+    dlg->Click(CDistance::IDC_TRAN);
+    EXPECT_EQ(SentTable(22).size(), 352u);
+}
+
+TEST_F(PlainEditorTest, TheViewOpensTheEditorThatOnlyHidesWhenClosed) {
+    std::unique_ptr<platform::CWinApp> gui;
+    ASSERT_TRUE(StartProgram(gui));
+    CWaveView* view = theApp.m_pWaveView;
+    ASSERT_NE(view, nullptr);
+    messages.Clear();
+    theApp.m_pMainWnd->RouteCommand(ID_DISTANCE);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Failed to connect to the device"});
+    CDistance* first = view->m_pDistance;
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(view->m_pDistanceSK7710, nullptr);
+    EXPECT_TRUE(first->IsWindowVisible());
+    EXPECT_EQ(first->GetWindowText(), "Distance");
+    EXPECT_EQ(first->ItemText(CDistance::IDC_TRAN), "Tran");
+    first->PressEnter();
+    first->PressEscape();
+    EXPECT_TRUE(first->IsWindowVisible());
+    first->PressCloseBox();
+    EXPECT_FALSE(first->IsWindowVisible());
+    EXPECT_EQ(first->m_listDistance.GetItemCount(), 22);
+
+    theApp.m_pMainWnd->RouteCommand(ID_DISTANCE);
+    ASSERT_NE(view->m_pDistance, first);
+    EXPECT_EQ(first->m_listDistance.GetItemCount(), 22);  // the first one lives on
+    gui.reset();
+}
+
+}  // namespace
