@@ -2,13 +2,16 @@
 // traces of the SK7710 family, the plain editor for every other model.
 #include "app/verdanex.h"
 #include "calibration/distance.h"
+#include "calibration/distancesk7710.h"
 #include "core/models.h"
 #include "traceview/waveview.h"
 
 void CWaveView::OnDistance() {
     std::unique_ptr<platform::CDialog> editor;
     if (IsSkModel(theApp.CurrentSlot().strModel)) {
-        return;
+        auto packets = std::make_unique<CDistanceSK7710>(this);
+        m_pDistanceSK7710 = packets.get();
+        editor = std::move(packets);
     } else {
         auto plain = std::make_unique<CDistance>(this);
         m_pDistance = plain.get();
