@@ -1,0 +1,261 @@
+// The report header dialog driven as a user would.
+#include "report/reporthead.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <regex>
+
+#include "app/verdanex.h"
+#include "platform/ctl_datetime.h"
+#include "support/guiscript.h"
+#include "support/startedprogram.h"
+#include "support/tempfolder.h"
+
+namespace {
+
+using Dlg = CReportHead;
+using platform::CDialog;
+
+class ReportHeadDialog : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetApp();
+        theApp.m_nLanguage = 0;
+        theApp.m_byCurSlot = 1;
+        TraceSlot& s = Slot();
+        s.nPointCount = 100;
+        s.Info.nFiberType = 652;
+        s.Info.strOperator = "op";
+        s.Info.strCorporation = "corp";
+        s.Info.nDirection = 0;
+        s.strDateTime = "2024-05-06 07:08:09";
+        s.tmTest.tm_year = 124;
+        s.tmTest.tm_mon = 4;
+        s.tmTest.tm_mday = 6;
+    }
+    void TearDown() override { ResetApp(); }
+    TraceSlot& Slot() { return theApp.m_TraceSlot[1]; }
+
+    // Opens the dialog, runs fn inside it and ends it with OK (or Cancel).
+    int Run(const std::function<void(CDialog&)>& fn, bool ok = true) {
+        driver.Then([&](CDialog& d) {
+            fn(d);
+            d.Click(ok ? Dlg::IDC_HEAD_OK : Dlg::IDC_HEAD_CANCEL);
+        });
+        return head.DoModal();
+    }
+
+    TempProgramFolder folder;
+    ModalDriver driver;
+    CReportHead head;
+};
+
+TEST_F(ReportHeadDialog, FiberTypeOpensOnItsEntryAndOkStoresTheEntrysNumber) {
+    struct Case {
+        int stored, entry, after;
+    };
+    for (const Case c :
+         {Case{654, 1, 652}, Case{655, 3, 655}, Case{651, 0, 651}, Case{0, 1, 652}}) {
+        Slot().Info.nFiberType = static_cast<int16_t>(c.stored);
+        Run([&](CDialog& d) {
+            EXPECT_EQ(d.GetCurSel(Dlg::IDC_FIBER_TYPE), c.entry) << c.stored;
+            if (c.stored == 654) {
+                EXPECT_EQ(d.ItemText(Dlg::IDC_FIBER_TYPE), "Conventional Singlemode Fiber");
+            }
+        });
+        EXPECT_EQ(Slot().Info.nFiberType, c.after) << c.stored;
+        EXPECT_EQ(Slot().strFiberType,
+                  reporthead::FiberTypeTexts(0)[reporthead::FiberTypeIndex(c.after)]);
+    }
+}
+
+TEST_F(ReportHeadDialog, TextsLongerThanTheTypingLimitAreShownAndWrittenBackWhole) {
+    Slot().Info.strCableId = "CABLE-0123456789-XYZ";  // 20 characters, limit 6
+    Slot().Info.strOperator = "An operator with a long name";
+    Run([](CDialog& d) {
+        EXPECT_EQ(d.ItemText(Dlg::IDC_CABLE_ID), "CABLE-0123456789-XYZ");
+        EXPECT_EQ(d.ItemText(Dlg::IDC_OPERATOR), "An operator with a long name");
+    });
+    EXPECT_EQ(Slot().Info.strCableId, "CABLE-0123456789-XYZ");
+    EXPECT_EQ(Slot().Info.strOperator, "An operator with a long name");
+}
+
+TEST_F(ReportHeadDialog, FiberNumberKeepsItsLow16BitsAndTheTextAsTyped) {
+    struct Case {
+        const char* typed;
+        int16_t number;
+    };
+    for (const Case c : {Case{"70000", 4464}, Case{"", 0}, Case{"40000", -25536}}) {
+        Run([&](CDialog& d) { d.SetItemText(Dlg::IDC_FIBER_NUMBER, c.typed); });
+        EXPECT_EQ(Slot().Info.nFiberNumber, c.number) << c.typed;
+        EXPECT_EQ(Slot().strFiberNumber, c.typed);
+    }
+    // The stored number shows as unsigned.
+    Run([](CDialog& d) { EXPECT_EQ(d.ItemText(Dlg::IDC_FIBER_NUMBER), "40000"); });
+}
+
+TEST_F(ReportHeadDialog, PrintRangeCarriesOverToTheNextOpeningAndCancelChangesNothing) {
+    Run([](CDialog& d) {
+        EXPECT_EQ(d.GetCheck(Dlg::IDC_RANGE_TRACE), 1);
+        d.CheckRadioButton(Dlg::IDC_RANGE_TRACE, Dlg::IDC_RANGE_EVENT, Dlg::IDC_RANGE_EVENT);
+    });
+    EXPECT_EQ(head.m_nPrintRange, 1);
+
+    // Another trace, opened and cancelled after every box was changed.
+    theApp.m_byCurSlot = 2;
+    theApp.m_TraceSlot[2] = Slot();
+    const TraceSlot before = theApp.m_TraceSlot[2];
+    Run(
+        [](CDialog& d) {
+            EXPECT_EQ(d.GetCheck(Dlg::IDC_RANGE_EVENT), 1);
+            d.CheckRadioButton(Dlg::IDC_RANGE_TRACE, Dlg::IDC_RANGE_EVENT, Dlg::IDC_RANGE_ALL);
+            d.SetItemText(Dlg::IDC_CABLE_ID, "changed");
+            d.SetItemText(Dlg::IDC_FIBER_NUMBER, "12");
+            d.SetItemText(Dlg::IDC_FIBER_TYPE, "typed");
+            d.CheckRadioButton(Dlg::IDC_DIR_OE, Dlg::IDC_DIR_EO, Dlg::IDC_DIR_EO);
+        },
+        false);
+    EXPECT_EQ(head.m_nPrintRange, 1);
+    const TraceSlot& after = theApp.m_TraceSlot[2];
+    EXPECT_EQ(after.Info.strCableId, before.Info.strCableId);
+    EXPECT_EQ(after.Info.nFiberNumber, before.Info.nFiberNumber);
+    EXPECT_EQ(after.Info.nFiberType, before.Info.nFiberType);
+    EXPECT_EQ(after.strDateTime, before.strDateTime);
+    EXPECT_EQ(after.strDirection, before.strDirection);
+}
+
+TEST_F(ReportHeadDialog, DatesShowTheLanguagesFormatAndOkStoresTheShownTexts) {
+    struct Case {
+        int lang;
+        const char* date;
+    };
+    for (const Case c : {Case{0, "05-06-2024"}, Case{1, "2024-05-06"}, Case{2, "06.05.2024"}}) {
+        theApp.m_nLanguage = c.lang;
+        Slot().strDateTime = "2024-05-06 07:08:09";
+        Run([&](CDialog& d) {
+            EXPECT_EQ(d.ItemText(Dlg::IDC_DATE), c.date) << c.lang;
+            EXPECT_EQ(d.ItemText(Dlg::IDC_TIME), "07:08:09");
+        });
+        EXPECT_EQ(Slot().strDateTime, std::string(c.date) + " 07:08:09");
+        EXPECT_EQ(head.m_strDateTime, Slot().strDateTime);
+        // The stored text opens again on the same time.
+        Run([](CDialog& d) { EXPECT_EQ(d.ItemText(Dlg::IDC_TIME), "07:08:09"); });
+    }
+}
+
+TEST_F(ReportHeadDialog, AnEmptyDateTextOpensOnNowAndIsWrittenOnlyWithATestYear) {
+    for (int year : {124, 0}) {
+        Slot().strDateTime.clear();
+        Slot().tmTest.tm_year = year;
+        std::string shown;
+        Run([&](CDialog& d) {
+            std::time_t now = std::time(nullptr);
+            std::tm tm{};
+            localtime_r(&now, &tm);
+            char today[16];
+            std::strftime(today, sizeof today, "%m-%d-%Y", &tm);
+            EXPECT_EQ(d.ItemText(Dlg::IDC_DATE), today);
+            const platform::SystemTime t = platform::GetDateTime(d, Dlg::IDC_TIME);
+            EXPECT_LE(std::abs((t.hour * 3600 + t.minute * 60 + t.second) -
+                               (tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec)),
+                      2);
+            shown = d.ItemText(Dlg::IDC_DATE) + " " + d.ItemText(Dlg::IDC_TIME);
+        });
+        EXPECT_EQ(Slot().strDateTime, year ? shown : "") << year;
+    }
+}
+
+TEST_F(ReportHeadDialog, DateTextsFromFilesGiveTheIntegerReadingOrKeepAValidTime) {
+    struct Case {
+        const char* text;
+        const char* time;  // null: any valid time (the current one)
+    };
+    for (const Case c :
+         {Case{"2024-05-06 1x:2y:3z", "01:02:03"}, Case{"2024-05-06 ab:cd:ef", "00:00:00"},
+          Case{"2024-05-06 07", "07:00:00"}, Case{"short", "00:00:00"},
+          Case{"2024-05-06 99:99:99", nullptr}, Case{"2024-05-06 -1:-2:-3", nullptr}}) {
+        Slot().strDateTime = c.text;
+        Run([&](CDialog& d) {
+            const std::string shown = d.ItemText(Dlg::IDC_TIME);
+            if (c.time) {
+                EXPECT_EQ(shown, c.time) << c.text;
+            } else {
+                EXPECT_TRUE(std::regex_match(shown, std::regex("[0-2][0-9]:[0-5][0-9]:[0-5][0-9]")))
+                    << c.text << " shows " << shown;
+            }
+        });
+    }
+    // Test dates outside the box's range stay within it.
+    for (int year : {50, 200, 137}) {
+        Slot().strDateTime = "2024-05-06 07:08:09";
+        Slot().tmTest.tm_year = year;
+        Run([&](CDialog& d) {
+            const platform::SystemTime date = platform::GetDateTime(d, Dlg::IDC_DATE);
+            EXPECT_GE(date.year, 2000) << year;
+            EXPECT_LE(date.year, 2037) << year;
+        });
+    }
+}
+
+TEST_F(ReportHeadDialog, InstallBoxesOpenWithStoredTextsElseOperatorAndCorporation) {
+    Run([](CDialog& d) {
+        EXPECT_EQ(d.ItemText(Dlg::IDC_INSTALL_PERSON), "op");
+        EXPECT_EQ(d.ItemText(Dlg::IDC_INSTALL_COMPANY), "corp");
+        d.SetItemText(Dlg::IDC_INSTALL_PERSON, "fitter");
+        d.SetItemText(Dlg::IDC_INSTALL_COMPANY, "fitting co");
+    });
+    EXPECT_EQ(Slot().strInstallPerson, "fitter");
+    EXPECT_EQ(Slot().strInstallCompany, "fitting co");
+    Run([](CDialog& d) {
+        EXPECT_EQ(d.ItemText(Dlg::IDC_INSTALL_PERSON), "fitter");
+        EXPECT_EQ(d.ItemText(Dlg::IDC_INSTALL_COMPANY), "fitting co");
+        EXPECT_EQ(d.ItemText(Dlg::IDC_OPERATOR), "op");
+        EXPECT_EQ(d.ItemText(Dlg::IDC_CORPORATION), "corp");
+    });
+}
+
+TEST_F(ReportHeadDialog, AnEmptiedFiberTypeKeepsTheTraceInRussianAndStores652Otherwise) {
+    Slot().Info.nFiberType = 655;
+    Slot().strFiberType = "G.655 fibre";
+    theApp.m_nLanguage = 2;
+    Run([](CDialog& d) {
+        EXPECT_EQ(d.GetCount(Dlg::IDC_FIBER_TYPE), 0);
+        EXPECT_EQ(d.ItemText(Dlg::IDC_FIBER_TYPE), "");
+    });
+    EXPECT_EQ(Slot().Info.nFiberType, 655);
+    EXPECT_EQ(Slot().strFiberType, "G.655 fibre");
+    // A typed text in Russian is no entry: 652 with the text.
+    Run([](CDialog& d) { d.SetItemText(Dlg::IDC_FIBER_TYPE, "своё"); });
+    EXPECT_EQ(Slot().Info.nFiberType, 652);
+    EXPECT_EQ(Slot().strFiberType, "своё");
+
+    theApp.m_nLanguage = 0;
+    Slot().Info.nFiberType = 655;
+    Run([](CDialog& d) { d.SetItemText(Dlg::IDC_FIBER_TYPE, ""); });
+    EXPECT_EQ(Slot().Info.nFiberType, 652);
+    EXPECT_EQ(Slot().strFiberType, "");
+}
+
+TEST_F(ReportHeadDialog, DirectionAndDateBoxesFollowTheTraceAndTheLayout) {
+    Slot().Info.nDirection = 5;
+    theApp.m_bFourPerPage = 1;
+    Run([](CDialog& d) {
+        EXPECT_EQ(d.GetCheck(Dlg::IDC_DIR_OE), 0);
+        EXPECT_EQ(d.GetCheck(Dlg::IDC_DIR_EO), 0);
+        EXPECT_FALSE(d.IsItemEnabled(Dlg::IDC_DATE));
+        EXPECT_FALSE(d.IsItemEnabled(Dlg::IDC_TIME));
+        EXPECT_NE(d.ItemText(Dlg::IDC_NOTE).find("Papersize : A4, A5, B5, Letter"),
+                  std::string::npos);
+    });
+    EXPECT_EQ(Slot().Info.nDirection, 5);  // neither checked: unchanged
+    theApp.m_bFourPerPage = 0;
+    Run([](CDialog& d) {
+        EXPECT_TRUE(d.IsItemEnabled(Dlg::IDC_DATE));
+        d.CheckRadioButton(Dlg::IDC_DIR_OE, Dlg::IDC_DIR_EO, Dlg::IDC_DIR_EO);
+    });
+    EXPECT_EQ(Slot().Info.nDirection, 1);
+    EXPECT_EQ(Slot().strDirection, "E->O");
+}
+
+}  // namespace
