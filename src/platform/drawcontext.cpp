@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
+#include <QPageLayout>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
@@ -23,6 +24,7 @@
 #include "platform/dib.h"
 #include "platform/drawcontext_lines.h"
 #include "platform/drawcontext_qt.h"
+#include "platform/printsettings.h"
 
 namespace platform {
 
@@ -382,7 +384,9 @@ struct CDC::Impl {
     }
     const QFontMetrics& Metrics() const {
         if (!metrics) {
-            if (kind == Kind::Painter && external && external->device())
+            if (printer)
+                metrics.emplace(Font(), printer);
+            else if (kind == Kind::Painter && external && external->device())
                 metrics.emplace(Font(), external->device());
             else
                 metrics.emplace(Font());
@@ -618,8 +622,13 @@ int CDC::GetBkMode() const {
 }
 
 int CDC::GetDeviceCaps(int nIndex) const {
-    if (m_p->kind == Kind::Painter && m_p->external && m_p->external->device()) {
-        const QPaintDevice* dev = m_p->external->device();
+    // A printer page answers for its printer, also before its painter begins
+    // and when the painter draws a preview of it.
+    const QPaintDevice* dev = m_p->printer ? m_p->printer
+                              : (m_p->kind == Kind::Painter && m_p->external)
+                                  ? m_p->external->device()
+                                  : nullptr;
+    if (dev) {
         switch (nIndex) {
             case LOGPIXELSX:
                 return dev->logicalDpiX();
@@ -1041,6 +1050,21 @@ bool CDC::ResetDC(int nOrientation) {
     if (m_p->printer)
         m_p->printer->setPageOrientation(nOrientation == 2 ? QPageLayout::Landscape
                                                            : QPageLayout::Portrait);
+    return true;
+}
+
+bool CDC::ResetDC(const DEVMODE& dm) {
+    if (!m_p->printer) return true;
+    DEVMODE applied = dm;
+    applied.strOutputFile.clear();
+    applied.dmDeviceName.clear();
+    applied.dmPrintQuality = 0;
+    applied.margins.reset();
+    // The page size and orientation alone: the output, resolution and margins stay.
+    const QMarginsF margins = m_p->printer->pageLayout().margins(QPageLayout::Millimeter);
+    ApplyPrinterSettings(*m_p->printer, applied);
+    m_p->printer->setPageMargins(margins, QPageLayout::Millimeter);
+    m_p->metrics.reset();
     return true;
 }
 

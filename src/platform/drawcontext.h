@@ -186,6 +186,7 @@ CFont DefaultFont();
 
 class CDC;
 struct Dib;
+struct DEVMODE;
 
 // A bitmap in memory (32 bits per pixel). Copies share the same pixels, as
 // two handles of one bitmap would.
@@ -309,6 +310,10 @@ public:
     // A printer page takes the orientation (1 portrait, 2 landscape) from
     // its next page on; other contexts are not changed.
     bool ResetDC(int nOrientation);
+    // A printer page takes the settings' paper and orientation from its next
+    // page on (before the job's first page, from that page); its device
+    // capabilities follow at once. Other contexts are not changed.
+    bool ResetDC(const DEVMODE& dm);
 
     // The colour at a pixel, CLR_INVALID outside the picture or where the
     // context has no pixels of its own.

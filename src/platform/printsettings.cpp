@@ -43,6 +43,36 @@ DEVMODE FreshSettings() {
 
 }  // namespace
 
+namespace {
+
+struct PaperName {
+    int code;
+    QPageSize::PageSizeId id;
+};
+constexpr PaperName kPapers[] = {
+    {DMPAPER_LETTER, QPageSize::Letter},
+    {DMPAPER_LEGAL, QPageSize::Legal},
+    {DMPAPER_A3, QPageSize::A3},
+    {DMPAPER_A4, QPageSize::A4},
+    {DMPAPER_A5, QPageSize::A5},
+    {DMPAPER_B5, QPageSize::JisB5},
+    {DMPAPER_ENV_B5, QPageSize::EnvelopeB5},
+};
+
+}  // namespace
+
+int PaperCode(const std::string& strPaper) {
+    for (const PaperName& p : kPapers)
+        if (QPageSize::key(p.id).toStdString() == strPaper) return p.code;
+    return 0;
+}
+
+std::string PaperKey(int nCode) {
+    for (const PaperName& p : kPapers)
+        if (p.code == nCode) return QPageSize::key(p.id).toStdString();
+    return {};
+}
+
 DEVMODE GetAppPrinterSettings() {
     if (!Settings()) Settings() = FreshSettings();
     return *Settings();
@@ -88,6 +118,11 @@ void ApplyPrinterSettings(QPrinter& printer, const DEVMODE& dm) {
     printer.setPageSize(size);
     printer.setPageOrientation(dm.dmOrientation == DMORIENT_LANDSCAPE ? QPageLayout::Landscape
                                                                       : QPageLayout::Portrait);
+    if (dm.dmPrintQuality > 0) printer.setResolution(dm.dmPrintQuality);
+    if (dm.margins) {
+        const auto& m = *dm.margins;
+        printer.setPageMargins(QMarginsF(m[0], m[1], m[2], m[3]), QPageLayout::Millimeter);
+    }
 }
 
 DEVMODE SettingsFromPrinter(const QPrinter& printer, const DEVMODE& base) {
@@ -102,6 +137,9 @@ DEVMODE SettingsFromPrinter(const QPrinter& printer, const DEVMODE& base) {
                            ? DMORIENT_LANDSCAPE
                            : DMORIENT_PORTRAIT;
     dm.strPaper = printer.pageLayout().pageSize().key().toStdString();
+    dm.dmPrintQuality = printer.resolution();
+    const QMarginsF m = printer.pageLayout().margins(QPageLayout::Millimeter);
+    dm.margins = std::array<double, 4>{m.left(), m.top(), m.right(), m.bottom()};
     return dm;
 }
 

@@ -3,6 +3,8 @@
 // every printer dialog starts from it and keeps what the user chose, print
 // jobs print with it and pages read their orientation from it. A set always
 // exists, also on a machine without any printer.
+#include <array>
+#include <optional>
 #include <string>
 
 class QPrinter;
@@ -17,7 +19,26 @@ struct DEVMODE {
     int dmOrientation = DMORIENT_PORTRAIT;
     std::string strPaper = "A4";  // the paper's key ("A4", "Letter", ...)
     std::string strOutputFile;    // not empty: the pages go into this PDF file
+    int dmPrintQuality = 0;       // dots per inch; 0: the printer's own
+    // The unprintable margins (left, top, right, bottom) in millimetres; none:
+    // the printer's own.
+    std::optional<std::array<double, 4>> margins;
 };
+
+// Paper codes of the printer settings and the keys they stand for.
+enum : int {
+    DMPAPER_LETTER = 1,
+    DMPAPER_LEGAL = 5,
+    DMPAPER_A3 = 8,
+    DMPAPER_A4 = 9,
+    DMPAPER_A5 = 11,
+    DMPAPER_B5 = 13,  // JIS B5
+    DMPAPER_ENV_B5 = 34,
+};
+// The code of a paper key (0 for a paper without one) and the key of a code
+// (empty for an unknown code).
+int PaperCode(const std::string& strPaper);
+std::string PaperKey(int nCode);
 
 DEVMODE GetAppPrinterSettings();
 void SetAppPrinterSettings(const DEVMODE& dm);

@@ -78,6 +78,7 @@ void CWaveView::BindHandlers() {
     OnCommand(ID_OPEN_SOR, [this] { OnOpenSor(); });
     OnCommand(ID_FILE_PRINT, [this] { OnFilePrint(); });
     OnCommand(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
+    OnCommand(ID_FILE_PRINT_DIRECT, [this] { RunPrintCommand(); });
     OnCommand(ID_BATCH_PRINT, [this] { OnBatchPrint(); });
     OnCommand(ID_LINK, [this] { OnLink(); });
     OnCommand(ID_SAVE_PICTURE, [this] { SaveTracePicture(); });

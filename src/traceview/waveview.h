@@ -19,8 +19,10 @@
 #include "events/traceanalysis.h"
 #include "platform/dialog.h"
 #include "platform/docview.h"
+#include "platform/printjob.h"
 #include "platform/viewinput.h"
 #include "plot/devgdi.h"
+#include "report/reporthead.h"
 #include "tracefile/sorfile.h"
 #include "tracefile/traceslots.h"
 #include "traceview/markerlogic.h"
@@ -34,8 +36,11 @@ class CRespondNew;
 class CColor;
 class CDistance;
 class CDistanceSK7710;
+namespace report {
+class CPage;
+}
 
-class CWaveView : public platform::CFormView, public TraceSlotHost {
+class CWaveView : public platform::CFormView, public TraceSlotHost, public platform::CPrintClient {
 public:
     // The remote-measurement poll runs on this timer.
     static constexpr int kPollTimer = 1;
@@ -91,6 +96,36 @@ public:
     void OnScreenPrinting();
     void OnFilePrint();
     void OnFilePrintPreview();
+
+    // --- The test report: print, preview and pages (waveview_print.cpp) -----
+    // The platform's print command (printer dialog, then the job) and its
+    // preview, each reporting a file that cannot be written.
+    void RunPrintCommand();
+    void RunPreviewCommand();
+    bool OnPreparePrinting(platform::CPrintInfo* pInfo) override;
+    void OnBeginPrinting(platform::CDC* pDC, platform::CPrintInfo* pInfo) override;
+    void OnPrint(platform::CDC* pDC, platform::CPrintInfo* pInfo) override;
+    void OnPreviewPrint() override;
+    // Pages of the report of picture nPicture in print mode nMode; also sets
+    // its rows on the first and on every further page.
+    int CountReportPages(int nMode, platform::CDC* pDC, int nPicture);
+    void PrintHeaderSingle(report::CPage* pPage);
+    // The header block of a picture of a two- or four-per-page batch page.
+    void PrintHeaderMulti(report::CPage* pPage, int nPicture);
+    void PrintPicturePage(platform::CDC* pDC, platform::CPrintInfo* pInfo);
+    void PrintHeaderEventPage(platform::CDC* pDC, platform::CPrintInfo* pInfo);
+    void PrintFullPage(platform::CDC* pDC, platform::CPrintInfo* pInfo);
+    void PrintEventTable(const std::vector<std::string>& headings, const std::string& strTitle,
+                         report::CPage* pPage, double dRow0, int nFirst, int nEnd, int nPage,
+                         int nPicture);
+    CReportHead m_dlgReportHead;
+    // Event rows of each picture's table on the first page and on every
+    // further page, set by the page count at the start of a job.
+    std::array<int, 4> m_nFirstPageRows{};
+    std::array<int, 4> m_nRowsPerPage{};
+    // One mark per job of the running batch: set when the job's page was
+    // printed. The batch loaders size and clear it when a batch starts.
+    std::vector<int> m_bBatchPrinted;
 
     // --- Operations of later features (markers, zoom, events, remote
     // operations, calibrations, settings); reached by their ids, each filled

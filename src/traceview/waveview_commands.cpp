@@ -100,8 +100,6 @@ void CWaveView::OnScreenPrinting() {
 }
 
 void CWaveView::OnBatchPrint() {}
-void CWaveView::OnFilePrint() {}
-void CWaveView::OnFilePrintPreview() {}
 
 // --- Operations of later features ---------------------------------------
 

@@ -104,7 +104,78 @@ ColorChooser& ColorChooser::Cancel() {
     return *this;
 }
 
+PrinterDialog::PrinterDialog() {
+    previous_ = platform::SetPrintDialogHandler([this](const platform::PrintDialogCall& call) {
+        calls_.push_back(call);
+        if (answers_.empty()) {
+            ADD_FAILURE() << "Unscripted printer dialog";
+            return platform::PrintDialogResult{};
+        }
+        platform::PrintDialogResult r = answers_.front();
+        answers_.pop_front();
+        return r;
+    });
+}
+
+PrinterDialog::~PrinterDialog() {
+    platform::SetPrintDialogHandler(std::move(previous_));
+    if (!answers_.empty())
+        ADD_FAILURE() << answers_.size() << " scripted printer dialog answer(s) never used";
+}
+
+PrinterDialog& PrinterDialog::Answer(const platform::PrintDialogResult& result) {
+    answers_.push_back(result);
+    return *this;
+}
+
+PrinterDialog& PrinterDialog::AnswerPdf(const std::string& path, const std::string& paper,
+                                        int orientation, int dpi) {
+    platform::PrintDialogResult r;
+    r.result = platform::IDOK;
+    r.strPdfPath = path;
+    r.strPaper = paper;
+    r.nOrientation = orientation;
+    r.nResolution = dpi;
+    r.margins = {6.35, 6.35, 6.35, 6.35};
+    return Answer(r);
+}
+
+PrinterDialog& PrinterDialog::Cancel() {
+    return Answer(platform::PrintDialogResult{});
+}
+
+PreviewScript::PreviewScript() {
+    previous_ = platform::SetPreviewHandler([this](platform::CPrintPreview& preview) {
+        ++opened_;
+        if (scripts_.empty()) {
+            ADD_FAILURE() << "Unscripted print preview";
+            return;
+        }
+        Script fn = std::move(scripts_.front());
+        scripts_.pop_front();
+        if (fn) fn(preview);
+    });
+}
+
+PreviewScript::~PreviewScript() {
+    platform::SetPreviewHandler(std::move(previous_));
+    if (!scripts_.empty())
+        ADD_FAILURE() << scripts_.size() << " scripted print preview(s) never opened";
+}
+
+PreviewScript& PreviewScript::Then(Script fn) {
+    scripts_.push_back(std::move(fn));
+    return *this;
+}
+
 void InstallUnscriptedGuiFailures() {
+    platform::SetUnscriptedPrintDialogHandler([](const platform::PrintDialogCall&) {
+        ADD_FAILURE() << "Unscripted printer dialog";
+        return platform::PrintDialogResult{};
+    });
+    platform::SetUnscriptedPreviewHandler(
+        [](platform::CPrintPreview&) { ADD_FAILURE() << "Unscripted print preview"; });
+
     platform::SetUnscriptedModalHandler([](platform::ModalCall& call) {
         ADD_FAILURE() << "Unscripted modal " << call.kind << " " << call.dialogId << " \""
                       << call.title << "\"";

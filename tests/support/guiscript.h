@@ -23,6 +23,7 @@
 #include "platform/dialog.h"
 #include "platform/filedialog.h"
 #include "platform/modal.h"
+#include "platform/printjob.h"
 
 class ModalDriver {
 public:
@@ -95,6 +96,50 @@ private:
     std::deque<platform::ColorDialogResult> answers_;
     std::vector<platform::ColorDialogCall> calls_;
     platform::ColorDialogHandler previous_;
+};
+
+// PrinterDialog: each printer dialog takes the next scripted answer (a PDF
+// file with its paper, orientation, resolution and margins, or a cancel); an
+// unanswered one fails the test.
+class PrinterDialog {
+public:
+    PrinterDialog();
+    ~PrinterDialog();
+    PrinterDialog(const PrinterDialog&) = delete;
+    PrinterDialog& operator=(const PrinterDialog&) = delete;
+
+    PrinterDialog& Answer(const platform::PrintDialogResult& result);
+    // A PDF file at 600 dpi with margins of a quarter inch.
+    PrinterDialog& AnswerPdf(const std::string& path, const std::string& paper = "A4",
+                             int orientation = platform::DMORIENT_PORTRAIT, int dpi = 600);
+    PrinterDialog& Cancel();
+
+    const std::vector<platform::PrintDialogCall>& Calls() const { return calls_; }
+    size_t Pending() const { return answers_.size(); }
+
+private:
+    std::deque<platform::PrintDialogResult> answers_;
+    std::vector<platform::PrintDialogCall> calls_;
+    platform::PrintDialogHandler previous_;
+};
+
+// PreviewScript: each print preview that opens runs the next script, which
+// shows pages and presses Print or Close; one it does not end is closed.
+class PreviewScript {
+public:
+    using Script = std::function<void(platform::CPrintPreview&)>;
+    PreviewScript();
+    ~PreviewScript();
+    PreviewScript(const PreviewScript&) = delete;
+    PreviewScript& operator=(const PreviewScript&) = delete;
+
+    PreviewScript& Then(Script fn);
+    int Opened() const { return opened_; }
+
+private:
+    std::deque<Script> scripts_;
+    int opened_ = 0;
+    platform::PreviewHandler previous_;
 };
 
 // Makes a modal dialog or chooser that no script answers fail the test at

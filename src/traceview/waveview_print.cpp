@@ -1,0 +1,507 @@
+// The test report of the trace view: the print and preview commands with the
+// report header dialog, the print job's preparation, start and pages, and the
+// report pages of one trace (header, picture, event table).
+#include <algorithm>
+
+#include "app/langtext.h"
+#include "app/verdanex.h"
+#include "core/writefailure.h"
+#include "platform/timing.h"
+#include "report/page.h"
+#include "traceview/waveview.h"
+
+namespace {
+
+using platform::CDC;
+using platform::CPrintInfo;
+
+// The wait after every printed or previewed page.
+constexpr int kPageWaitMs = 2000;
+
+// Truncated toward zero, as point sizes are.
+int Points(double d) {
+    return static_cast<int>(d);
+}
+
+bool TwoPerPage() {
+    return theApp.m_bTwoPerPage != 0;
+}
+bool FourPerPage() {
+    return !TwoPerPage() && theApp.m_bFourPerPage != 0;
+}
+bool OnePerPage() {
+    return !TwoPerPage() && !FourPerPage();
+}
+
+// The picture indexes a page of the layout carries.
+std::vector<int> PageIndexes() {
+    if (TwoPerPage()) return theApp.m_bSecondEmpty ? std::vector<int>{0} : std::vector<int>{0, 1};
+    if (FourPerPage()) {
+        int n = 4;
+        if (theApp.m_bLastPagePartial) n = std::clamp(theApp.m_nLastPageCount, 0, 4);
+        std::vector<int> v;
+        for (int i = 0; i < n; ++i) v.push_back(i);
+        return v;
+    }
+    return {0};
+}
+
+// --- Texts -------------------------------------------------------------------
+
+constexpr LangTexts kReportTitle{"OTDR Test Report", "OTDR测试报告", "OTDR меры доклад"};
+constexpr LangTexts kInfoTitle{"Test Info.", "测试信息", "Мера информации"};
+constexpr LangTexts kConditionTitle{"Test Condition", "测试条件", "Условия измерений"};
+
+// Info box labels; the Russian box uses the English ones.
+constexpr std::array<LangTexts, 12> kInfoLabels{{
+    {"Cable ID:", "缆号:", "Cable ID:"},
+    {"Fiber Number:", "纤号:", "Fiber Number:"},
+    {"Origin Location:", "起始位置:", "Origin Location:"},
+    {"Terminal Location:", "终止位置:", "Terminal Location:"},
+    {"Operator:", "用户:", "Operator:"},
+    {"Corporation:", "公司:", "Corporation:"},
+    {"Install Person:", "安装人:", "Install Person:"},
+    {"Install Company:", "安装商:", "Install Company:"},
+    {"Date:", "日期:", "Date:"},
+    {"Comment:", "标签:", "Comment:"},
+    {"Direction:", "方向:", "Direction:"},
+    {"Fiber Type:", "光缆类型:", "Fiber Type:"},
+}};
+
+constexpr std::array<LangTexts, 5> kConditionLabels{{
+    {"Wavelength:", "波长\t\t:", "Длина волны                     :"},
+    {"Pulse Width:", "脉冲宽度\t:", "Длительность импульса\t:"},
+    {"Range:", "距离范围\t:", "Диапазон\t                        :"},
+    {"Index:", "折射率\t:", "Индекс\t\t                        :"},
+    {"Filename:", "文件名\t:", "Название файла\t            :"},
+}};
+
+constexpr LangTexts kMarkHeading{"<<\xCE\x94Mark>>", "<<标记1-2>>", "<< Марк1-2>>"};
+constexpr LangTexts kMarkLoss{"Loss(dB):", "损耗(dB):", "Потеря (дБ):"};
+constexpr LangTexts kMarkSlope{"Slope(dB/km):", "斜率(dB/km):", "склона (дБ / км):"};
+
+// The marker distance label; empty for an unknown unit (no line).
+std::string MarkDistanceLabel(int lang, int bKmUnit, int unit) {
+    if (lang == 2) return "Диапазон(км):";
+    static const char* const kUnits[2][3] = {{"m", "ft", "ya"}, {"km", "kft", "mi"}};
+    if (unit < 0 || unit > 2) return {};
+    const std::string u = kUnits[bKmUnit == 1 ? 1 : 0][unit];
+    return (lang == 1 ? "距离(" : "Distance(") + u + "):";
+}
+
+// The event table's title and headings in the language and distance unit.
+struct EventTableTexts {
+    std::string strTitle;
+    std::vector<std::string> headings;
+};
+
+EventTableTexts EventTexts(int lang, int unit) {
+    EventTableTexts t;
+    if (!HasLangText(lang)) return t;
+    t.strTitle = LangText({"<<Event>>", "<<事件列表>>", "<<Таблица события>>"}, lang);
+    static const char* const kUnits[3] = {"km", "kft", "mi"};
+    for (int k = 0; k < 8; ++k) {
+        if (k == 2 || k == 3) {
+            if (lang == 2) {
+                t.headings.push_back(k == 2 ? "Расстояние(km)" : "Сегмент(km)");
+                continue;
+            }
+            if (unit < 0 || unit > 2) continue;
+            const std::string base =
+                k == 2 ? (lang == 1 ? "距离" : "Distance") : (lang == 1 ? "段" : "Section");
+            t.headings.push_back(base + "(" + kUnits[unit] + ")");
+            continue;
+        }
+        t.headings.push_back(LangText(kEventColumnHeadings[k], lang));
+    }
+    return t;
+}
+
+// --- Rows of the event tables ---------------------------------------------------
+
+// The height in inches of a Times New Roman text of nPoints points, as the
+// page's font texts advance their row.
+double FontRowInches(CDC* pDC, int nPoints) {
+    const int lpy = pDC->GetDeviceCaps(platform::LOGPIXELSY);
+    if (lpy <= 0) return 0.0;
+    const platform::CFont old =
+        pDC->SelectObject(platform::PointFont("Times New Roman", nPoints * 10, lpy));
+    platform::TEXTMETRIC tm;
+    pDC->GetTextMetrics(&tm);
+    pDC->SelectObject(old);
+    return double(tm.tmHeight) / lpy;
+}
+
+int TruncPixels(double dInches, int lp) {
+    const double v = dInches * lp;
+    return v > 0 ? static_cast<int>(v) : 0;
+}
+
+struct TableFonts {
+    int nTitle, nHeading, nRow;
+};
+
+TableFonts FontsOfTables(double f) {
+    if (OnePerPage()) return {Points(12 * f), Points(9 * f), Points(11 * f)};
+    return {FourPerPage() ? Points(7 * f) : Points(12 * f), Points(5 * f), Points(7 * f)};
+}
+
+// The rows of a table whose title stands at dRow0 that fit above nLimit
+// device rows, counted as the table prints them: below the title, 0.1 in
+// and the headings, one row after the other.
+int RowsThatFit(CDC* pDC, double dRow0, int nLimit, const TableFonts& fonts, bool bHeadings) {
+    const int lpy = pDC->GetDeviceCaps(platform::LOGPIXELSY);
+    const double rowH = FontRowInches(pDC, fonts.nRow);
+    if (lpy <= 0 || !(rowH > 0)) return 0;
+    double row = dRow0 + FontRowInches(pDC, fonts.nTitle) + 0.1;
+    if (bHeadings) row += FontRowInches(pDC, fonts.nHeading);
+    platform::TEXTMETRIC tm;
+    const platform::CFont old =
+        pDC->SelectObject(platform::PointFont("Times New Roman", fonts.nRow * 10, lpy));
+    pDC->GetTextMetrics(&tm);
+    pDC->SelectObject(old);
+    int n = 0;
+    while (TruncPixels(row, lpy) + tm.tmHeight <= nLimit) {
+        ++n;
+        row += rowH;
+    }
+    return n;
+}
+
+// Where a picture's table stands on the first page of a mode, and on the
+// pages after it, with the lowest device row its rows may reach there.
+struct TablePlace {
+    double dRow0;
+    int nLimit;
+};
+
+TablePlace FirstPagePlace(CDC* pDC, int nMode, int nPicture, double f) {
+    const int vert = pDC->GetDeviceCaps(platform::VERTRES);
+    const int lpy = pDC->GetDeviceCaps(platform::LOGPIXELSY);
+    const bool full = nMode == 2;
+    if (OnePerPage()) return {(full ? 7.5 : 3.4) * f, vert};
+    if (TwoPerPage()) return {(full ? 7.1 : 2.9) * f, vert};
+    // Four per page: the upper tables end where the lower blocks begin.
+    if (nPicture < 2) return {(full ? 3.8 : 2.1) * f, TruncPixels(6.0, lpy)};
+    return {(full ? 9.2 : 7.5) * f, vert};
+}
+
+TablePlace LaterPagePlace(CDC* pDC, int nPicture, double f) {
+    const int vert = pDC->GetDeviceCaps(platform::VERTRES);
+    const int lpy = pDC->GetDeviceCaps(platform::LOGPIXELSY);
+    if (FourPerPage() && nPicture < 2) return {0.5 * f, TruncPixels(5.0 * f, lpy)};
+    if (FourPerPage()) return {5.0 * f, vert};
+    return {0.5 * f, vert};
+}
+
+}  // namespace
+
+// --- Commands --------------------------------------------------------------------
+
+void CWaveView::OnFilePrint() {
+    if (m_bPreviewed == 0 && m_dlgReportHead.DoModal() != platform::IDOK) return;
+    RunPrintCommand();
+    m_bPreviewed = 0;
+}
+
+void CWaveView::OnFilePrintPreview() {
+    if (m_dlgReportHead.DoModal() != platform::IDOK) return;
+    // Set before the preview opens: its Print button prints (and clears the
+    // flag) while the preview command is still running.
+    m_bPreviewed = 1;
+    RunPreviewCommand();
+}
+
+void CWaveView::RunPrintCommand() {
+    const platform::PrintOutcome out = platform::RunPrintJob(*this);
+    if (out.result == platform::PrintResult::Failed && !out.strTarget.empty())
+        ReportWriteFailure(out.strTarget);
+}
+
+void CWaveView::RunPreviewCommand() {
+    platform::RunPrintPreview(*this);
+}
+
+void CWaveView::OnPreviewPrint() {
+    OnCmdMsg(ID_FILE_PRINT);
+}
+
+// --- The print job -----------------------------------------------------------------
+
+bool CWaveView::OnPreparePrinting(CPrintInfo* pInfo) {
+    if (m_bBatchPrint == 0) return DoPreparePrinting(pInfo);
+    if (m_bBatchPrint == 1 && m_bBatchFirstFile == 1) {
+        m_bBatchConfirmed = DoPreparePrinting(pInfo) ? 1 : 0;
+        return m_bBatchConfirmed != 0;
+    }
+    if (m_bBatchPrint == 1 && m_bBatchFirstFile == 0 && m_bBatchConfirmed == 1) {
+        // Only the running batch's marks count: a job whose predecessor
+        // has no mark is not printed.
+        const int prev = m_nBatchIndex - 1;
+        if (prev < 0 || prev >= static_cast<int>(m_bBatchPrinted.size()) ||
+            m_bBatchPrinted[static_cast<size_t>(prev)] == 0)
+            return false;
+        pInfo->m_bDirect = true;
+        return DoPreparePrinting(pInfo);
+    }
+    return false;
+}
+
+void CWaveView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) {
+    platform::DEVMODE& dm = *pInfo->GetDevMode();
+    const int paper = platform::PaperCode(dm.strPaper);
+    dm.dmOrientation = platform::DMORIENT_PORTRAIT;
+    const std::string own = dm.strPaper;
+    dm.strPaper = platform::PaperKey(platform::DMPAPER_A4);
+    pDC->ResetDC(dm);
+    if (paper == platform::DMPAPER_LETTER || paper == platform::DMPAPER_A5 ||
+        paper == platform::DMPAPER_B5 || paper == platform::DMPAPER_ENV_B5) {
+        auto inches = [pDC](int res, int logPixels) {
+            const int lp = pDC->GetDeviceCaps(logPixels);
+            return lp > 0 ? double(pDC->GetDeviceCaps(res)) / lp : 0.0;
+        };
+        const double a4w = inches(platform::HORZRES, platform::LOGPIXELSX);
+        const double a4h = inches(platform::VERTRES, platform::LOGPIXELSY);
+        dm.strPaper = own;
+        pDC->ResetDC(dm);
+        m_dPrintScaleX = a4w > 0 ? inches(platform::HORZRES, platform::LOGPIXELSX) / a4w : 1.0;
+        m_dPrintScaleY = a4h > 0 ? inches(platform::VERTRES, platform::LOGPIXELSY) / a4h : 1.0;
+    } else {
+        m_dPrintScaleX = m_dPrintScaleY = 1.0;
+    }
+    pInfo->m_rectDraw = {0, 0, pDC->GetDeviceCaps(platform::HORZRES),
+                         pDC->GetDeviceCaps(platform::VERTRES)};
+    const int mode = m_dlgReportHead.m_nPrintRange;
+    int pages = 1;
+    for (int i : TwoPerPage()    ? std::vector<int>{0, 1}
+                 : FourPerPage() ? std::vector<int>{0, 1, 2, 3}
+                                 : std::vector<int>{0})
+        pages = std::max(pages, CountReportPages(mode, pDC, i));
+    pInfo->SetMaxPage(pages);
+}
+
+int CWaveView::CountReportPages(int nMode, CDC* pDC, int nPicture) {
+    if (nPicture < 0 || nPicture > 3) return 1;
+    const double f = m_dPrintScaleX;
+    const TableFonts fonts = FontsOfTables(f);
+    const bool headings = !EventTexts(theApp.m_nLanguage, m_nDistanceUnit).headings.empty();
+    const TablePlace first = FirstPagePlace(pDC, nMode, nPicture, f);
+    const TablePlace later = LaterPagePlace(pDC, nPicture, f);
+    const size_t i = static_cast<size_t>(nPicture);
+    m_nFirstPageRows[i] = RowsThatFit(pDC, first.dRow0, first.nLimit, fonts, headings);
+    // At least one row a page, so that every event is printed once.
+    m_nRowsPerPage[i] = std::max(1, RowsThatFit(pDC, later.dRow0, later.nLimit, fonts, headings));
+    if (nMode != 1 && nMode != 2) return 1;
+    const int n = OnePerPage() ? m_listEvent.GetItemCount()
+                               : static_cast<int>(theApp.m_batchEventRows[i].size() / 8);
+    if (n <= m_nFirstPageRows[i]) return 1;
+    const int rest = n - m_nFirstPageRows[i];
+    return 1 + (rest + m_nRowsPerPage[i] - 1) / m_nRowsPerPage[i];
+}
+
+void CWaveView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
+    if (!m_markers.bMk2On) {
+        m_markers.strMarkDistance.clear();
+        m_markers.strMarkLoss.clear();
+        m_markers.strMarkSlope.clear();
+    }
+    switch (m_dlgReportHead.m_nPrintRange) {
+        case CReportHead::kRangeTrace:
+            PrintPicturePage(pDC, pInfo);
+            break;
+        case CReportHead::kRangeEvent:
+            PrintHeaderEventPage(pDC, pInfo);
+            break;
+        case CReportHead::kRangeAll:
+            PrintFullPage(pDC, pInfo);
+            break;
+        default:
+            break;
+    }
+    platform::Sleep(kPageWaitMs);
+    if (m_bBatchPrint && m_nBatchIndex >= 0 &&
+        m_nBatchIndex < static_cast<int>(m_bBatchPrinted.size()))
+        m_bBatchPrinted[static_cast<size_t>(m_nBatchIndex)] = 1;
+}
+
+// --- Pages ---------------------------------------------------------------------------
+
+void CWaveView::PrintHeaderSingle(report::CPage* pPage) {
+    const int lang = theApp.m_nLanguage;
+    const double f = m_dPrintScaleX;
+    const bool texts = HasLangText(lang);
+    if (texts)
+        pPage->PrintInchesEx(0.3, 0, 0x80, Points(24 * f), "%s", LangText(kReportTitle).c_str());
+    if (m_dPrintScaleY + 0.1 >= 1.0) m_dPrintScaleY = 0.9;
+    const double h = m_dPrintScaleY + 0.1;
+    const TraceSlot& slot = theApp.CurrentSlot();
+    const int pt = Points(9 * f);
+
+    auto lines = [&](report::CPrintRegion* region,
+                     const std::vector<std::pair<std::string, std::string>>& rows) {
+        double row = 0.0;
+        for (const auto& [label, text] : rows)
+            row = pPage->PrintRegionInches(region, row, 0.02, 0x200, pt, "%s%s", label.c_str(),
+                                           text.c_str());
+    };
+
+    // A box the page cannot hold is left out; the page goes on.
+    if (report::CPrintRegion* info = pPage->CreateRegionInches(0.8, 0.1 * f, 3.2 * h, 3.9 * f, 0)) {
+        info->DrawBorder();
+        if (texts) {
+            info->DrawTitle(LangText(kInfoTitle), 8, 0x91, 2);
+            pPage->SetLineSpacing(1.0);
+            const std::string values[12] = {
+                slot.Info.strCableId,          slot.strFiberNumber,    slot.Info.strOriginLocation,
+                slot.Info.strTerminalLocation, slot.Info.strOperator,  slot.Info.strCorporation,
+                slot.strInstallPerson,         slot.strInstallCompany, slot.strDateTime,
+                slot.Info.strComment,          slot.strDirection,      slot.strFiberType};
+            std::vector<std::pair<std::string, std::string>> rows;
+            for (size_t k = 0; k < 12; ++k) rows.emplace_back(LangText(kInfoLabels[k]), values[k]);
+            lines(info, rows);
+        }
+    }
+    report::CPrintRegion* cond = pPage->CreateRegionInches(0.8, 4.0 * f, 3.2 * h, 7.5 * f, 2);
+    if (!cond) return;
+    cond->DrawBorder();
+    if (!texts) return;
+    cond->DrawTitle(LangText(kConditionTitle), lang == 2 ? Points(8 * f) : 8, 0x91, 2);
+    pPage->SetLineSpacing(1.0);
+    std::vector<std::pair<std::string, std::string>> rows;
+    const std::string values[5] = {slot.strWavelength, slot.strPulseWidth, slot.strRange,
+                                   slot.strRefractiveIndex, slot.strFileName};
+    for (size_t k = 0; k < 5; ++k) rows.emplace_back(LangText(kConditionLabels[k]), values[k]);
+    rows.emplace_back("", slot.strTotalLength);
+    if (theApp.m_byCurSlot != 6) {
+        rows.emplace_back(LangText(kMarkHeading), "");
+        rows.emplace_back(LangText(kMarkLoss), m_markers.strMarkLoss);
+        const std::string distance = MarkDistanceLabel(lang, slot.bKmUnit, m_nDistanceUnit);
+        if (!distance.empty()) rows.emplace_back(distance, m_markers.strMarkDistance);
+        rows.emplace_back(LangText(kMarkSlope), m_markers.strMarkSlope);
+    }
+    lines(cond, rows);
+}
+
+void CWaveView::PrintPicturePage(CDC* pDC, CPrintInfo* pInfo) {
+    const platform::CRect& r = pInfo->m_rectDraw;
+    report::CPage page(r.left, r.top, r.right, r.bottom, pDC, platform::MM_TEXT);
+    const std::vector<int> indexes = PageIndexes();
+    if (OnePerPage()) {
+        PrintHeaderSingle(&page);
+    } else {
+        for (int i : indexes) PrintHeaderMulti(&page, i);
+    }
+    const double f = m_dPrintScaleX;
+    const int w = m_sizeReport.cx, h = m_sizeReport.cy;
+    if (OnePerPage()) {
+        page.PrintPictureInches(3.3, 0, 7.5 * f, 12.0, pDC, m_dcReport.get(), w, h);
+        return;
+    }
+    if (TwoPerPage()) {
+        const bool alone = theApp.m_bSecondEmpty != 0;
+        page.PrintPictureInches(2.9, 0, 7.1 * f, alone ? 8.0 : 4.0, pDC,
+                                m_report.m_dcReportHalf[0].get(), w, h);
+        if (!alone)
+            page.PrintPictureInches(2.9, 4.0, 7.1 * f, 8.0, pDC, m_report.m_dcReportHalf[1].get(),
+                                    w, h);
+        return;
+    }
+    static const double kQuarter[4][4] = {
+        {2.1, 0, 5.5, 3.7}, {2.1, 4.0, 5.5, 7.7}, {7.5, 0, 10.9, 3.7}, {7.5, 4.0, 10.9, 7.7}};
+    for (int i : indexes) {
+        const double* q = kQuarter[i];
+        page.PrintPictureInches(q[0], q[1], q[2] * f, q[3], pDC,
+                                m_report.m_dcReportQuarter[static_cast<size_t>(i)].get(), w, h);
+    }
+}
+
+void CWaveView::PrintHeaderEventPage(CDC* pDC, CPrintInfo* pInfo) {
+    const platform::CRect& r = pInfo->m_rectDraw;
+    report::CPage page(r.left, r.top, r.right, r.bottom, pDC, platform::MM_TEXT);
+    const EventTableTexts texts = EventTexts(theApp.m_nLanguage, m_nDistanceUnit);
+    const int p = pInfo->m_nCurPage;
+    const std::vector<int> indexes = PageIndexes();
+    if (p == 1) {
+        if (OnePerPage())
+            PrintHeaderSingle(&page);
+        else
+            for (int i : indexes) PrintHeaderMulti(&page, i);
+    }
+    for (int i : indexes) {
+        const size_t k = static_cast<size_t>(i);
+        const double row0 = p == 1 ? FirstPagePlace(pDC, 1, i, m_dPrintScaleX).dRow0
+                                   : LaterPagePlace(pDC, i, m_dPrintScaleX).dRow0;
+        const int first = p == 1 ? 0 : (p - 2) * m_nRowsPerPage[k] + m_nFirstPageRows[k];
+        const int end = p == 1 ? m_nFirstPageRows[k] : first + m_nRowsPerPage[k];
+        PrintEventTable(texts.headings, texts.strTitle, &page, row0, first, end, p, i);
+    }
+}
+
+void CWaveView::PrintFullPage(CDC* pDC, CPrintInfo* pInfo) {
+    const platform::CRect& r = pInfo->m_rectDraw;
+    const int p = pInfo->m_nCurPage;
+    if (p == 1) PrintPicturePage(pDC, pInfo);
+    report::CPage page(r.left, r.top, r.right, r.bottom, pDC, platform::MM_TEXT);
+    const EventTableTexts texts = EventTexts(theApp.m_nLanguage, m_nDistanceUnit);
+    for (int i : PageIndexes()) {
+        const size_t k = static_cast<size_t>(i);
+        const double row0 = p == 1 ? FirstPagePlace(pDC, 2, i, m_dPrintScaleX).dRow0
+                                   : LaterPagePlace(pDC, i, m_dPrintScaleX).dRow0;
+        const int first = p == 1 ? 0 : (p - 2) * m_nRowsPerPage[k] + m_nFirstPageRows[k];
+        const int end = p == 1 ? m_nFirstPageRows[k] : first + m_nRowsPerPage[k];
+        PrintEventTable(texts.headings, texts.strTitle, &page, row0, first, end, p, i);
+    }
+}
+
+void CWaveView::PrintEventTable(const std::vector<std::string>& headings,
+                                const std::string& strTitle, report::CPage* pPage, double dRow0,
+                                int nFirst, int nEnd, int nPage, int nPicture) {
+    const double f = m_dPrintScaleX;
+    const TableFonts fonts = FontsOfTables(f);
+    const bool one = OnePerPage();
+    const double L = (nPicture == 1 || nPicture == 3) ? 8.8 : 0.8;
+    const int count = static_cast<int>(headings.size());
+
+    double row = pPage->PrintFontInches(dRow0, 0.6, fonts.nTitle, "%s", strTitle.c_str()) + 0.1;
+    std::vector<double> cols(static_cast<size_t>(count));
+    double first = row;
+    for (int k = 0; k < count; ++k) {
+        const double col = one ? (k == 1 ? 2.3 : 1.6 * k + 1.6) : (k == 1 ? L + 0.7 : L + 0.8 * k);
+        cols[static_cast<size_t>(k)] = col * f;
+        first = pPage->PrintFontInches(row, col * f, fonts.nHeading, "%s",
+                                       headings[static_cast<size_t>(k)].c_str());
+    }
+    row = first;
+
+    const std::vector<std::string>* batchRows =
+        one ? nullptr : &theApp.m_batchEventRows[static_cast<size_t>(nPicture)];
+    if (batchRows) nEnd = std::min(nEnd, static_cast<int>(batchRows->size() / 8));
+    const int listCount = one ? m_listEvent.GetItemCount() : 0;
+    auto cell = [&](int e, int k) -> std::string {
+        if (batchRows) {
+            const size_t at =
+                static_cast<size_t>(e) * static_cast<size_t>(count) + static_cast<size_t>(k);
+            return at < batchRows->size() ? (*batchRows)[at] : std::string();
+        }
+        return e < listCount ? m_listEvent.GetItemText(e, k) : std::string();
+    };
+
+    for (int e = nFirst; e < nEnd; ++e) {
+        const double top = row;
+        double next = row;
+        for (int k = 0; k < count; ++k)
+            next = pPage->PrintFontInches(top, cols[static_cast<size_t>(k)], fonts.nRow, "%s",
+                                          cell(e, k).c_str());
+        if (e % 5 == 0) {
+            if (one && count > 6 && !cell(e, 6).empty())
+                pPage->LineInches(top, 0.6, top, 7.5, 1, 0);
+            else if (!one)
+                pPage->LineInches(top, L == 0.8 ? 0.1 : 4.2, top, L == 0.8 ? 3.4 : 7.4, 1, 0);
+        }
+        row = next;
+    }
+
+    const bool numbered =
+        one || (TwoPerPage() && nPicture == 1) || (FourPerPage() && nPicture == 3);
+    if (numbered) pPage->PrintInchesEx(11.0, 0, 0x80, Points(8 * f), "%d", nPage);
+}

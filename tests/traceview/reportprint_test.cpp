@@ -1,0 +1,426 @@
+// The test report of the current trace as the program prints it: the print
+// and preview commands with the header dialog and the printer dialog, the
+// paper and page count of a job, and the pages read back from 600-dpi PDF
+// files by their texts and positions.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "app/mainfrm.h"
+#include "app/verdanex.h"
+#include "events/eventview.h"
+#include "platform/drawcontext_qt.h"
+#include "platform/printjob.h"
+#include "platform/printsettings.h"
+#include "platform/timing.h"
+#include "platform/winapp.h"
+#include "support/guiscript.h"
+#include "support/messagelog.h"
+#include "support/sortestfile.h"
+#include "support/startedprogram.h"
+#include "support/tempfolder.h"
+#include "traceview/waveview.h"
+
+namespace {
+
+using platform::CDialog;
+
+std::string RunCommand(const std::string& cmd) {
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+// A word of a PDF page, its box in inches from the printable area's corner
+// (the test printer's margins are a quarter inch).
+struct Word {
+    std::string text;
+    double x0, y0, x1, y1;
+};
+
+int PageCount(const std::string& pdf) {
+    std::smatch m;
+    const std::string info = RunCommand("pdfinfo '" + pdf + "' 2>/dev/null");
+    return std::regex_search(info, m, std::regex(R"(Pages:\s+(\d+))")) ? std::stoi(m[1]) : 0;
+}
+
+std::string PageSize(const std::string& pdf) {
+    std::smatch m;
+    const std::string info = RunCommand("pdfinfo '" + pdf + "' 2>/dev/null");
+    return std::regex_search(info, m, std::regex(R"(Page size:\s+([\d.]+ x [\d.]+))")) ? m[1].str()
+                                                                                       : "";
+}
+
+std::vector<Word> Words(const std::string& pdf, int page) {
+    const std::string p = std::to_string(page);
+    const std::string html =
+        RunCommand("pdftotext -bbox -f " + p + " -l " + p + " '" + pdf + "' - 2>/dev/null");
+    std::vector<Word> words;
+    const std::regex re(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), re); it != std::sregex_iterator();
+         ++it) {
+        const std::smatch& m = *it;
+        auto in = [](const std::string& v) { return std::stod(v) / 72.0 - 0.25; };
+        std::string text = m[5].str();
+        for (const auto& [from, to] : {std::pair<std::string, std::string>{"&lt;", "<"},
+                                       {"&gt;", ">"},
+                                       {"&quot;", "\""},
+                                       {"&amp;", "&"}})
+            for (size_t at; (at = text.find(from)) != std::string::npos;)
+                text.replace(at, from.size(), to);
+        words.push_back({text, in(m[1]), in(m[2]), in(m[3]), in(m[4])});
+    }
+    return words;
+}
+
+const Word* Find(const std::vector<Word>& words, const std::string& text) {
+    for (const Word& w : words)
+        if (w.text == text) return &w;
+    return nullptr;
+}
+
+class ReportPrint : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetApp();
+        platform::SetTestDefaultPrinter(platform::TestPrinter::None);
+        ASSERT_TRUE(StartProgram(gui));
+        view = theApp.m_pWaveView;
+        ASSERT_NE(view, nullptr);
+        platform::SetTimeScaleForTests(0.0);
+        messages.Clear();
+    }
+    void TearDown() override {
+        platform::SetTimeScaleForTests(1.0);
+        gui.reset();
+        ResetApp();
+        platform::SetTestDefaultPrinter(platform::TestPrinter::Machine);
+    }
+    void OpenTrace(TestTrace t = {}) {
+        const std::string path = folder.Path("trace.sor");
+        ASSERT_TRUE(WriteTestSor(path, t));
+        chooser.Answer(path);
+        ASSERT_TRUE(theApp.m_pMainWnd->ChooseMenuItem(ID_OPEN_SOR));
+    }
+    // The view's report list holding n event rows of eight cells: "E<row>"
+    // first and a slope only in every third row.
+    void SetEventRows(int n) {
+        platform::CListCtrl& list = view->m_listEvent;
+        while (list.GetItemCount() > 0) list.DeleteItem(0);
+        for (int e = 0; e < n; ++e) {
+            list.InsertItem(e, "E" + std::to_string(e));
+            for (int k = 1; k < 8; ++k)
+                if (k != 6 || e % 3 == 0)
+                    list.SetItemText(e, k, "c" + std::to_string(k) + "r" + std::to_string(e));
+        }
+    }
+    // The header dialog confirmed with a print range.
+    void ConfirmHeader(int range) {
+        driver.Then(
+            [range](CDialog& d) {
+                const int id = range == 0   ? CReportHead::IDC_RANGE_TRACE
+                               : range == 1 ? CReportHead::IDC_RANGE_EVENT
+                                            : CReportHead::IDC_RANGE_ALL;
+                d.CheckRadioButton(CReportHead::IDC_RANGE_TRACE, CReportHead::IDC_RANGE_EVENT, id);
+                d.Click(CReportHead::IDC_HEAD_OK);
+            },
+            platform::IDOK);
+    }
+    // File / Print with a confirmed header into a PDF file.
+    std::string PrintPdf(int range, const std::string& name = "report.pdf",
+                         const std::string& paper = "A4",
+                         int orientation = platform::DMORIENT_PORTRAIT) {
+        const std::string pdf = folder.Path(name);
+        ConfirmHeader(range);
+        printer.AnswerPdf(pdf, paper, orientation);
+        view->OnCmdMsg(ID_FILE_PRINT);
+        return pdf;
+    }
+
+    TempProgramFolder folder;
+    MessageLog messages;
+    FileChooser chooser;
+    ModalDriver driver;
+    PrinterDialog printer;
+    PreviewScript preview;
+    std::unique_ptr<platform::CWinApp> gui;
+    CWaveView* view = nullptr;
+};
+
+TEST_F(ReportPrint, CommandsAskForTheHeaderThenThePrinterAndThePreviewPrintsOnce) {
+    OpenTrace();
+    // Header cancelled: no printer dialog, nothing printed.
+    driver.ThenAnswer(platform::IDCANCEL);
+    view->OnCmdMsg(ID_FILE_PRINT);
+    EXPECT_TRUE(printer.Calls().empty());
+
+    // Header confirmed, printer dialog cancelled.
+    ConfirmHeader(0);
+    printer.Cancel();
+    view->OnCmdMsg(ID_FILE_PRINT);
+    EXPECT_EQ(printer.Calls().size(), 1u);
+    EXPECT_EQ(view->m_bPreviewed, 0);
+
+    // Preview, then its Print: no second header, the report prints, the flag
+    // is 0 afterwards.
+    const std::string pdf = folder.Path("previewed.pdf");
+    ConfirmHeader(0);
+    int drawn = 0;
+    preview.Then([&](platform::CPrintPreview& pv) {
+        EXPECT_EQ(view->m_bPreviewed, 1);
+        EXPECT_EQ(pv.PagesDrawn(), 0);
+        const QImage page = platform::BitmapToImage(pv.PageImage(1));
+        EXPECT_FALSE(page.isNull());
+        drawn = pv.PagesDrawn();
+        pv.Print();
+    });
+    printer.AnswerPdf(pdf);
+    const size_t headers = driver.SeenIds().size();
+    view->OnCmdMsg(ID_FILE_PRINT_PREVIEW);
+    EXPECT_EQ(drawn, 1);
+    EXPECT_EQ(driver.SeenIds().size(), headers + 1);
+    EXPECT_EQ(PageCount(pdf), 1);
+    EXPECT_EQ(view->m_bPreviewed, 0);
+
+    // A preview closed without printing: the next print skips the header once.
+    ConfirmHeader(0);
+    preview.Then([](platform::CPrintPreview& pv) { pv.Close(); });
+    view->OnCmdMsg(ID_FILE_PRINT_PREVIEW);
+    EXPECT_EQ(view->m_bPreviewed, 1);
+    const size_t before = driver.SeenIds().size();
+    printer.AnswerPdf(folder.Path("skipped.pdf"));
+    theApp.m_pMainWnd->PressKeys("Ctrl+P");
+    EXPECT_EQ(driver.SeenIds().size(), before);
+    EXPECT_EQ(PageCount(folder.Path("skipped.pdf")), 1);
+
+    // The toolbar button and the event window's File / Print ask again.
+    ConfirmHeader(0);
+    printer.AnswerPdf(folder.Path("toolbar.pdf"));
+    EXPECT_TRUE(theApp.m_pMainWnd->ClickToolBarButton(ID_FILE_PRINT));
+    ConfirmHeader(0);
+    printer.AnswerPdf(folder.Path("events.pdf"));
+    ASSERT_NE(theApp.m_pEventView, nullptr);
+    theApp.m_pEventView->OnCmdMsg(ID_FILE_PRINT);
+    EXPECT_EQ(driver.SeenIds().size(), before + 2);
+    EXPECT_EQ(PageCount(folder.Path("toolbar.pdf")), 1);
+    EXPECT_EQ(PageCount(folder.Path("events.pdf")), 1);
+
+    // The direct print command prints without the header.
+    printer.AnswerPdf(folder.Path("direct.pdf"));
+    view->OnCmdMsg(ID_FILE_PRINT_DIRECT);
+    EXPECT_EQ(driver.SeenIds().size(), before + 2);
+    EXPECT_EQ(PageCount(folder.Path("direct.pdf")), 1);
+}
+
+TEST_F(ReportPrint, EveryPrintedPageWaitsOnce) {
+    OpenTrace();
+    SetEventRows(200);
+    platform::SetTimeScaleForTests(0.01);  // 20 ms a page
+    const auto t0 = std::chrono::steady_clock::now();
+    const std::string pdf = PrintPdf(1);
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0)
+            .count();
+    const int pages = PageCount(pdf);
+    EXPECT_GE(pages, 3);
+    EXPECT_GE(ms, 20 * pages);
+}
+
+TEST_F(ReportPrint, PaperIsA4PortraitUnlessLetterA5OrB5) {
+    OpenTrace();
+    struct Case {
+        const char* paper;
+        int orientation;
+        const char* size;  // points
+    };
+    for (const Case c :
+         {Case{"A3", 1, "595 x 842"}, Case{"Legal", 1, "595 x 842"}, Case{"A4", 2, "595 x 842"},
+          Case{"Letter", 1, "612 x 792"}, Case{"A5", 1, "420 x 595"}}) {
+        const std::string pdf = PrintPdf(0, std::string(c.paper) + ".pdf", c.paper, c.orientation);
+        EXPECT_EQ(PageSize(pdf), c.size) << c.paper;
+        const bool own = std::string(c.paper) == "Letter" || std::string(c.paper) == "A5";
+        // Printable widths in inches at 600 dpi with quarter-inch margins.
+        const double a4 = int((210.0 / 25.4 - 0.5) * 600) / 600.0;
+        const double w = std::string(c.paper) == "Letter" ? int((8.5 - 0.5) * 600) / 600.0
+                                                          : int((148.0 / 25.4 - 0.5) * 600) / 600.0;
+        EXPECT_NEAR(view->m_dPrintScaleX, own ? w / a4 : 1.0, 2e-3) << c.paper;
+    }
+}
+
+TEST_F(ReportPrint, LetterScaleFactorsComeFromThePrintableAreas) {
+    platform::CPrintJob job;
+    platform::DEVMODE dm;
+    dm.dmDeviceName = "PDF";
+    dm.strOutputFile = folder.Path("unused.pdf");
+    dm.strPaper = "Letter";
+    dm.dmOrientation = platform::DMORIENT_LANDSCAPE;
+    dm.dmPrintQuality = 600;
+    dm.margins = std::array<double, 4>{6.35, 6.35, 6.35, 6.35};
+    job.Open(dm);
+    platform::CPrintInfo info;
+    info.m_devMode = dm;
+    view->OnBeginPrinting(job.GetDC(), &info);
+    EXPECT_EQ(info.m_devMode.dmOrientation, platform::DMORIENT_PORTRAIT);
+    EXPECT_EQ(info.m_devMode.strPaper, "Letter");
+    EXPECT_EQ(job.GetDC()->GetDeviceCaps(platform::HORZRES), 4800);
+    EXPECT_NEAR(view->m_dPrintScaleX, 4800.0 / int((210 / 25.4 - 0.5) * 600), 1e-3);
+    EXPECT_NEAR(view->m_dPrintScaleY, 6300.0 / int((297 / 25.4 - 0.5) * 600), 1e-3);
+}
+
+TEST_F(ReportPrint, OneTraceHeaderPrintsLabelsAndTextsWhereTheyBelong) {
+    OpenTrace();
+    TraceSlot& slot = theApp.CurrentSlot();
+    slot.Info.strCableId = "C%sX";
+    slot.Info.strComment = std::string(4000, 'w');
+    slot.strFileName = "50%";
+    slot.bKmUnit = 1;
+    view->m_markers.bMk2On = 0;
+    view->m_markers.strMarkLoss = "1.234";
+    const std::string pdf = PrintPdf(0);
+    const std::vector<Word> words = Words(pdf, 1);
+    const Word* title = Find(words, "OTDR");
+    ASSERT_NE(title, nullptr);
+    EXPECT_NEAR(title->y0, 0.3, 0.08);
+    EXPECT_NEAR((title->x0 + Find(words, "Report")->x1) / 2, 7.77 / 2, 0.1);
+    const Word* info = Find(words, "Info.");
+    ASSERT_NE(info, nullptr);
+    EXPECT_GT(info->x0, 0.1);
+    EXPECT_LT(info->x1, 3.9);
+    EXPECT_NEAR(info->y0, 0.8, 0.15);
+    EXPECT_NE(Find(words, "ID:C%sX"), nullptr);
+    EXPECT_NE(Find(words, "Filename:50%"), nullptr);
+    const Word* cond = Find(words, "Condition");
+    ASSERT_NE(cond, nullptr);
+    EXPECT_GT(cond->x0, 4.0);
+    EXPECT_NE(Find(words, "<<\xCE\x94Mark>>"), nullptr);
+    EXPECT_NE(Find(words, "Loss(dB):"), nullptr);  // the label alone
+    EXPECT_NE(Find(words, "Distance(km):"), nullptr);
+    EXPECT_EQ(view->m_markers.strMarkLoss, "");
+    for (const Word& w : words) EXPECT_LT(w.y1, 3.25) << w.text;  // the boxes end at 3.2 in
+}
+
+TEST_F(ReportPrint, EventRowsPrintOnceOverThePagesAndNeverBelowThePaper) {
+    OpenTrace();
+    SetEventRows(200);
+    // Mode 0: one page, no page number.
+    std::string pdf = PrintPdf(0, "mode0.pdf");
+    EXPECT_EQ(PageCount(pdf), 1);
+    for (const Word& w : Words(pdf, 1)) EXPECT_NE(w.text, "1");
+
+    for (int mode : {1, 2}) {
+        pdf = PrintPdf(mode, "mode" + std::to_string(mode) + ".pdf");
+        const int pages = PageCount(pdf);
+        ASSERT_GE(pages, 3) << mode;
+        const double vert = (297 / 25.4) - 0.5;
+        std::vector<int> seen;
+        for (int p = 1; p <= pages; ++p) {
+            const std::vector<Word> words = Words(pdf, p);
+            for (const Word& w : words) {
+                if (w.text.size() > 1 && w.text[0] == 'E' && isdigit(w.text[1])) {
+                    seen.push_back(std::stoi(w.text.substr(1)));
+                    EXPECT_LE(w.y1, vert + 0.01) << w.text;
+                    EXPECT_NEAR(w.x0, 0.8, 0.05);
+                }
+            }
+            const Word* title = Find(words, "<<Event>>");
+            ASSERT_NE(title, nullptr) << p;
+            if (p == 1) EXPECT_NEAR(title->y0, mode == 1 ? 3.4 : 7.5, 0.08);
+            if (p > 1) EXPECT_NEAR(title->y0, 0.5, 0.08);
+            const Word* number = Find(words, std::to_string(p));
+            ASSERT_NE(number, nullptr) << p;
+            EXPECT_NEAR(number->y0, 11.0, 0.08);
+            EXPECT_NEAR((number->x0 + number->x1) / 2, 7.77 / 2, 0.1);
+            if (p == 1) {
+                for (const auto& [text, x] : {std::pair<std::string, double>{"Type", 1.15},
+                                              {"Distance(km)", 2.4},
+                                              {"Reflect.(dB)", 6.4}}) {
+                    const Word* w = Find(words, text);
+                    ASSERT_NE(w, nullptr) << text;
+                    EXPECT_NEAR(w->x0, x, 0.05) << text;
+                }
+            }
+        }
+        std::vector<int> expected(200);
+        for (int e = 0; e < 200; ++e) expected[e] = e;
+        EXPECT_EQ(seen, expected) << mode;
+    }
+}
+
+TEST_F(ReportPrint, AFullFirstPageGivesOneMoreEventRowASecondPage) {
+    OpenTrace();
+    SetEventRows(0);
+    PrintPdf(1, "count.pdf");
+    const int fit = view->m_nFirstPageRows[0];
+    ASSERT_GT(fit, 5);
+    SetEventRows(fit);
+    EXPECT_EQ(PageCount(PrintPdf(1, "n.pdf")), 1);
+    SetEventRows(fit + 1);
+    const std::string pdf = PrintPdf(1, "n1.pdf");
+    ASSERT_EQ(PageCount(pdf), 2);
+    const std::vector<Word> second = Words(pdf, 2);
+    const Word* row = Find(second, "E" + std::to_string(fit));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(Find(second, "E" + std::to_string(fit - 1)), nullptr);
+}
+
+TEST_F(ReportPrint, TwoAndFourPerPageTablesPrintEveryRowOnceWithinTheirLimits) {
+    OpenTrace();
+    for (int layout : {2, 4}) {
+        theApp.m_bTwoPerPage = layout == 2;
+        theApp.m_bFourPerPage = layout == 4;
+        const int pictures = layout;
+        for (int i = 0; i < pictures; ++i) {
+            auto& rows = theApp.m_batchEventRows[static_cast<size_t>(i)];
+            rows.clear();
+            for (int e = 0; e < 200; ++e)
+                for (int k = 0; k < 8; ++k)
+                    rows.push_back(k == 0 ? "P" + std::to_string(i) + "e" + std::to_string(e)
+                                          : "x");
+        }
+        for (int mode : {1, 2}) {
+            const std::string pdf =
+                PrintPdf(mode, "l" + std::to_string(layout) + "m" + std::to_string(mode) + ".pdf");
+            const int pages = PageCount(pdf);
+            ASSERT_GE(pages, 2);
+            std::map<int, std::vector<int>> seen;
+            const double vert = (297 / 25.4) - 0.5;
+            for (int p = 1; p <= pages; ++p) {
+                for (const Word& w : Words(pdf, p)) {
+                    if (w.text.size() < 4 || w.text[0] != 'P') continue;
+                    const int i = w.text[1] - '0';
+                    seen[i].push_back(std::stoi(w.text.substr(3)));
+                    EXPECT_LE(w.y1, vert + 0.01) << w.text;
+                    if (layout == 4 && i < 2) EXPECT_LE(w.y1, p == 1 ? 6.01 : 5.01) << w.text;
+                }
+            }
+            std::vector<int> expected(200);
+            for (int e = 0; e < 200; ++e) expected[e] = e;
+            for (int i = 0; i < pictures; ++i)
+                EXPECT_EQ(seen[i], expected) << layout << " " << mode << " " << i;
+        }
+    }
+}
+
+TEST_F(ReportPrint, APdfThatCannotBeWrittenIsReportedByName) {
+    OpenTrace();
+    const std::string pdf = folder.Path("missing/folder/report.pdf");
+    ConfirmHeader(0);
+    printer.AnswerPdf(pdf);
+    view->OnCmdMsg(ID_FILE_PRINT);
+    ASSERT_FALSE(messages.Texts().empty());
+    EXPECT_NE(messages.Texts().back().find(pdf), std::string::npos);
+}
+
+}  // namespace
