@@ -91,6 +91,13 @@ const Word* Find(const std::vector<Word>& words, const std::string& text) {
     return nullptr;
 }
 
+// The first word that begins with text (pdftotext joins close words).
+const Word* FindPrefix(const std::vector<Word>& words, const std::string& text) {
+    for (const Word& w : words)
+        if (w.text.rfind(text, 0) == 0) return &w;
+    return nullptr;
+}
+
 class ReportPrint : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -343,10 +350,10 @@ TEST_F(ReportPrint, EventRowsPrintOnceOverThePagesAndNeverBelowThePaper) {
             EXPECT_NEAR(number->y0, 11.0, 0.08);
             EXPECT_NEAR((number->x0 + number->x1) / 2, 7.77 / 2, 0.1);
             if (p == 1) {
-                for (const auto& [text, x] : {std::pair<std::string, double>{"Type", 1.15},
+                for (const auto& [text, x] : {std::pair<std::string, double>{"EventType", 0.8},
                                               {"Distance(km)", 2.4},
-                                              {"Reflect.(dB)", 6.4}}) {
-                    const Word* w = Find(words, text);
+                                              {"Total", 4.8}}) {
+                    const Word* w = FindPrefix(words, text);
                     ASSERT_NE(w, nullptr) << text;
                     EXPECT_NEAR(w->x0, x, 0.05) << text;
                 }
