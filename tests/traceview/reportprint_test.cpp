@@ -430,4 +430,81 @@ TEST_F(ReportPrint, APdfThatCannotBeWrittenIsReportedByName) {
     EXPECT_NE(messages.Texts().back().find(pdf), std::string::npos);
 }
 
+TEST_F(ReportPrint, BatchJobsPrintDirectlyAfterTheFirstAndOnlyBehindAMarkedJob) {
+    OpenTrace();
+    view->m_dlgReportHead.m_nPrintRange = 0;
+    // A plain print marks nothing.
+    view->m_bBatchPrinted.assign(3, 0);
+    printer.AnswerPdf(folder.Path("plain.pdf"));
+    view->RunPrintCommand();
+    EXPECT_EQ(view->m_bBatchPrinted, (std::vector<int>{0, 0, 0}));
+
+    view->m_bBatchPrint = 1;
+    auto job = [&](int index, const std::string& name) {
+        view->m_bBatchFirstFile = index == 0;
+        view->m_nBatchIndex = index;
+        view->RunPrintCommand();
+        return PageCount(folder.Path(name));
+    };
+    // The first job shows the printer dialog; the later ones print on its
+    // printer without one.
+    printer.AnswerPdf(folder.Path("batch.pdf"));
+    EXPECT_EQ(job(0, "batch.pdf"), 1);
+    EXPECT_EQ(printer.Calls().size(), 2u);
+    EXPECT_EQ(view->m_bBatchPrinted, (std::vector<int>{1, 0, 0}));
+    EXPECT_EQ(job(1, "batch.pdf"), 1);
+    EXPECT_EQ(printer.Calls().size(), 2u);
+    EXPECT_EQ(view->m_bBatchPrinted, (std::vector<int>{1, 1, 0}));
+    // A job whose predecessor has no mark is refused.
+    view->m_bBatchPrinted = {1, 0, 0};
+    std::remove(folder.Path("batch.pdf").c_str());
+    EXPECT_EQ(job(2, "batch.pdf"), 0);
+    EXPECT_EQ(view->m_bBatchPrinted, (std::vector<int>{1, 0, 0}));
+
+    // A cancelled first dialog refuses every later job.
+    view->m_bBatchPrinted.assign(3, 0);
+    printer.Cancel();
+    EXPECT_EQ(job(0, "batch.pdf"), 0);
+    EXPECT_EQ(view->m_bBatchConfirmed, 0);
+    view->m_bBatchPrinted = {1, 1, 1};
+    EXPECT_EQ(job(1, "batch.pdf"), 0);
+    EXPECT_EQ(printer.Calls().size(), 3u);
+    view->m_bBatchPrint = 0;
+}
+
+TEST_F(ReportPrint, ThePictureCoversThePrintableWidthWithTheReportPicturesPixels) {
+    OpenTrace();
+    view->m_dlgReportHead.m_nPrintRange = 2;
+    const int dpi = 100;
+    platform::CBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateCompatibleBitmap(nullptr, int(7.77 * dpi), int(11.19 * dpi)));
+    platform::CDC dc = platform::ImagePageDC(bitmap, dpi);
+    dc.FillSolidRect({0, 0, int(7.77 * dpi), int(11.19 * dpi)}, platform::RGB(255, 255, 255));
+    platform::CPrintInfo info;
+    info.m_devMode.strPaper = "A4";
+    view->OnBeginPrinting(&dc, &info);
+    info.m_nCurPage = 1;
+    view->OnPrint(&dc, &info);
+    const QImage page = platform::BitmapToImage(bitmap);
+    const QImage picture = platform::BitmapToImage(platform::SelectedBitmap(*view->m_dcReport));
+    ASSERT_FALSE(picture.isNull());
+    const int top = int(3.3 * dpi), bottom = int(7.5 * dpi), width = page.width();
+    int compared = 0, same = 0;
+    for (int i = 1; i < 40; ++i) {
+        for (int j = 1; j < 30; ++j) {
+            // Probe the middle of each stretched source pixel.
+            const double sx = (i * 25 + 0.5), sy = (j * 23 + 0.5);
+            const int x = int(sx * width / 1000.0), y = top + int(sy * (bottom - top) / 700.0);
+            const int px = int((x + 0.5) * 1000.0 / width),
+                      py = int((y - top + 0.5) * 700.0 / (bottom - top));
+            if (px != int(sx) || py != int(sy)) continue;
+            ++compared;
+            same += page.pixel(x, y) == picture.pixel(px, py);
+        }
+    }
+    EXPECT_GT(compared, 500);
+    // Probes at a stretched pixel's rounding edge may take its neighbour.
+    EXPECT_GE(same, compared * 99 / 100);
+}
+
 }  // namespace
