@@ -38,6 +38,8 @@ constexpr LangTexts kWriteSuccessText{"Write the success of the respond paramete
                                       "写频响参数成功", "Запись успеха реагировать параметра"};
 constexpr LangTexts kReadSuccessText{"Read the success of the respond parameter", "读频响参数成功",
                                      "Читать успеха реагировать параметра"};
+constexpr LangTexts kNoDataText{"There is not data in form.", "表格没有数据",
+                                "Нет данных в форме."};
 constexpr LangTexts kReadFailureText{"Read the failure of the respond parameter", "读频响参数失败",
                                      "Читать провал реагировать параметра"};
 
@@ -91,12 +93,7 @@ void CRespondEditor::BuildList() {
     for (int col = 0; col < respond::kColumnCount; ++col)
         m_List.InsertColumn(col, respond::ColumnHeader(col, theApp.m_nLanguage),
                             platform::ListColumnFormat::Left);
-    const std::vector<respond::RowLabels>& rows = respond::Rows(m_layout);
-    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
-        m_List.InsertItem(r, rows[static_cast<size_t>(r)].waveLength);
-        m_List.SetItemText(r, 1, rows[static_cast<size_t>(r)].range);
-        m_List.SetItemText(r, 2, rows[static_cast<size_t>(r)].pulseWidth);
-    }
+    InsertLabelledRows();
     platform::ListSetRedraw(*m_List.Control(), true);
     // Fitted once, while the value columns are empty.
     m_List.FitColumnWidths();
@@ -112,6 +109,32 @@ void CRespondEditor::BuildList() {
         else
             m_List.AddEditableCell(-1, col);
     }
+}
+
+void CRespondEditor::InsertLabelledRows() {
+    const int first = m_List.GetItemCount();
+    const std::vector<respond::RowLabels>& rows = respond::Rows(m_layout);
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+        const int r = first + i;
+        m_List.InsertItem(r, rows[static_cast<size_t>(i)].waveLength);
+        m_List.SetItemText(r, 1, rows[static_cast<size_t>(i)].range);
+        m_List.SetItemText(r, 2, rows[static_cast<size_t>(i)].pulseWidth);
+    }
+}
+
+void CRespondEditor::PrepareListForFill() {
+    m_List.RemoveAllColoredCells();
+    if (!m_bCompareView) return;
+    platform::ListSetRedraw(*m_List.Control(), false);
+    m_List.DeleteAllItems();
+    InsertLabelledRows();
+    platform::ListSetRedraw(*m_List.Control(), true);
+    m_bCompareView = false;
+}
+
+bool CRespondEditor::RefuseComparisonView() const {
+    if (m_bCompareView) LangMessageBox(kNoDataText);
+    return m_bCompareView;
 }
 
 void CRespondEditor::OnSysClose() {
@@ -185,6 +208,7 @@ void CRespondEditor::FirstRead() {
 void CRespondEditor::OnRead() {
     RowLoop loop;
     if (!BeginExchange(true, loop)) return;
+    PrepareListForFill();
     const int failed = ReadRows(loop, ReadMode::SkipFailure);
     if (failed > 0)
         LangMessageBox(kReadFailureText);
@@ -193,6 +217,7 @@ void CRespondEditor::OnRead() {
 }
 
 void CRespondEditor::OnTransfer() {
+    if (RefuseComparisonView()) return;
     RowLoop loop;
     if (!BeginExchange(false, loop)) return;
 
@@ -230,7 +255,3 @@ void CRespondEditor::OnTransfer() {
     m_bQuietRead = 0;
     LangMessageBox(kWriteSuccessText);
 }
-
-void CRespondEditor::OnOpen() {}
-void CRespondEditor::OnSave() {}
-void CRespondEditor::OnCompare() {}

@@ -45,9 +45,12 @@ public:
     // "Read": every row from the instrument; a row whose read fails keeps its
     // cells.
     void OnRead();
-    // "Open", "Save" and "Compare" of the table files.
+    // "Open" and "Save": the list from or into a table file of the user's
+    // choice, one section per row.
     void OnOpen();
     void OnSave();
+    // "Compare": two table files, the first above the second, every stored
+    // text of the second that differs marked and reported in the edit below.
     void OnCompare();
 
     // The index of the first option equal to text, or the list's size, as one
@@ -61,6 +64,9 @@ public:
     // Non-zero while "Tran" reads the table back: the read then shows no
     // success message.
     int m_bQuietRead = 0;
+    // True while the list shows a comparison (or what a cancelled one left):
+    // "Tran" and "Save" then refuse, and "Open" or "Read" rebuild the rows.
+    bool m_bCompareView = false;
     CListCtrlEx m_List;
     // The nine option lists and their sizes, filled when the window opens.
     std::vector<std::string> m_Options[respond::kOptionListCount];
@@ -82,6 +88,18 @@ private:
     enum class ReadMode { StopAtFailure, SkipFailure };
 
     void BuildList();
+    // Appends the layout's labelled rows with empty value cells.
+    void InsertLabelledRows();
+    // Before an Open or a Read fills the list: no colours, and the editor's
+    // own rows again after a comparison.
+    void PrepareListForFill();
+    // Shows the refusal and returns true while the list is a comparison.
+    bool RefuseComparisonView() const;
+    // The refractive index of the table files, judged by the instrument.
+    void BeginFileRows(RowLoop& loop);
+    // Reads file's sections of every row into records and shows them stored
+    // in the rows from firstRow on.
+    std::vector<RespondRecord> ShowFileRows(const std::string& file, int firstRow);
     // The cells of row r as the list holds them.
     respond::RowCells RowCellsOf(int r) const;
     // The row's labels to indexes, rate and codes (in fields 0-2 of the

@@ -5,6 +5,7 @@
 #include "app/langtext.h"
 #include "app/verdanex.h"
 #include "core/numbertext.h"
+#include "core/settingsrecords.h"
 #include "link/commandsupport.h"
 #include "link/otdrcommand.h"
 #include "link/samplingparam.h"
@@ -284,6 +285,30 @@ RefractiveIndex JudgeRefractiveIndex(double candidate) {
         strPackSum.clear();
     }
     return {candidate, PackSumAccepts(strPackSum, candidate)};
+}
+
+double TestIndex(const TestParamRecord& test) {
+    if (test.strWavelength == kWaveTexts[0]) return numtext::Decimal(test.strRefractiveIndex1310);
+    if (test.strWavelength == kWaveTexts[1]) return numtext::Decimal(test.strRefractiveIndex1550);
+    return 1.46395;
+}
+
+void ShowFileRecord(const RespondRecord& rec, double n, double fs, RowCells& cells) {
+    RespondRecord shown = rec;
+    for (int col = 3; col < kColumnCount; ++col)
+        if (KindOfColumn(col) == CellKind::Choice && shown.Field(col).empty())
+            shown.Field(col) = "0";
+    ShowRecord(shown, n, fs, cells);
+}
+
+void ShowStoredRecord(const RespondRecord& rec, RowCells& cells) {
+    ShowFileRecord(rec, 0, 0, cells);
+    for (int col = 41; col <= 43; ++col) cells[static_cast<size_t>(col)] = rec.Field(col);
+}
+
+std::string CompareLabel(Layout layout, int col) {
+    if (col == 43 && layout == Layout::New) return ColumnHeader(col, 0) + " ";
+    return ColumnHeader(col, 0) + "\t";
 }
 
 int RefusedColumn(const RowCells& cells, const RespondRecord& taken) {

@@ -14,6 +14,7 @@
 #include "core/tablerecords.h"
 
 struct SamplingParamRecord;
+struct TestParamRecord;
 
 namespace respond {
 
@@ -115,6 +116,21 @@ bool PackSumAccepts(const std::string& strPackSum, double n);
 // package count (on theApp's command object); when the query fails it shows
 // "Failed to connect to the device" and goes on with no answer.
 RefractiveIndex JudgeRefractiveIndex(double candidate);
+
+// The candidate of the table files: the refractive index of the [TEST]
+// wavelength ("1310" or "1550") read by its leading decimal number in the C
+// locale (0 for a text without one); 1.46395 for another wavelength.
+double TestIndex(const TestParamRecord& test);
+
+// A row of a table file as Open shows it: the show rule, with an empty choice
+// field read as 0 (a missing key shows the list's first option).
+void ShowFileRecord(const RespondRecord& rec, double n, double fs, RowCells& cells);
+// A row of a table file as the comparison shows it: the same, except that the
+// juncture columns show the stored sample counts as they stand.
+void ShowStoredRecord(const RespondRecord& rec, RowCells& cells);
+// The name of column c (3-44) in a comparison report: its header and a tab,
+// but a blank after "Juncture1 3" in the new layout.
+std::string CompareLabel(Layout layout, int col);
 
 // The first cell of a row that cannot go to the instrument, in column order:
 // a choice that is no option of its list (an empty one included), or a value

@@ -65,7 +65,16 @@ void CListCtrlEx::AddComboCell(int nRow, int nCol, const std::vector<std::string
 
 void CListCtrlEx::SetColoredCell(int nRow, int nCol, controls::Colour crText,
                                  controls::Colour crBack) {
+    SetColoredCellDeferred(nRow, nCol, crText, crBack);
+    RedrawNow();
+}
+
+void CListCtrlEx::SetColoredCellDeferred(int nRow, int nCol, controls::Colour crText,
+                                         controls::Colour crBack) {
     controls::SetCellColourEntry(m_aColoredCells, nRow, nCol, crText, crBack);
+}
+
+void CListCtrlEx::RedrawNow() {
     if (Control()) platform::ListRedrawNow(*Control());
 }
 

@@ -35,6 +35,11 @@ public:
     void SetColoredCell(int nRow, int nCol, controls::Colour crText, controls::Colour crBack);
     // Forgets every cell colour (all cells black on white again) and redraws.
     void RemoveAllColoredCells();
+    // The same without the redraw, for marking many cells: call RedrawNow()
+    // once after the last.
+    void SetColoredCellDeferred(int nRow, int nCol, controls::Colour crText,
+                                controls::Colour crBack);
+    void RedrawNow();
     // Every column as wide as the wider of its contents and its header text.
     void FitColumnWidths();
     void GetEditingCell(int* pRow, int* pCol) const;
