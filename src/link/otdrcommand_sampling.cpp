@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "app/verdanex.h"
@@ -223,7 +224,11 @@ int COTDRCommand::ReadSamplingParameterEx(SamplingParamRecord* rec) {
     // The code tables hold these two codes in upper case.
     rec->strPulseWidth = theApp.m_Util.ToUpper(rec->strPulseWidth);
     rec->strDistanceRange = theApp.m_Util.ToUpper(rec->strDistanceRange);
-    rec->fScatterCoeff = wire::RawFloat(reply.raw, echo.size() + SK7710_TEXT_LENGTH);
+    // A reply that ends before the float's four bytes brings no scatter
+    // coefficient: NaN, which no received value can be mistaken for.
+    const size_t floatAt = echo.size() + SK7710_TEXT_LENGTH;
+    rec->fScatterCoeff = reply.raw.size() >= floatAt + 4 ? wire::RawFloat(reply.raw, floatAt)
+                                                         : std::numeric_limits<float>::quiet_NaN();
     return 1;
 }
 

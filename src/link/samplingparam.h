@@ -20,7 +20,9 @@ struct SamplingParamRecord {
     std::string strReserved12;       // 12 carried by neither command
     std::string strResolution;       // 13 resolution code (SK7710 form)
     std::string strReserved14;       // 14 never carried
-    float fScatterCoeff = 0.0f;      // SK7710 form only
+    // SK7710 form only; a read whose reply ended before its four bytes
+    // leaves NaN here.
+    float fScatterCoeff = 0.0f;
 
     bool operator==(const SamplingParamRecord&) const = default;
 };

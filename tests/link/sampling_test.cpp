@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 #include "link/otdrcommand.h"
@@ -127,7 +128,15 @@ TEST_F(SamplingTest, ShortSK7710ReplyGivesEmptyFieldsAndNoScatter) {
     ASSERT_EQ(command.ReadSamplingParameterEx(&rec), 1);
     EXPECT_EQ(rec.strPulseWidth, "03");
     EXPECT_EQ(rec.strDistanceRange, "");
-    EXPECT_EQ(rec.fScatterCoeff, 0.0f);
+    EXPECT_TRUE(std::isnan(rec.fScatterCoeff));
+
+    // The whole text but only two of the float's bytes: still no value.
+    Script("1040",
+           "1040CURRent:SAMPling:RPARameter.110A0930:3023d0c703e80101f40" + Bytes("\x9e\xc2", 2));
+    rec.fScatterCoeff = 5.0f;
+    ASSERT_EQ(command.ReadSamplingParameterEx(&rec), 1);
+    EXPECT_EQ(rec.strResolution, "0");
+    EXPECT_TRUE(std::isnan(rec.fScatterCoeff));
 }
 
 TEST_F(SamplingTest, ParameterFieldsThatDoNotFitAreRefused) {
