@@ -1,0 +1,105 @@
+#pragma once
+// The SK7710 test page as page 0 of a sheet of the test's own, in a started
+// program (temporary program folder, trace window), connected to the
+// simulated instrument, with every message box recorded.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/verdanex.h"
+#include "platform/profile.h"
+#include "platform/propsheet.h"
+#include "platform/winapp.h"
+#include "settings/pagetestsk7710.h"
+#include "support/guiscript.h"
+#include "support/messagelog.h"
+#include "support/simulatorfixture.h"
+#include "support/startedprogram.h"
+#include "support/tempfolder.h"
+#include "traceview/waveview.h"
+
+namespace pt {
+
+using namespace pagetestsk7710;
+
+const std::string kHandshake = "0010HANDshake?";
+const std::string kWriteKeyword = "1030CURRent:SAMPling:SPARameter?";
+const std::string kReadEcho = "1040CURRent:SAMPling:RPARameter.";
+
+// A 1040 reply: the echo, the payload and, when given, the float's bytes.
+inline std::string ReadReply(const std::string& payload, const std::string& floatBytes = {}) {
+    return kReadEcho + payload + floatBytes;
+}
+inline std::string FloatBytes(float f) {
+    unsigned char b[4];
+    std::memcpy(b, &f, 4);  // the test machine is little-endian, as the wire
+    return std::string(reinterpret_cast<const char*>(b), 4);
+}
+
+class PageTest : public ConnectedTest {
+protected:
+    void SetUp() override {
+        ResetApp();
+        ASSERT_TRUE(StartProgram(gui));
+        view = theApp.m_pWaveView;
+        ASSERT_NE(view, nullptr);
+        theApp.m_nLanguage = 0;
+        ConnectedTest::SetUp();
+        theApp.m_TraceSlot[0].strModel = "SK7710";
+        messages.Clear();
+    }
+    void TearDown() override {
+        ConnectedTest::TearDown();
+        gui.reset();
+        ResetApp();
+    }
+
+    void SetTest(const char* key, const char* value) {
+        ASSERT_TRUE(platform::WritePrivateProfileString("TEST", key, value, folder.IniPath()));
+    }
+    std::string Test(const char* key) const {
+        return platform::GetPrivateProfileString("TEST", key, "<none>", folder.IniPath());
+    }
+    std::string Limit(const char* key) const {
+        return platform::GetPrivateProfileString("LIMIT", key, "<none>", folder.IniPath());
+    }
+
+    // Runs a sheet whose page 0 is the test page; fn acts once it is shown.
+    // The sheet ends with endWith unless fn ended it.
+    void Run(const std::function<void(CPagetestSK7710&, platform::CPropertySheet&)>& fn,
+             int endWith = platform::IDCANCEL) {
+        CPagetestSK7710 page;
+        platform::CPropertySheet sheet("Setup");
+        sheet.AddPage(&page);
+        ModalDriver driver;
+        driver.Then([&](platform::CDialog&) { fn(page, sheet); }, endWith);
+        sheet.DoModal();
+    }
+
+    // The user types text into an edit and moves on.
+    static void Leave(platform::CWnd& d, int id, const std::string& text) {
+        d.SetItemText(id, text);
+        d.KillFocus(id);
+    }
+    static bool Checked(const platform::CWnd& d, int id) {
+        return d.GetCheck(id) == platform::BST_CHECKED;
+    }
+    // The requests' keywords (up to the first NUL).
+    std::vector<std::string> Sent() const {
+        std::vector<std::string> out;
+        for (const std::string& r : sim.Requests()) out.push_back(r.substr(0, r.find('\0')));
+        return out;
+    }
+
+    TempProgramFolder folder;
+    MessageLog messages;
+    std::unique_ptr<platform::CWinApp> gui;
+    CWaveView* view = nullptr;
+};
+
+}  // namespace pt

@@ -1,0 +1,197 @@
+// The SK7710 test page against the simulated instrument: the frame it
+// writes, its result messages, the read into the controls and the production
+// check.
+#include "pagetestfixture.h"
+
+namespace {
+
+using namespace pt;
+
+class ExchangeTest : public PageTest {
+protected:
+    // Sets the controls of the reference measurement.
+    static void Reference(CPagetestSK7710& p) {
+        p.Click(IDC_MODE_MANUAL);
+        p.Click(IDC_WAVE_1550);
+        p.Click(1352);  // 1us
+        p.Click(1363);  // 10 km
+        p.Click(IDC_ACQ_TIME);
+        p.SetItemText(IDC_ACQ_EDIT, "00:30");
+        p.SetItemText(IDC_REFRACTIVE, "1.46700");
+        p.Click(IDC_RES_AUTO);
+        p.SetItemText(IDC_SCATTER_EDIT, "-79");
+    }
+    static void Ok(CPagetestSK7710& p) {
+        static_cast<platform::CPropertySheet&>(*p.GetParentSheet()).OnOK();
+    }
+};
+
+TEST_F(ExchangeTest, WriteSendsTheHandshakeAndOneFrame) {
+    struct {
+        int unit;
+        const char* acq;
+        const char* refractive;
+        const char* text;  // the 28 characters after the keyword
+        const char* acqAfter;
+        const char* range;
+    } cases[] = {
+        {0, "00:30", "1.46700", "110A0930:3023d0c703e80101f40", "00:30", "10 km"},
+        {1, "00:00", "1.46700", "110A0930:3023d0c703e80101f40", "00:30", "30 kft"},
+        {0, "02:05", "1.30008", "110A0932:051fbd8703e80101f40", "02:05", "10 km"},
+    };
+    for (const auto& c : cases) {
+        view->m_nDistanceUnit = c.unit;
+        sim.ClearRequests();
+        messages.Clear();
+        theApp.m_TraceSlot[0].Params.byRange = 77;
+        Run([&](CPagetestSK7710& p, platform::CPropertySheet&) {
+            Reference(p);
+            p.SetItemText(IDC_ACQ_EDIT, c.acq);
+            p.SetItemText(IDC_REFRACTIVE, c.refractive);
+            p.Click(IDC_WRITE);
+            EXPECT_EQ(p.ItemText(IDC_ACQ_EDIT), c.acqAfter);
+        });
+        const auto requests = sim.Requests();
+        ASSERT_EQ(requests.size(), 2u) << c.text;
+        EXPECT_EQ(Sent()[0], kHandshake);
+        std::string frame = kWriteKeyword + c.text + Bytes("\x00\x00\x9e\xc2", 4);
+        frame.resize(5000, '\0');
+        frame += "\r\n";
+        EXPECT_EQ(requests[1], frame) << c.text;
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{"OK!"});
+        EXPECT_EQ(theApp.m_TraceSlot[0].strRange, c.range);
+        EXPECT_EQ(theApp.m_TraceSlot[0].Params.byRange, 6);  // the sixth button
+    }
+}
+
+TEST_F(ExchangeTest, EachPressAndEachOkReportsItsOwnResult) {
+    theApp.m_Socket.StopComm();
+    Run([&](CPagetestSK7710& p, platform::CPropertySheet&) {
+        p.Click(IDC_WRITE);
+        p.Click(IDC_WRITE);
+    });
+    EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"Failed to connect to the device",
+                                                          "Failed to connect to the device"}));
+    ASSERT_TRUE(
+        theApp.m_Socket.ConnectTo("127.0.0.1", Port(), SOCKET_FAMILY_INET, SOCKET_TYPE_STREAM));
+    messages.Clear();
+    Run(
+        [&](CPagetestSK7710& p, platform::CPropertySheet&) {
+            p.Click(IDC_WRITE);
+            otdrsim::FaultPlan plan;
+            plan.code = "1030";
+            plan.wrongEcho = true;
+            sim.AddFault(plan);
+            p.Click(IDC_WRITE);
+            Ok(p);
+        },
+        platform::IDOK);
+    EXPECT_EQ(messages.Texts(),
+              (std::vector<std::string>{"OK!", "Failed to write system parameters!", "OK!"}));
+}
+
+TEST_F(ExchangeTest, NoiseOffsetThatDoesNotFitSendsNoFrame) {
+    for (const char* offset : {"-501", "65036"}) {
+        SetTest("NOISEOFFSET", offset);
+        sim.ClearRequests();
+        messages.Clear();
+        Run([&](CPagetestSK7710& p, platform::CPropertySheet&) { p.Click(IDC_WRITE); });
+        EXPECT_EQ(Sent(), std::vector<std::string>{kHandshake}) << offset;
+        ASSERT_FALSE(messages.Texts().empty());
+        EXPECT_NE(messages.Texts()[0].find("NOISEOFFSET"), std::string::npos) << offset;
+    }
+}
+
+TEST_F(ExchangeTest, ReadFillsTheControls) {
+    const std::string base = "110A0930:3023d0c703e80101f40";  // 1550 nm, manual, 1us, 10 km
+    auto with = [&](size_t pos, const std::string& field) {
+        std::string s = base;
+        return s.replace(pos, field.size(), field);
+    };
+    struct {
+        std::string reply;
+        int checked;  // a button the reply checks
+        int edit;     // an edit and what it shows
+        const char* shown;
+        int acqSeconds;  // -1: not checked
+    } cases[] = {
+        {ReadReply(with(2, "0a"), FloatBytes(-79.0f)), 1352, IDC_SCATTER_EDIT, "-79", -1},
+        {ReadReply(with(4, "04"), FloatBytes(-78.6f)), 1358, IDC_SCATTER_EDIT, "-78", -1},
+        {ReadReply(with(4, "0b"), FloatBytes(-79.0f)), 1364, IDC_REFRACTIVE, "1.46700", -1},
+        {ReadReply(with(7, "1:30"), FloatBytes(-79.0f)), IDC_ACQ_TIME, IDC_ACQ_EDIT, "01:30", 90},
+        {ReadReply(with(7, "0:00"), FloatBytes(-79.0f)), IDC_REAL_TIME, IDC_ACQ_EDIT, "00:30", 0},
+        {ReadReply(with(27, "3"), FloatBytes(-79.0f)), IDC_RES_32CM, IDC_REFRACTIVE, "1.46700", -1},
+        // No refractive field and no float: the default index, 1444 as it was.
+        {ReadReply(base.substr(0, 11)), IDC_MODE_MANUAL, IDC_SCATTER_EDIT, "-55", -1},
+        {ReadReply(base.substr(0, 11)), IDC_WAVE_1550, IDC_REFRACTIVE, "1.46600", -1},
+        // A float that is no number within an int keeps 1444's text too.
+        {ReadReply(base, FloatBytes(std::numeric_limits<float>::infinity())), 1363,
+         IDC_SCATTER_EDIT, "-55", -1},
+        {ReadReply(base, FloatBytes(3e9f)), 1363, IDC_SCATTER_EDIT, "-55", -1},
+    };
+    for (const auto& c : cases) {
+        sim.ClearRequests();
+        messages.Clear();
+        Script("1040", c.reply);
+        theApp.m_nAcqSeconds = -1;
+        Run([&](CPagetestSK7710& p, platform::CPropertySheet&) {
+            p.SetItemText(IDC_SCATTER_EDIT, "-55");
+            p.Click(IDC_READ);
+            EXPECT_TRUE(Checked(p, c.checked)) << c.reply;
+            EXPECT_EQ(p.ItemText(c.edit), c.shown) << c.reply;
+            EXPECT_TRUE(Checked(p, IDC_UNIT_KM));
+        });
+        if (c.acqSeconds >= 0) EXPECT_EQ(theApp.m_nAcqSeconds, c.acqSeconds);
+        EXPECT_EQ(Sent(), (std::vector<std::string>{"1040CURRent:SAMPling:RPARameter?",
+                                                    "0230SYSTem:RPARameter?"}));
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{"OK!"});
+    }
+}
+
+TEST_F(ExchangeTest, FailedReadChangesNothingAndStillAsksTheUnit) {
+    sim.Update([](otdrsim::InstrumentState& s) { s.systemSettings[1] = '2'; });
+    Run([&](CPagetestSK7710& p, platform::CPropertySheet&) {
+        p.Click(IDC_READ);
+        ASSERT_TRUE(Checked(p, IDC_UNIT_MILE));
+        p.SetItemText(IDC_REFRACTIVE, "1.50000");
+        const int wave = p.GetCheckedRadioButton(IDC_WAVE_1310, IDC_WAVE_1550);
+        const int range = p.GetCheckedRadioButton(IDC_RANGE_FIRST, IDC_RANGE_LAST);
+        messages.Clear();
+        sim.ClearRequests();
+        Script("1040", "junk");
+        Script("0230", "junk");
+        p.Click(IDC_READ);
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Failed to read system parameters!"});
+        EXPECT_EQ(p.GetCheckedRadioButton(IDC_WAVE_1310, IDC_WAVE_1550), wave);
+        EXPECT_EQ(p.GetCheckedRadioButton(IDC_RANGE_FIRST, IDC_RANGE_LAST), range);
+        EXPECT_EQ(p.ItemText(IDC_REFRACTIVE), "1.50000");
+        EXPECT_TRUE(Checked(p, IDC_UNIT_KM));
+    });
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"1040CURRent:SAMPling:RPARameter?",
+                                                "0230SYSTem:RPARameter?"}));
+}
+
+TEST_F(ExchangeTest, TheInstrumentUnitReachesTheViewOnOkOnly) {
+    sim.Update([](otdrsim::InstrumentState& s) { s.systemSettings[1] = '1'; });
+    Run([&](CPagetestSK7710& p, platform::CPropertySheet&) {
+        p.Click(IDC_READ);
+        EXPECT_TRUE(Checked(p, IDC_UNIT_KFEET));
+        EXPECT_TRUE(p.OnKillActive());
+    });
+    EXPECT_EQ(view->m_nDistanceUnit, 0);
+    Run(
+        [&](CPagetestSK7710& p, platform::CPropertySheet&) {
+            p.Click(IDC_READ);
+            Ok(p);
+        },
+        platform::IDOK);
+    EXPECT_EQ(view->m_nDistanceUnit, 1);
+}
+
+TEST_F(ExchangeTest, ProductionCheckSendsItsThreeFlags) {
+    Run([&](CPagetestSK7710& p, platform::CPropertySheet&) { p.OnSendCheckCommand(); });
+    EXPECT_EQ(Sent(), (std::vector<std::string>{kHandshake, "1170CURRent:SAMPling:SPROduct?111"}));
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"OK"});
+}
+
+}  // namespace

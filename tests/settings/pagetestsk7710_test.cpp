@@ -1,0 +1,187 @@
+// The SK7710 test page: opening from [TEST], the field checks, the steps and
+// modes, the range captions by unit, and storing on leaving and on OK.
+#include "pagetestfixture.h"
+
+namespace {
+
+using namespace pt;
+
+TEST_F(PageTest, FirstOpeningWithTheDefaultConfiguration) {
+    Run([&](CPagetestSK7710& p, platform::CPropertySheet&) {
+        EXPECT_TRUE(Checked(p, IDC_WAVE_1550));
+        EXPECT_TRUE(Checked(p, IDC_MODE_MANUAL));
+        for (int id = IDC_PULSE_FIRST; id <= IDC_PULSE_LAST; ++id) EXPECT_TRUE(p.IsItemEnabled(id));
+        for (int id = IDC_RANGE_FIRST; id <= IDC_RANGE_LAST; ++id) EXPECT_TRUE(p.IsItemEnabled(id));
+        EXPECT_TRUE(Checked(p, 1345));  // "100NS" matches no pulse button
+        EXPECT_EQ(p.ItemText(1345), "5ns");
+        EXPECT_TRUE(Checked(p, 1358));  // "40KM" matches no range button
+        EXPECT_EQ(p.ItemText(1358), "Dead Zone");
+        EXPECT_TRUE(Checked(p, IDC_REAL_TIME));
+        EXPECT_EQ(p.ItemText(IDC_ACQ_EDIT), "00:30");
+        EXPECT_FALSE(p.IsItemEnabled(IDC_ACQ_EDIT));
+        EXPECT_EQ(p.ItemText(IDC_SCATTER_EDIT), "-79");
+        EXPECT_TRUE(Checked(p, IDC_RES_AUTO));
+        EXPECT_TRUE(p.IsItemVisible(IDC_RES_10M));
+        EXPECT_EQ(p.ItemText(IDC_REFRACTIVE), "1.46700");
+        EXPECT_EQ(p.ItemText(IDC_INDEX_HINT), "Index:1.30000--1.70000");
+        for (int id :
+             {IDC_WAVE_1490, IDC_UNIT_KM, IDC_SMOOTH_EDIT, IDC_CHECK_SEND, IDC_UNUSED_EDIT})
+            EXPECT_FALSE(p.IsItemVisible(id)) << id;
+        EXPECT_TRUE(Checked(p, IDC_UNIT_KM));
+    });
+    EXPECT_TRUE(sim.Requests().empty());
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
+TEST_F(PageTest, RefractiveChecksStoreAtOnce) {
+    struct {
+        const char* typed;
+        const char* shown;
+        bool message;
+    } cases[] = {{"1.8", "1.70000", true}, {"abc", "1.30000", true}, {"1", "1.30000", true},
+                 {"1.2", "1.30000", true}, {"1.7", "1.7", false},    {"1.45", "1.45", false}};
+    SetTest("WAVELENGTH", "1310");
+    Run([&](CPagetestSK7710& p, platform::CPropertySheet&) {
+        for (const auto& c : cases) {
+            messages.Clear();
+            Leave(p, IDC_REFRACTIVE, c.typed);
+            EXPECT_EQ(p.ItemText(IDC_REFRACTIVE), c.shown) << c.typed;
+            EXPECT_EQ(Test("REFRACTIVEINDEX1310"), c.shown) << c.typed;
+            EXPECT_EQ(messages.Count(), c.message ? 1u : 0u) << c.typed;
+            if (c.message) EXPECT_EQ(messages.Last(), "Invalid value! Range:1.30--1.70");
+        }
+        p.Click(IDC_WAVE_1550);
+        p.Click(IDC_INDEX_DEFAULT);
+        EXPECT_EQ(p.ItemText(IDC_REFRACTIVE), "1.46700");
+        EXPECT_EQ(Test("REFRACTIVEINDEX1310"), "1.46600");
+        EXPECT_EQ(Test("REFRACTIVEINDEX1550"), "1.46700");
+    });
+}
+
+TEST_F(PageTest, ScatterLeftGoesToTheThresholdSettingsOnly) {
+    const std::string limitBefore = Limit("SCATTERCOEFF");
+    Run([&](CPagetestSK7710& p, platform::CPropertySheet&) {
+        Leave(p, IDC_SCATTER_EDIT, "-60");
+        EXPECT_EQ(theApp.m_LimitParam.strScatterCoeff, "-60.0");
+        EXPECT_EQ(theApp.m_LimitParam.dScatterCoeff, -60.0);
+        EXPECT_EQ(messages.Count(), 0u);
+    });
+    EXPECT_EQ(Limit("SCATTERCOEFF"), limitBefore);
+}
+
+TEST_F(PageTest, StepsAndModes) {
+    struct {
+        int spin;
+        int edit;
+        const char* from;
+        int delta;
+        const char* to;
+    } steps[] = {
+        {IDC_SCATTER_SPIN, IDC_SCATTER_EDIT, "-50", +1, "-50"},
+        {IDC_SCATTER_SPIN, IDC_SCATTER_EDIT, "-99", -1, "-99"},
+        {IDC_SCATTER_SPIN, IDC_SCATTER_EDIT, "-79", +1, "-78"},
+        {IDC_ACQ_SPIN, IDC_ACQ_EDIT, "02:59", +1, "03:00"},
+        {IDC_ACQ_SPIN, IDC_ACQ_EDIT, "03:00", +1, "03:00"},
+        {IDC_ACQ_SPIN, IDC_ACQ_EDIT, "00:05", -1, "00:05"},
+        {IDC_ACQ_SPIN, IDC_ACQ_EDIT, "01:00", -1, "00:59"},
+        {IDC_ACQ_SPIN, IDC_ACQ_EDIT, "", +1, ""},
+    };
+    SetTest("REALTIME", "ACQTIME");
+    Run([&](CPagetestSK7710& p, platform::CPropertySheet&) {
+        for (const auto& s : steps) {
+            p.SetItemText(s.edit, s.from);
+            p.Spin(s.spin, s.delta);
+            EXPECT_EQ(p.ItemText(s.edit), s.to) << s.from << " " << s.delta;
+        }
+        p.Click(IDC_MODE_AUTO);
+        for (int id = IDC_RANGE_FIRST; id <= IDC_RANGE_LAST; ++id)
+            EXPECT_FALSE(p.IsItemEnabled(id));
+        for (int id = IDC_PULSE_FIRST; id <= IDC_PULSE_LAST; ++id)
+            EXPECT_FALSE(p.IsItemEnabled(id));
+        p.Click(IDC_MODE_MANUAL);
+        for (int id = IDC_RANGE_FIRST; id <= IDC_RANGE_LAST; ++id) EXPECT_TRUE(p.IsItemEnabled(id));
+        for (int id = IDC_PULSE_FIRST; id <= IDC_PULSE_LAST; ++id) EXPECT_TRUE(p.IsItemEnabled(id));
+        p.Click(IDC_REAL_TIME);
+        EXPECT_FALSE(p.IsItemEnabled(IDC_ACQ_EDIT));
+        p.SetItemText(IDC_ACQ_EDIT, "00:00");
+        p.Click(IDC_ACQ_TIME);
+        EXPECT_TRUE(p.IsItemEnabled(IDC_ACQ_EDIT));
+        EXPECT_EQ(p.ItemText(IDC_ACQ_EDIT), "00:30");
+    });
+}
+
+TEST_F(PageTest, RangeCaptionsFollowTheViewUnitAndLeavingStoresTheKmName) {
+    const std::vector<std::string> kft{"Dead Zone", "330 ft",  "1 kft",   "3 kft",   "10 kft",
+                                       "30 kft",    "100 kft", "160 kft", "260 kft", "525 kft"};
+    const std::vector<std::string> mi{"Dead Zone", "109 yard", "328 yard", "0.62 mi", "1.86 mi",
+                                      "6 mi",      "19 mi",    "31 mi",    "50 mi",   "100 mi"};
+    for (int unit : {1, 2}) {
+        view->m_nDistanceUnit = unit;
+        Run([&](CPagetestSK7710& p, platform::CPropertySheet& sheet) {
+            for (int k = 0; k < 10; ++k)
+                EXPECT_EQ(p.ItemText(IDC_RANGE_FIRST + k), (unit == 1 ? kft : mi)[k]);
+            p.Click(unit == 1 ? 1362 : 1366);
+            EXPECT_TRUE(p.OnKillActive());
+            EXPECT_EQ(Test("DISTANCERANGE"), unit == 1 ? "3 km" : "80 km");
+            (void)sheet;
+        });
+        EXPECT_EQ(view->m_nDistanceUnit, unit);  // leaving keeps the unit
+    }
+}
+
+TEST_F(PageTest, HiddenWavelengthOpensWithTheDefaultIndex) {
+    SetTest("WAVELENGTH", "1490");
+    Run([&](CPagetestSK7710& p, platform::CPropertySheet&) {
+        EXPECT_TRUE(Checked(p, IDC_WAVE_1490));
+        EXPECT_FALSE(Checked(p, IDC_WAVE_1310));
+        EXPECT_EQ(p.ItemText(IDC_REFRACTIVE), "1.46600");
+    });
+}
+
+TEST_F(PageTest, OkStoresTheSectionAndThenWrites) {
+    SetTest("RESOLUTION", "5m");
+    Run(
+        [&](CPagetestSK7710& p, platform::CPropertySheet&) {
+            EXPECT_TRUE(Checked(p, IDC_RES_5M));
+            p.Click(IDC_ACQ_TIME);
+            p.SetItemText(IDC_ACQ_EDIT, "01:30");
+            static_cast<platform::CPropertySheet&>(*p.GetParentSheet()).OnOK();
+        },
+        platform::IDOK);
+    EXPECT_EQ(Test("REALTIME"), "ACQTIME");
+    EXPECT_EQ(Test("ACQTIME"), "00:01:30");
+    EXPECT_EQ(Test("RESOLUTION"), "5m");
+    EXPECT_EQ(Test("SCATTERCOEFF"), "-79");
+    EXPECT_EQ(Test("DATATYPESELECT"), "DBValue");
+    for (const char* key : {"SIGNALDETECT", "REFLECTFLAG", "ADJUSTFLOAT"})
+        EXPECT_EQ(Test(key), "1");
+    EXPECT_EQ(theApp.m_nAcqSeconds, 90);
+    const auto sent = Sent();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0], kHandshake);
+    EXPECT_EQ(sent[1].substr(0, kWriteKeyword.size()), kWriteKeyword);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"OK!"});
+}
+
+TEST_F(PageTest, ScatterRefusedOnOkSendsAndStoresTheDefault) {
+    SetTest("SCATTERCOEFF", "-120");
+    const std::string limitBefore = Limit("SCATTERCOEFF");
+    Run(
+        [&](CPagetestSK7710& p, platform::CPropertySheet&) {
+            EXPECT_EQ(p.ItemText(IDC_SCATTER_EDIT), "-120");
+            static_cast<platform::CPropertySheet&>(*p.GetParentSheet()).OnOK();
+            EXPECT_EQ(p.ItemText(IDC_SCATTER_EDIT), "-79");
+        },
+        platform::IDOK);
+    EXPECT_EQ(messages.Texts(),
+              (std::vector<std::string>{"Invalid value! Range:-99.00---50.00", "OK!"}));
+    EXPECT_EQ(Test("SCATTERCOEFF"), "-79");
+    EXPECT_EQ(theApp.m_LimitParam.strScatterCoeff, "-79.0");
+    EXPECT_EQ(theApp.m_LimitParam.dScatterCoeff, -79.0);
+    EXPECT_EQ(Limit("SCATTERCOEFF"), limitBefore);
+    const std::string frame = sim.Requests().back();
+    ASSERT_GE(frame.size(), kWriteKeyword.size() + 32);
+    EXPECT_EQ(frame.substr(kWriteKeyword.size() + 28, 4), Bytes("\x00\x00\x9e\xc2", 4));
+}
+
+}  // namespace
