@@ -141,7 +141,9 @@ TEST_F(ExchangeTest, ReadFillsTheControls) {
             EXPECT_EQ(p.ItemText(c.edit), c.shown) << c.reply;
             EXPECT_TRUE(Checked(p, IDC_UNIT_KM));
         });
-        if (c.acqSeconds >= 0) EXPECT_EQ(theApp.m_nAcqSeconds, c.acqSeconds);
+        if (c.acqSeconds >= 0) {
+            EXPECT_EQ(theApp.m_nAcqSeconds, c.acqSeconds);
+        }
         EXPECT_EQ(Sent(), (std::vector<std::string>{"1040CURRent:SAMPling:RPARameter?",
                                                     "0230SYSTem:RPARameter?"}));
         EXPECT_EQ(messages.Texts(), std::vector<std::string>{"OK!"});

@@ -48,7 +48,9 @@ TEST_F(PageTest, RefractiveChecksStoreAtOnce) {
             EXPECT_EQ(p.ItemText(IDC_REFRACTIVE), c.shown) << c.typed;
             EXPECT_EQ(Test("REFRACTIVEINDEX1310"), c.shown) << c.typed;
             EXPECT_EQ(messages.Count(), c.message ? 1u : 0u) << c.typed;
-            if (c.message) EXPECT_EQ(messages.Last(), "Invalid value! Range:1.30--1.70");
+            if (c.message) {
+                EXPECT_EQ(messages.Last(), "Invalid value! Range:1.30--1.70");
+            }
         }
         p.Click(IDC_WAVE_1550);
         p.Click(IDC_INDEX_DEFAULT);
