@@ -33,6 +33,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "platform/ctl_ipaddress.h"
 #include "platform/wnd_p.h"
 
 namespace platform {
@@ -189,29 +190,6 @@ void SetProgramText(QLineEdit* edit, const QString& text) {
     TypingLimit::ProgramText program(edit);
     edit->setText(text);
 }
-
-// Four fields of 0..255 in one frame.
-class IpAddressFields : public QFrame {
-public:
-    explicit IpAddressFields(QWidget* parent) : QFrame(parent) {
-        setFrameShape(QFrame::StyledPanel);
-        setFrameShadow(QFrame::Sunken);
-        auto* layout = new QHBoxLayout(this);
-        layout->setContentsMargins(2, 0, 2, 0);
-        layout->setSpacing(0);
-        for (int i = 0; i < 4; ++i) {
-            auto* e = new QLineEdit(this);
-            e->setFrame(false);
-            e->setAlignment(Qt::AlignCenter);
-            e->setMaxLength(3);
-            e->setValidator(new QIntValidator(0, 255, e));
-            fields[i] = e;
-            layout->addWidget(e, 1);
-            if (i < 3) layout->addWidget(new QLabel(".", this));
-        }
-    }
-    QLineEdit* fields[4];
-};
 
 void ApplyAlignment(QWidget* w, unsigned style) {
     Qt::Alignment h = (style & Style::Center)  ? Qt::AlignHCenter
@@ -512,9 +490,8 @@ void CWnd::CreateControls(const DialogTemplate& tmpl) {
             QObject::connect(sp->down, &QToolButton::clicked, guard,
                              [this, id, sp] { Spin(id, sp->StepFor(false)); });
         } else if (auto* ip = dynamic_cast<IpAddressFields*>(w)) {
-            for (QLineEdit* f : ip->fields)
-                QObject::connect(f, &QLineEdit::textChanged, guard,
-                                 [this, id] { OnNotify(id, Notify::Change); });
+            QObject::connect(ip, &IpAddressFields::fieldChanged, guard,
+                             [this, id] { OnNotify(id, Notify::Change); });
         }
     }
 }
@@ -557,6 +534,8 @@ void SetWidgetText(QWidget* w, const std::string& text) {
     } else if (auto* d = qobject_cast<QDateTimeEdit*>(w)) {
         QDateTime dt = QDateTime::fromString(Q(text), d->displayFormat());
         if (dt.isValid()) d->setDateTime(dt);
+    } else if (auto* ip = dynamic_cast<IpAddressFields*>(w)) {
+        ip->SetText(text);
     } else if (w) {
         w->setProperty(kRawTextProperty, Q(text));
         w->setWindowTitle(Q(text));
@@ -577,6 +556,7 @@ std::string WidgetText(const QWidget* w) {
                    ? c->currentText().toStdString()
                    : (c->currentIndex() >= 0 ? c->currentText().toStdString() : std::string());
     if (auto* d = qobject_cast<const QDateTimeEdit*>(w)) return d->text().toStdString();
+    if (auto* ip = dynamic_cast<const IpAddressFields*>(w)) return ip->Text();
     if (w) {
         QVariant raw = w->property(kRawTextProperty);
         return raw.isValid() ? raw.toString().toStdString() : w->windowTitle().toStdString();
@@ -900,19 +880,22 @@ int CWnd::GetProgressPos(int id) const {
 }
 
 void CWnd::SetAddress(int id, int a, int b, int c, int d) {
-    auto* ip = dynamic_cast<IpAddressFields*>(m_state->Item(id));
-    if (!ip) return;
-    const int v[4] = {a, b, c, d};
-    for (int i = 0; i < 4; ++i)
-        ip->fields[i]->setText(v[i] < 0 ? QString() : QString::number(v[i]));
+    if (auto* ip = dynamic_cast<IpAddressFields*>(m_state->Item(id))) ip->SetFields({a, b, c, d});
 }
 
 std::vector<int> CWnd::GetAddress(int id) const {
     auto* ip = dynamic_cast<IpAddressFields*>(m_state->Item(id));
     if (!ip) return {};
-    std::vector<int> out;
-    for (QLineEdit* f : ip->fields) out.push_back(f->text().isEmpty() ? -1 : f->text().toInt());
-    return out;
+    const std::array<int, 4> fields = ip->Fields();
+    return std::vector<int>(fields.begin(), fields.end());
+}
+
+void CWnd::SetFieldRange(int id, int field, int lo, int hi) {
+    if (auto* ip = dynamic_cast<IpAddressFields*>(m_state->Item(id))) ip->SetRange(field, lo, hi);
+}
+
+void CWnd::TypeAddressField(int id, int field, const std::string& digits) {
+    if (auto* ip = dynamic_cast<IpAddressFields*>(m_state->Item(id))) ip->Type(field, digits);
 }
 
 CListCtrl CWnd::ListCtrl(int id) const {

@@ -6,7 +6,10 @@
 #include <QFocusEvent>
 #include <QMetaObject>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QString>
+#include <QWindow>
+#include <algorithm>
 
 #include "platform/timing.h"
 #include "platform/wnd_p.h"
@@ -248,6 +251,45 @@ Rect CWnd::GetClientRect() const {
 
 void CWnd::MoveWindow(const Rect& rc) {
     if (QWidget* w = m_state->widget) w->setGeometry(rc.left, rc.top, rc.Width(), rc.Height());
+}
+
+void CWnd::SetWindowPos(int x, int y, int cx, int cy, unsigned flags) {
+    QWidget* w = m_state->widget;
+    if (!w) return;
+    QMargins frame;
+    if (w->isWindow()) {
+        // The frame's margins are known once the platform window exists.
+        w->winId();
+        if (QWindow* handle = w->windowHandle()) frame = handle->frameMargins();
+    }
+    if (!(flags & SWP_NOSIZE)) {
+        const QSize client(std::max(0, cx - frame.left() - frame.right()),
+                           std::max(0, cy - frame.top() - frame.bottom()));
+        if (w->minimumSize() == w->maximumSize())
+            w->setFixedSize(client);
+        else
+            w->resize(client);
+    }
+    if (!(flags & SWP_NOMOVE)) w->move(x, y);
+}
+
+void CWnd::CenterWindow() {
+    QWidget* w = m_state->widget;
+    if (!w || !w->isWindow()) return;
+    w->winId();
+    const QRect frame = w->frameGeometry();
+    QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    QWidget* over = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+    const QRect target = over ? over->frameGeometry() : area;
+    QPoint topLeft = target.center() - QPoint(frame.width() / 2, frame.height() / 2);
+    if (area.isValid()) {
+        topLeft.setX(
+            std::max(area.left(), std::min(topLeft.x(), area.right() + 1 - frame.width())));
+        topLeft.setY(
+            std::max(area.top(), std::min(topLeft.y(), area.bottom() + 1 - frame.height())));
+    }
+    w->move(topLeft);
 }
 
 Point CWnd::ClientToScreen(Point p) const {

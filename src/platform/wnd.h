@@ -50,6 +50,11 @@ constexpr int SW_SHOWNORMAL = 1;
 constexpr int SW_SHOWMAXIMIZED = 3;
 constexpr int SW_SHOW = 5;
 
+// SetWindowPos flags.
+constexpr unsigned SWP_NOSIZE = 0x0001;
+constexpr unsigned SWP_NOMOVE = 0x0002;
+constexpr unsigned SWP_NOZORDER = 0x0004;
+
 // Check states.
 constexpr int BST_UNCHECKED = 0;
 constexpr int BST_CHECKED = 1;
@@ -80,6 +85,14 @@ public:
     Rect GetClientRect() const;
     // Moves and sizes the window within its parent's client area.
     void MoveWindow(const Rect& rc);
+    // Moves and sizes a window as SetWindowPos does: a top-level window by
+    // its outer rectangle, frame included (its client area is what remains
+    // inside the frame), a child window within its parent; flags SWP_NOSIZE
+    // and SWP_NOMOVE keep the size or the place.
+    void SetWindowPos(int x, int y, int cx, int cy, unsigned flags);
+    // Centres a top-level window over its parent window (over the screen
+    // without one), kept on the screen.
+    void CenterWindow();
     Point ClientToScreen(Point p) const;
     Point ScreenToClient(Point p) const;
     // Brings the window to the top of its siblings.
@@ -168,8 +181,17 @@ public:
     int GetProgressPos(int id) const;
 
     // IP address controls: four fields 0..255; an empty field reads -1.
+    // Setting the fields (or the text) is the program's: it reports no
+    // change; the user's edits report Notify::Change. The item text is the
+    // dotted address without leading zeros, a blank field as 0; setting a
+    // text reads each octet's leading digits into its field's range and
+    // leaves an octet without digits blank.
     void SetAddress(int id, int a, int b, int c, int d);
     std::vector<int> GetAddress(int id) const;
+    // The range of field 0..3; a value the user types outside it is brought
+    // to the nearest limit (above the range at once, below it when the user
+    // leaves the field).
+    void SetFieldRange(int id, int field, int lo, int hi);
 
     // Report-style list controls.
     CListCtrl ListCtrl(int id) const;
@@ -208,6 +230,9 @@ public:
     void ChooseItem(int id, int index);
     // The user steps a spin control (+1 up, -1 down).
     void Spin(int id, int delta);
+    // The user types digits into field 0..3 of an IP address control
+    // (replacing its text) and moves on to the next field.
+    void TypeAddressField(int id, int field, const std::string& digits);
     // The user presses a spin control's up or down arrow: the step follows
     // the spin's position range (see SetScrollRange), as the arrows' clicks
     // do. Nothing when the spin is disabled.
