@@ -1,0 +1,183 @@
+// The connection dialog: its control table, opening, Connect and the
+// instrument's network settings.
+#include "settings/otdripset.h"
+
+#include <cstdlib>
+#include <initializer_list>
+
+#include "app/langtext.h"
+#include "app/verdanex.h"
+#include "controls/subnetmask.h"
+#include "core/writefailure.h"
+#include "link/commandsupport.h"
+#include "platform/text.h"
+
+using platform::Ctl;
+namespace Style = platform::Style;
+
+namespace {
+
+// Dialog units come out larger with this platform's dialog font than the
+// window's fixed pixel sizes allow for, so the groups are narrower than the
+// template's 200 units: every control lies inside 296 x 196 client pixels
+// (300 x 200 with the frame), the network group inside 296 x 366.
+const platform::DialogTemplate& IpSetTemplate() {
+    static const platform::DialogTemplate kTemplate{
+        COTDRIPSet::IDD,
+        "nect",
+        {200, 199},
+        {"MS Shell Dlg", 8},
+        {
+            {platform::IDC_STATIC, Ctl::GroupBox, "Link", {8, 6, 158, 91}},
+            {COTDRIPSet::IDC_LINK_LABEL, Ctl::Static, "IP Address:", {14, 21, 50, 8}},
+            {COTDRIPSet::IDC_LINK_ADDRESS, Ctl::IPAddress, "", {67, 20, 92, 11}},
+            {COTDRIPSet::IDC_PORT_LABEL, Ctl::Static, "端口:", {14, 48, 50, 8}},
+            {COTDRIPSet::IDC_PORT, Ctl::Edit, "", {67, 46, 92, 12}, Style::ReadOnly},
+            {COTDRIPSet::IDC_CONNECT, Ctl::Button, "连接", {62, 72, 44, 14}, Style::Default},
+            {COTDRIPSet::IDC_DO_NOT_CONNECT, Ctl::Button, "不连接", {118, 72, 44, 14}},
+            {COTDRIPSet::IDC_SETUP_GROUP, Ctl::GroupBox, "Setup", {8, 108, 158, 87}},
+            {COTDRIPSet::IDC_INSTRUMENT_IP_LABEL, Ctl::Static, "IP地址:", {14, 125, 52, 8}},
+            {COTDRIPSet::IDC_INSTRUMENT_IP, Ctl::IPAddress, "", {69, 123, 90, 11}},
+            {COTDRIPSet::IDC_MASK_LABEL, Ctl::Static, "MASK:", {14, 142, 52, 8}},
+            {COTDRIPSet::IDC_MASK, Ctl::IPAddress, "", {69, 140, 90, 11}},
+            {COTDRIPSet::IDC_GATEWAY_LABEL, Ctl::Static, "网关:", {14, 158, 52, 8}},
+            {COTDRIPSet::IDC_GATEWAY, Ctl::IPAddress, "", {69, 156, 90, 11}},
+            {COTDRIPSet::IDC_READ_IP, Ctl::Button, "OTDR->PC", {70, 174, 44, 14}},
+            {COTDRIPSet::IDC_WRITE_IP, Ctl::Button, "PC->OTDR", {118, 174, 44, 14}},
+        }};
+    return kTemplate;
+}
+
+constexpr LangTexts kConnectFailed{"Failed to connect to the device", "未能连接设备",
+                                   "Не удалось выполнить подключение устройств"};
+constexpr LangTexts kReadFailed{"Read the failure of the IPGatewayMask", "读IP失败",
+                                "Читать провал IPGatewayMask"};
+constexpr LangTexts kWriteFailed{"Write the failure of the IPGatewayMask", "写IP地址失败",
+                                 "Запись провал IPGatewayMask"};
+
+// The controls of the instrument's network settings.
+constexpr int kNetworkControls[] = {
+    COTDRIPSet::IDC_READ_IP,       COTDRIPSet::IDC_WRITE_IP,   COTDRIPSet::IDC_INSTRUMENT_IP_LABEL,
+    COTDRIPSet::IDC_INSTRUMENT_IP, COTDRIPSet::IDC_MASK_LABEL, COTDRIPSet::IDC_MASK,
+    COTDRIPSet::IDC_GATEWAY_LABEL, COTDRIPSet::IDC_GATEWAY,    COTDRIPSet::IDC_SETUP_GROUP,
+};
+
+struct FieldRanges {
+    int id;
+    int lo[4];
+    int hi[4];
+};
+constexpr FieldRanges kRanges[] = {
+    {COTDRIPSet::IDC_LINK_ADDRESS, {1, 0, 0, 1}, {223, 254, 254, 254}},
+    {COTDRIPSet::IDC_INSTRUMENT_IP, {1, 0, 0, 1}, {223, 254, 254, 254}},
+    {COTDRIPSet::IDC_GATEWAY, {1, 0, 0, 0}, {223, 254, 254, 254}},
+    {COTDRIPSet::IDC_MASK, {128, 0, 0, 0}, {255, 255, 255, 255}},
+};
+
+bool IsNetworkModel(const std::string& model) {
+    return model == "SK7710" || model == "RM5400";
+}
+
+}  // namespace
+
+std::string PaddedAddress(const std::string& dotted) {
+    std::string out;
+    size_t pos = 0;
+    for (int i = 0; i < 4; ++i) {
+        const size_t dot = i < 3 ? dotted.find('.', pos) : std::string::npos;
+        std::string octet =
+            pos <= dotted.size()
+                ? dotted.substr(pos, dot == std::string::npos ? std::string::npos : dot - pos)
+                : std::string();
+        if (octet.size() == 1) octet = "00" + octet;
+        if (octet.size() == 2) octet = "0" + octet;
+        if (i) out += '.';
+        out += octet;
+        pos = dot == std::string::npos ? dotted.size() + 1 : dot + 1;
+    }
+    return out;
+}
+
+COTDRIPSet::COTDRIPSet(platform::CWnd* pParent) : CDialog(IpSetTemplate(), pParent) {
+    OnClicked(IDC_CONNECT, [this] { OnConnect(); });
+    OnClicked(IDC_DO_NOT_CONNECT, [this] { OnDoNotConnect(); });
+    OnClicked(IDC_READ_IP, [this] { OnReadIpFromInstrument(); });
+    OnClicked(IDC_WRITE_IP, [this] { OnWriteIpToInstrument(); });
+}
+
+bool COTDRIPSet::OnInitDialog() {
+    CDialog::OnInitDialog();
+    m_RecordData.ReadIpPort(&m_IpPort);
+    m_RecordData.ReadIpPortSetup(&m_IpPortSetup);
+    for (const FieldRanges& r : kRanges)
+        for (int field = 0; field < 4; ++field)
+            SetFieldRange(r.id, field, r.lo[field], r.hi[field]);
+    m_ipMask.SubclassDlgItem(IDC_MASK, this);
+
+    SetItemText(IDC_LINK_ADDRESS, m_IpPort.strIP);
+    // The stored PORT is not shown: the program always connects to one port.
+    m_nPort = kPort;
+    SetItemText(IDC_PORT, platform::Format("%d", m_nPort));
+    SetItemText(IDC_INSTRUMENT_IP, m_IpPortSetup.strIPSetup);
+    SetItemText(IDC_GATEWAY, m_IpPortSetup.strGateWaySetup);
+    SetItemText(IDC_MASK, m_IpPortSetup.strMASKSetup);
+
+    const bool network = IsNetworkModel(theApp.m_strModel);
+    for (int id : kNetworkControls) {
+        ShowItem(id, network);
+        EnableItem(id, network);
+    }
+    SetWindowPos(0, 0, 300, network ? 370 : 200, platform::SWP_NOMOVE | platform::SWP_NOZORDER);
+    CenterWindow();
+    return true;
+}
+
+void COTDRIPSet::OnConnect() {
+    const std::vector<int> fields = GetAddress(IDC_LINK_ADDRESS);
+    if (fields.size() == 4)
+        m_dwLinkAddress = controls::AddressFromFields({fields[0], fields[1], fields[2], fields[3]});
+    m_nPort = std::atoi(ItemText(IDC_PORT).c_str());
+    m_IpPort.strIP = ItemText(IDC_LINK_ADDRESS);
+    m_IpPort.strPort = platform::Format("%d", m_nPort);
+    if (!m_RecordData.WriteIpPort(m_IpPort)) ReportWriteFailure(m_RecordData.GetIniPath());
+    CDialog::OnOK();
+}
+
+void COTDRIPSet::OnDoNotConnect() {
+    EndDialog(platform::IDCANCEL);
+}
+
+void COTDRIPSet::OnReadIpFromInstrument() {
+    if (!theApp.m_Command.Handshake()) {
+        LangMessageBox(kConnectFailed);
+        return;
+    }
+    std::string network;
+    if (!theApp.m_Command.ReadIPGatewayMask(&network)) {
+        LangMessageBox(kReadFailed);
+        return;
+    }
+    m_IpPortSetup.strIPSetup = wire::Slice(network, 0, 15);
+    m_IpPortSetup.strGateWaySetup = wire::Slice(network, 15, 15);
+    m_IpPortSetup.strMASKSetup = wire::Slice(network, 30, 15);
+    SetItemText(IDC_INSTRUMENT_IP, m_IpPortSetup.strIPSetup);
+    SetItemText(IDC_GATEWAY, m_IpPortSetup.strGateWaySetup);
+    SetItemText(IDC_MASK, m_IpPortSetup.strMASKSetup);
+    if (!m_RecordData.WriteIpPortSetup(m_IpPortSetup))
+        ReportWriteFailure(m_RecordData.GetIniPath());
+}
+
+void COTDRIPSet::OnWriteIpToInstrument() {
+    m_IpPortSetup.strIPSetup = PaddedAddress(ItemText(IDC_INSTRUMENT_IP));
+    m_IpPortSetup.strGateWaySetup = PaddedAddress(ItemText(IDC_GATEWAY));
+    m_IpPortSetup.strMASKSetup = PaddedAddress(ItemText(IDC_MASK));
+    const std::string network =
+        m_IpPortSetup.strIPSetup + m_IpPortSetup.strGateWaySetup + m_IpPortSetup.strMASKSetup;
+    if (!theApp.m_Command.Handshake()) {
+        LangMessageBox(kConnectFailed);
+        return;
+    }
+    if (!m_RecordData.WriteIpPortSetup(m_IpPortSetup))
+        ReportWriteFailure(m_RecordData.GetIniPath());
+    if (!theApp.m_Command.WriteIPGatewayMask(network)) LangMessageBox(kWriteFailed);
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The connection dialog (dialog 145): the address of the instrument the
+// program connects to, kept in [IPPORT], and, for the SK7710 and RM5400
+// instruments, the instrument's own IP address, gateway and subnet mask,
+// read from and written to it over the open connection and kept in
+// [IPPORTSETUP]. The connect command runs it modally and, after IDOK, reads
+// m_dwLinkAddress, m_nPort and m_strTCPorUDP.
+#include <cstdint>
+#include <string>
+
+#include "controls/subnetmaskctrl.h"
+#include "core/recorddata.h"
+#include "platform/dialog.h"
+
+class COTDRIPSet : public platform::CDialog {
+public:
+    enum : int {
+        IDD = 145,
+        IDC_LINK_LABEL = 1155,
+        IDC_LINK_ADDRESS = 2008,
+        IDC_PORT_LABEL = 1156,
+        IDC_PORT = 2009,
+        IDC_CONNECT = 1157,
+        IDC_DO_NOT_CONNECT = 1158,
+        IDC_SETUP_GROUP = 1298,
+        IDC_INSTRUMENT_IP_LABEL = 1159,
+        IDC_INSTRUMENT_IP = 2010,
+        IDC_MASK_LABEL = 1299,
+        IDC_MASK = 1300,
+        IDC_GATEWAY_LABEL = 1160,
+        IDC_GATEWAY = 2011,
+        IDC_READ_IP = 2007,
+        IDC_WRITE_IP = 1121,
+    };
+    // The only port the program connects to.
+    static constexpr int kPort = 5888;
+
+    explicit COTDRIPSet(platform::CWnd* pParent = nullptr);
+
+    bool OnInitDialog() override;
+
+    void OnConnect();
+    void OnDoNotConnect();
+    void OnReadIpFromInstrument();
+    void OnWriteIpToInstrument();
+
+    CRecordData m_RecordData;
+    IpPortRecord m_IpPort;
+    IpPortSetupRecord m_IpPortSetup;
+    int m_nPort = kPort;
+    // The link address, first octet in the most significant byte.
+    std::uint32_t m_dwLinkAddress = 0;
+    std::string m_strTCPorUDP = "TCP";
+    CSubnetMaskCtrl m_ipMask;
+};
+
+// An address text as [IPPORTSETUP] and the instrument keep it: each of the
+// four octets cut at the first three '.' with one or two digits padded to
+// three ("192.168.1.85" gives "192.168.001.085").
+std::string PaddedAddress(const std::string& dotted);

@@ -1,0 +1,344 @@
+// The connection dialog: its layout by the instrument's model, Connect and
+// the instrument's network settings, read and written over the open
+// connection to the simulated instrument. Writes docs/ipsetup-link.png and
+// docs/ipsetup-network.png when BRENVALE_WRITE_PICTURES is set.
+#include "settings/otdripset.h"
+
+#include <QPixmap>
+#include <QWidget>
+#include <cstdlib>
+#include <functional>
+
+#include "platform/wnd_p.h"
+#include "settings/settingsfixture.h"
+#include "support/guiscript.h"
+
+using platform::CDialog;
+
+namespace {
+
+using Ids = COTDRIPSet;
+
+constexpr int kNetworkControls[] = {
+    Ids::IDC_READ_IP,       Ids::IDC_WRITE_IP,   Ids::IDC_INSTRUMENT_IP_LABEL,
+    Ids::IDC_INSTRUMENT_IP, Ids::IDC_MASK_LABEL, Ids::IDC_MASK,
+    Ids::IDC_GATEWAY_LABEL, Ids::IDC_GATEWAY,    Ids::IDC_SETUP_GROUP};
+
+class IpSetTest : public SettingsTest {
+protected:
+    // Opens the dialog modally; script acts on it once it is shown. Returns
+    // the dialog's result.
+    int Run(COTDRIPSet& dlg, std::function<void(COTDRIPSet&)> script,
+            int endWith = platform::IDCANCEL) {
+        ModalDriver driver;
+        driver.Then([&](CDialog& d) { script(static_cast<COTDRIPSet&>(d)); }, endWith);
+        return dlg.DoModal();
+    }
+    void Run(std::function<void(COTDRIPSet&)> script) {
+        COTDRIPSet dlg;
+        Run(dlg, std::move(script));
+    }
+    void SetNetworkBoxes(COTDRIPSet& d, const char* ip, const char* gateway, const char* mask) {
+        d.SetItemText(Ids::IDC_INSTRUMENT_IP, ip);
+        d.SetItemText(Ids::IDC_GATEWAY, gateway);
+        d.SetItemText(Ids::IDC_MASK, mask);
+    }
+    void ExpectSetup(const char* ip, const char* gateway, const char* mask) {
+        EXPECT_EQ(Ini("IPPORTSETUP", "IPSetup"), ip);
+        EXPECT_EQ(Ini("IPPORTSETUP", "GateWaySetup"), gateway);
+        EXPECT_EQ(Ini("IPPORTSETUP", "MASKSetup"), mask);
+    }
+};
+
+}  // namespace
+
+TEST_F(IpSetTest, OpensByTheInstrumentsModelWithTheLinkAndTheFixedPort) {
+    struct Case {
+        const char* model;
+        bool network;
+    };
+    const Case cases[] = {
+        {"", false}, {"RM6100", false}, {"sk7710", false}, {"SK7710", true}, {"RM5400", true},
+    };
+    SetIni("IPPORT", "IP", "192.168.1.49");
+    SetIni("IPPORT", "PORT", "1234");
+    SetIni("IPPORTSETUP", "GateWaySetup", "192.168.010.001");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("model \"") + c.model + "\"");
+        theApp.m_strModel = c.model;
+        Run([&](COTDRIPSet& d) {
+            const platform::Rect outer = d.GetWindowRect();
+            EXPECT_EQ(outer.Width(), 300);
+            EXPECT_EQ(outer.Height(), c.network ? 370 : 200);
+            EXPECT_EQ(d.GetClientRect().Width(), 296);
+            EXPECT_EQ(d.GetClientRect().Height(), c.network ? 366 : 196);
+            for (int id : kNetworkControls) {
+                EXPECT_EQ(d.IsItemVisible(id), c.network) << id;
+                EXPECT_EQ(d.IsItemEnabled(id), c.network) << id;
+            }
+            // Every control shown lies inside the window.
+            const platform::Rect client = d.GetClientRect();
+            for (int id : d.GetChildIds()) {
+                if (id == platform::IDC_STATIC || !d.IsItemVisible(id)) continue;
+                const platform::Rect r = d.ItemRect(id);
+                EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= client.right &&
+                            r.bottom <= client.bottom)
+                    << "control " << id << " at " << r.left << "," << r.top << " to " << r.right
+                    << "," << r.bottom;
+            }
+            if (std::getenv("BRENVALE_WRITE_PICTURES") && (c.model == std::string() || c.network)) {
+                const QString name = c.network ? QStringLiteral("ipsetup-network.png")
+                                               : QStringLiteral("ipsetup-link.png");
+                EXPECT_TRUE(platform::WidgetOf(d)->grab().save(
+                    QStringLiteral(BRENVALE_SOURCE_DIR "/docs/") + name));
+            }
+            EXPECT_EQ(d.GetWindowText(), "IP Setup");
+            EXPECT_EQ(d.ItemText(Ids::IDC_CONNECT), "Connect");
+            EXPECT_EQ(d.ItemText(Ids::IDC_DO_NOT_CONNECT), "DisConnect");
+            EXPECT_EQ(d.ItemText(Ids::IDC_PORT), "5888");
+            EXPECT_EQ(d.ItemText(Ids::IDC_LINK_ADDRESS), "192.168.1.49");
+            EXPECT_EQ(d.ItemText(Ids::IDC_GATEWAY), "192.168.10.1");
+        });
+    }
+}
+
+TEST_F(IpSetTest, StoredTextsThatAreNoAddressesOpenByTheirLeadingDigits) {
+    struct Case {
+        std::string stored;
+        std::vector<int> link;
+    };
+    const Case cases[] = {
+        {"", {-1, -1, -1, -1}},        {"300.1.1.1", {223, 1, 1, 1}},
+        {"a.b.c.d", {-1, -1, -1, -1}}, {std::string(10000, '7'), {223, -1, -1, -1}},
+        {"10.0.0.0", {10, 0, 0, 1}},
+    };
+    theApp.m_strModel = "SK7710";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.substr(0, 12));
+        SetIni("IPPORT", "IP", c.stored);
+        SetIni("IPPORTSETUP", "IPSetup", c.stored);
+        SetIni("IPPORTSETUP", "MASKSetup", c.stored);
+        Run([&](COTDRIPSet& d) {
+            EXPECT_EQ(d.GetAddress(Ids::IDC_LINK_ADDRESS), c.link);
+            EXPECT_EQ(d.GetAddress(Ids::IDC_INSTRUMENT_IP), c.link);
+        });
+    }
+}
+
+TEST_F(IpSetTest, ConnectStoresTheLinkAndHandsAddressPortAndProtocolToTheCaller) {
+    for (const char* protocol : {static_cast<const char*>(nullptr), "UDP"}) {
+        SCOPED_TRACE(protocol ? protocol : "no TCPorUDP key");
+        // A section without the port: the key is written as "Port".
+        ASSERT_TRUE(
+            platform::WritePrivateProfileString("IPPORT", nullptr, nullptr, folder->IniPath()));
+        if (protocol) SetIni("IPPORT", "TCPorUDP", protocol);
+        COTDRIPSet dlg;
+        const int result = Run(dlg, [](COTDRIPSet& d) {
+            d.SetItemText(Ids::IDC_LINK_ADDRESS, "192.168.1.85");
+            d.Click(Ids::IDC_CONNECT);
+        });
+        EXPECT_EQ(result, platform::IDOK);
+        EXPECT_EQ(dlg.m_dwLinkAddress, 0xC0A80155u);
+        EXPECT_EQ(dlg.m_nPort, 5888);
+        EXPECT_EQ(dlg.m_strTCPorUDP, "TCP");
+        EXPECT_EQ(Ini("IPPORT", "IP"), "192.168.1.85");
+        EXPECT_EQ(Ini("IPPORT", "TCPorUDP"), protocol ? protocol : "");
+        EXPECT_NE(IniBytes().find("Port=5888\r\n"), std::string::npos) << IniBytes();
+    }
+    EXPECT_TRUE(sim.Requests().empty());
+}
+
+TEST_F(IpSetTest, EnterConnectsWithTheTypedAddress) {
+    COTDRIPSet dlg;
+    EXPECT_EQ(Run(dlg,
+                  [](COTDRIPSet& d) {
+                      d.TypeAddressField(Ids::IDC_LINK_ADDRESS, 0, "10");
+                      d.TypeAddressField(Ids::IDC_LINK_ADDRESS, 1, "1");
+                      d.TypeAddressField(Ids::IDC_LINK_ADDRESS, 2, "2");
+                      d.TypeAddressField(Ids::IDC_LINK_ADDRESS, 3, "3");
+                      d.PressEnter();
+                  }),
+              platform::IDOK);
+    EXPECT_EQ(dlg.m_dwLinkAddress, 0x0A010203u);
+    EXPECT_EQ(Ini("IPPORT", "IP"), "10.1.2.3");
+}
+
+TEST_F(IpSetTest, LeavingWithoutConnectingWritesNothingAndKeepsTheConnection) {
+    const std::vector<std::pair<const char*, std::function<void(COTDRIPSet&)>>> ways = {
+        {"DisConnect", [](COTDRIPSet& d) { d.Click(Ids::IDC_DO_NOT_CONNECT); }},
+        {"Escape", [](COTDRIPSet& d) { d.PressEscape(); }},
+        {"close box", [](COTDRIPSet& d) { platform::WidgetOf(d)->close(); }},
+    };
+    SetIni("IPPORT", "IP", "192.168.1.49");
+    const std::string before = IniBytes();
+    for (const auto& [name, leave] : ways) {
+        SCOPED_TRACE(name);
+        COTDRIPSet dlg;
+        const int result = Run(
+            dlg,
+            [&](COTDRIPSet& d) {
+                d.SetItemText(Ids::IDC_LINK_ADDRESS, "10.1.1.1");
+                leave(d);
+            },
+            platform::IDOK);
+        EXPECT_EQ(result, platform::IDCANCEL);
+        EXPECT_EQ(IniBytes(), before);
+        EXPECT_EQ(theApp.m_Command.Handshake(), 1) << "the connection is still usable";
+    }
+}
+
+TEST_F(IpSetTest, WriteSendsThePaddedAddressesAfterTheHandshakeAndStoresThem) {
+    theApp.m_strModel = "SK7710";
+    Run([&](COTDRIPSet& d) {
+        SetNetworkBoxes(d, "10.0.0.5", "10.0.0.1", "255.0.0.0");
+        d.Click(Ids::IDC_WRITE_IP);
+    });
+    EXPECT_EQ(sim.Requests(),
+              (std::vector<std::string>{
+                  Request("0010HANDshake?"),
+                  Request("0260WIPAddr?010.000.000.005010.000.000.001255.000.000.000")}));
+    ExpectSetup("010.000.000.005", "010.000.000.001", "255.000.000.000");
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
+TEST_F(IpSetTest, AFailedWriteIsReportedAfterStoringAndSendsNoExit) {
+    struct Case {
+        const char* name;
+        std::function<void()> fault;
+        int language;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"wrong echo", [this] { Fail("0260", false); }, 0,
+         "Write the failure of the IPGatewayMask"},
+        {"silence", [this] { Fail("0260", true); }, 1, "写IP地址失败"},
+        {"the keyword as echo", [this] { Script("0260", "0260WIPAddr?"); }, 0, nullptr},
+    };
+    theApp.m_strModel = "RM5400";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetIni("IPPORTSETUP", "IPSetup", "");
+        theApp.m_nLanguage = c.language;
+        c.fault();
+        sim.ClearRequests();
+        messages.Clear();
+        Run([&](COTDRIPSet& d) {
+            SetNetworkBoxes(d, "10.0.0.5", "10.0.0.1", "255.0.0.0");
+            d.Click(Ids::IDC_WRITE_IP);
+        });
+        ExpectSetup("010.000.000.005", "010.000.000.001", "255.000.000.000");
+        EXPECT_EQ(messages.Texts(),
+                  c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+        EXPECT_EQ(Codes(), (std::vector<std::string>{"0010", "0260"}));
+        // A reply that never came must not spill into the next exchange.
+        theApp.m_Socket.StopComm();
+        ASSERT_TRUE(
+            theApp.m_Socket.ConnectTo("127.0.0.1", Port(), SOCKET_FAMILY_INET, SOCKET_TYPE_STREAM));
+    }
+}
+
+TEST_F(IpSetTest, WithoutAConnectionBothButtonsReportItAndChangeNothing) {
+    theApp.m_strModel = "SK7710";
+    theApp.m_Socket.StopComm();
+    SetIni("IPPORTSETUP", "IPSetup", "192.168.001.049");
+    const std::string before = IniBytes();
+    for (int language : {0, 1}) {
+        theApp.m_nLanguage = language;
+        messages.Clear();
+        Run([&](COTDRIPSet& d) {
+            SetNetworkBoxes(d, "10.0.0.5", "10.0.0.1", "255.0.0.0");
+            d.Click(Ids::IDC_WRITE_IP);
+            d.Click(Ids::IDC_READ_IP);
+            EXPECT_EQ(d.ItemText(Ids::IDC_INSTRUMENT_IP), "10.0.0.5");
+        });
+        const char* text = language ? "未能连接设备" : "Failed to connect to the device";
+        EXPECT_EQ(messages.Texts(), (std::vector<std::string>{text, text}));
+    }
+    EXPECT_EQ(IniBytes(), before);
+    EXPECT_TRUE(sim.Requests().empty());
+}
+
+TEST_F(IpSetTest, ReadShowsAndStoresWhatTheInstrumentHolds) {
+    struct Case {
+        std::string network;
+        const char* ip;
+        const char* gateway;
+        const char* mask;
+        const char* shown[3];
+    };
+    const Case cases[] = {
+        {"192.168.001.049192.168.001.002255.255.255.000",
+         "192.168.001.049",
+         "192.168.001.002",
+         "255.255.255.000",
+         {"192.168.1.49", "192.168.1.2", "255.255.255.0"}},
+        {"192.168.001.049192.1",
+         "192.168.001.049",
+         "192.1",
+         "",
+         {"192.168.1.49", "192.1.0.0", "0.0.0.0"}},
+        {"abc.def.ghi.jkl010.0x0.000.009255.255.2ZZ.000",
+         "abc.def.ghi.jkl",
+         "010.0x0.000.009",
+         "255.255.2ZZ.000",
+         {"0.0.0.0", "10.0.0.9", "255.255.2.0"}},
+    };
+    theApp.m_strModel = "SK7710";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.network);
+        sim.Update([&](otdrsim::InstrumentState& s) { s.network = c.network; });
+        sim.ClearRequests();
+        Run([&](COTDRIPSet& d) {
+            d.Click(Ids::IDC_READ_IP);
+            EXPECT_EQ(d.ItemText(Ids::IDC_INSTRUMENT_IP), c.shown[0]);
+            EXPECT_EQ(d.ItemText(Ids::IDC_GATEWAY), c.shown[1]);
+            EXPECT_EQ(d.ItemText(Ids::IDC_MASK), c.shown[2]);
+        });
+        ExpectSetup(c.ip, c.gateway, c.mask);
+        EXPECT_EQ(Codes(), (std::vector<std::string>{"0010", "0250"}));
+        EXPECT_EQ(messages.Count(), 0u);
+    }
+}
+
+TEST_F(IpSetTest, AFailedReadChangesNeitherTheBoxesNorTheIni) {
+    theApp.m_strModel = "SK7710";
+    SetIni("IPPORTSETUP", "IPSetup", "192.168.001.049");
+    const std::string before = IniBytes();
+    Fail("0250", false);
+    Run([&](COTDRIPSet& d) {
+        d.Click(Ids::IDC_READ_IP);
+        EXPECT_EQ(d.ItemText(Ids::IDC_INSTRUMENT_IP), "192.168.1.49");
+    });
+    EXPECT_EQ(messages.Texts(),
+              (std::vector<std::string>{"Read the failure of the IPGatewayMask"}));
+    EXPECT_EQ(IniBytes(), before);
+    EXPECT_EQ(Codes(), (std::vector<std::string>{"0010", "0250"}));
+}
+
+TEST_F(IpSetTest, TypedFieldsAreBroughtIntoTheirRanges) {
+    theApp.m_strModel = "SK7710";
+    Run([&](COTDRIPSet& d) {
+        struct Case {
+            int id;
+            int field;
+            const char* typed;
+            int expected;
+        };
+        const Case cases[] = {
+            {Ids::IDC_LINK_ADDRESS, 0, "0", 1},     {Ids::IDC_LINK_ADDRESS, 0, "230", 223},
+            {Ids::IDC_LINK_ADDRESS, 3, "255", 254}, {Ids::IDC_GATEWAY, 3, "0", 0},
+            {Ids::IDC_MASK, 0, "100", 128},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.id) + " field " + std::to_string(c.field) + " " +
+                         c.typed);
+            d.TypeAddressField(c.id, c.field, c.typed);
+            EXPECT_EQ(d.GetAddress(c.id)[c.field], c.expected);
+        }
+        d.SetItemText(Ids::IDC_MASK, "255.255.255.0");
+        d.TypeAddressField(Ids::IDC_MASK, 1, "254");
+        EXPECT_EQ(d.ItemText(Ids::IDC_MASK), "255.254.255.0") << "moving between fields";
+        d.KillFocus(Ids::IDC_MASK);
+        EXPECT_EQ(d.ItemText(Ids::IDC_MASK), "255.254.0.0");
+    });
+}
