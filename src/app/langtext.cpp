@@ -9,7 +9,8 @@ bool HasLangText(int lang) {
 std::string LangText(const LangTexts& texts, int lang) {
     if (!HasLangText(lang)) return {};
     const char* const byLang[] = {texts.en, texts.zh, texts.ru};
-    return byLang[lang];
+    // A language a text has no variant for (null) has none to show.
+    return byLang[lang] ? byLang[lang] : std::string();
 }
 
 std::string LangText(const LangTexts& texts) {
@@ -17,6 +18,7 @@ std::string LangText(const LangTexts& texts) {
 }
 
 void LangMessageBox(const LangTexts& texts, const std::string& tail, unsigned type) {
-    if (!HasLangText(theApp.m_nLanguage)) return;
-    platform::MessageBox(LangText(texts) + tail, {}, type);
+    const std::string text = LangText(texts);
+    if (text.empty()) return;
+    platform::MessageBox(text + tail, {}, type);
 }

@@ -9,6 +9,7 @@
 #include "platform/msgbox.h"
 
 // One text in the three languages: LangText({"Open", "打开", "открытый"}).
+// A null text: that language has none (LangText gives "", no box is shown).
 struct LangTexts {
     const char* en;
     const char* zh;

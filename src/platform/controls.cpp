@@ -651,6 +651,19 @@ void CWnd::LimitText(int id, int chars) {
         LimitTyping(c->lineEdit(), limit);
 }
 
+void CWnd::SetItemReadOnly(int id, bool readOnly) {
+    QWidget* w = m_state->Item(id);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) e->setReadOnly(readOnly);
+    if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) pe->setReadOnly(readOnly);
+}
+
+bool CWnd::IsItemReadOnly(int id) const {
+    QWidget* w = m_state->Item(id);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->isReadOnly();
+    if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) return pe->isReadOnly();
+    return false;
+}
+
 void CWnd::SetCheck(int id, int state) {
     auto* b = qobject_cast<QAbstractButton*>(m_state->Item(id));
     if (!b) return;

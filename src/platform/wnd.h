@@ -146,6 +146,9 @@ public:
     void MoveItem(int id, const Rect& rc);
     // Edits: the most characters the user may type (0: no limit).
     void LimitText(int id, int chars);
+    // Edits: the user may read but not change the text.
+    void SetItemReadOnly(int id, bool readOnly);
+    bool IsItemReadOnly(int id) const;
 
     // Check boxes and radio buttons.
     void SetCheck(int id, int state);

@@ -8,6 +8,7 @@
 #include "app/langtext.h"
 #include "app/verdanex.h"
 #include "controls/subnetmask.h"
+#include "core/models.h"
 #include "core/writefailure.h"
 #include "link/commandsupport.h"
 #include "platform/text.h"
@@ -74,10 +75,6 @@ constexpr FieldRanges kRanges[] = {
     {COTDRIPSet::IDC_MASK, {128, 0, 0, 0}, {255, 255, 255, 255}},
 };
 
-bool IsNetworkModel(const std::string& model) {
-    return model == "SK7710" || model == "RM5400";
-}
-
 }  // namespace
 
 std::string PaddedAddress(const std::string& dotted) {
@@ -122,7 +119,7 @@ bool COTDRIPSet::OnInitDialog() {
     SetItemText(IDC_GATEWAY, m_IpPortSetup.strGateWaySetup);
     SetItemText(IDC_MASK, m_IpPortSetup.strMASKSetup);
 
-    const bool network = IsNetworkModel(theApp.m_strModel);
+    const bool network = IsSkModel(theApp.m_strModel);
     for (int id : kNetworkControls) {
         ShowItem(id, network);
         EnableItem(id, network);

@@ -1,0 +1,293 @@
+// The version page: its control table, opening, the instrument exchanges and
+// the copy in [VERSION].
+#include "settings/pageversion.h"
+
+#include <initializer_list>
+
+#include "app/langtext.h"
+#include "app/verdanex.h"
+#include "core/models.h"
+#include "core/writefailure.h"
+
+using platform::Ctl;
+namespace Style = platform::Style;
+using P = Cpageversion;
+
+namespace {
+
+// One row per version: label on the left, box on the right; the four CPLD
+// boxes stand side by side.
+const platform::DialogTemplate& VersionTemplate() {
+    constexpr int kLabelX = 7, kLabelW = 88, kBoxX = 98, kBoxW = 112;
+    auto row = [](int i) { return 8 + 15 * i; };
+    static const platform::DialogTemplate kTemplate{
+        P::IDD,
+        "版本信息",
+        {220, 215},
+        {"MS Shell Dlg", 8},
+        {
+            {P::IDC_SERIAL_LABEL, Ctl::Static, "序列号：", {kLabelX, row(0) + 2, kLabelW, 8}},
+            {P::IDC_SERIAL, Ctl::Edit, "", {kBoxX, row(0), kBoxW, 12}},
+            {P::IDC_SOFTWARE_LABEL, Ctl::Static, "软件版本号：", {kLabelX, row(1) + 2, kLabelW, 8}},
+            {P::IDC_SOFTWARE, Ctl::Edit, "", {kBoxX, row(1), kBoxW, 12}, Style::ReadOnly},
+            {P::IDC_HARDWARE_LABEL, Ctl::Static, "硬件版本号：", {kLabelX, row(2) + 2, kLabelW, 8}},
+            {P::IDC_HARDWARE, Ctl::Edit, "", {kBoxX, row(2), kBoxW, 12}},
+            {P::IDC_DSP_LABEL, Ctl::Static, "DSP版本号：", {kLabelX, row(3) + 2, kLabelW, 8}},
+            {P::IDC_DSP, Ctl::Edit, "", {kBoxX, row(3), kBoxW, 12}, Style::ReadOnly},
+            {P::IDC_BIOS_LABEL, Ctl::Static, "BIOS版本号：", {kLabelX, row(4) + 2, kLabelW, 8}},
+            {P::IDC_BIOS, Ctl::Edit, "", {kBoxX, row(4), kBoxW, 12}, Style::ReadOnly},
+            {P::IDC_KERNEL_LABEL, Ctl::Static, "内核版本号：", {kLabelX, row(5) + 2, kLabelW, 8}},
+            {P::IDC_KERNEL, Ctl::Edit, "", {kBoxX, row(5), kBoxW, 12}, Style::ReadOnly},
+            {P::IDC_FPGA_LABEL, Ctl::Static, "FPGA版本号：", {kLabelX, row(6) + 2, kLabelW, 8}},
+            {P::IDC_FPGA, Ctl::Edit, "", {kBoxX, row(6), kBoxW, 12}},
+            {P::IDC_QT_LABEL, Ctl::Static, "QT版本号：", {kLabelX, row(7) + 2, kLabelW, 8}},
+            {P::IDC_QT, Ctl::Edit, "", {kBoxX, row(7), kBoxW, 12}, Style::ReadOnly},
+            {P::IDC_QUORLIX_LABEL,
+             Ctl::Static,
+             "Verdanex版本号：",
+             {kLabelX, row(8) + 2, kLabelW, 8}},
+            {P::IDC_QUORLIX, Ctl::Edit, "", {kBoxX, row(8), kBoxW, 12}},
+            {P::IDC_CPLD_LABEL, Ctl::Static, "CPLD版本号：", {kLabelX, row(9) + 2, kLabelW, 8}},
+            {P::IDC_CPLD1, Ctl::Edit, "", {kBoxX, row(9), 25, 12}},
+            {P::IDC_CPLD2, Ctl::Edit, "", {kBoxX + 29, row(9), 25, 12}},
+            {P::IDC_CPLD3, Ctl::Edit, "", {kBoxX + 58, row(9), 25, 12}},
+            {P::IDC_CPLD4, Ctl::Edit, "", {kBoxX + 87, row(9), 25, 12}},
+            {P::IDC_FILESYSTEM_LABEL,
+             Ctl::Static,
+             "文件系统版本号：",
+             {kLabelX, row(10) + 2, kLabelW, 8}},
+            {P::IDC_FILESYSTEM, Ctl::Edit, "", {kBoxX, row(10), kBoxW, 12}, Style::ReadOnly},
+            {P::IDC_MAC_LABEL, Ctl::Static, "MAC 地址：", {kLabelX, row(11) + 2, kLabelW, 8}},
+            {P::IDC_MAC, Ctl::Edit, "", {kBoxX, row(11), kBoxW, 12}},
+            {P::IDC_READ, Ctl::Button, "OTDR-->PC", {kBoxX, row(12) + 4, 54, 14}},
+            {P::IDC_WRITE, Ctl::Button, "PC-->OTDR", {kBoxX + 58, row(12) + 4, 54, 14}},
+        }};
+    return kTemplate;
+}
+
+constexpr LangTexts kConnectFailed{"Failed to connect to the device", "未能连接设备",
+                                   "Не удалось выполнить подключение устройств"};
+constexpr LangTexts kExitFailed{"Exit failure", "退出失败", "Выйти провал"};
+
+// The reads of one text each, in the order they go out.
+struct TextRead {
+    int box;
+    int (COTDRCommand::*read)(std::string*);
+    LangTexts failed;
+};
+const TextRead kReadsBeforeCpld[] = {
+    {P::IDC_SERIAL,
+     &COTDRCommand::ReadSerial,
+     {"Read the failure of the Serial Num", "读序列号失败", "Читать ровал Серийного номера"}},
+    {P::IDC_SOFTWARE,
+     &COTDRCommand::ReadSoftwareVersion,
+     {"Read the failure of the software version", "读软件版本号失败",
+      "Читать провал версии программного обеспечения"}},
+    {P::IDC_HARDWARE,
+     &COTDRCommand::ReadHardwareVersion,
+     {"Read the failure of the hardware version", "读硬件版本号失败",
+      "Читать провал Аппаратных версии"}},
+    {P::IDC_DSP,
+     &COTDRCommand::ReadDSPVersion,
+     {"Read the failure of the DSP version", "读DSP版本号失败", "Читать провал DSP версии"}},
+    {P::IDC_BIOS,
+     &COTDRCommand::ReadBIOSVersion,
+     {"Read the failure of the BIOS version", "读BIOS版本号失败", "Читать провал BIOS версии"}},
+    {P::IDC_KERNEL,
+     &COTDRCommand::ReadKernelVersion,
+     {"Read the failure of the kernel version", "读内核版本号失败", "Читать провал ядро версии"}},
+    {P::IDC_FPGA,
+     &COTDRCommand::ReadFPGAVersion,
+     {"Read the failure of the FPGA version", "读FPGA版本号失败", "Читать провал FPGA версии"}},
+    {P::IDC_QT,
+     &COTDRCommand::ReadQTVersion,
+     {"Read the failure of the QT version", "读QT版本号失败", "Читать провал QT версии"}},
+    {P::IDC_QUORLIX,
+     &COTDRCommand::ReadQuorlixVersion,
+     {"Read the failure of the Quorlix version", "读Quorlix版本号失败",
+      "Читать провал Инструмента версии"}},
+};
+constexpr LangTexts kCpldReadFailed{"Read the failure of the CPLD version", "读CPLD版本号失败",
+                                    "Читать провал CPLD версии"};
+constexpr LangTexts kFileSystemReadFailed{"Read the failure of the File System version",
+                                          "读文件系统版本号失败",
+                                          "Читать провал Файловой системы версии"};
+constexpr LangTexts kMacReadFailed{"Read the failure of the MAC address", "读MAC地址失败", nullptr};
+
+constexpr LangTexts kSerialWriteFailed{"Write the failure of the Serial Num", "写序列号失败",
+                                       nullptr};
+constexpr LangTexts kHardwareWriteFailed{"Write the failure of the hardware version",
+                                         "写硬件版本号失败", "Запись провал Аппаратных версии"};
+constexpr LangTexts kFpgaWriteFailed{"Write the failure of the FPGA version", "写FPGA版本号失败",
+                                     "Запись провал FPGA версии"};
+constexpr LangTexts kQuorlixWriteFailed{"Write the failure of the Quorlix version",
+                                        "写Quorlix版本号失败", "Запись провал Инструмента версии"};
+constexpr LangTexts kCpldWriteFailed{"Write the failure of the CPLD version", "写CPLD版本号失败",
+                                     "Запись провал CPLD версии"};
+
+// What only the plain models show, and what only the SK7710 family shows.
+constexpr int kPlainOnly[] = {P::IDC_DSP_LABEL, P::IDC_DSP,      P::IDC_CPLD_LABEL,
+                              P::IDC_CPLD1,     P::IDC_CPLD2,    P::IDC_CPLD3,
+                              P::IDC_CPLD4,     P::IDC_QT_LABEL, P::IDC_QT};
+constexpr int kSkOnly[] = {P::IDC_MAC_LABEL, P::IDC_MAC};
+
+}  // namespace
+
+Cpageversion::Cpageversion() : CPropertyPage(VersionTemplate()) {
+    OnClicked(IDC_READ, [this] { OnReadFromInstrument(); });
+    OnClicked(IDC_WRITE, [this] { OnWriteToInstrument(); });
+}
+
+bool Cpageversion::IsSkTrace() {
+    return IsSkModel(theApp.CurrentSlot().strModel);
+}
+
+bool Cpageversion::OnInitDialog() {
+    CPropertyPage::OnInitDialog();
+    const bool sk = IsSkTrace();
+    for (int id : kPlainOnly) {
+        ShowItem(id, !sk);
+        EnableItem(id, !sk);
+    }
+    for (int id : kSkOnly) {
+        ShowItem(id, sk);
+        EnableItem(id, sk);
+    }
+    SetItemReadOnly(IDC_FPGA, sk);
+    if (sk) {
+        OnReadFromInstrument();
+        // The MAC address shown is the one kept in [VERSION].
+        m_RecordData.ReadVersion(&m_VersionInfo);
+        SetItemText(IDC_MAC, m_VersionInfo.strMACAddress);
+        return true;
+    }
+    const VersionInfoRecord& r = m_VersionInfo;
+    for (auto [id, text] : {std::pair{IDC_SERIAL, &r.strSerial},
+                            {IDC_SOFTWARE, &r.strSoftwareVersion},
+                            {IDC_HARDWARE, &r.strHardwareVersion},
+                            {IDC_DSP, &r.strDSPVersion},
+                            {IDC_BIOS, &r.strBIOSVersion},
+                            {IDC_KERNEL, &r.strKernelVersion},
+                            {IDC_FPGA, &r.strFPGAVersion},
+                            {IDC_QUORLIX, &r.strQuorlixVersion},
+                            {IDC_QT, &r.strQTVersion},
+                            {IDC_CPLD1, &r.strCPLDVersion1},
+                            {IDC_FILESYSTEM, &r.strFileSystemVersion},
+                            {IDC_CPLD2, &r.strCPLDVersion2},
+                            {IDC_CPLD3, &r.strCPLDVersion3},
+                            {IDC_CPLD4, &r.strCPLDVersion4}})
+        SetItemText(id, *text);
+    return true;
+}
+
+void Cpageversion::OnReadFromInstrument() {
+    COTDRCommand& command = theApp.m_Command;
+    if (!command.Handshake()) {
+        LangMessageBox(kConnectFailed);
+        return;
+    }
+    for (const TextRead& r : kReadsBeforeCpld) {
+        std::string text;
+        if (!(command.*r.read)(&text)) {
+            LangMessageBox(r.failed);
+            return;
+        }
+        SetItemText(r.box, text);
+    }
+    std::string cpld[4];
+    if (!command.ReadCPLDVersion(&cpld[0], &cpld[1], &cpld[2], &cpld[3])) {
+        LangMessageBox(kCpldReadFailed);
+        return;
+    }
+    SetItemText(IDC_CPLD1, cpld[0]);
+    SetItemText(IDC_CPLD2, cpld[1]);
+    SetItemText(IDC_CPLD3, cpld[2]);
+    SetItemText(IDC_CPLD4, cpld[3]);
+    std::string fileSystem;
+    if (!command.ReadFileSystemVersion(&fileSystem)) {
+        LangMessageBox(kFileSystemReadFailed);
+        return;
+    }
+    SetItemText(IDC_FILESYSTEM, fileSystem);
+    if (IsSkTrace()) {
+        std::string mac;
+        if (command.ReadMACAddress(&mac))
+            SetItemText(IDC_MAC, mac);
+        else
+            LangMessageBox(kMacReadFailed);
+    }
+    if (!command.Exit()) LangMessageBox(kExitFailed);
+}
+
+void Cpageversion::OnWriteToInstrument() {
+    COTDRCommand& command = theApp.m_Command;
+    if (!command.Handshake()) {
+        LangMessageBox(kConnectFailed);
+        return;
+    }
+    if (!command.WriteSerial(ItemText(IDC_SERIAL))) {
+        LangMessageBox(kSerialWriteFailed);
+        return;
+    }
+    if (!command.WriteHardwareVersion(ItemText(IDC_HARDWARE))) {
+        LangMessageBox(kHardwareWriteFailed);
+        return;
+    }
+    if (!command.WriteFPGAVersion(ItemText(IDC_FPGA))) {
+        LangMessageBox(kFpgaWriteFailed);
+        return;
+    }
+    if (!command.WriteQuorlixVersion(ItemText(IDC_QUORLIX))) LangMessageBox(kQuorlixWriteFailed);
+    // Four texts of four characters; one that does not fit is refused, naming
+    // it, before anything goes out.
+    if (!command.WriteCPLDVersion(ItemText(IDC_CPLD1), ItemText(IDC_CPLD2), ItemText(IDC_CPLD3),
+                                  ItemText(IDC_CPLD4))) {
+        LangMessageBox(kCpldWriteFailed);
+        return;
+    }
+    // A MAC text of the wrong form is refused by the command with its own
+    // message; the exit command follows either way.
+    if (IsSkTrace()) command.WriteMACAddress(ItemText(IDC_MAC));
+    if (!command.Exit()) LangMessageBox(kExitFailed);
+}
+
+void Cpageversion::SaveToIni() {
+    VersionInfoRecord& r = m_VersionInfo;
+    r.strSerial = ItemText(IDC_SERIAL);
+    r.strSoftwareVersion = ItemText(IDC_SOFTWARE);
+    r.strHardwareVersion = ItemText(IDC_HARDWARE);
+    r.strDSPVersion = ItemText(IDC_DSP);
+    r.strBIOSVersion = ItemText(IDC_BIOS);
+    r.strKernelVersion = ItemText(IDC_KERNEL);
+    r.strFPGAVersion = ItemText(IDC_FPGA);
+    r.strQuorlixVersion = ItemText(IDC_QUORLIX);
+    r.strQTVersion = ItemText(IDC_QT);
+    r.strCPLDVersion1 = ItemText(IDC_CPLD1);
+    r.strCPLDVersion2 = ItemText(IDC_CPLD2);
+    r.strCPLDVersion3 = ItemText(IDC_CPLD3);
+    r.strCPLDVersion4 = ItemText(IDC_CPLD4);
+    r.strFileSystemVersion = ItemText(IDC_FILESYSTEM);
+    if (IsSkTrace()) {
+        r.strMACAddress = ItemText(IDC_MAC);
+    } else {
+        // This page shows no MAC address for these models: the stored one
+        // stays as it is.
+        VersionInfoRecord stored;
+        m_RecordData.ReadVersion(&stored);
+        r.strMACAddress = stored.strMACAddress;
+    }
+    if (!m_RecordData.WriteVersion(r)) ReportWriteFailure(m_RecordData.GetIniPath());
+}
+
+void Cpageversion::OnOK() {
+    SaveToIni();
+    CPropertyPage::OnOK();
+}
+
+bool Cpageversion::OnApply() {
+    // The page's own OK step, not OnOK again: one store, and one report if
+    // it fails.
+    SaveToIni();
+    CPropertyPage::OnOK();
+    return true;
+}
