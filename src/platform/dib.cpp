@@ -4,6 +4,7 @@
 #include "platform/dib.h"
 
 #include <QImage>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -181,6 +182,58 @@ CBitmap DibToBitmap(const Dib& dib) {
         for (int x = 0; x < w; ++x) dst[x] = PixelAt(dib, src, x);
     }
     return BitmapFromImage(image);
+}
+
+CBitmap CreateDIBitmap(const BITMAPINFOHEADER& bmih, std::span<const std::uint8_t> bits) {
+    Dib dib;
+    dib.header = bmih;
+    if (dib.Width() <= 0 || dib.Height() <= 0 || !KnownBitCount(bmih.biBitCount) ||
+        bmih.biCompression != BI_RGB)
+        return {};
+    const std::uint64_t need = DibRowBytes(bmih) * static_cast<std::uint64_t>(dib.Height());
+    if (bits.size() < need) return {};
+    dib.bits.assign(bits.begin(), bits.begin() + static_cast<std::ptrdiff_t>(need));
+    return DibToBitmap(dib);
+}
+
+int GetDIBits(const CBitmap& bitmap, int startScan, int scanLines, std::span<std::uint8_t> bits,
+              const BITMAPINFOHEADER& bmih) {
+    const int bpp = bmih.biBitCount;
+    if ((bpp != 16 && bpp != 24 && bpp != 32) || bmih.biCompression != BI_RGB ||
+        bmih.biWidth <= 0 || bmih.biHeight == 0 || bmih.biHeight == INT32_MIN || startScan < 0 ||
+        scanLines <= 0)
+        return 0;
+    const std::uint64_t row = DibRowBytes(bmih);
+    if (bits.size() < row * static_cast<std::uint64_t>(scanLines)) return 0;
+    const QImage image = BitmapToImage(bitmap).convertToFormat(QImage::Format_RGB32);
+    if (image.isNull()) return 0;
+    const bool bottomUp = bmih.biHeight > 0;
+    const int height = bottomUp ? bmih.biHeight : -bmih.biHeight;
+    const int width = std::min(bmih.biWidth, image.width());
+    std::fill(bits.begin(), bits.begin() + static_cast<std::ptrdiff_t>(row * scanLines), 0);
+    for (int r = 0; r < scanLines; ++r) {
+        const int line = startScan + r;
+        // The picture's row that this line of the described bitmap shows.
+        const int y = bottomUp ? height - 1 - line : line;
+        if (y < 0 || y >= image.height() || line >= height) continue;
+        const QRgb* src = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        std::uint8_t* dst = bits.data() + row * static_cast<std::uint64_t>(r);
+        for (int x = 0; x < width; ++x) {
+            const QRgb p = src[x];
+            if (bpp == 16) {
+                const unsigned v =
+                    ((qRed(p) >> 3) << 10) | ((qGreen(p) >> 3) << 5) | (qBlue(p) >> 3);
+                dst[2 * x] = static_cast<std::uint8_t>(v & 0xFF);
+                dst[2 * x + 1] = static_cast<std::uint8_t>(v >> 8);
+            } else {
+                std::uint8_t* d = dst + x * (bpp / 8);
+                d[0] = static_cast<std::uint8_t>(qBlue(p));
+                d[1] = static_cast<std::uint8_t>(qGreen(p));
+                d[2] = static_cast<std::uint8_t>(qRed(p));
+            }
+        }
+    }
+    return scanLines;
 }
 
 }  // namespace platform

@@ -67,4 +67,19 @@ std::optional<Dib> ReadDibFile(const std::string& strPath);
 // The bitmap's pixels as a memory bitmap (top row first).
 CBitmap DibToBitmap(const Dib& dib);
 
+// A memory bitmap made from the rows of a bitmap described by bmih (1 to 32
+// bits, BI_RGB; bottom-up for a positive height, so the first row in bits is
+// the picture's bottom row). Empty when bits holds fewer rows than bmih
+// describes.
+CBitmap CreateDIBitmap(const BITMAPINFOHEADER& bmih, std::span<const std::uint8_t> bits);
+
+// Reads scanLines rows of bitmap, from row startScan, into bits in the
+// format bmih describes: 16 bits (5 bits each of red, green and blue, blue
+// lowest, bit 15 zero), 24 or 32 bits, BI_RGB, each row padded to 4 bytes.
+// Rows count from the bottom for a positive height, from the top for a
+// negative one; what lies beyond the bitmap stays zero. The number of rows
+// read; 0 when the format is not one of these or bits is too small.
+int GetDIBits(const CBitmap& bitmap, int startScan, int scanLines, std::span<std::uint8_t> bits,
+              const BITMAPINFOHEADER& bmih);
+
 }  // namespace platform

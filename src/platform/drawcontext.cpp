@@ -308,6 +308,7 @@ struct CDC::Impl {
     COLORREF bkColor = RGB(255, 255, 255);
     int bkMode = OPAQUE;
     CPoint pos;
+    int stretchMode = BLACKONWHITE;
 
     // Printing: a printer page (printer set) or an image page.
     bool printing = false;
@@ -484,6 +485,10 @@ int PointSizeToHeight(int nPointSize, int dpi) {
 
 CFont PointFont(const std::string& strFace, int nPointSize, int dpi) {
     return CFont{strFace, PointSizeToHeight(nPointSize, dpi), 0};
+}
+
+QFont QFontOf(const CFont& font) {
+    return MakeQFont(font);
 }
 
 CFont CreateFontIndirect(const LOGFONT& lf) {
@@ -1000,15 +1005,26 @@ namespace {
 // Draws the source rectangle of from stretched into the destination rectangle
 // without smoothing; QPainter leaves out the share of a source rectangle
 // that lies beyond the picture.
-void StretchImage(QPainter* p, const QRect& dst, const QImage& from, const QRect& src) {
+void StretchImage(QPainter* p, const QRect& dst, const QImage& from, const QRect& src,
+                  bool smooth = false) {
     p->save();
-    p->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
     p->setRenderHint(QPainter::Antialiasing, false);
     p->drawImage(QRectF(dst), from, QRectF(src));
     p->restore();
 }
 
 }  // namespace
+
+int CDC::SetStretchBltMode(int nMode) {
+    const int old = m_p->stretchMode;
+    if (nMode >= BLACKONWHITE && nMode <= HALFTONE) m_p->stretchMode = nMode;
+    return old;
+}
+
+int CDC::GetStretchBltMode() const {
+    return m_p->stretchMode;
+}
 
 bool CDC::StretchBlt(int x, int y, int nWidth, int nHeight, const CDC* pSrcDC, int xSrc, int ySrc,
                      int nSrcWidth, int nSrcHeight, std::uint32_t dwRop) {
@@ -1023,7 +1039,7 @@ bool CDC::StretchBlt(int x, int y, int nWidth, int nHeight, const CDC* pSrcDC, i
     QPainter* p = m_p->DrawPainter();
     if (!p) return true;
     StretchImage(p, QRect(dev.left, dev.top, dev.Width(), dev.Height()), from,
-                 QRect(xSrc, ySrc, nSrcWidth, nSrcHeight));
+                 QRect(xSrc, ySrc, nSrcWidth, nSrcHeight), m_p->stretchMode == HALFTONE);
     m_p->Touched();
     return true;
 }
@@ -1040,7 +1056,7 @@ int CDC::StretchDIBits(int x, int y, int nWidth, int nHeight, int xSrc, int ySrc
     // Rows of a bottom-up bitmap count from its bottom.
     const int top = dib.header.biHeight > 0 ? dib.Height() - ySrc - nSrcHeight : ySrc;
     StretchImage(p, QRect(dev.left, dev.top, dev.Width(), dev.Height()), bitmap.m_p->image,
-                 QRect(xSrc, top, nSrcWidth, nSrcHeight));
+                 QRect(xSrc, top, nSrcWidth, nSrcHeight), m_p->stretchMode == HALFTONE);
     m_p->Touched();
     return nSrcHeight;
 }

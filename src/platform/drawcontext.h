@@ -85,6 +85,9 @@ enum BackgroundMode : int { TRANSPARENT = 1, OPAQUE = 2 };
 enum DeviceCap : int { HORZRES = 8, VERTRES = 10, LOGPIXELSX = 88, LOGPIXELSY = 90 };
 enum MapMode : int { MM_TEXT = 1, MM_ANISOTROPIC = 8 };
 constexpr std::uint32_t SRCCOPY = 0x00CC0020;
+// Stretch modes: HALFTONE smooths a stretched picture, the others copy
+// pixels as they fall.
+enum StretchMode : int { BLACKONWHITE = 1, WHITEONBLACK = 2, COLORONCOLOR = 3, HALFTONE = 4 };
 
 // DrawText formats.
 enum : unsigned {
@@ -291,12 +294,17 @@ public:
     // below the last line. The result is the height of the text.
     int DrawText(const std::string& strText, CRect* rc, unsigned nFormat);
 
+    // How StretchBlt and StretchDIBits scale; the previous mode.
+    int SetStretchBltMode(int nMode);
+    int GetStretchBltMode() const;
+
     // Copies w x h pixels from (xSrc, ySrc) of pSrcDC to (x, y); parts outside
     // either picture are left out. Only SRCCOPY is known.
     bool BitBlt(int x, int y, int nWidth, int nHeight, const CDC* pSrcDC, int xSrc, int ySrc,
                 std::uint32_t dwRop = SRCCOPY);
     // Copies the source rectangle of pSrcDC's picture stretched into the
-    // destination rectangle, pixel by pixel without smoothing. The part of
+    // destination rectangle, pixel by pixel without smoothing (smoothed in
+    // the HALFTONE stretch mode). The part of
     // the source rectangle beyond the picture paints nothing over its share
     // of the destination. Only SRCCOPY is known.
     bool StretchBlt(int x, int y, int nWidth, int nHeight, const CDC* pSrcDC, int xSrc, int ySrc,

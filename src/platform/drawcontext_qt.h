@@ -2,6 +2,7 @@
 // The drawing context's meeting points with Qt, for the platform layer
 // (printing, windows) and for tests: a context over a painter that someone
 // else owns, and the pixels of bitmaps and window surfaces as images.
+#include <QFont>
 #include <QImage>
 
 #include "platform/drawcontext.h"
@@ -28,6 +29,10 @@ CBitmap SelectedBitmap(const CDC& dc);
 // A copy of what the program has drawn into a window (a null image before
 // anything was drawn into it).
 QImage WindowSurfaceImage(HWND hWnd);
+
+// The Qt font a logical font draws with (a positive height is the cell
+// height, a negative one the character height, in pixels).
+QFont QFontOf(const CFont& font);
 
 // Qt colours for platform colours.
 inline QRgb ToQRgb(COLORREF cr) {

@@ -48,8 +48,11 @@ FileDialogResult RealChooser(const FileDialogCall& call) {
         QString f = QFileDialog::getSaveFileName(parent, title, start, QtFilter(call.filter),
                                                  nullptr, options);
         if (!f.isEmpty()) {
-            if (!call.defExt.empty() && QFileInfo(f).suffix().isEmpty())
-                f += "." + QString::fromStdString(call.defExt);
+            // A default extension may come as "bmp", "*.bmp" or "(*.bmp)".
+            QString ext = QString::fromStdString(call.defExt);
+            ext.remove('(').remove(')').remove('*');
+            while (ext.startsWith('.')) ext.remove(0, 1);
+            if (!ext.isEmpty() && QFileInfo(f).suffix().isEmpty()) f += "." + ext;
             chosen << f;
         }
     }

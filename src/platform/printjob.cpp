@@ -72,6 +72,17 @@ bool CPrintJob::StartDoc(const std::string& strDocName, const std::string& strPd
     return false;
 }
 
+bool CPrintJob::StartDocOnDefaultPrinter(const std::string& strDocName, int dpi) {
+    if (m_p->dc || !HasDefaultPrinter()) return false;
+    DEVMODE dm = DefaultPrinterSettings();
+    if (!dm.strOutputFile.empty() && dpi > 0) dm.dmPrintQuality = dpi;
+    if (dm.strOutputFile.empty() && dm.dmDeviceName.empty()) return false;
+    Open(dm);
+    if (StartDoc(strDocName)) return true;
+    m_p->dc.reset();
+    return false;
+}
+
 bool CPrintJob::StartPage() {
     if (!m_p->started) return false;
     if (m_p->pages++ > 0) return m_p->printer.newPage();
@@ -88,6 +99,15 @@ bool CPrintJob::EndDoc() {
     if (!m_p->started) return false;
     m_p->started = false;
     return m_p->painter.end();
+}
+
+void CPrintJob::AbortDoc() {
+    if (!m_p->dc) return;
+    m_p->dc.reset();
+    if (!m_p->started) return;
+    m_p->started = false;
+    m_p->printer.abort();
+    m_p->painter.end();
 }
 
 CDC* CPrintJob::GetDC() {

@@ -47,9 +47,15 @@ public:
     // strPdfPath the pages go into that PDF file; a file is printed at dpi
     // pixels per inch (0: the settings' resolution).
     bool StartDoc(const std::string& strDocName, const std::string& strPdfPath, int dpi = 600);
+    // Open with the default printer's own settings (its paper and
+    // orientation, whatever the application's settings say) and StartDoc;
+    // false when there is no default printer or it cannot be opened.
+    bool StartDocOnDefaultPrinter(const std::string& strDocName, int dpi = 600);
     bool StartPage();
     bool EndPage();
     bool EndDoc();
+    // Ends the job without finishing it: the printer drops what it has.
+    void AbortDoc();
     // The job's context from Open to EndDoc, else null.
     CDC* GetDC();
     // The file the pages go into (empty for a printer).

@@ -78,6 +78,10 @@ DEVMODE GetAppPrinterSettings() {
     return *Settings();
 }
 
+DEVMODE DefaultPrinterSettings() {
+    return FreshSettings();
+}
+
 void SetAppPrinterSettings(const DEVMODE& dm) {
     DEVMODE stored = dm;
     if (stored.dmOrientation != DMORIENT_LANDSCAPE) stored.dmOrientation = DMORIENT_PORTRAIT;

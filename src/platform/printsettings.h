@@ -43,6 +43,10 @@ std::string PaperKey(int nCode);
 DEVMODE GetAppPrinterSettings();
 void SetAppPrinterSettings(const DEVMODE& dm);
 
+// The default printer's own settings (its paper and orientation), whatever
+// the application's settings say.
+DEVMODE DefaultPrinterSettings();
+
 // The machine's default printer, empty when it has none.
 std::string DefaultPrinterName();
 bool HasDefaultPrinter();

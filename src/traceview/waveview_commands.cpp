@@ -94,11 +94,6 @@ void CWaveView::OnEventLimit() {
     }
 }
 
-void CWaveView::OnScreenPrinting() {
-    // The screen capture dialogs come with the remote operations; they are
-    // chosen by the connected instrument's model.
-}
-
 void CWaveView::OnBatchPrint() {}
 
 // --- Operations of later features ---------------------------------------

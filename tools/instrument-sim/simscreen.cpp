@@ -19,6 +19,8 @@ void RegisterScreenCommands(CommandTable& table) {
                   const ScreenState& screen = s.storage.screen;
                   size_t per = std::max<size_t>(1, screen.packetBytes);
                   unsigned count = static_cast<unsigned>((screen.image.size() + per - 1) / per);
+                  if (screen.announcedPackets >= 0)
+                      count = static_cast<unsigned>(screen.announcedPackets);
                   return EchoOf(r.keyword) + Hex(count, 1);
               });
     table.Add("1020SCREen:IMAGe:BMP:DATAs?",
@@ -26,12 +28,14 @@ void RegisterScreenCommands(CommandTable& table) {
                   const ScreenState& screen = s.storage.screen;
                   const std::string packNo = r.argument;
                   int p = HexNumber(packNo);
-                  if (p < 0) return NO_ANSWER;
+                  if (p < 0 || p == screen.silentPacket) return NO_ANSWER;
                   std::string data;
                   size_t per = std::max<size_t>(1, screen.packetBytes);
                   if (static_cast<size_t>(p) * per < screen.image.size())
                       data = screen.image.substr(static_cast<size_t>(p) * per, per);
-                  return EchoOf(r.keyword) + packNo + Hex(static_cast<unsigned>(data.size()), 4) +
+                  const std::string echoed =
+                      p == screen.otherNumberPacket ? Hex(static_cast<unsigned>(p + 1), 4) : packNo;
+                  return EchoOf(r.keyword) + echoed + Hex(static_cast<unsigned>(data.size()), 4) +
                          data;
               });
     table.Add("1021SCREen:IMAGe:BMP:WDATAs?", RequestForm::Frame, {},

@@ -7,28 +7,31 @@
 #include "platform/text.h"
 
 namespace otdrsim {
-namespace {
 
-// A 320 x 240 picture of 16-bit pixels (RGB565, little-endian): 150 packets.
-std::string MakeScreen() {
-    constexpr int WIDTH = 320;
-    constexpr int HEIGHT = 240;
+std::string ScreenPattern(int width, int height, int bytesPerPixel) {
     std::string image;
-    image.reserve(WIDTH * HEIGHT * 2);
-    for (int y = 0; y < HEIGHT; ++y) {
-        for (int x = 0; x < WIDTH; ++x) {
-            unsigned r = static_cast<unsigned>(x * 31 / (WIDTH - 1));
-            unsigned g = static_cast<unsigned>(y * 63 / (HEIGHT - 1));
+    if (width < 2 || height < 2) return image;
+    image.reserve(static_cast<size_t>(width) * static_cast<size_t>(height) *
+                  static_cast<size_t>(bytesPerPixel));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            unsigned r = static_cast<unsigned>(x * 31 / (width - 1));
+            unsigned g = static_cast<unsigned>(y * 63 / (height - 1));
             unsigned b = static_cast<unsigned>((x + y) % 32);
-            uint16_t pixel = static_cast<uint16_t>((r << 11) | (g << 5) | b);
-            image += static_cast<char>(pixel & 0xFF);
-            image += static_cast<char>(pixel >> 8);
+            if (bytesPerPixel == 4) {
+                image += static_cast<char>(b << 3);
+                image += static_cast<char>(g << 2);
+                image += static_cast<char>(r << 3);
+                image += '\0';
+            } else {
+                uint16_t pixel = static_cast<uint16_t>((r << 11) | (g << 5) | b);
+                image += static_cast<char>(pixel & 0xFF);
+                image += static_cast<char>(pixel >> 8);
+            }
         }
     }
     return image;
 }
-
-}  // namespace
 
 std::string FileBytes(size_t size, unsigned seed) {
     std::string bytes(size, '\0');
@@ -105,7 +108,8 @@ std::string DistancePacketTable() {
 
 StorageState MakeStorage() {
     StorageState s;
-    s.screen.image = MakeScreen();
+    // A 320 x 240 picture of 16-bit pixels: 150 packets.
+    s.screen.image = ScreenPattern(320, 240, 2);
 
     SimFolder traces{"/mnt/sdcard/OTDR", {}};
     traces.files.push_back({"T3000.SOR", FileBytes(3000, 1)});

@@ -26,6 +26,12 @@ struct ScreenState {
     // Packets received from the program, by packet number: the data bytes
     // of each upload frame.
     std::map<int, std::string> uploaded;
+    // Faults: the packet count announced instead of the picture's own (-1:
+    // the picture's), a packet request left unanswered, and a packet
+    // answered with the number of the packet after it (-1: none).
+    int announcedPackets = -1;
+    int silentPacket = -1;
+    int otherNumberPacket = -1;
 };
 
 struct FileSystemState {
@@ -96,6 +102,11 @@ struct StorageState {
 
 // size bytes of a file's content, the same for the same seed.
 std::string FileBytes(size_t size, unsigned seed);
+// A test pattern of width x height pixels, rows from the top, each row from
+// the left: 2 bytes per pixel as RGB565 (low byte first) or 4 bytes as
+// blue, green, red and a zero byte. Red grows along a row, green down the
+// rows, blue with their sum.
+std::string ScreenPattern(int width, int height, int bytesPerPixel);
 // The row or set the instrument answers for a key it holds nothing for.
 std::string DefaultRespondRow(const std::string& key);
 std::string DefaultSpliceSet(const std::string& key);

@@ -1,0 +1,16 @@
+// The Tool menu's "Print OTDR Screen": the screen-capture dialog of the
+// connected instrument's model.
+#include "app/verdanex.h"
+#include "remote/screenprinting.h"
+#include "remote/screenprintingsk7730.h"
+#include "traceview/waveview.h"
+
+void CWaveView::OnScreenPrinting() {
+    if (theApp.m_strModel == "SK7710" || theApp.m_strModel == "RM5400") {
+        CScreenPrintingSK7730 dlg(nullptr);
+        dlg.DoModal();
+    } else {
+        CScreenPrinting dlg(nullptr);
+        dlg.DoModal();
+    }
+}
