@@ -13,6 +13,7 @@
 #include "core/tracerecords.h"
 #include "link/otdrcommand.h"
 #include "link/socketinterface.h"
+#include "platform/thread.h"
 
 class CWaveView;
 class CEventView;
@@ -43,7 +44,8 @@ struct AppState {
     uint8_t m_byCurSlot = 0;
     uint8_t m_bySavedSlot = 0;
     uint8_t m_byComboIndex = 0;
-    int m_bAutoAmendBusy = 0;
+    // Set while the port-reflection worker runs; that worker clears it.
+    platform::SharedInt m_bAutoAmendBusy = 0;
     CEventView* m_pEventView = nullptr;
     CWaveView* m_pWaveView = nullptr;
     int m_bTwoPerPage = 0;

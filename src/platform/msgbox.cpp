@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/thread.h"
+
 namespace platform {
 namespace {
 std::mutex g_mutex;
@@ -22,6 +24,7 @@ int DefaultAnswer(unsigned type) {
 }
 
 int MessageBox(const std::string& text, const std::string& caption, unsigned type) {
+    CheckGuiThread("message box");
     MessageBoxHandler handler;
     {
         std::lock_guard<std::mutex> lock(g_mutex);

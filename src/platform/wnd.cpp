@@ -11,6 +11,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "platform/thread.h"
 #include "platform/timing.h"
 #include "platform/wnd_p.h"
 
@@ -63,6 +64,7 @@ void WndState::ReleaseWidget() {
 }
 
 const WndState::Child* WndState::FindChild(int id) const {
+    CheckGuiThread("control");
     for (const auto& c : children)
         if (c.id == id) return &c;
     return nullptr;
@@ -170,6 +172,7 @@ void CWnd::OnSize(int, int) {}
 // --- the window itself -----------------------------------------------------
 
 void CWnd::SetWindowText(const std::string& text) {
+    CheckGuiThread("window");
     if (m_state->isControl && m_state->parent) {
         m_state->parent->SetItemText(m_state->ctrlId, text);
         return;
@@ -178,19 +181,23 @@ void CWnd::SetWindowText(const std::string& text) {
 }
 
 std::string CWnd::GetWindowText() const {
+    CheckGuiThread("window");
     if (m_state->isControl && m_state->parent) return m_state->parent->ItemText(m_state->ctrlId);
     return m_state->widget ? m_state->widget->windowTitle().toStdString() : std::string();
 }
 
 void CWnd::EnableWindow(bool enable) {
+    CheckGuiThread("window");
     if (m_state->widget) m_state->widget->setEnabled(enable);
 }
 
 bool CWnd::IsWindowEnabled() const {
+    CheckGuiThread("window");
     return m_state->widget && m_state->widget->isEnabled();
 }
 
 void CWnd::ShowWindow(int cmd) {
+    CheckGuiThread("window");
     QWidget* w = m_state->widget;
     if (!w) return;
     switch (cmd) {

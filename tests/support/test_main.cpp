@@ -9,6 +9,7 @@
 
 #include "app/langfile.h"
 #include "platform/msgbox.h"
+#include "platform/thread.h"
 #include "support/guiscript.h"
 
 int main(int argc, char** argv) {
@@ -22,6 +23,9 @@ int main(int argc, char** argv) {
         return platform::DefaultAnswer(call.type);
     });
     InstallUnscriptedGuiFailures();
+    // Windows and message boxes belong to the GUI thread alone.
+    platform::SetOffGuiThreadHandler(
+        [](const char* what) { ADD_FAILURE() << "A " << what << " call ran off the GUI thread"; });
     // Dialogs take their texts from the language file, as at start-up.
     InstallDialogTexts();
     return RUN_ALL_TESTS();
