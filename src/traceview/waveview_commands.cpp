@@ -109,7 +109,6 @@ void CWaveView::OnUsbDownload() {}
 void CWaveView::OnZeroBmpRespond() {}
 void CWaveView::SaveTraceText() {}
 void CWaveView::OnReadOtdrFile() {}
-void CWaveView::OnAutoAmend() {}
 void CWaveView::OnSheet() {}
 
 // --- Language ---------------------------------------------------------------

@@ -1,0 +1,18 @@
+// The automatic calibration dialog, opened from the trace window's menu for
+// traces of the SK7710 family only.
+#include "app/langtext.h"
+#include "app/verdanex.h"
+#include "calibration/autoamend.h"
+#include "core/models.h"
+#include "traceview/waveview.h"
+
+void CWaveView::OnAutoAmend() {
+    if (!IsSkModel(theApp.CurrentSlot().strModel)) {
+        // Nothing is shown in Russian or the other languages.
+        if (theApp.m_nLanguage == 0 || theApp.m_nLanguage == 1)
+            LangMessageBox({"This machine has not the functiomn.", "本机无此功能。", ""});
+        return;
+    }
+    CAutoAmend dlg(nullptr);
+    dlg.DoModal();
+}

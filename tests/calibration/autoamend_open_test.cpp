@@ -1,0 +1,78 @@
+// The trace window's command 32872 opens the automatic calibration dialog for
+// traces of the SK7710 family only.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/commandids.h"
+#include "app/mainfrm.h"
+#include "app/verdanex.h"
+#include "calibration/autoamend.h"
+#include "support/guiscript.h"
+#include "support/messagelog.h"
+#include "support/startedprogram.h"
+#include "support/tempfolder.h"
+
+namespace {
+
+class AutoAmendCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetApp();
+        ASSERT_TRUE(StartProgram(gui));
+        messages.Clear();
+    }
+    void TearDown() override {
+        gui.reset();
+        ResetApp();
+    }
+
+    TempProgramFolder folder;
+    MessageLog messages;
+    std::unique_ptr<platform::CWinApp> gui;
+};
+
+}  // namespace
+
+TEST_F(AutoAmendCommandTest, OpensForTheFamilysModelsOnly) {
+    struct Case {
+        const char* model;
+        int language;
+        bool opens;
+        const char* message;
+    };
+    for (const Case& c : {Case{"SK7710", 0, true, ""}, Case{"RM5400", 1, true, ""},
+                          Case{"RM5100", 0, false, "This machine has not the functiomn."},
+                          Case{"sk7710", 1, false, "本机无此功能。"}, Case{"", 2, false, ""},
+                          Case{"SK7710 ", 3, false, ""}}) {
+        SCOPED_TRACE(c.model);
+        messages.Clear();
+        theApp.CurrentSlot().strModel = c.model;
+        theApp.m_nLanguage = c.language;
+        ModalDriver driver;
+        if (c.opens)
+            driver.Then([](platform::CDialog& d) {
+                EXPECT_EQ(d.ItemText(autoamend::IDC_SETUP_PARAM), "1050");
+            });
+        EXPECT_TRUE(theApp.m_pMainWnd->RouteCommand(ID_AUTO_AMEND));
+        EXPECT_EQ(driver.SeenIds(),
+                  c.opens ? std::vector<int>{autoamend::IDD} : std::vector<int>{});
+        EXPECT_EQ(messages.Texts(),
+                  c.message[0] ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+    }
+}
+
+TEST_F(AutoAmendCommandTest, TakesItsTextsFromTheLanguageFile) {
+    theApp.CurrentSlot().strModel = "SK7710";
+    ModalDriver driver;
+    driver.Then([](platform::CDialog& d) {
+        EXPECT_EQ(d.GetWindowText(), "Calibration");
+        EXPECT_EQ(d.ItemText(autoamend::IDC_AMEND_GROUP), "Test Parameters Calibration");
+        EXPECT_EQ(d.ItemText(autoamend::IDC_DEFAULT), "Default Setting");
+        EXPECT_EQ(d.ItemText(autoamend::IDC_AMEND_STOP), "Stop");
+        // Set empty as it opens, whatever the file says.
+        EXPECT_EQ(d.ItemText(autoamend::IDC_AMEND_STATUS), "");
+        EXPECT_EQ(d.ItemText(autoamend::IDC_WRITE_SETUP), "PC->OTDR");
+    });
+    theApp.m_pMainWnd->RouteCommand(ID_AUTO_AMEND);
+}
