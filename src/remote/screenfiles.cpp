@@ -127,6 +127,33 @@ int ReadScreenBufferFromFile(const std::string& path, std::span<std::uint8_t> bu
     return 1;
 }
 
+platform::CFont SetScreenTitleFont(platform::CStatic& title) {
+    platform::LOGFONT lf;
+    lf.lfHeight = 20;
+    lf.lfWeight = 400;
+    lf.lfItalic = true;
+    lf.lfCharSet = 134;
+    lf.lfOutPrecision = 3;
+    lf.lfClipPrecision = 2;
+    lf.lfQuality = 1;
+    lf.lfPitchAndFamily = 2;
+    lf.lfFaceName = "Times New Roman";
+    platform::CFont font = platform::CreateFontIndirect(lf);
+    title.SetFont(font);
+    return font;
+}
+
+void ShowScreenPictureCentred(platform::CWnd& dlg, platform::CStatic& picture, int pictureId,
+                              const platform::CBitmap& bitmap) {
+    picture.SetBitmap(bitmap);
+    if (bitmap.IsNull()) return;
+    const platform::CSize size = bitmap.GetSize();
+    const platform::Rect client = dlg.GetClientRect();
+    dlg.MoveItem(pictureId,
+                 platform::Rect::FromXYWH((client.Width() - size.cx) / 2,
+                                          (client.Height() - size.cy) / 2, size.cx, size.cy));
+}
+
 void SaveScreenPicture(const platform::CStatic& picture) {
     const platform::CBitmap bitmap = picture.GetBitmap();
     if (bitmap.IsNull()) {

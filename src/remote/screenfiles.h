@@ -10,7 +10,17 @@
 
 #include "platform/ctl_static.h"
 #include "platform/drawcontext.h"
+#include "platform/wnd.h"
 #include "remote/screencapture.h"
+
+// The title line's font: italic "Times New Roman" whose height 20 is the
+// cell height in pixels. The font is returned for the dialog to keep.
+platform::CFont SetScreenTitleFont(platform::CStatic& title);
+
+// Shows bitmap in the picture control pictureId of dlg, at the bitmap's own
+// size and centred in the dialog; a null bitmap only clears the control.
+void ShowScreenPictureCentred(platform::CWnd& dlg, platform::CStatic& picture, int pictureId,
+                              const platform::CBitmap& bitmap);
 
 // Writes bitmap as a BMP file of 16 bits per pixel (5 bits each of red,
 // green and blue, blue lowest), bottom row first, rows padded to 4 bytes,

@@ -20,19 +20,7 @@ bool CScreenPrinting::OnInitDialog() {
     platform::CDialog::OnInitDialog();
     m_stcTitle.SubclassDlgItem(IDC_TITLE, this);
     m_stcPicture.SubclassDlgItem(IDC_PICTURE, this);
-    // Height 20 is the cell height in pixels.
-    platform::LOGFONT lf;
-    lf.lfHeight = 20;
-    lf.lfWeight = 400;
-    lf.lfItalic = true;
-    lf.lfCharSet = 134;
-    lf.lfOutPrecision = 3;
-    lf.lfClipPrecision = 2;
-    lf.lfQuality = 1;
-    lf.lfPitchAndFamily = 2;
-    lf.lfFaceName = "Times New Roman";
-    m_font = platform::CreateFontIndirect(lf);
-    m_stcTitle.SetFont(m_font);
+    m_font = SetScreenTitleFont(m_stcTitle);
     OnCtlColor();
 
     std::string strPackSum;
@@ -53,13 +41,7 @@ void CScreenPrinting::OnCtlColor() {
 }
 
 void CScreenPrinting::ShowCentred(const platform::CBitmap& bitmap) {
-    m_stcPicture.SetBitmap(bitmap);
-    if (bitmap.IsNull()) return;
-    const platform::CSize size = bitmap.GetSize();
-    const platform::Rect client = GetClientRect();
-    MoveItem(IDC_PICTURE,
-             platform::Rect::FromXYWH((client.Width() - size.cx) / 2,
-                                      (client.Height() - size.cy) / 2, size.cx, size.cy));
+    ShowScreenPictureCentred(*this, m_stcPicture, IDC_PICTURE, bitmap);
 }
 
 void CScreenPrinting::OnCapture() {
