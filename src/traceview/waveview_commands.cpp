@@ -79,11 +79,6 @@ void CWaveView::OnWaveInformation() {
     dlg.DoModal();
 }
 
-void CWaveView::OnLink() {
-    platform::Sleep(1000);
-    ConnectInstrument();
-}
-
 void CWaveView::OnEventLimit() {
     if (IsSkModel(theApp.CurrentSlot().strModel)) {
         CPagelimitSK7710 dlg(this);
@@ -100,8 +95,7 @@ void CWaveView::OnBatchPrint() {}
 
 // Markers, zoom and the index entry: waveview_markers.cpp; the event
 // analysis, the threshold pass and event editing: waveview_events.cpp; the
-// response table editors: waveview_respond.cpp.
-void CWaveView::ConnectInstrument() {}
+// response table editors: waveview_respond.cpp; connecting: waveview_link.cpp.
 void CWaveView::OnZeroRespond() {}
 void CWaveView::OnTempRespond() {}
 void CWaveView::OnTerminal() {}

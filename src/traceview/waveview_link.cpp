@@ -1,0 +1,69 @@
+// The Tool menu's Connect and the toolbar's last button: the connection
+// dialog, then the old connection closed and the new one opened, the outcome
+// told, and the connected instrument's model recorded for the features that
+// choose their variant by it.
+#include <cstdint>
+#include <string>
+
+#include "app/langtext.h"
+#include "app/verdanex.h"
+#include "link/socketcomm.h"
+#include "platform/text.h"
+#include "platform/timing.h"
+#include "settings/otdripset.h"
+#include "traceview/waveview.h"
+
+namespace {
+
+constexpr LangTexts kConnectedText{"Succeed to connect OTDR!", "连接OTDR成功!",
+                                   "Удастся подключить OTDR!"};
+constexpr LangTexts kNotConnectedText{"Failed to connect OTDR!", "连接OTDR失败!",
+                                      "Не удалось подключиться OTDR!"};
+
+// The two model texts the package count names when the instrument does not
+// answer the model query.
+constexpr const char* kNewerModel = "RM6100";
+constexpr const char* kOlderModel = "RM5100";
+
+// An address whose first octet is the most significant byte, as dotted text.
+std::string DottedAddress(std::uint32_t address) {
+    return platform::Format("%u.%u.%u.%u", (address >> 24) & 0xFFu, (address >> 16) & 0xFFu,
+                            (address >> 8) & 0xFFu, address & 0xFFu);
+}
+
+}  // namespace
+
+void CWaveView::OnLink() {
+    platform::Sleep(1000);
+    ConnectInstrument();
+}
+
+void CWaveView::ConnectInstrument() {
+    COTDRIPSet m_dlgOTDRSet(this);
+    if (m_dlgOTDRSet.DoModal() != platform::IDOK) return;
+    const std::string m_IP = DottedAddress(m_dlgOTDRSet.m_dwLinkAddress);
+    const std::string m_Port = platform::Format("%d", m_dlgOTDRSet.m_nPort);
+    const std::string m_TCPorUDP = m_dlgOTDRSet.m_strTCPorUDP;
+    const int type = m_TCPorUDP == "UDP" ? SOCKET_TYPE_DGRAM : SOCKET_TYPE_STREAM;
+
+    theApp.m_Socket.StopComm();
+    const bool bSuccess = theApp.m_Socket.ConnectTo(m_IP, m_Port, SOCKET_FAMILY_INET, type);
+    if (!bSuccess) {
+        LangMessageBox(kNotConnectedText);
+        theApp.m_Socket.StopComm();
+        return;
+    }
+    // The model is asked only once the user has seen the outcome.
+    LangMessageBox(kConnectedText);
+    platform::Sleep(10);
+    std::string m_Modelname;
+    if (theApp.m_Command.ReadModelName(&m_Modelname)) {
+        theApp.m_strModel = m_Modelname;
+        return;
+    }
+    std::string strPackSum;
+    if (theApp.m_Command.ReadZeroRespondPacksum(&strPackSum))
+        theApp.m_strModel = theApp.m_Util.HexToInt(strPackSum) == 4 ? kNewerModel : kOlderModel;
+    else
+        theApp.m_strModel = kOlderModel;
+}

@@ -1,0 +1,181 @@
+// The connect command against the simulated instrument on 127.0.0.1: the
+// connection dialog answered with the simulator's port, the outcome told in
+// the program's language and the connected instrument's model recorded.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/commandids.h"
+#include "app/mainfrm.h"
+#include "platform/winapp.h"
+#include "settings/otdripset.h"
+#include "support/guiscript.h"
+#include "support/languagefolder.h"
+#include "support/messagelog.h"
+#include "support/simulatorfixture.h"
+#include "support/startedprogram.h"
+
+namespace {
+
+constexpr const char* kConnected = "Succeed to connect OTDR!";
+constexpr const char* kNotConnected = "Failed to connect OTDR!";
+
+class ConnectCommandTest : public SimulatorTest {
+protected:
+    void SetUp() override {
+        SimulatorTest::SetUp();
+        ResetApp();
+        folder = std::make_unique<LanguageFolder>("English");
+        ASSERT_TRUE(StartProgram(gui));
+        sim.ClearRequests();
+    }
+    void TearDown() override {
+        gui.reset();
+        SimulatorTest::TearDown();
+        ResetApp();
+    }
+
+    // Runs the connect command (from the menu, or the toolbar's button); the
+    // dialog is answered with 127.0.0.1 and port, then Connect (or Do not
+    // connect).
+    void Connect(const std::string& port, bool connect = true, bool toolbar = false) {
+        ModalDriver driver;
+        driver.Then([&](platform::CDialog& d) {
+            d.SetItemText(COTDRIPSet::IDC_LINK_ADDRESS, "127.0.0.1");
+            d.SetItemText(COTDRIPSet::IDC_PORT, port);
+            d.Click(connect ? COTDRIPSet::IDC_CONNECT : COTDRIPSet::IDC_DO_NOT_CONNECT);
+        });
+        if (toolbar)
+            ASSERT_TRUE(theApp.m_pMainWnd->ClickToolBarButton(ID_LINK));
+        else
+            theApp.m_pMainWnd->RouteCommand(ID_LINK);
+        EXPECT_EQ(driver.SeenIds(), std::vector<int>{COTDRIPSet::IDD});
+    }
+    // Requests to the simulator that start with code.
+    size_t RequestsOf(const std::string& code) const {
+        size_t n = 0;
+        for (const std::string& r : sim.Requests()) n += r.compare(0, code.size(), code) == 0;
+        return n;
+    }
+    void Silent(const std::string& code) {
+        otdrsim::FaultPlan plan;
+        plan.code = code;
+        plan.silent = true;
+        plan.times = -1;
+        sim.AddFault(plan);
+    }
+    void Reply(const std::string& code, const std::string& bytes) {
+        otdrsim::FaultPlan plan;
+        plan.code = code;
+        plan.reply = bytes;
+        plan.times = -1;
+        sim.AddFault(plan);
+    }
+    // A loopback port nothing listens on.
+    std::string ClosedPort() {
+        otdrsim::InstrumentSim other;
+        EXPECT_TRUE(other.Start(0));
+        const std::string port = std::to_string(other.Port());
+        other.Stop();
+        return port;
+    }
+
+    std::unique_ptr<LanguageFolder> folder;
+    std::unique_ptr<platform::CWinApp> gui;
+};
+
+TEST_F(ConnectCommandTest, RecordsTheModelTheInstrumentNames) {
+    struct Case {
+        const char* name;
+        const char* modelReply;  // null: no answer to the model query
+        const char* packReply;   // null: no answer to the package count either
+        const char* model;
+    };
+    const Case cases[] = {
+        {"model answer", "0290RMODelname.SK7710", nullptr, "SK7710"},
+        {"empty model", "0290RMODelname.", nullptr, ""},
+        {"count 4", nullptr, "3030MODIfy:RPARameter:ZERO:PACKsum.4", "RM6100"},
+        {"count 0004", nullptr, "3030MODIfy:RPARameter:ZERO:PACKsum.0004", "RM6100"},
+        {"count 1", nullptr, "3030MODIfy:RPARameter:ZERO:PACKsum.1", "RM5100"},
+        {"no answer", nullptr, nullptr, "RM5100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.ClearFaults();
+        sim.ClearRequests();
+        theApp.m_strModel = "before";
+        if (c.modelReply)
+            Reply("0290", c.modelReply);
+        else
+            Silent("0290");
+        if (c.packReply)
+            Reply("3030", c.packReply);
+        else
+            Silent("3030");
+        // The outcome shows before anything is asked of the instrument.
+        std::vector<size_t> requestsAtMessage;
+        auto previous = platform::SetMessageBoxHandler([&](const platform::MessageBoxCall& call) {
+            requestsAtMessage.push_back(sim.RequestCount());
+            EXPECT_EQ(call.text, kConnected);
+            return platform::IDOK;
+        });
+        Connect(Port());
+        platform::SetMessageBoxHandler(std::move(previous));
+        EXPECT_EQ(requestsAtMessage, std::vector<size_t>{0});
+        EXPECT_EQ(theApp.m_strModel, c.model);
+        EXPECT_EQ(RequestsOf("0290"), 1u);
+        EXPECT_EQ(RequestsOf("3030"), c.modelReply ? 0u : 1u);
+        EXPECT_TRUE(theApp.m_Socket.IsOpen());
+    }
+}
+
+TEST_F(ConnectCommandTest, ToolbarButtonConnectsAndReplacesTheOpenConnection) {
+    MessageLog messages;
+    Connect(Port(), true, true);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{kConnected});
+    EXPECT_EQ(theApp.m_strModel, "SK7710");
+    // A second connect closes the first connection before it opens its own:
+    // the simulator takes one connection at a time.
+    Connect(Port());
+    EXPECT_EQ(sim.PeerAddresses().size(), 2u);
+    EXPECT_EQ(theApp.m_Command.Handshake(), 1);
+}
+
+TEST_F(ConnectCommandTest, CancelKeepsTheConnectionAndFailureClosesIt) {
+    MessageLog messages;
+    Connect(Port());
+    ASSERT_EQ(theApp.m_strModel, "SK7710");
+    messages.Clear();
+
+    // Do not connect: nothing shown, the connection answers as before.
+    Connect(Port(), false);
+    EXPECT_EQ(messages.Count(), 0u);
+    sim.ClearRequests();
+    EXPECT_EQ(theApp.m_Command.Handshake(), 1);
+    EXPECT_EQ(sim.RequestCount(), 1u);
+
+    // A closed port: the failure in each language, the connection closed,
+    // the earlier model kept.
+    const std::string closed = ClosedPort();
+    const char* texts[] = {kNotConnected, "连接OTDR失败!", "Не удалось подключиться OTDR!",
+                           nullptr};
+    for (int lang = 0; lang < 4; ++lang) {
+        SCOPED_TRACE(lang);
+        messages.Clear();
+        theApp.m_nLanguage = lang;
+        Connect(closed);
+        EXPECT_EQ(messages.Texts(),
+                  texts[lang] ? std::vector<std::string>{texts[lang]} : std::vector<std::string>{});
+        EXPECT_FALSE(theApp.m_Socket.IsOpen());
+        EXPECT_EQ(theApp.m_strModel, "SK7710");
+    }
+    sim.ClearRequests();
+    const unsigned long start = platform::GetTickCount();
+    EXPECT_EQ(theApp.m_Command.Handshake(), 0);
+    EXPECT_LT(platform::GetTickCount() - start, 50u);
+    EXPECT_EQ(sim.RequestCount(), 0u);
+}
+
+}  // namespace
