@@ -14,6 +14,7 @@ namespace platform {
 namespace {
 
 constexpr int kStateRole = Qt::UserRole + 0x5741;
+constexpr int kDataRole = Qt::UserRole + 0x5742;
 
 QTreeWidget* Tree(CWnd* control) {
     return control ? qobject_cast<QTreeWidget*>(WidgetOf(*control)) : nullptr;
@@ -183,6 +184,14 @@ bool CTreeCtrl::Expand(HTREEITEM item, int code) {
     return true;
 }
 
+bool CTreeCtrl::EnsureVisible(HTREEITEM item) {
+    QTreeWidget* t = Tree(m_control);
+    if (!t || IsRootPlace(item)) return false;
+    for (QTreeWidgetItem* p = Q(item)->parent(); p; p = p->parent()) p->setExpanded(true);
+    t->scrollToItem(Q(item));
+    return true;
+}
+
 std::string CTreeCtrl::GetItemText(HTREEITEM item) const {
     return Tree(m_control) && !IsRootPlace(item) ? Q(item)->text(0).toStdString() : std::string();
 }
@@ -212,6 +221,17 @@ bool CTreeCtrl::SetItemState(HTREEITEM item, unsigned state, unsigned mask) {
     if (mask & TVIS_SELECTED) q->setSelected(state & TVIS_SELECTED);
     if (mask & TVIS_EXPANDED) q->setExpanded(state & TVIS_EXPANDED);
     return true;
+}
+
+bool CTreeCtrl::SetItemData(HTREEITEM item, std::uintptr_t data) {
+    if (!Tree(m_control) || IsRootPlace(item)) return false;
+    Q(item)->setData(0, kDataRole, QVariant::fromValue<qulonglong>(data));
+    return true;
+}
+
+std::uintptr_t CTreeCtrl::GetItemData(HTREEITEM item) const {
+    if (!Tree(m_control) || IsRootPlace(item)) return 0;
+    return static_cast<std::uintptr_t>(Q(item)->data(0, kDataRole).toULongLong());
 }
 
 HTREEITEM CTreeCtrl::HitTest(Point pt, unsigned* flags) const {

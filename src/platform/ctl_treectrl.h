@@ -3,6 +3,7 @@
 // 12 to 15 shows a check box: 1 unchecked, 2 partially checked, 3 checked; 0
 // none), reached through a handle on the template control, as a Windows tree
 // control's messages reach them. No Qt here.
+#include <cstdint>
 #include <string>
 
 #include "platform/geometry.h"
@@ -60,12 +61,17 @@ public:
     HTREEITEM GetSelectedItem() const;
     bool SelectItem(HTREEITEM item);
     bool Expand(HTREEITEM item, int code);
+    // Expands the item's ancestors and scrolls the item into view.
+    bool EnsureVisible(HTREEITEM item);
 
     std::string GetItemText(HTREEITEM item) const;
     bool SetItemText(HTREEITEM item, const std::string& text);
     // State bits selected by mask (TVIS_STATEIMAGEMASK for the check box).
     unsigned GetItemState(HTREEITEM item, unsigned mask) const;
     bool SetItemState(HTREEITEM item, unsigned state, unsigned mask);
+    // A value the program keeps with the item (0 until set).
+    bool SetItemData(HTREEITEM item, std::uintptr_t data);
+    std::uintptr_t GetItemData(HTREEITEM item) const;
 
     // The item at a point of the client area and where on it (TVHT_*).
     HTREEITEM HitTest(Point pt, unsigned* flags) const;

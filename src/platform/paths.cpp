@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <mutex>
 
 namespace platform {
@@ -42,13 +43,18 @@ void SetProgramPathForTests(const std::string& path) {
     g_override = path;
 }
 
+std::string CurrentFolder() {
+    char buf[PATH_MAX] = {};
+    return getcwd(buf, sizeof buf) ? std::string(buf) : std::string();
+}
+
 bool FileExists(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool DirectoryExists(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 

@@ -15,6 +15,10 @@ std::string IniPathFor(const std::string& programPath);
 // Test hook: make ProgramPath() answer `path` (empty: back to the real one).
 void SetProgramPathForTests(const std::string& path);
 
+// The process's current folder (where the file choosers start); empty when
+// it cannot be told.
+std::string CurrentFolder();
+
 bool FileExists(const std::string& path);
 bool DirectoryExists(const std::string& path);
 // Creates one folder; true when it exists afterwards.

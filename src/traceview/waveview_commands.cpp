@@ -1,7 +1,5 @@
 // The trace view's menu commands, the language switch and the operations of
 // features that come with their own dialogs.
-#include <unistd.h>
-
 #include <algorithm>
 #include <climits>
 
@@ -14,6 +12,7 @@
 #include "events/pagelimitsk7710.h"
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
+#include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/timing.h"
 #include "traceview/waveinformation.h"
@@ -23,12 +22,6 @@
 #include "traceview/waveview.h"
 
 namespace {
-
-// The process's current folder, where the file choosers start.
-std::string CurrentFolder() {
-    char buf[PATH_MAX] = {};
-    return getcwd(buf, sizeof buf) ? std::string(buf) : std::string();
-}
 
 constexpr unsigned kChooserFlags =
     platform::OFN_HIDEREADONLY | platform::OFN_OVERWRITEPROMPT | platform::OFN_FILEMUSTEXIST;
@@ -43,7 +36,7 @@ bool CWaveView::NoTraceMessage() {
 
 void CWaveView::OnOpenSor() {
     platform::CFileDialog dlg(true, "sor", "", kChooserFlags, "*.sor|*.sor||");
-    dlg.m_ofn.initialDir = CurrentFolder();
+    dlg.m_ofn.initialDir = platform::CurrentFolder();
     if (dlg.DoModal() != platform::IDOK) return;
     m_slots.OpenSorFile(dlg.GetPathName());
 }
@@ -51,7 +44,7 @@ void CWaveView::OnOpenSor() {
 void CWaveView::OnSaveSor() {
     if (NoTraceMessage()) return;
     platform::CFileDialog dlg(false, "sor", "", kChooserFlags, "*.sor|*.sor||");
-    dlg.m_ofn.initialDir = CurrentFolder();
+    dlg.m_ofn.initialDir = platform::CurrentFolder();
     if (dlg.DoModal() != platform::IDOK) return;
     WriteSorFile(dlg.GetPathName());
 }
@@ -66,7 +59,7 @@ void CWaveView::SaveTracePicture() {
     const wavetext::VisibleSamples vis = wavetext::ComputeVisibleSamples(slot);
     p.nDrawFirstPoint = vis.first;
     platform::CFileDialog dlg(false, "bmp", "", kChooserFlags, "*.bmp|*.bmp||");
-    dlg.m_ofn.initialDir = CurrentFolder();
+    dlg.m_ofn.initialDir = platform::CurrentFolder();
     if (dlg.DoModal() != platform::IDOK) return;
     // The engine reports a picture it cannot write, naming the file.
     m_gdiScreen.SavePicture(dlg.GetPathName(), waverender::PictureWaves(cur, vis.first, vis.last));
@@ -95,14 +88,14 @@ void CWaveView::OnBatchPrint() {}
 
 // Markers, zoom and the index entry: waveview_markers.cpp; the event
 // analysis, the threshold pass and event editing: waveview_events.cpp; the
-// response table editors: waveview_respond.cpp; connecting: waveview_link.cpp.
+// response table editors: waveview_respond.cpp; connecting: waveview_link.cpp; receiving
+// files: waveview_readfile.cpp.
 void CWaveView::OnZeroRespond() {}
 void CWaveView::OnTempRespond() {}
 void CWaveView::OnTerminal() {}
 void CWaveView::OnUsbDownload() {}
 void CWaveView::OnZeroBmpRespond() {}
 void CWaveView::SaveTraceText() {}
-void CWaveView::OnReadOtdrFile() {}
 void CWaveView::OnSheet() {}
 
 // --- Language ---------------------------------------------------------------
