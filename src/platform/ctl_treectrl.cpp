@@ -4,10 +4,16 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QIcon>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 
+#include "platform/ctl_imagelist_p.h"
+#include "platform/drawcontext_qt.h"
 #include "platform/wnd_p.h"
 
 namespace platform {
@@ -15,6 +21,64 @@ namespace {
 
 constexpr int kStateRole = Qt::UserRole + 0x5741;
 constexpr int kDataRole = Qt::UserRole + 0x5742;
+constexpr int kImageRole = Qt::UserRole + 0x5743;
+constexpr int kSelectedImageRole = Qt::UserRole + 0x5744;
+
+const char* const kLookName = "brenvale-tree-look";
+
+// Draws a tree's state images in place of the style's check boxes, at their
+// size, so the check boxes keep their place and their hit test.
+class StateImageStyle : public QProxyStyle {
+public:
+    void drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p,
+                       const QWidget* w) const override {
+        if (pe == PE_IndicatorItemViewItemCheck && list.m_p) {
+            const int index = (opt->state & State_On) ? 3 : (opt->state & State_NoChange) ? 2 : 1;
+            if (index < list.GetImageCount()) {
+                const QPixmap& image = list.m_p->images[static_cast<size_t>(index)];
+                const QRect r = opt->rect;
+                p->drawPixmap(r.x() + (r.width() - image.width()) / 2,
+                              r.y() + (r.height() - image.height()) / 2, image);
+                return;
+            }
+        }
+        QProxyStyle::drawPrimitive(pe, opt, p, w);
+    }
+    int pixelMetric(PixelMetric m, const QStyleOption* opt, const QWidget* w) const override {
+        if (list.m_p && m == PM_IndicatorWidth) return list.m_p->size.width();
+        if (list.m_p && m == PM_IndicatorHeight) return list.m_p->size.height();
+        return QProxyStyle::pixelMetric(m, opt, w);
+    }
+    CImageList list;
+};
+
+// Rows of one height.
+class RowHeightDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& opt, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(opt, index);
+        size.setHeight(height);
+        return size;
+    }
+    int height = 0;
+};
+
+// What a tree keeps besides its items: its image lists and their drawing.
+class TreeLook : public QObject {
+public:
+    explicit TreeLook(QTreeWidget* t) : QObject(t) { setObjectName(kLookName); }
+    CImageList normal;
+    StateImageStyle* stateStyle = nullptr;  // a child of the tree
+    RowHeightDelegate* rows = nullptr;      // a child of the tree
+};
+
+TreeLook* LookOf(QTreeWidget* t, bool create) {
+    auto* look =
+        static_cast<TreeLook*>(t->findChild<QObject*>(kLookName, Qt::FindDirectChildrenOnly));
+    if (!look && create) look = new TreeLook(t);
+    return look;
+}
 
 QTreeWidget* Tree(CWnd* control) {
     return control ? qobject_cast<QTreeWidget*>(WidgetOf(*control)) : nullptr;
@@ -50,6 +114,24 @@ void ShowStateImage(QTreeWidgetItem* item, unsigned state) {
     }
 }
 
+// The item's normal image and its selected image as its icon.
+void ShowItemImage(QTreeWidget* t, QTreeWidgetItem* item) {
+    const TreeLook* look = LookOf(t, false);
+    const QVariant image = item->data(0, kImageRole);
+    if (!look || !look->normal.m_p || !image.isValid()) {
+        item->setData(0, Qt::DecorationRole, QVariant());
+        return;
+    }
+    const std::vector<QPixmap>& images = look->normal.m_p->images;
+    const auto at = [&](int i) { return i >= 0 && static_cast<size_t>(i) < images.size(); };
+    const int normal = image.toInt();
+    const int selected = item->data(0, kSelectedImageRole).toInt();
+    QIcon icon;
+    if (at(normal)) icon.addPixmap(images[static_cast<size_t>(normal)], QIcon::Normal);
+    if (at(selected)) icon.addPixmap(images[static_cast<size_t>(selected)], QIcon::Selected);
+    item->setIcon(0, icon);
+}
+
 // The siblings' list an item lives in: its parent's children or the top level.
 int IndexInParent(QTreeWidget* t, QTreeWidgetItem* item) {
     QTreeWidgetItem* parent = item->parent();
@@ -73,6 +155,10 @@ QStyleOptionViewItem ItemOption(QTreeWidget* t, QTreeWidgetItem* item) {
     opt.features = QStyleOptionViewItem::HasDisplay;
     if (item->data(0, Qt::CheckStateRole).isValid())
         opt.features |= QStyleOptionViewItem::HasCheckIndicator;
+    if (!item->icon(0).isNull()) {
+        opt.features |= QStyleOptionViewItem::HasDecoration;
+        opt.icon = item->icon(0);
+    }
     opt.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
     opt.decorationSize = t->iconSize().isValid() ? t->iconSize() : QSize(16, 16);
     opt.viewItemPosition = QStyleOptionViewItem::OnlyOne;
@@ -114,6 +200,75 @@ HTREEITEM CTreeCtrl::InsertItem(const std::string& text, HTREEITEM parent, HTREE
         t->insertTopLevelItem(at, item);
     }
     return H(item);
+}
+
+HTREEITEM CTreeCtrl::InsertItem(const std::string& text, int image, int selectedImage,
+                                HTREEITEM parent, HTREEITEM after) {
+    HTREEITEM item = InsertItem(text, parent, after);
+    if (item) SetItemImage(item, image, selectedImage);
+    return item;
+}
+
+bool CTreeCtrl::SetItemImage(HTREEITEM item, int image, int selectedImage) {
+    QTreeWidget* t = Tree(m_control);
+    if (!t || IsRootPlace(item)) return false;
+    Q(item)->setData(0, kImageRole, image);
+    Q(item)->setData(0, kSelectedImageRole, selectedImage);
+    ShowItemImage(t, Q(item));
+    return true;
+}
+
+bool CTreeCtrl::SetImageList(const CImageList& list, int which) {
+    QTreeWidget* t = Tree(m_control);
+    if (!t || (which != TVSIL_NORMAL && which != TVSIL_STATE)) return false;
+    TreeLook* look = LookOf(t, true);
+    if (which == TVSIL_NORMAL) {
+        look->normal = list;
+        if (list.m_p) t->setIconSize(list.m_p->size);
+        for (QTreeWidgetItemIterator it(t); *it; ++it) ShowItemImage(t, *it);
+        return true;
+    }
+    if (!look->stateStyle) {
+        look->stateStyle = new StateImageStyle;
+        look->stateStyle->setParent(t);
+        look->stateStyle->list = list;
+        t->setStyle(look->stateStyle);
+    } else {
+        look->stateStyle->list = list;
+    }
+    t->viewport()->update();
+    return true;
+}
+
+bool CTreeCtrl::SetItemHeight(int height) {
+    QTreeWidget* t = Tree(m_control);
+    if (!t || height < 1) return false;
+    TreeLook* look = LookOf(t, true);
+    if (!look->rows) {
+        look->rows = new RowHeightDelegate(t);
+        t->setItemDelegate(look->rows);
+    }
+    look->rows->height = height;
+    t->setUniformRowHeights(true);
+    t->doItemsLayout();
+    return true;
+}
+
+int CTreeCtrl::GetItemHeight() const {
+    QTreeWidget* t = Tree(m_control);
+    if (!t) return 0;
+    const TreeLook* look = LookOf(t, false);
+    if (look && look->rows) return look->rows->height;
+    return t->topLevelItemCount() ? t->visualItemRect(t->topLevelItem(0)).height() : 0;
+}
+
+bool CTreeCtrl::SetBkColor(COLORREF color) {
+    QTreeWidget* t = Tree(m_control);
+    if (!t) return false;
+    QPalette palette = t->palette();
+    palette.setColor(QPalette::Base, QColor::fromRgb(ToQRgb(color)));
+    t->setPalette(palette);
+    return true;
 }
 
 bool CTreeCtrl::DeleteItem(HTREEITEM item) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/ctl_imagelist.h"
 #include "platform/geometry.h"
 #include "platform/wnd.h"
 
@@ -35,6 +36,10 @@ constexpr unsigned TVHT_ONITEMBUTTON = 0x0010;
 constexpr unsigned TVHT_ONITEMRIGHT = 0x0020;
 constexpr unsigned TVHT_ONITEMSTATEICON = 0x0040;
 
+// Image lists of a tree.
+constexpr int TVSIL_NORMAL = 0;
+constexpr int TVSIL_STATE = 2;
+
 constexpr int TVE_COLLAPSE = 1;
 constexpr int TVE_EXPAND = 2;
 
@@ -49,6 +54,11 @@ public:
     // the item after (or TVI_FIRST, TVI_LAST).
     HTREEITEM InsertItem(const std::string& text, HTREEITEM parent = TVI_ROOT,
                          HTREEITEM after = TVI_LAST);
+    // The same with the item's image and the image it shows while selected
+    // (indexes into the normal image list).
+    HTREEITEM InsertItem(const std::string& text, int image, int selectedImage,
+                         HTREEITEM parent = TVI_ROOT, HTREEITEM after = TVI_LAST);
+    bool SetItemImage(HTREEITEM item, int image, int selectedImage);
     bool DeleteItem(HTREEITEM item);
     bool DeleteAllItems();
     int GetCount() const;
@@ -72,6 +82,16 @@ public:
     // A value the program keeps with the item (0 until set).
     bool SetItemData(HTREEITEM item, std::uintptr_t data);
     std::uintptr_t GetItemData(HTREEITEM item) const;
+
+    // The normal images (beside the items' texts) or the state images
+    // (drawn for the check boxes: 1 unchecked, 2 partially checked, 3
+    // checked), TVSIL_NORMAL or TVSIL_STATE.
+    bool SetImageList(const CImageList& list, int which);
+    // Every row this many pixels high.
+    bool SetItemHeight(int height);
+    int GetItemHeight() const;
+    // The colour behind the items.
+    bool SetBkColor(COLORREF color);
 
     // The item at a point of the client area and where on it (TVHT_*).
     HTREEITEM HitTest(Point pt, unsigned* flags) const;

@@ -15,6 +15,7 @@
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "platform/timing.h"
+#include "remote/readfilebitmaps.h"
 
 using platform::Ctl;
 using platform::HTREEITEM;
@@ -53,6 +54,11 @@ constexpr int kFolderPauseMs = 1000;
 constexpr int kBlockPauseMs = 10;
 // Steps of the file bar per received file.
 constexpr int kFileBarStep = 20;
+
+// The tree's look.
+constexpr int kItemHeight = 20;
+constexpr platform::COLORREF kTreeBackground = platform::RGB(210, 220, 255);
+constexpr platform::COLORREF kTransparent = platform::RGB(255, 255, 255);
 
 constexpr const char* kSorFilter = "*.sor|*.sor||";
 constexpr const char* kSorExtension = "(*.sor)";
@@ -137,13 +143,20 @@ bool CReadFile::OnInitDialog() {
     EnableItem(IDC_READ_LIST, serves);
     EnableItem(IDC_READ_CONTENT, serves);
 
+    m_imageList.Create(ReadFileBitmap(IDB_FOLDERS), 16, 1, kTransparent);
+    m_stateImageList.Create(ReadFileBitmap(IDB_CHECKS), 13, 1, kTransparent);
     m_tree.SubclassDlgItem(IDC_TREE, this);
+    m_tree.SetImageList(m_imageList, platform::TVSIL_NORMAL);
+    m_tree.SetImageList(m_stateImageList, platform::TVSIL_STATE);
+    m_tree.SetItemHeight(kItemHeight);
+    m_tree.SetBkColor(kTreeBackground);
     m_tree.DeleteAllItems();
     return true;
 }
 
-HTREEITEM CReadFile::InsertBoxedItem(const std::string& text, HTREEITEM parent) {
-    HTREEITEM item = m_tree.InsertItem(text, parent, platform::TVI_LAST);
+HTREEITEM CReadFile::InsertBoxedItem(const std::string& text, HTREEITEM parent, bool folder) {
+    HTREEITEM item = folder ? m_tree.InsertItem(text, 0, 1, parent, platform::TVI_LAST)
+                            : m_tree.InsertItem(text, parent, platform::TVI_LAST);
     m_tree.SetItemState(item, platform::INDEXTOSTATEIMAGEMASK(controls::kUnchecked),
                         platform::TVIS_STATEIMAGEMASK);
     return item;
@@ -153,15 +166,15 @@ HTREEITEM CReadFile::FolderChild(HTREEITEM parent, const std::string& text) {
     for (HTREEITEM child = m_tree.GetChildItem(parent); child;
          child = m_tree.GetNextSiblingItem(child))
         if (m_tree.GetItemText(child) == text) return child;
-    return InsertBoxedItem(text, parent);
+    return InsertBoxedItem(text, parent, true);
 }
 
 void CReadFile::OnReadFileList() {
     m_tree.DeleteAllItems();
     m_listedFolders.clear();
-    HTREEITEM root = InsertBoxedItem(LangText(kRootText), platform::TVI_ROOT);
+    HTREEITEM root = InsertBoxedItem(LangText(kRootText), platform::TVI_ROOT, true);
     m_tree.SetItemState(root, 0, platform::TVIS_STATEIMAGEMASK);
-    m_hMemoryItem = InsertBoxedItem(LangText(kMemoryText), root);
+    m_hMemoryItem = InsertBoxedItem(LangText(kMemoryText), root, false);
 
     m_nFolderCount = 0;
     if (!theApp.m_Command.ReadFilePathSum(kMemory, &m_nFolderCount)) {
@@ -207,7 +220,7 @@ void CReadFile::ReadFolderFileNames(int location, HTREEITEM folder, std::size_t 
         }
     }
     for (const std::string& name : names) {
-        HTREEITEM item = InsertBoxedItem(name, folder);
+        HTREEITEM item = InsertBoxedItem(name, folder, false);
         m_tree.SetItemData(item, listed + 1);
     }
 }

@@ -10,6 +10,7 @@
 
 #include "controls/mutitreectrl.h"
 #include "controls/vokdialog.h"
+#include "platform/ctl_imagelist.h"
 
 class CReadFile : public CVokDialog {
 public:
@@ -55,6 +56,9 @@ public:
     void OnCompareFiles();
 
     CMutiTreeCtrl m_tree;
+    // The folder pictures beside the folders, and the check boxes.
+    platform::CImageList m_imageList;
+    platform::CImageList m_stateImageList;
     // The "Memory" item of the last listing (null before the first).
     platform::HTREEITEM m_hMemoryItem = nullptr;
     int m_nFolderCount = 0;
@@ -65,7 +69,10 @@ public:
 private:
     // The direct child of parent with exactly text, else a new last child.
     platform::HTREEITEM FolderChild(platform::HTREEITEM parent, const std::string& text);
-    platform::HTREEITEM InsertBoxedItem(const std::string& text, platform::HTREEITEM parent);
+    // A new last child of parent with an unticked box; a folder item with
+    // the folder pictures.
+    platform::HTREEITEM InsertBoxedItem(const std::string& text, platform::HTREEITEM parent,
+                                        bool folder);
 };
 
 // The name the save chooser proposes for a file the instrument names: the

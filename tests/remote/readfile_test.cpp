@@ -6,6 +6,9 @@
 
 #include <QTest>
 #include <QTreeWidget>
+#include <QWidget>
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -229,6 +232,50 @@ TEST_F(ReadFileTest, ListingBuildsTheFolderTree) {
         });
         EXPECT_EQ(messages.Count(), 0u);
     }
+}
+
+TEST_F(ReadFileTest, TreeDrawsFoldersBoxesAndBackground) {
+    SetFolders({{"/DATA", {{"A.SOR", "a"}, {"B.SOR", "b"}}}});
+    Run([&](CReadFile& d) {
+        d.Click(CReadFile::IDC_READ_LIST);
+        Tick(d, {"DATA", "A.SOR"});
+        QWidget* w = platform::WidgetOf(*d.GetDlgItem(CReadFile::IDC_TREE));
+        const QImage image = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const auto count = [&](const platform::Rect& r, QRgb colour) {
+            int n = 0;
+            for (int y = std::max(r.top, 0); y < std::min(r.bottom, image.height()); ++y)
+                for (int x = std::max(r.left, 0); x < std::min(r.right, image.width()); ++x)
+                    n += (image.pixel(x, y) & 0xFFFFFFu) == (colour & 0xFFFFFFu);
+            return n;
+        };
+        const QRgb yellow = qRgb(255, 204, 0), red = qRgb(255, 0, 0);
+        const QRgb border = qRgb(128, 128, 128), partly = qRgb(192, 192, 192);
+        HTREEITEM root = d.m_tree.GetRootItem();
+        HTREEITEM data = Find(d, {"DATA"});
+        HTREEITEM a = Find(d, {"DATA", "A.SOR"});
+        HTREEITEM b = Find(d, {"DATA", "B.SOR"});
+        EXPECT_EQ(d.m_tree.GetItemRect(a).Height(), 20);
+        EXPECT_EQ(d.m_tree.GetItemHeight(), 20);
+        // Below the last row: the tree's own background.
+        EXPECT_EQ(image.pixel(w->width() / 2, w->height() - 12) & 0xFFFFFFu,
+                  qRgb(210, 220, 255) & 0xFFFFFFu);
+        // Folder pictures beside the root and the folders only.
+        EXPECT_GT(count(d.m_tree.GetItemRect(root), yellow), 20);
+        EXPECT_GT(count(d.m_tree.GetItemRect(data), yellow), 20);
+        EXPECT_EQ(count(d.m_tree.GetItemRect(a), yellow), 0);
+        EXPECT_EQ(count(d.m_tree.GetItemRect(d.m_hMemoryItem), yellow), 0);
+        // The boxes: none on the root, a red tick on A, an empty box on B, a
+        // grey box on the partly ticked folder.
+        EXPECT_EQ(d.m_tree.GetStateIconRect(root).Width(), 0);
+        EXPECT_GT(count(d.m_tree.GetStateIconRect(a), red), 10);
+        EXPECT_EQ(count(d.m_tree.GetStateIconRect(b), red), 0);
+        EXPECT_GT(count(d.m_tree.GetStateIconRect(b), border), 30);
+        EXPECT_GT(count(d.m_tree.GetStateIconRect(data), partly), 30);
+        EXPECT_EQ(Box(d, data), controls::kPartiallyChecked);
+        if (std::getenv("BRENVALE_WRITE_PICTURES"))
+            EXPECT_TRUE(platform::WidgetOf(d)->grab().save(
+                QStringLiteral(BRENVALE_SOURCE_DIR "/docs/readfile.png")));
+    });
 }
 
 TEST_F(ReadFileTest, EachFolderIsSelectedAsReceivedThenListed) {
