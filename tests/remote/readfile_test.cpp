@@ -280,7 +280,8 @@ TEST_F(ReadFileTest, TreeDrawsFoldersBoxesAndBackground) {
 
 TEST_F(ReadFileTest, EachFolderIsSelectedAsReceivedThenListed) {
     SetFolders({{"/", {}}, {"/DATA//SOR/", {{"A.SOR", "a"}}}, {"/DATA/USER", {}}});
-    Run([&](CReadFile& d) { d.Click(CReadFile::IDC_READ_LIST); });
+    // Enter presses Read file list.
+    Run([&](CReadFile& d) { d.PressEnter(); });
     EXPECT_EQ(Selections(), (std::vector<std::string>{"001 /DATA//SOR/", "002 /DATA/USER"}));
     // After each selection: the page count, then its pages.
     std::vector<std::string> codes;
@@ -377,12 +378,14 @@ class ReceiveTest : public ReadFileTest {
 protected:
     // Lists the folders, ticks each item given by its texts, presses Read
     // file content.
-    void Receive(const std::vector<std::vector<std::string>>& ticks) {
+    void Receive(const std::vector<std::vector<std::string>>& ticks,
+                 const std::function<void(CReadFile&)>& after = {}) {
         Run([&](CReadFile& d) {
             d.Click(CReadFile::IDC_READ_LIST);
             for (const auto& t : ticks) Tick(d, t);
             sim.ClearRequests();
             d.Click(CReadFile::IDC_READ_CONTENT);
+            if (after) after(d);
         });
     }
     std::string Saved(const std::string& name) const { return folder.Path(name); }
@@ -394,7 +397,11 @@ TEST_F(ReceiveTest, AFileIsReceivedBlockByBlockAndSavedWhereChosen) {
     SetFolders({{"/DATA/SOR", {{"TRACE0001.SOR", content}, {"OTHER.SOR", "o"}}},
                 {"/DATA/USER", {{"U.SOR", "user"}}}});
     chooser.Answer(Saved("one.sor")).Answer(Saved("two.sor"));
-    Receive({{"DATA", "SOR", "TRACE0001.SOR"}, {"DATA", "USER", "U.SOR"}});
+    Receive({{"DATA", "SOR", "TRACE0001.SOR"}, {"DATA", "USER", "U.SOR"}}, [](CReadFile& d) {
+        // The block bar at the last block of the last file, the file bar full.
+        EXPECT_EQ(d.GetProgressPos(CReadFile::IDC_BLOCK_BAR), 0);
+        EXPECT_EQ(d.GetProgressPos(CReadFile::IDC_FILE_BAR), 40);
+    });
     EXPECT_EQ(ReadAll(Saved("one.sor")), content);
     EXPECT_EQ(ReadAll(Saved("two.sor")), "user");
     EXPECT_EQ(Selections(), (std::vector<std::string>{"000 /DATA/SOR", "001 /DATA/USER"}));
