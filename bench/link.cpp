@@ -9,6 +9,7 @@
 #include "instrumentsim.h"
 #include "link/otdrcommand.h"
 #include "link/socketinterface.h"
+#include "plainpingpong.h"
 
 namespace {
 
@@ -41,6 +42,25 @@ void BM_HandshakeRoundTrip(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_HandshakeRoundTrip)->UseRealTime();
+
+// The anchor: the same bytes as a handshake (a 17-byte request, a 14-byte
+// echo) exchanged by two plain blocking sockets, nothing else in the way.
+void BM_PlainPingPong(benchmark::State& state) {
+    benchpp::PlainPingPong peer(17, 14);
+    if (!peer.ok()) {
+        state.SkipWithError("loopback not reachable");
+        return;
+    }
+    for (auto _ : state) {
+        if (!peer.RoundTrip()) {
+            state.SkipWithError("round trip failed");
+            break;
+        }
+    }
+    state.counters["round_trips_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PlainPingPong)->UseRealTime();
 
 void BM_FetchTrace65535(benchmark::State& state) {
     Connected link(65535);

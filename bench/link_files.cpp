@@ -14,6 +14,7 @@
 #include "instrumentsim.h"
 #include "link/otdrcommand.h"
 #include "link/socketinterface.h"
+#include "plainpingpong.h"
 #include "platform/timing.h"
 
 namespace {
@@ -85,6 +86,32 @@ void BM_DownloadFile(benchmark::State& state) {
 }
 BENCHMARK(BM_DownloadFile)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DownloadFile)->Arg(1)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The floor of BM_DownloadFile/0: as many plain blocking round trips as the
+// download makes (the folder, the size, 1,024 blocks), each with the bytes of
+// a block exchange: a 41-byte request ("2040FILE:RFILecontent?", location,
+// name, block number, NUL, CR, LF) and its 1,062-byte reply.
+void BM_DownloadFloor(benchmark::State& state) {
+    const size_t request = std::string("2040FILE:RFILecontent?").size() + 1 + NAME.size() + 3 + 3;
+    const size_t reply = request - 3 + COTDRCommand::FILE_BLOCK_BYTES;
+    const int exchanges = 2 + static_cast<int>(FILE_BYTES / COTDRCommand::FILE_BLOCK_BYTES);
+    benchpp::PlainPingPong peer(request, reply);
+    if (!peer.ok()) {
+        state.SkipWithError("loopback not reachable");
+        return;
+    }
+    for (auto _ : state) {
+        for (int i = 0; i < exchanges; ++i) {
+            if (!peer.RoundTrip()) {
+                state.SkipWithError("round trip failed");
+                return;
+            }
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(FILE_BYTES));
+}
+BENCHMARK(BM_DownloadFloor)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

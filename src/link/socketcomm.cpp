@@ -108,18 +108,19 @@ int32_t CSocketComm::ReadComm(uint8_t* buffer, uint32_t size, uint32_t timeoutMs
 int32_t CSocketComm::ReadCommWithin(uint8_t* buffer, uint32_t size, int waitMs) {
     if (!buffer || size == 0) return 0;
     if (!IsOpen()) return 0;
-    int ready = m_Socket.WaitReadable(waitMs);
-    if (ready != 1) return 0;
     uint32_t take = size > 0x7FFFFFFFu ? 0x7FFFFFFFu : size;
-    long count = m_Socket.Receive(buffer, take);
-    if (count <= 0) return -1;
+    long count = 0;
+    int ready = m_Socket.ReceiveWithin(buffer, take, waitMs, count);
+    if (ready == 0) return 0;
+    if (ready < 0 || count <= 0) return -1;
     return static_cast<int32_t>(count);
 }
 
 int32_t CSocketComm::WriteComm(const uint8_t* buffer, uint32_t count, uint32_t timeoutMs) {
     if (!IsOpen() || !buffer) return 0;
+    // The send itself waits for room where the socket has none, so no
+    // separate wait goes before it: a request costs one system call.
     int wait = WaitMs(timeoutMs);
-    if (m_Socket.WaitWritable(wait) != 1) return 0;
     uint32_t take = count > 0x7FFFFFFFu ? 0x7FFFFFFFu : count;
     long sent = m_Socket.SendAll(buffer, take, wait);
     if (sent < 0) return -1;

@@ -7,8 +7,10 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -57,15 +59,19 @@ Socket::~Socket() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-Socket::Socket(Socket&& other) noexcept : fd_(other.fd_) {
+Socket::Socket(Socket&& other) noexcept
+    : fd_(other.fd_), receiveTimeoutMs_(other.receiveTimeoutMs_) {
     other.fd_ = -1;
+    other.receiveTimeoutMs_ = kUnknownTimeout;
 }
 
 Socket& Socket::operator=(Socket&& other) noexcept {
     if (this != &other) {
         if (fd_ >= 0) ::close(fd_);
         fd_ = other.fd_;
+        receiveTimeoutMs_ = other.receiveTimeoutMs_;
         other.fd_ = -1;
+        other.receiveTimeoutMs_ = kUnknownTimeout;
     }
     return *this;
 }
@@ -100,20 +106,63 @@ bool Socket::Connect(uint32_t address, uint16_t port, int timeoutMs) {
     return connected;
 }
 
-int Socket::WaitReadable(int timeoutMs) const {
-    return WaitFor(fd_, POLLIN, timeoutMs);
+bool Socket::SetReceiveTimeout(int timeoutMs) {
+    if (timeoutMs < 0) timeoutMs = -1;
+    if (timeoutMs == receiveTimeoutMs_) return true;
+    // Successive exchanges ask for waits a millisecond or so apart. A set
+    // time-out a little shorter than the one asked for is kept: when it runs
+    // out, the receive waits again for what is left, so no wait ends early.
+    if (timeoutMs > 0 && receiveTimeoutMs_ > 0 && receiveTimeoutMs_ < timeoutMs &&
+        timeoutMs - receiveTimeoutMs_ <= std::max(1, timeoutMs / 64))
+        return true;
+    // A zero timeval means no time-out at all.
+    timeval tv{};
+    if (timeoutMs > 0) {
+        tv.tv_sec = timeoutMs / 1000;
+        tv.tv_usec = (timeoutMs % 1000) * 1000;
+    }
+    if (::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) != 0) {
+        receiveTimeoutMs_ = kUnknownTimeout;
+        return false;
+    }
+    receiveTimeoutMs_ = timeoutMs;
+    return true;
 }
 
-int Socket::WaitWritable(int timeoutMs) const {
-    return WaitFor(fd_, POLLOUT, timeoutMs);
-}
-
-long Socket::Receive(void* buffer, size_t size) {
+int Socket::ReceiveWithin(void* buffer, size_t size, int timeoutMs, long& count) {
+    count = 0;
     if (fd_ < 0) return -1;
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    int wait = timeoutMs;
     for (;;) {
-        ssize_t r = ::recv(fd_, buffer, size, 0);
-        if (r >= 0) return static_cast<long>(r);
-        if (errno != EINTR) return -1;
+        ssize_t r;
+        if (wait == 0) {
+            r = ::recv(fd_, buffer, size, MSG_DONTWAIT);
+        } else if (SetReceiveTimeout(wait)) {
+            r = ::recv(fd_, buffer, size, 0);
+        } else {
+            // Without a receive time-out, wait first, then take what came.
+            int ready = WaitFor(fd_, POLLIN, wait);
+            if (ready <= 0) return ready;
+            r = ::recv(fd_, buffer, size, MSG_DONTWAIT);
+        }
+        if (r >= 0) {
+            count = static_cast<long>(r);
+            return 1;
+        }
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            if (wait == 0) return 0;
+            // The time-out ran out, or a wait said readable and the bytes
+            // went elsewhere: look again with what is left.
+        } else if (errno != EINTR) {
+            return -1;
+        }
+        if (timeoutMs >= 0) {
+            auto spent =
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+            wait = spent >= timeoutMs ? 0 : static_cast<int>(timeoutMs - spent);
+        }
     }
 }
 

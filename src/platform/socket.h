@@ -34,15 +34,12 @@ public:
     // The descriptor, or -1.
     int Handle() const { return fd_; }
 
-    // Waits until bytes can be read (or the peer has closed): 1 ready,
-    // 0 time-out, -1 error. timeoutMs < 0 waits without limit.
-    int WaitReadable(int timeoutMs) const;
-    // Waits until bytes can be written: 1 ready, 0 time-out, -1 error.
-    int WaitWritable(int timeoutMs) const;
-
-    // One receive of at most size bytes: the count, 0 when the peer closed
-    // the connection, -1 on an error.
-    long Receive(void* buffer, size_t size);
+    // Waits at most timeoutMs (< 0: without limit) for bytes and receives at
+    // most size of them in the same call: 1 with count set (0 when the peer
+    // closed the connection), 0 on the time-out, -1 on an error. Waiting in
+    // the receive itself spares the separate wait a request/reply exchange
+    // would otherwise pay for each reply.
+    int ReceiveWithin(void* buffer, size_t size, int timeoutMs, long& count);
     // Sends every byte, waiting up to timeoutMs (< 0: no limit) each time the
     // socket cannot take more. Returns size, or the count sent before the
     // time-out ran out, or -1 on an error.
@@ -57,7 +54,15 @@ public:
     uint16_t LocalPort() const;
 
 private:
+    // Sets the receive time-out the descriptor waits with (< 0: none) unless
+    // it is already the one set.
+    bool SetReceiveTimeout(int timeoutMs);
+
     int fd_ = -1;
+    // The receive time-out last set on the descriptor; kUnknownTimeout
+    // before the first.
+    static constexpr int kUnknownTimeout = -2;
+    int receiveTimeoutMs_ = kUnknownTimeout;
 };
 
 // Dotted-decimal IPv4 text to an address in host byte order, or

@@ -106,6 +106,29 @@ TEST_F(SocketTest, ReadWithTimeOutZero) {
     EXPECT_EQ(link.ReadComm(buffer, sizeof buffer, 0), 14);
 }
 
+TEST_F(SocketTest, ReadWaitsItsWholeTimeOutAndEndsWhenTheReplyComes) {
+    CSocketInterface link;
+    ASSERT_TRUE(Connect(link));
+    platform::SetTimeScaleForTests(1.0);
+    // Waits in a row that differ a little, and one much shorter after a long
+    // one: each ends with nothing after its own time-out, never before it.
+    for (uint32_t wait : {300u, 304u, 60u, 200u}) {
+        unsigned long start = platform::GetTickCount();
+        EXPECT_EQ(Read(link, wait), "<0>") << wait;
+        unsigned long spent = platform::GetTickCount() - start;
+        EXPECT_GE(spent, wait) << wait;
+        EXPECT_LT(spent, wait + 150) << wait;
+    }
+    // A reply that comes during a long wait ends it at once.
+    otdrsim::FaultPlan late;
+    late.delayMs = 150;
+    sim.AddFault(late);
+    SendHandshake(link);
+    unsigned long start = platform::GetTickCount();
+    EXPECT_EQ(Read(link, 5000), "0010HANDshake.");
+    EXPECT_LT(platform::GetTickCount() - start, 1000u);
+}
+
 TEST_F(SocketTest, ClosedPeerReadsMinusOneAtOnceAndStaysOpen) {
     CSocketInterface link;
     ASSERT_TRUE(Connect(link));
@@ -153,7 +176,9 @@ TEST_F(SocketTest, SendWithCrLfAppendsTheLineEnd) {
     ASSERT_TRUE(Connect(link));
     const uint8_t text[] = {'0', '0', '2', '0', 'E', 'X', 'I', 'T', '?', 0};
     EXPECT_EQ(link.SendWithCrLf(text, sizeof text, 1000), 12);
-    EXPECT_EQ(Read(link, 1000), "0020EXIT.");
+    // Generous: the time scale of the tests makes 1000 ms a short wait on a
+    // loaded machine.
+    EXPECT_EQ(Read(link, 20000), "0020EXIT.");
     EXPECT_EQ(sim.Requests().at(0), Bytes("0020EXIT?\0\r\n", 12));
     // Too long for the work buffer: nothing goes.
     std::vector<uint8_t> huge(CSocketInterface::MAX_SEND_LENGTH + 1, 'x');

@@ -5,6 +5,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -244,22 +245,21 @@ void InstrumentSim::Serve(int fd) {
         }
         return true;
     };
+    // The receive itself waits, at most one tick, so that a request costs
+    // the server one call to take in and one to answer, as a plain peer's
+    // would; the stop and drop flags are looked at between the waits.
+    timeval tick{0, TICK_MS * 1000};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tick, sizeof tick);
     Clock::time_point lastBytes = Clock::now();
     while (!stop_) {
         if (drop_.exchange(false)) return;
         ApplyListenerState();
-        pollfd p{fd, POLLIN, 0};
-        int r = ::poll(&p, 1, TICK_MS);
-        if (r < 0 && errno != EINTR) return;
-        if (r <= 0) {
+        ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
             if (!pending.empty() && Clock::now() - lastBytes >= QUIET && !answer(true)) return;
             continue;
         }
-        ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
-        if (n <= 0) {
-            if (n < 0 && errno == EINTR) continue;
-            return;
-        }
+        if (n <= 0) return;
         lastBytes = Clock::now();
         pending.append(buffer.data(), static_cast<size_t>(n));
         if (!answer(false)) return;
