@@ -2,10 +2,14 @@
 // loopback, with the pauses scaled to nothing: listing folders of files into
 // the tree (per item, so a tree that slows down as it grows shows), and
 // receiving a 1 MB file through the dialog and the save chooser.
+#include "remote/readfile.h"
+
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <QApplication>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -17,12 +21,25 @@
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
 #include "platform/timing.h"
-#include "remote/readfile.h"
 
 namespace {
 
-// The 1000 ms and 10 ms pauses become 0 ms; the 5000 ms time-outs 2 ms.
-constexpr double kTimeScale = 0.0004;
+// Time-outs and pauses are scaled by this, so a lost reply cannot stall the
+// run: the 5000 ms time-outs become 50 ms, the 1000 ms pause after a folder
+// selection 10 ms (taken off the figures, which count the pauses as nothing)
+// and the 10 ms pause after a block nothing.
+constexpr double kTimeScale = 0.01;
+
+// Runs f and reports its time without the scaled pauses it took.
+template <class F>
+void TimeWithoutPauses(benchmark::State& state, int folderPauses, F f) {
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() -
+        folderPauses * platform::ScaledMs(1000) / 1000.0;
+    state.SetIterationTime(std::max(seconds, 0.0));
+}
 
 struct ReadFileBench {
     ReadFileBench(int folders, int files, size_t fileBytes) {
@@ -47,6 +64,7 @@ struct ReadFileBench {
         ok = sim.Start(0) && theApp.m_Socket.ConnectTo("127.0.0.1", std::to_string(sim.Port()),
                                                        SOCKET_FAMILY_INET, SOCKET_TYPE_STREAM);
         if (ok) ok = dlg.Create();
+        messages = 0;
     }
     ~ReadFileBench() {
         dlg.DestroyWindow();
@@ -70,10 +88,13 @@ void BM_ListFolders(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        bench.dlg.OnReadFileList();
+        TimeWithoutPauses(state, folders, [&] { bench.dlg.OnReadFileList(); });
         // root, memory, DATA, the folders and their files
         if (bench.messages || bench.dlg.m_tree.GetCount() != 3 + folders * (1 + files)) {
-            state.SkipWithError("listing failed");
+            state.SkipWithError(("listing failed: " + std::to_string(bench.messages) +
+                                 " messages, " + std::to_string(bench.dlg.m_tree.GetCount()) +
+                                 " items")
+                                    .c_str());
             break;
         }
     }
@@ -82,7 +103,12 @@ void BM_ListFolders(benchmark::State& state) {
         static_cast<double>(folders * (1 + files)),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_ListFolders)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ListFolders)
+    ->Arg(10)
+    ->Arg(50)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 void BM_Receive1MB(benchmark::State& state) {
     const size_t bytes = 1024 * 1024;
@@ -106,7 +132,7 @@ void BM_Receive1MB(benchmark::State& state) {
                                    controls::kStateImageMask, true);
     for (auto _ : state) {
         std::filesystem::remove(path);
-        bench.dlg.OnReadFileContent();
+        TimeWithoutPauses(state, 1, [&] { bench.dlg.OnReadFileContent(); });
         std::error_code ec;
         if (bench.messages || std::filesystem::file_size(path, ec) != bytes) {
             state.SkipWithError("receiving failed");
@@ -115,10 +141,9 @@ void BM_Receive1MB(benchmark::State& state) {
     }
     platform::SetFileDialogHandler({});
     std::filesystem::remove(path);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(bytes));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
 }
-BENCHMARK(BM_Receive1MB)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Receive1MB)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 

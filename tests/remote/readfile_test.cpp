@@ -371,6 +371,29 @@ TEST_F(ReadFileTest, FailuresEndTheListingOrOnlyTheFolder) {
     EXPECT_TRUE(RequestsOf(kPathRequest).empty());
 }
 
+TEST_F(ReadFileTest, CountsUpToTheirFieldWidthsAreAskedInFull) {
+    // 4095 folders announced, two of them there: every index is asked, the
+    // paths that come back empty are skipped.
+    SetFolders({{"/A", {{"1.SOR", ""}}}, {"/B", {}}});
+    Script("2050", "2050FILE:PATH.0fff");
+    Run([&](CReadFile& d) {
+        d.Click(CReadFile::IDC_READ_LIST);
+        EXPECT_EQ(Dump(d), "OTDR file system{Memory{A{1.SOR},B}}");
+    });
+    EXPECT_EQ(RequestsOf("2060").size(), 4095u);
+    EXPECT_EQ(RequestsOf(kPathRequest).size(), 2u);
+    // 4095 pages announced for a folder of one name: every page is asked.
+    sim.ClearRequests();
+    SetFolders({{"/A", {{"1.SOR", ""}}}});
+    Script("2010", "2010FILE:RSUM.00001fff");
+    Run([&](CReadFile& d) {
+        d.Click(CReadFile::IDC_READ_LIST);
+        EXPECT_EQ(Dump(d), "OTDR file system{Memory{A{1.SOR}}}");
+    });
+    EXPECT_EQ(RequestsOf("2020").size(), 4095u);
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
 // ---------------------------------------------------------------------------
 // Receiving
 
