@@ -5,9 +5,10 @@
 // point). A trace of 65,535 samples on a plot of about 1,500 columns puts
 // dozens of consecutive lines into each pixel column, and those lines
 // together cover one unbroken vertical run of that column, so
-// PlotWaveByColumn draws that run once instead, and every line that crosses
-// from one column to the next exactly as the plain way does. The pixels are
-// the same (the plot tests compare the two on dense random waves):
+// PlotWaveByColumn draws that run once instead, together with the pixels
+// that the lines crossing from one column to the next leave on it. The
+// pixels are the same (the plot tests compare the two on dense random
+// waves):
 // - Inside a column, the lines from the column's first point p0 to its last
 //   point pk each cover the rows from their first point up to, not
 //   including, their second. Their union is every row between the lowest and
@@ -28,6 +29,7 @@
 // wider pens are drawn the plain way.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/drawcontext.h"
 #include "plot/coordmap.h"
@@ -87,69 +89,142 @@ inline int LastIndexInColumn(int L, double width, int n, int i) {
     return j;
 }
 
+// One pixel column of a wave: its x and the last sample that falls on it
+// (the first is the one after the previous column's last).
+struct WaveColumn {
+    int x;
+    int last;
+};
+
+// The columns of a wave of n samples over width pixels from L. They depend
+// on the sample count alone, so a picture of many waves of one length works
+// them out once.
+inline void ColumnsOf(int L, double width, int n, std::vector<WaveColumn>& out) {
+    out.clear();
+    for (int i = 0; i < n;) {
+        const int j = LastIndexInColumn(L, width, n, i);
+        out.push_back({IndexToX(L, width, n, i), j});
+        i = j + 1;
+    }
+}
+
+// Draws the wave with columns from ColumnsOf(L, width, n). Each column's
+// pixels are one unbroken run of rows, drawn as one vertical line:
+// - the rows from its lowest to its highest sample (see above);
+// - the pixels that the lines crossing to the neighbouring columns leave on
+//   it. A line from (x, r0) to (x + 1, r1) steps along its rows (along x
+//   when the rows differ by at most one): its first (|r1 - r0| + 1) / 2
+//   steps, at least one, stay on x, the rest (up to r1, left out) fall on
+//   x + 1. The part on x starts at the column's last sample, the part on
+//   x + 1 ends next to that column's first sample, so both join its run.
+// Crossings of more than one column are drawn as lines; any part that
+// would not join is drawn on its own.
+template <typename RowOf>
+void PlotWaveByColumn(platform::CDC& dc, const double* data, int n,
+                      const std::vector<WaveColumn>& columns, RowOf rowOf) {
+    if (n <= 0 || columns.empty()) return;
+    auto run = [&](int x, int top, int bottom) {
+        dc.MoveTo(x, top);
+        dc.LineTo(x, bottom + 1);
+    };
+    // Rows a crossing left on the next column; none when top > bottom.
+    int carriedTop = 0, carriedBottom = -1;
+    int i = 0;
+    const size_t count = columns.size();
+    for (size_t c = 0; c < count; ++c) {
+        const int cx = columns[c].x;
+        const int j = columns[c].last;
+        const int last = rowOf(data[j]);
+        int top = 0, bottom = -1;  // the column's own rows
+        int nextTop = 0, nextBottom = -1;
+        if (c + 1 < count) {
+            if (j > i) {
+                double vMin, vMax;
+                if (Extremes(data + i, j - i + 1, vMin, vMax)) {
+                    const int a = rowOf(vMin), b = rowOf(vMax);
+                    top = std::min(a, b);
+                    bottom = std::max(a, b);
+                } else {
+                    top = bottom = rowOf(data[i]);
+                    for (int k = i + 1; k <= j; ++k) {
+                        const int r = rowOf(data[k]);
+                        top = std::min(top, r);
+                        bottom = std::max(bottom, r);
+                    }
+                }
+            }
+            const int nx = columns[c + 1].x;
+            const int next = rowOf(data[j + 1]);
+            if (nx == cx + 1) {
+                const int steps = next > last ? next - last : last - next;
+                const int s = next < last ? -1 : 1;
+                const int here = std::max(1, (steps + 1) / 2);
+                const int end = last + s * (here - 1);
+                if (top > bottom) {
+                    top = std::min(last, end);
+                    bottom = std::max(last, end);
+                } else {
+                    top = std::min(top, std::min(last, end));
+                    bottom = std::max(bottom, std::max(last, end));
+                }
+                if (steps > here) {
+                    const int a = last + s * here, b = next - s;
+                    nextTop = std::min(a, b);
+                    nextBottom = std::max(a, b);
+                }
+            } else {
+                dc.MoveTo(cx, last);
+                dc.LineTo(nx, next);
+            }
+        } else {
+            // The wave's last column: its final point is drawn only if an
+            // earlier line of the column covers it.
+            int lo = rowOf(data[i]), hi = lo, prev = lo;
+            bool lastCovered = false;
+            for (int k = i + 1; k <= j; ++k) {
+                const int r = rowOf(data[k]);
+                if (r == prev) continue;
+                lastCovered = r >= lo && r <= hi;
+                lo = std::min(lo, r);
+                hi = std::max(hi, r);
+                prev = r;
+            }
+            if (j > i) {
+                top = lo;
+                bottom = hi;
+                if (!lastCovered) {
+                    if (prev == lo)
+                        ++top;
+                    else
+                        --bottom;
+                }
+            }
+        }
+        if (carriedTop <= carriedBottom) {
+            if (top > bottom) {
+                top = carriedTop;
+                bottom = carriedBottom;
+            } else if (carriedTop <= bottom + 1 && carriedBottom >= top - 1) {
+                top = std::min(top, carriedTop);
+                bottom = std::max(bottom, carriedBottom);
+            } else {
+                run(cx, carriedTop, carriedBottom);
+            }
+        }
+        if (top <= bottom) run(cx, top, bottom);
+        carriedTop = nextTop;
+        carriedBottom = nextBottom;
+        i = j + 1;
+        if (c + 1 == count) dc.MoveTo(cx, last);
+    }
+}
+
 template <typename RowOf>
 void PlotWaveByColumn(platform::CDC& dc, const double* data, int n, int L, double width,
                       RowOf rowOf) {
-    if (n <= 0) return;
-    int i = 0;
-    int cx = IndexToX(L, width, n, 0);
-    for (;;) {
-        const int j = LastIndexInColumn(L, width, n, i);
-        const int last = rowOf(data[j]);
-        if (j + 1 < n) {
-            if (j > i) {
-                double vMin, vMax;
-                int lo, hi;
-                if (Extremes(data + i, j - i + 1, vMin, vMax)) {
-                    const int a = rowOf(vMin), b = rowOf(vMax);
-                    lo = std::min(a, b);
-                    hi = std::max(a, b);
-                } else {
-                    lo = hi = rowOf(data[i]);
-                    for (int k = i + 1; k <= j; ++k) {
-                        const int r = rowOf(data[k]);
-                        lo = std::min(lo, r);
-                        hi = std::max(hi, r);
-                    }
-                }
-                dc.MoveTo(cx, lo);
-                dc.LineTo(cx, hi + 1);
-            }
-            const int nx = IndexToX(L, width, n, j + 1);
-            dc.MoveTo(cx, last);
-            dc.LineTo(nx, rowOf(data[j + 1]));
-            i = j + 1;
-            cx = nx;
-            continue;
-        }
-        // The wave's last column: its final point is drawn only if an earlier
-        // line of the column covers it.
-        int lo = rowOf(data[i]), hi = lo, prev = lo;
-        bool lastCovered = false;
-        for (int k = i + 1; k <= j; ++k) {
-            const int r = rowOf(data[k]);
-            if (r == prev) continue;
-            lastCovered = r >= lo && r <= hi;
-            lo = std::min(lo, r);
-            hi = std::max(hi, r);
-            prev = r;
-        }
-        if (j > i) {
-            int a = lo, b = hi;
-            if (!lastCovered) {
-                if (prev == lo)
-                    ++a;
-                else
-                    --b;
-            }
-            if (a <= b) {
-                dc.MoveTo(cx, a);
-                dc.LineTo(cx, b + 1);
-            }
-        }
-        dc.MoveTo(cx, last);
-        return;
-    }
+    std::vector<WaveColumn> columns;
+    ColumnsOf(L, width, n, columns);
+    PlotWaveByColumn(dc, data, n, columns, rowOf);
 }
 
 }  // namespace plot
