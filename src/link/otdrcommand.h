@@ -143,6 +143,9 @@ public:
     static int RefusedRespondField(const RespondRecord& rec);
     int ReadSpliceRespondParameter(SpliceRespondRecord* rec);
     int WriteSpliceRespondParameter(SpliceRespondRecord rec);
+    // The first entry that the zero-drift writes would refuse (its field's
+    // key in *field), or -1 when every entry can be sent. Shows nothing.
+    static int RefusedZeroEntry(std::span<const ZeroRespondRecord> entries, const char** field);
     int ReadZeroRespondPacksum(std::string* packSum);
     int WriteZeroRespondPacksum(std::string packSum);
     // Packet p covers entries 64p to 64p + 63 of table; a count whose

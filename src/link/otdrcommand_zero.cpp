@@ -54,21 +54,36 @@ void CutBlock(const std::string& payload, const EntryForm& form, std::span<Entry
     for (size_t i = 0; i < ENTRIES; ++i) CutEntry(payload, ENTRY_LENGTH * i, form, &entries[i]);
 }
 
+bool IsHexField(const std::string& text) {
+    return text.size() == 4 &&
+           text.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+}
+
+bool FitsHexDigits(long long value, int width) {
+    return value >= 0 && value < (1LL << (4 * width));
+}
+
+// The name of the first field of e that cannot go on the wire, or null.
+const char* FirstUnfitField(const Entry& e) {
+    if (!FitsHexDigits(wire::DecimalValue(e.ListNum), 2)) return "ListNum";
+    if (!IsHexField(e.ZeroAPDMax)) return "ZeroAPDMax";
+    if (!IsHexField(e.ZeroAPDMin)) return "ZeroAPDMin";
+    if (!FitsHexDigits(wire::DecimalValue(e.NoiseLine), 4)) return "NoiseLine";
+    return nullptr;
+}
+
 // The 896 characters of 64 entries, every field checked first; false
 // (message shown) when one does not fit.
 bool BuildBlock(std::span<const Entry> entries, std::string* block) {
     std::string text;
     text.reserve(BLOCK_LENGTH);
     for (const Entry& e : entries) {
-        const long long listNum = wire::DecimalValue(e.ListNum);
-        const long long noiseLine = wire::DecimalValue(e.NoiseLine);
-        if (!wire::HexFits("ListNum", listNum, 2)) return false;
-        if (!wire::FieldsFit({{"ZeroAPDMax", e.ZeroAPDMax, 4, wire::Alphabet::Hex},
-                              {"ZeroAPDMin", e.ZeroAPDMin, 4, wire::Alphabet::Hex}}))
+        if (const char* unfit = FirstUnfitField(e)) {
+            wire::ShowRefusedField(unfit);
             return false;
-        if (!wire::HexFits("NoiseLine", noiseLine, 4)) return false;
-        text +=
-            wire::HexText(listNum, 2) + e.ZeroAPDMax + e.ZeroAPDMin + wire::HexText(noiseLine, 4);
+        }
+        text += wire::HexText(wire::DecimalValue(e.ListNum), 2) + e.ZeroAPDMax + e.ZeroAPDMin +
+                wire::HexText(wire::DecimalValue(e.NoiseLine), 4);
     }
     *block = std::move(text);
     return true;
@@ -88,6 +103,16 @@ int WriteForEcho(const std::string& keyword, const std::string& request) {
 }
 
 }  // namespace
+
+int COTDRCommand::RefusedZeroEntry(std::span<const ZeroRespondRecord> entries, const char** field) {
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (const char* unfit = FirstUnfitField(entries[i])) {
+            if (field) *field = unfit;
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
 
 int COTDRCommand::ReadZeroRespondPacksum(std::string* packSum) {
     if (!packSum) return 0;

@@ -36,6 +36,7 @@ class CRespondNew;
 class CColor;
 class CDistance;
 class CDistanceSK7710;
+class CZeroRespond;
 namespace report {
 class CPage;
 }
@@ -219,6 +220,7 @@ public:
     std::vector<std::unique_ptr<platform::CDialog>> m_editorWindows;
     CDistance* m_pDistance = nullptr;
     CDistanceSK7710* m_pDistanceSK7710 = nullptr;
+    CZeroRespond* m_pZeroRespond = nullptr;
 
     // The refractive-index edit (control 1073), five decimals.
     CNumberEdit m_editRefractive;

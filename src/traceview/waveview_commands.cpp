@@ -89,8 +89,7 @@ void CWaveView::OnBatchPrint() {}
 // Markers, zoom and the index entry: waveview_markers.cpp; the event
 // analysis, the threshold pass and event editing: waveview_events.cpp; the
 // response table editors: waveview_respond.cpp; connecting: waveview_link.cpp; receiving
-// files: waveview_readfile.cpp.
-void CWaveView::OnZeroRespond() {}
+// files: waveview_readfile.cpp; the zero-drift editor: waveview_zerorespond.cpp.
 void CWaveView::OnTempRespond() {}
 void CWaveView::OnTerminal() {}
 void CWaveView::OnUsbDownload() {}

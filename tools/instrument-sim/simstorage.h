@@ -64,6 +64,9 @@ struct StorageState {
     int zeroPackets = 4;
     // A packet read (3032) of this number is answered with a spoilt echo.
     int failZeroPacket = -1;
+    // A packet write (3033) of this number is refused: answered with a
+    // spoilt echo and not stored.
+    int failZeroWritePacket = -1;
     // Temperature-drift values, 39 characters.
     std::string temperature;
 

@@ -68,6 +68,8 @@ void RegisterZeroCommands(CommandTable& table) {
                   if (r.argument.size() < PACKET_NUMBER_WIDTH) return NO_ANSWER;
                   int p = PacketNumber(r.argument);
                   if (p < 0) return NO_ANSWER;
+                  if (p == s.storage.failZeroWritePacket)
+                      return std::string("3033MODIFY:WPARameter:ZERO.");
                   StoreZeroEntries(s, static_cast<size_t>(p) * ZERO_PACKET,
                                    std::string_view(r.argument).substr(PACKET_NUMBER_WIDTH));
                   return EchoOf(r.keyword);

@@ -1,0 +1,22 @@
+// The zero-drift table editor the trace view opens, refused for traces of
+// the RM5100, whose instrument has no such table.
+#include "app/langtext.h"
+#include "app/verdanex.h"
+#include "calibration/zerorespond.h"
+#include "traceview/waveview.h"
+
+void CWaveView::OnZeroRespond() {
+    if (theApp.CurrentSlot().strModel == "RM5100") {
+        // Nothing is shown in Russian or the other languages.
+        if (theApp.m_nLanguage == 0 || theApp.m_nLanguage == 1)
+            LangMessageBox({"This machine has not the functiomn.", "本机无此功能。", ""});
+        return;
+    }
+    auto editor = std::make_unique<CZeroRespond>(this);
+    m_pZeroRespond = editor.get();
+    platform::CDialog& window = *editor;
+    // Kept before it opens: opening asks the instrument and may take a while.
+    m_editorWindows.push_back(std::move(editor));
+    window.Create(nullptr);
+    window.ShowWindow(platform::SW_SHOWMAXIMIZED);
+}
