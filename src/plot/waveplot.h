@@ -30,6 +30,9 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/drawcontext.h"
 #include "plot/coordmap.h"
@@ -48,8 +51,8 @@ void PlotWavePerSample(platform::CDC& dc, const double* data, int n, int L, doub
 
 // The smallest and largest of count values; false when one of them is NaN
 // (their rows then have to be taken one by one). Four independent lanes keep
-// the scan from waiting on each comparison.
-inline bool Extremes(const double* v, int count, double& vMin, double& vMax) {
+// the scan from waiting on each comparison. The plain form of Extremes.
+inline bool ExtremesPlain(const double* v, int count, double& vMin, double& vMax) {
     double mn[4] = {v[0], v[0], v[0], v[0]};
     double mx[4] = {v[0], v[0], v[0], v[0]};
     bool nan = false;
@@ -70,6 +73,49 @@ inline bool Extremes(const double* v, int count, double& vMin, double& vMax) {
     vMin = std::min(std::min(mn[0], mn[1]), std::min(mn[2], mn[3]));
     vMax = std::max(std::max(mx[0], mx[1]), std::max(mx[2], mx[3]));
     return !nan;
+}
+
+// The same scan two lanes per instruction: the processor's min and max keep
+// their first operand only when it compares less (greater), as the plain
+// form does, and its four lanes are the plain form's four, so both give the
+// same result (the plot tests compare them).
+#if defined(__SSE2__)
+inline bool ExtremesSse2(const double* v, int count, double& vMin, double& vMax) {
+    __m128d mnA = _mm_set1_pd(v[0]), mnB = mnA, mxA = mnA, mxB = mnA;
+    __m128d nan = _mm_setzero_pd();
+    int k = 0;
+    for (; k + 4 <= count; k += 4) {
+        const __m128d a = _mm_loadu_pd(v + k), b = _mm_loadu_pd(v + k + 2);
+        nan = _mm_or_pd(nan, _mm_or_pd(_mm_cmpunord_pd(a, a), _mm_cmpunord_pd(b, b)));
+        mnA = _mm_min_pd(a, mnA);
+        mnB = _mm_min_pd(b, mnB);
+        mxA = _mm_max_pd(a, mxA);
+        mxB = _mm_max_pd(b, mxB);
+    }
+    alignas(16) double mn[4], mx[4];
+    _mm_store_pd(mn, mnA);
+    _mm_store_pd(mn + 2, mnB);
+    _mm_store_pd(mx, mxA);
+    _mm_store_pd(mx + 2, mxB);
+    bool anyNan = _mm_movemask_pd(nan) != 0;
+    for (; k < count; ++k) {
+        const double x = v[k];
+        anyNan |= x != x;
+        mn[0] = x < mn[0] ? x : mn[0];
+        mx[0] = x > mx[0] ? x : mx[0];
+    }
+    vMin = std::min(std::min(mn[0], mn[1]), std::min(mn[2], mn[3]));
+    vMax = std::max(std::max(mx[0], mx[1]), std::max(mx[2], mx[3]));
+    return !anyNan;
+}
+#endif
+
+inline bool Extremes(const double* v, int count, double& vMin, double& vMax) {
+#if defined(__SSE2__)
+    return ExtremesSse2(v, count, vMin, vMax);
+#else
+    return ExtremesPlain(v, count, vMin, vMax);
+#endif
 }
 
 // The last index j >= i whose column is still IndexToX(L, width, n, i).

@@ -110,3 +110,28 @@ TEST(WavePlot, TheLastSampleOfTheWaveIsLeftOutOnlyWhenNoLineCoversIt) {
         EXPECT_EQ(Pixel(r.byColumn, a.L + 1, lastY) == kBlack, c.lastDrawn) << c.rows[3];
     }
 }
+
+#if defined(__SSE2__)
+TEST(WavePlot, VectorExtremesMatchThePlainScan) {
+    // Runs of every length up to 40 (the four-lane body and its tail), with
+    // NaN in the body or the tail, infinities and both zeros.
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> value(-1e3, 1e3);
+    const double specials[] = {std::nan(""), HUGE_VAL, -HUGE_VAL, 0.0, -0.0};
+    for (int count = 1; count <= 40; ++count)
+        for (int trial = 0; trial < 60; ++trial) {
+            std::vector<double> v(count);
+            for (double& x : v) x = value(rng);
+            if (trial % 3 == 1) v[rng() % count] = specials[rng() % 5];
+            if (trial % 3 == 2) v[rng() % count] = specials[0];
+            double plainMin, plainMax, fastMin, fastMax;
+            const bool plain = plot::ExtremesPlain(v.data(), count, plainMin, plainMax);
+            const bool fast = plot::ExtremesSse2(v.data(), count, fastMin, fastMax);
+            ASSERT_EQ(plain, fast) << count << " " << trial;
+            if (!plain) continue;
+            ASSERT_EQ(std::signbit(plainMin), std::signbit(fastMin)) << count << " " << trial;
+            ASSERT_EQ(plainMin, fastMin) << count << " " << trial;
+            ASSERT_EQ(plainMax, fastMax) << count << " " << trial;
+        }
+}
+#endif
