@@ -37,6 +37,7 @@ class CColor;
 class CDistance;
 class CDistanceSK7710;
 class CZeroRespond;
+class CZeroBMPRespond;
 namespace report {
 class CPage;
 }
@@ -221,6 +222,7 @@ public:
     CDistance* m_pDistance = nullptr;
     CDistanceSK7710* m_pDistanceSK7710 = nullptr;
     CZeroRespond* m_pZeroRespond = nullptr;
+    CZeroBMPRespond* m_pZeroBmpRespond = nullptr;
 
     // The refractive-index edit (control 1073), five decimals.
     CNumberEdit m_editRefractive;

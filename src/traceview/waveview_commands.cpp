@@ -93,7 +93,6 @@ void CWaveView::OnBatchPrint() {}
 void CWaveView::OnTempRespond() {}
 void CWaveView::OnTerminal() {}
 void CWaveView::OnUsbDownload() {}
-void CWaveView::OnZeroBmpRespond() {}
 void CWaveView::SaveTraceText() {}
 void CWaveView::OnSheet() {}
 

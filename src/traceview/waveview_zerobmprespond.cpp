@@ -1,0 +1,14 @@
+// The zero-drift editor with a noise graph, which the trace view opens for
+// any trace.
+#include "calibration/zerobmprespond.h"
+#include "traceview/waveview.h"
+
+void CWaveView::OnZeroBmpRespond() {
+    auto editor = std::make_unique<CZeroBMPRespond>(this);
+    m_pZeroBmpRespond = editor.get();
+    platform::CDialog& window = *editor;
+    // Kept before it opens: opening asks the instrument and may take a while.
+    m_editorWindows.push_back(std::move(editor));
+    window.Create(nullptr);
+    window.ShowWindow(platform::SW_SHOWMAXIMIZED);
+}
