@@ -107,6 +107,9 @@ public:
     void SetYRange(double y0, double y1);
     void SetXUnit(const std::string& strUnit);
     void SetYUnit(const std::string& strUnit);
+    // The units the axis values are drawn with (a blank, then the unit).
+    const std::string& GetXUnit() const { return m_szXUnit; }
+    const std::string& GetYUnit() const { return m_szYUnit; }
     void SetScrollOffset(int nOffset);
     bool PlaceMarkerAtX(int nID, double x, int nDataLen);
     int IndexToX(double dWidth, int n, int i) const;

@@ -89,9 +89,9 @@ void CWaveView::OnBatchPrint() {}
 // Markers, zoom and the index entry: waveview_markers.cpp; the event
 // analysis, the threshold pass and event editing: waveview_events.cpp; the
 // response table editors: waveview_respond.cpp; connecting: waveview_link.cpp; receiving
-// files: waveview_readfile.cpp; the zero-drift editor: waveview_zerorespond.cpp.
+// files: waveview_readfile.cpp; the zero-drift editor: waveview_zerorespond.cpp;
+// the terminal: waveview_terminal.cpp.
 void CWaveView::OnTempRespond() {}
-void CWaveView::OnTerminal() {}
 void CWaveView::OnUsbDownload() {}
 void CWaveView::SaveTraceText() {}
 void CWaveView::OnSheet() {}

@@ -17,6 +17,7 @@ CommandTable BuildCommandTable() {
     RegisterZeroCommands(table);
     RegisterDistanceCommands(table);
     RegisterColorCommands(table);
+    RegisterTerminalCommands(table);
     return table;
 }
 

@@ -85,6 +85,7 @@ void RegisterSpliceCommands(CommandTable& table);
 void RegisterZeroCommands(CommandTable& table);
 void RegisterDistanceCommands(CommandTable& table);
 void RegisterColorCommands(CommandTable& table);
+void RegisterTerminalCommands(CommandTable& table);
 
 // Reply helpers shared by the families.
 // The echo of a keyword: its final '?' as '.'.

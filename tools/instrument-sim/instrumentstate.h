@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "simstorage.h"
+#include "simterminal.h"
 
 namespace otdrsim {
 
@@ -90,6 +91,9 @@ struct InstrumentState {
 
     // Screen image, file system, calibration tables, colours.
     StorageState storage = MakeStorage();
+
+    // The terminal's payloads and downloads, and the upgrade handshake.
+    TerminalState terminal;
 
     // True for the two models that speak the two-character parameter codes
     // and the raw scatter coefficient.

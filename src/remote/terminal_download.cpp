@@ -1,0 +1,119 @@
+// The terminal's two downloads, packet by packet: the instrument's event
+// table into the dialog's list, its trace into slot 0. Each gives up without
+// a message at the first packet that fails or does not hold what it says;
+// announcements beyond the tables are refused with the transfer-error text.
+#include <cstring>
+#include <vector>
+
+#include "app/langtext.h"
+#include "app/verdanex.h"
+#include "link/commandsupport.h"
+#include "link/transport.h"
+#include "remote/terminal.h"
+#include "traceview/waveform.h"
+#include "traceview/waveview.h"
+
+using namespace terminal;
+
+namespace {
+
+constexpr LangTexts kTransferError{"Transfers error", "传送错误", "Переводы ошибке"};
+
+void ShowTransferError(CTerminal& dlg) {
+    if (HasLangText(theApp.m_nLanguage))
+        dlg.SetItemText(CTerminal::IDC_RESULT, LangText(kTransferError));
+}
+
+}  // namespace
+
+void CTerminal::ReadEvents(int nPackets, int nEvents) {
+    if (nPackets > kMaxEventPackets || nEvents > kMaxEvents) {
+        ShowTransferError(*this);
+        return;
+    }
+    std::vector<TerminalEventRecord> events;
+    for (int p = 1; p <= nPackets; ++p) {
+        std::vector<uint8_t> raw;
+        std::string text;
+        if (!SendCommandData(EventPacketRequest(p), COMMAND_TIMEOUT_MS, &raw, &text,
+                             EventPacketLength))
+            return;
+        const int n = theApp.m_Util.HexToInt(wire::Slice(text, kEventEchoLength, 2));
+        if (n > kMaxEventsPerPacket || events.size() + static_cast<size_t>(n) > kMaxEvents) {
+            ShowTransferError(*this);
+            return;
+        }
+        // Records that did not all arrive end the download as a failed packet.
+        const size_t first = kEventEchoLength + 2;
+        if (raw.size() < first + kEventRecordBytes * static_cast<size_t>(n)) return;
+        SetItemText(IDC_REPLY, EventPacketDump(text, raw, n));
+        for (int i = 0; i < n; ++i)
+            events.push_back(
+                EventRecordAt(raw, first + kEventRecordBytes * static_cast<size_t>(i)));
+    }
+    if (static_cast<int>(events.size()) != nEvents) ShowTransferError(*this);
+
+    platform::CListCtrl list = ListCtrl(IDC_EVENT_LIST);
+    list.DeleteAllItems();
+    for (int i = 0; i < nEvents; ++i) {
+        // Rows beyond the records received stay empty.
+        if (i >= static_cast<int>(events.size())) {
+            list.InsertItem(i, "");
+            continue;
+        }
+        const auto cells = EventRow(events[static_cast<size_t>(i)], i, nEvents, theApp.m_nLanguage);
+        list.InsertItem(i, cells[0]);
+        for (int col = 1; col < 8; ++col) list.SetItemText(i, col, cells[static_cast<size_t>(col)]);
+    }
+}
+
+void CTerminal::ReadCurve(int nPackets, int nPoints, double dDistanceKm) {
+    if (nPackets > kMaxCurvePackets || nPoints > TRACE_MAX_SAMPLES) {
+        ShowTransferError(*this);
+        return;
+    }
+    // The packets are gathered aside: slot 0 and the current slot change only
+    // once the last one has arrived.
+    std::vector<double> samples(static_cast<size_t>(nPackets) * kCurveSamplesPerPacket);
+    // Edit 1122 shows the latest packet's answer. Nothing repaints while the
+    // packets come, so it is written once, when the download ends.
+    std::string shown;
+    bool arrived = false;
+    int p = 1;
+    for (; p <= nPackets; ++p) {
+        wire::Reply reply;
+        if (!wire::Data(CurvePacketRequest(p), COMMAND_TIMEOUT_MS, reply,
+                        wire::FixedLength(kCurvePacketBytes)))
+            break;
+        shown = std::move(reply.text);
+        arrived = true;
+        if (reply.raw.size() < kCurvePacketBytes) break;
+        const size_t base = static_cast<size_t>(p - 1) * kCurveSamplesPerPacket;
+        for (size_t k = 0; k < kCurveSamplesPerPacket; ++k)
+            samples[base + k] = wire::RawFloat(reply.raw, kCurveEchoLength + 4 * k);
+    }
+    if (arrived) SetItemText(IDC_REPLY, shown);
+    if (p <= nPackets) return;  // a packet failed
+
+    theApp.m_byCurSlot = 0;
+    std::memcpy(g_TraceSamples[0], samples.data(), samples.size() * sizeof(double));
+    TraceSlot& slot = theApp.m_TraceSlot[0];
+    slot.nPointCount = nPoints;
+    slot.dTraceLength = dDistanceKm;
+    slot.Params.dFullXEnd = dDistanceKm;
+    slot.Params.dFullXStart = 0.0;
+
+    if (CWaveView* view = theApp.m_pWaveView) {
+        view->InitScreenGdi();
+        view->InitReportGdi(1, 0);
+        view->m_gdiScreen.SetXUnit("km");
+        view->m_gdiScreen.SetYUnit("dB");
+        // The window restores only a shown trace; the downloaded one is.
+        view->m_bTraceShown = 1;
+        view->OnRestore();
+        view->DrawScreenWave();
+        view->DrawReportWave(1, 0);
+        view->HScrollTrace(5, 0, IDC_WAVE_HSCROLL, 1);
+    }
+    slot.Params.nSlotState = 1;
+}

@@ -1,0 +1,46 @@
+// The terminal's Send: the selected entry goes to the instrument as the list
+// holds it; the answer is shown raw and, for seven known echoes, decoded.
+#include "link/commandsupport.h"
+#include "link/transport.h"
+#include "remote/terminal.h"
+
+using namespace terminal;
+
+void CTerminal::OnSend() {
+    const int selected = GetCurSel(IDC_COMMAND);
+    if (selected < 0) return;
+    const std::string request = GetLBText(IDC_COMMAND, selected);
+    if (request.empty()) return;
+    // The refractive index must fit its five hexadecimal digits.
+    if ((selected == kStartEntry || selected == kManualStartEntry) &&
+        !wire::HexFits("Refractive Index", m_nIndexValue, 5))
+        return;
+
+    std::string answer;
+    if (!SendCommandText(request, COMMAND_TIMEOUT_MS, &answer)) return;
+    SetItemText(IDC_REPLY, answer);
+
+    const Decoded d = DecodeAnswer(request, answer);
+    switch (d.kind) {
+        case Decoded::Kind::None:
+            return;
+        case Decoded::Kind::Result:
+            SetItemText(IDC_RESULT, d.result);
+            return;
+        case Decoded::Kind::Network:
+            SetItemText(IDC_IP_ADDRESS, d.network[0]);
+            SetItemText(IDC_GATEWAY, d.network[1]);
+            SetItemText(IDC_MASK, d.network[2]);
+            return;
+        case Decoded::Kind::EventSum:
+            SetItemText(IDC_ANNOUNCEMENT, answer);
+            SetItemText(IDC_RESULT, d.result);
+            ReadEvents(d.eventPackets, d.eventCount);
+            return;
+        case Decoded::Kind::CurveSum:
+            SetItemText(IDC_ANNOUNCEMENT, answer);
+            SetItemText(IDC_RESULT, d.result);
+            ReadCurve(d.curvePackets, d.curvePoints, d.distanceKm);
+            return;
+    }
+}

@@ -1,0 +1,301 @@
+// The terminal's downloads: the event table into the dialog's list, the
+// trace into slot 0 and the trace window.
+#include <QImage>
+#include <QWidget>
+#include <cmath>
+#include <optional>
+
+#include "platform/wnd_p.h"
+#include "terminalfixture.h"
+#include "traceview/waveform.h"
+#include "traceview/wavetexts.h"
+#include "traceview/waveview.h"
+
+namespace {
+
+using T = CTerminal;
+constexpr int kEventSumEntry = 9;
+constexpr int kCurveSumEntry = 10;
+
+// Records 1..count of a plain fibre: attenuation events 1 km apart.
+std::vector<std::string> PlainEvents(int count) {
+    std::vector<std::string> records;
+    for (int i = 1; i <= count; ++i)
+        records.push_back(otdrsim::TerminalEventBytes(i, 1, 1000.0f * i, 0.125f, -60.0f, 0.25f,
+                                                      1000.0f, 0.5f * i));
+    return records;
+}
+
+std::vector<std::string> Row(const CTerminal& dlg, int row) {
+    platform::CListCtrl list = dlg.ListCtrl(T::IDC_EVENT_LIST);
+    std::vector<std::string> cells;
+    for (int col = 0; col < 8; ++col) cells.push_back(list.GetItemText(row, col));
+    return cells;
+}
+
+class TerminalEventTest : public TerminalTest {
+protected:
+    void SetEvents(std::vector<std::string> records, std::vector<int> perPacket) {
+        sim.Update([&](otdrsim::InstrumentState& s) {
+            s.terminal.eventRecords = std::move(records);
+            s.terminal.eventsPerPacket = std::move(perPacket);
+        });
+    }
+    int Rows(const CTerminal& dlg) const { return dlg.ListCtrl(T::IDC_EVENT_LIST).GetItemCount(); }
+};
+
+TEST_F(TerminalEventTest, AnnouncedEventsFillTheList) {
+    SetEvents(PlainEvents(26), {13, 13});
+    Run([&](CTerminal& dlg) {
+        SendEntry(dlg, kEventSumEntry);
+        EXPECT_EQ(dlg.ItemText(T::IDC_ANNOUNCEMENT), "1270REVEntpackagesum.01A2");
+        EXPECT_EQ(dlg.ItemText(T::IDC_RESULT), "事件26事件包2");
+        ASSERT_EQ(Rows(dlg), 26);
+        EXPECT_EQ(Row(dlg, 0), (std::vector<std::string>{"1", "Attenuation", "1.000", "0.125", "",
+                                                         "0.250", "1.000", "0.500"}));
+        EXPECT_EQ(Row(dlg, 25), (std::vector<std::string>{"26", "Attenuation", "26.000", "", "",
+                                                          "0.250", "1.000", "13.000"}));
+        // The last packet's bytes, each in decimal after the echo and count.
+        const std::string dump = dlg.ItemText(T::IDC_REPLY);
+        EXPECT_EQ(dump.substr(0, 19), "1280REVEntdatas.20D");
+        // Record 14: number 14, type 1, then 14000.0f as 0 192 90 70.
+        EXPECT_EQ(dump.substr(19, 12), "141019290700");
+    });
+    EXPECT_EQ(RequestTexts(), (std::vector<std::string>{"1270REVEntpackagesum?",
+                                                        "1280REVEntdatas?1", "1280REVEntdatas?2"}));
+}
+
+TEST_F(TerminalEventTest, CellsAreFormattedByType) {
+    SetEvents({otdrsim::TerminalEventBytes(1, 2, 12.0f, 0.3f, -45.678f, 2.5f, 99.0f, 0.3f),
+               otdrsim::TerminalEventBytes(2, 1, 2500.5f, 0.05f, -45.678f, -2.0f, 2488.0f, 0.35f),
+               otdrsim::TerminalEventBytes(3, 3, 4000.0f, -0.2f, -30.0f, -2.001f, 1499.5f, 0.15f),
+               otdrsim::TerminalEventBytes(4, 9, 6000.0f, 1.0f, -20.0f, 0.0f, 2000.0f, 1.15f)},
+              {4});
+    Run([&](CTerminal& dlg) {
+        SendEntry(dlg, kEventSumEntry);
+        ASSERT_EQ(Rows(dlg), 4);
+        EXPECT_EQ(Row(dlg, 0), (std::vector<std::string>{"1", "Reflective", "0.012", "0.300",
+                                                         "-45.68", "-.---", "0.012", "0.300"}));
+        EXPECT_EQ(Row(dlg, 1), (std::vector<std::string>{"2", "Attenuation", "2.500", "0.050", "",
+                                                         "-2.000", "2.488", "0.350"}));
+        EXPECT_EQ(Row(dlg, 2), (std::vector<std::string>{"3", "Gain", "4.000", "-0.200", "",
+                                                         "-.---", "1.500", "0.150"}));
+        EXPECT_EQ(Row(dlg, 3),
+                  (std::vector<std::string>{"4", "", "6.000", "", "", "0.000", "2.000", "1.150"}));
+    });
+}
+
+TEST_F(TerminalEventTest, FewerRecordsThanAnnouncedShowTheTransferError) {
+    struct Case {
+        const char* language;
+        int index;
+        const char* text;
+        const char* type;
+    };
+    for (const Case& c : {Case{"English", 0, "Transfers error", "Attenuation"},
+                          Case{"Chinese", 1, "传送错误", "衰减"},
+                          Case{"Russian", 2, "Переводы ошибке", "Attenuation"}}) {
+        UseLanguage(c.language, c.index);
+        SetEvents(PlainEvents(26), {13, 12});
+        Run([&](CTerminal& dlg) {
+            SendEntry(dlg, kEventSumEntry);
+            EXPECT_EQ(dlg.ItemText(T::IDC_RESULT), c.text);
+            ASSERT_EQ(Rows(dlg), 26);
+            EXPECT_EQ(Row(dlg, 24)[1], c.type);
+            // The row of the record that never came is empty.
+            EXPECT_EQ(Row(dlg, 25), std::vector<std::string>(8));
+        });
+    }
+}
+
+TEST_F(TerminalEventTest, AnnouncementsBeyondTheTablesAreRefused) {
+    struct Case {
+        const char* why;
+        std::string announcement;  // empty: the simulator's own
+        std::vector<int> perPacket;
+        size_t packetsAsked;
+    };
+    const Case cases[] = {
+        {"300 events", "12C2", {13, 13}, 0},
+        {"ten packets", "01AA", {13, 13}, 0},
+        {"46 records in a packet", "", {46}, 1},
+        {"records past 200", "0C85", {45, 45, 45, 45, 45}, 5},
+    };
+    for (const Case& c : cases) {
+        SetEvents(PlainEvents(c.why == std::string("46 records in a packet") ? 46 : 225),
+                  c.perPacket);
+        if (!c.announcement.empty()) Script("1270", "1270REVEntpackagesum." + c.announcement);
+        sim.ClearRequests();
+        Run([&](CTerminal& dlg) {
+            platform::CListCtrl list = dlg.ListCtrl(T::IDC_EVENT_LIST);
+            list.InsertItem(0, "kept");
+            SendEntry(dlg, kEventSumEntry);
+            EXPECT_EQ(dlg.ItemText(T::IDC_RESULT), "Transfers error") << c.why;
+            EXPECT_EQ(Rows(dlg), 1) << c.why;
+            EXPECT_EQ(list.GetItemText(0, 0), "kept") << c.why;
+        });
+        EXPECT_EQ(RequestTexts().size(), 1 + c.packetsAsked) << c.why;
+    }
+}
+
+TEST_F(TerminalEventTest, PacketShortOfItsRecordsEndsTheDownloadSilently) {
+    SetEvents(PlainEvents(26), {13, 13});
+    std::string packet = "1280REVEntdatas.20D";
+    for (const std::string& r : PlainEvents(12)) packet += r;
+    Script("1280REVEntdatas?", packet);
+    Run([&](CTerminal& dlg) {
+        dlg.ListCtrl(T::IDC_EVENT_LIST).InsertItem(0, "kept");
+        SendEntry(dlg, kEventSumEntry);
+        EXPECT_EQ(dlg.ItemText(T::IDC_RESULT), "事件26事件包2");
+        EXPECT_EQ(Rows(dlg), 1);
+    });
+    EXPECT_EQ(RequestTexts().size(), 2u);
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
+// The same with the program running, so that the trace window shows the
+// downloaded curve.
+class TerminalCurveTest : public TerminalTest {
+protected:
+    void SetUp() override {
+        ResetApp();
+        folder = std::make_unique<LanguageFolder>("English");
+        ASSERT_TRUE(StartProgram(gui));
+        ConnectedTest::SetUp();
+        sim.ClearRequests();
+        view = theApp.m_pWaveView;
+        ASSERT_NE(view, nullptr);
+    }
+    void TearDown() override {
+        ConnectedTest::TearDown();
+        gui.reset();
+        ResetApp();
+    }
+
+    // A curve of 1024 values in dB, one packet apart in steps.
+    static std::vector<float> Curve() {
+        std::vector<float> curve;
+        for (int i = 0; i < 1024; ++i) curve.push_back(30.0f - 0.0125f * i + (i % 7) * 0.001f);
+        return curve;
+    }
+    void SetCurve(const std::vector<float>& curve) {
+        sim.Update([&](otdrsim::InstrumentState& s) { s.terminal.curve = curve; });
+    }
+    // Pixels of the screen plot in the colour of slot 0's trace.
+    int TracePixels() const {
+        const QImage shot = platform::WidgetOf(*view->GetDlgItem(IDC_WAVE_PLOT))->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (shot.pixel(x, y) == qRgb(0, 128, 255)) ++count;
+        return count;
+    }
+
+    std::unique_ptr<platform::CWinApp> gui;
+    CWaveView* view = nullptr;
+};
+
+TEST_F(TerminalCurveTest, AnnouncedCurveFillsSlotZeroAndIsDrawn) {
+    const std::vector<float> curve = Curve();
+    SetCurve(curve);
+    Script("1250", "1250RCURvepackagesum.0004040000186A0");
+    theApp.m_byCurSlot = 2;
+    const int screen = view->m_gdiScreen.GetDrawCount();
+    const int report = view->m_gdiReport.GetDrawCount();
+    Run([&](CTerminal& dlg) {
+        SendEntry(dlg, kCurveSumEntry);
+        EXPECT_EQ(dlg.ItemText(T::IDC_RESULT), "总包数4总个数1024   1.00000Km");
+        EXPECT_EQ(dlg.ItemText(T::IDC_ANNOUNCEMENT), "1250RCURvepackagesum.0004040000186A0");
+        EXPECT_EQ(dlg.ItemText(T::IDC_REPLY).substr(0, 20), "1260RCURvedatas.0004");
+    });
+    EXPECT_EQ(RequestTexts(),
+              (std::vector<std::string>{"1250RCURvepackagesum?", "1260RCURvedatas?0001",
+                                        "1260RCURvedatas?0002", "1260RCURvedatas?0003",
+                                        "1260RCURvedatas?0004"}));
+    for (size_t i = 0; i < curve.size(); ++i)
+        ASSERT_EQ(g_TraceSamples[0][i], static_cast<double>(curve[i])) << i;
+    const TraceSlot& slot = theApp.m_TraceSlot[0];
+    EXPECT_EQ(theApp.m_byCurSlot, 0);
+    EXPECT_EQ(slot.nPointCount, 1024);
+    EXPECT_EQ(slot.Params.dFullXStart, 0.0);
+    EXPECT_EQ(slot.Params.dFullXEnd, 1.0);
+    EXPECT_EQ(slot.Params.nSlotState, 1);
+    EXPECT_EQ(view->m_gdiScreen.GetXUnit(), " km");
+    EXPECT_EQ(view->m_gdiScreen.GetYUnit(), " dB");
+    EXPECT_GT(view->m_gdiScreen.GetDrawCount(), screen);
+    EXPECT_GT(view->m_gdiReport.GetDrawCount(), report);
+    // The whole trace is in the window and drawn in slot 0's colour.
+    const wavetext::VisibleSamples vis = wavetext::ComputeVisibleSamples(slot);
+    EXPECT_EQ(vis.first, 0);
+    EXPECT_EQ(vis.last, 1024);
+    EXPECT_GT(TracePixels(), 100);
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
+TEST_F(TerminalCurveTest, PointCountDecidesWhatIsDrawn) {
+    SetCurve(Curve());
+    Script("1250", "1250RCURvepackagesum.000403E800186A0");
+    Run([&](CTerminal& dlg) { SendEntry(dlg, kCurveSumEntry); });
+    const TraceSlot& slot = theApp.m_TraceSlot[0];
+    EXPECT_EQ(slot.nPointCount, 1000);
+    const wavetext::VisibleSamples vis = wavetext::ComputeVisibleSamples(slot);
+    EXPECT_EQ(vis.last - vis.first, 1000);
+    EXPECT_GT(TracePixels(), 100);
+}
+
+TEST_F(TerminalCurveTest, FailedOrRefusedDownloadLeavesSlotZeroAsItWas) {
+    struct Case {
+        const char* why;
+        std::string announcement;
+        std::optional<otdrsim::FaultPlan> fault;
+        bool transferError;
+        size_t packetsAsked;
+        const char* lastShown;  // the start of edit 1122 afterwards
+    };
+    otdrsim::FaultPlan silentThird;
+    silentThird.code = "1260";
+    silentThird.argument = "0003";
+    silentThird.silent = true;
+    otdrsim::FaultPlan shortSecond;
+    shortSecond.code = "1260";
+    shortSecond.argument = "0002";
+    shortSecond.reply = "1260RCURvedatas.0002" + std::string(1000, '\x01');
+    const Case cases[] = {
+        {"silent third packet", "0004040000186A0", silentThird, false, 3, "1260RCURvedatas.0002"},
+        {"short second packet", "0004040000186A0", shortSecond, false, 2, "1260RCURvedatas.0002"},
+        {"256 packets", "0100FFFF0186A00", std::nullopt, true, 0, "1250RCURvepackagesum"},
+    };
+    SetCurve(Curve());
+    for (const Case& c : cases) {
+        for (int i = 0; i < 2048; ++i) g_TraceSamples[0][i] = 7.0;
+        TraceSlot& slot = theApp.m_TraceSlot[0];
+        slot.nPointCount = 50;
+        slot.dTraceLength = 0.2;
+        slot.Params.dFullXEnd = 0.2;
+        slot.Params.dFullXStart = 0.01;
+        slot.Params.nSlotState = 2;
+        theApp.m_byCurSlot = 3;
+        const int screen = view->m_gdiScreen.GetDrawCount();
+        Script("1250", "1250RCURvepackagesum." + c.announcement);
+        if (c.fault) sim.AddFault(*c.fault);
+        sim.ClearRequests();
+        Run([&](CTerminal& dlg) {
+            SendEntry(dlg, kCurveSumEntry);
+            EXPECT_EQ(dlg.ItemText(T::IDC_RESULT) == "Transfers error", c.transferError) << c.why;
+            EXPECT_EQ(dlg.ItemText(T::IDC_REPLY).substr(0, 20), c.lastShown) << c.why;
+        });
+        sim.ClearFaults();
+        EXPECT_EQ(RequestTexts().size(), 1 + c.packetsAsked) << c.why;
+        for (int i = 0; i < 2048; ++i) ASSERT_EQ(g_TraceSamples[0][i], 7.0) << c.why << i;
+        EXPECT_EQ(slot.nPointCount, 50) << c.why;
+        EXPECT_EQ(slot.dTraceLength, 0.2) << c.why;
+        EXPECT_EQ(slot.Params.dFullXEnd, 0.2) << c.why;
+        EXPECT_EQ(slot.Params.dFullXStart, 0.01) << c.why;
+        EXPECT_EQ(slot.Params.nSlotState, 2) << c.why;
+        EXPECT_EQ(theApp.m_byCurSlot, 3) << c.why;
+        EXPECT_EQ(view->m_gdiScreen.GetDrawCount(), screen) << c.why;
+    }
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
+}  // namespace

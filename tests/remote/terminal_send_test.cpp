@@ -1,0 +1,141 @@
+// The terminal's Send: the selected entry goes out as the list holds it, the
+// answer is shown raw and the seven known echoes are decoded.
+#include "terminalfixture.h"
+
+namespace {
+
+using T = CTerminal;
+
+constexpr const char* kUnchanged = "(before)";
+
+TEST_F(TerminalTest, KnownAnswersAreDecodedWhateverTheLanguage) {
+    struct Case {
+        int entry;
+        const char* code;
+        std::string answer;
+        const char* result;  // the result label afterwards
+    };
+    const Case cases[] = {
+        {5, "1230", "1230ASKStart.2", "可以开始测量"},
+        {5, "1230", "1230ASKStart.1", "正在测量中"},
+        {5, "1230", "1230ASKStart.2\r\n", kUnchanged},
+        {5, "1230", "1230ASKStart.3", kUnchanged},
+        {5, "1230", "1230ASKSTART.2", kUnchanged},
+        {3, "1210", "1210RDATas.4", "有强光注入,禁止测量"},
+        {3, "1210", "1210RDATas.3", "带弱光,虽然不影响测量的进行,但是测量结果会有误"},
+        {3, "1210", "1210RDATas.6", kUnchanged},
+        {4, "1220", "1220RRESult.0001E848", "1.25000Km"},
+        {4, "1220", "1220RRESult.0001e848\r\n", "1.25000Km"},
+        {4, "1220", "1220RRESult.xyz", "0.00000Km"},
+        {13, "0270", "0270RSNVersion.SN1234567890AV1.23H2.0",
+         "序列号：SN1234567890A  软版：V1.23  硬版：H2.0"},
+        {13, "0270", "0270RSNVersion.SN12", "序列号：SN12  软版：  硬版："},
+        // An answer shorter than its request cannot match.
+        {3, "1210", "1210RDA", kUnchanged},
+    };
+    for (int language : {0, 1, 2}) {
+        UseLanguage(language == 0 ? "English" : language == 1 ? "Chinese" : "Russian", language);
+        for (const Case& c : cases) {
+            Script(c.code, c.answer);
+            Run([&](CTerminal& dlg) {
+                dlg.SetItemText(T::IDC_RESULT, kUnchanged);
+                SendEntry(dlg, c.entry);
+                EXPECT_EQ(dlg.ItemText(T::IDC_REPLY), c.answer) << c.answer;
+                EXPECT_EQ(dlg.ItemText(T::IDC_RESULT), c.result) << c.answer << " " << language;
+                EXPECT_EQ(dlg.ItemText(T::IDC_ANNOUNCEMENT), "") << c.answer;
+            });
+        }
+    }
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
+TEST_F(TerminalTest, NetworkAnswerFillsTheAddressControls) {
+    Script("0250", "0250RIPAddr.010.001.002.003010.001.002.254255.255.000.000");
+    Run([](CTerminal& dlg) {
+        dlg.SetItemText(T::IDC_RESULT, kUnchanged);
+        SendEntry(dlg, 7);
+        EXPECT_EQ(dlg.ItemText(T::IDC_IP_ADDRESS), "10.1.2.3");
+        EXPECT_EQ(dlg.ItemText(T::IDC_GATEWAY), "10.1.2.254");
+        EXPECT_EQ(dlg.ItemText(T::IDC_MASK), "255.255.0.0");
+        EXPECT_EQ(dlg.ItemText(T::IDC_RESULT), kUnchanged);
+        // Texts the program sets report no change: the list stays as it was.
+        EXPECT_EQ(Entry(dlg, 8), "0260WIPAddr?192.168.001.090192.168.001.002255.255.255.000");
+        EXPECT_EQ(Selected(dlg), 7);
+    });
+}
+
+TEST_F(TerminalTest, SelectedEntryGoesOutAsTheListHoldsIt) {
+    SetTest("WAVELENGTH", "1310");
+    Run([&](CTerminal& dlg) {
+        dlg.SetItemText(T::IDC_RESULT, kUnchanged);
+        SendEntry(dlg, 8);
+        // The instrument's confirmation is only shown.
+        EXPECT_EQ(dlg.ItemText(T::IDC_REPLY), "0260WIPAddr.");
+        EXPECT_EQ(dlg.ItemText(T::IDC_RESULT), kUnchanged);
+        EXPECT_EQ(dlg.ItemText(T::IDC_IP_ADDRESS), "192.168.1.90");
+        // Text typed into the combo's edit field is never sent.
+        dlg.ChooseItem(T::IDC_COMMAND, 1);
+        dlg.SetItemText(T::IDC_COMMAND, "0280SHUTdown?");
+        dlg.Click(T::IDC_SEND);
+    });
+    EXPECT_EQ(RequestTexts(),
+              (std::vector<std::string>{"0260WIPAddr?192.168.001.090192.168.001.002255.255.255.000",
+                                        "0020EXIT?"}));
+    EXPECT_EQ(sim.State().network, "192.168.001.090192.168.001.002255.255.255.000");
+}
+
+TEST_F(TerminalTest, NoConnectionOrASilentInstrumentChangesNothing) {
+    for (bool connected : {false, true}) {
+        if (!connected) theApp.m_Socket.StopComm();
+        otdrsim::FaultPlan silent;
+        silent.code = "1230";
+        silent.silent = true;
+        sim.AddFault(silent);
+        Run([](CTerminal& dlg) {
+            dlg.SetItemText(T::IDC_RESULT, kUnchanged);
+            dlg.SetItemText(T::IDC_REPLY, kUnchanged);
+            SendEntry(dlg, 5);
+            EXPECT_EQ(dlg.ItemText(T::IDC_REPLY), kUnchanged);
+            EXPECT_EQ(dlg.ItemText(T::IDC_RESULT), kUnchanged);
+        });
+        sim.ClearFaults();
+        if (!connected) {
+            ASSERT_TRUE(theApp.m_Socket.ConnectTo("127.0.0.1", Port(), SOCKET_FAMILY_INET,
+                                                  SOCKET_TYPE_STREAM));
+        }
+    }
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
+TEST_F(TerminalTest, IndexBeyondItsFiveDigitsIsNotSent) {
+    SetTest("WAVELENGTH", "1310");
+    struct Case {
+        const char* index;
+        bool sent;
+    };
+    for (const Case& c : {Case{"10.48576", false}, Case{"-0.1", false}, Case{"1e300", false},
+                          Case{"10.48575", true}}) {
+        sim.ClearRequests();
+        messages.Clear();
+        Run([&](CTerminal& dlg) {
+            dlg.SetItemText(T::IDC_REFRACTIVE_INDEX, c.index);
+            dlg.KillFocus(T::IDC_REFRACTIVE_INDEX);
+            for (int entry : {2, 6}) SendEntry(dlg, entry);
+            // The other entries go out as ever.
+            SendEntry(dlg, 0);
+        });
+        std::vector<std::string> expected;
+        if (c.sent) {
+            expected = {"1200Start?0FFFFF", "1240STARtmanual?01101:05FFFFF"};
+        } else {
+            ASSERT_EQ(messages.Count(), 2u) << c.index;
+            EXPECT_EQ(
+                messages.Last(),
+                "The value of Refractive Index cannot be sent to the device. Please check it.");
+        }
+        expected.push_back("0010HANDshake?");
+        EXPECT_EQ(RequestTexts(), expected) << c.index;
+    }
+}
+
+}  // namespace
