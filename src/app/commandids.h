@@ -57,3 +57,5 @@ constexpr int ID_AUTO_AMEND = 32872;
 constexpr int ID_SHEET = 32812;
 // The frequency-response upgrade from a file: in no menu that is shown.
 constexpr int ID_RESPOND_UPDATE = 32820;
+// The program download dialog: no menu, toolbar or key offers it.
+constexpr int ID_UPGRADE = 32779;

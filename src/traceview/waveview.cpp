@@ -100,6 +100,7 @@ void CWaveView::BindHandlers() {
     OnCommand(ID_READ_OTDR_FILE, [this] { OnReadOtdrFile(); });
     OnCommand(ID_AUTO_AMEND, [this] { OnAutoAmend(); });
     OnCommand(ID_SHEET, [this] { OnSheet(); });
+    OnCommand(ID_UPGRADE, [this] { OnUpgrade(); });
     for (int id : {ID_OPEN_SOR, ID_FILE_PRINT, ID_LINK})
         OnUpdateCommand(id, [](platform::CCmdUI& ui) { ui.Enable(true); });
     OnUpdateCommand(ID_EVENT_LIMIT, [](platform::CCmdUI&) {});

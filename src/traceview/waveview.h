@@ -153,6 +153,7 @@ public:
     void OnColor();
     void OnTempRespond();
     void OnTerminal();
+    void OnUpgrade();
     void OnUsbDownload();
     void OnJuncture();
     void OnZeroBmpRespond();

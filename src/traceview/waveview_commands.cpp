@@ -90,7 +90,8 @@ void CWaveView::OnBatchPrint() {}
 // analysis, the threshold pass and event editing: waveview_events.cpp; the
 // response table editors: waveview_respond.cpp; connecting: waveview_link.cpp; receiving
 // files: waveview_readfile.cpp; the zero-drift editor: waveview_zerorespond.cpp;
-// the terminal: waveview_terminal.cpp.
+// the terminal and the program download dialog: waveview_terminal.cpp and
+// waveview_upgrade.cpp.
 void CWaveView::OnTempRespond() {}
 void CWaveView::OnUsbDownload() {}
 void CWaveView::SaveTraceText() {}
