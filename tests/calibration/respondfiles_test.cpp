@@ -256,3 +256,220 @@ TEST_F(RespondFiles, CancelledChoosersDoNothing) {
 }
 
 }  // namespace
+
+// --- Compare and the comparison view ------------------------------------
+
+class RespondCompare : public RespondFiles {
+protected:
+    CRespondEditor& OpenEditor(respond::Layout layout) {
+        if (layout == respond::Layout::Standard) return OpenStandard();
+        return OpenNew();
+    }
+    // a.ini as the editor saves the instrument's table, and b.ini a copy.
+    void SaveTwoFiles(CRespondEditor& editor) {
+        Save(editor, a);
+        ASSERT_TRUE(TempProgramFolder::WriteFile(b, TempProgramFolder::ReadFile(a)));
+        messages.Clear();
+    }
+    static bool Marked(const CRespondEditor& editor, int r, int c) {
+        controls::Colour text = 0, back = 0;
+        editor.m_List.OnCustomDraw(r, c, &text, &back);
+        return text == 0x0000FF && back == 0xFFFFFF;
+    }
+    const std::string a = folder.Path("a.ini");
+    const std::string b = folder.Path("b.ini");
+};
+
+TEST_F(RespondCompare, MarksAndReportsEveryStoredTextOfTheSecondFileThatDiffers) {
+    struct Case {
+        respond::Layout layout;
+        int n;
+        std::string row0, row1, row2;  // labels joined
+        std::string juncture3;
+    };
+    const Case cases[] = {
+        {respond::Layout::Standard, 44, "13102Km5ns", "13102Km10ns", "13102Km20ns",
+         "Juncture1 3\t"},
+        {respond::Layout::New, 90, "13100.6Km5ns", "13100.6Km10ns", "13100.6Km20ns",
+         "Juncture1 3 "},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.n);
+        theApp.m_nLanguage = 0;
+        Connect();
+        CRespondEditor& editor = OpenEditor(t.layout);
+        SaveTwoFiles(editor);
+        const CListCtrlEx& list = editor.m_List;
+
+        // The same file twice: both halves with their labels, no mark.
+        Compare(editor, a, a);
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Two of the same document"});
+        EXPECT_EQ(editor.ItemText(IDC_COMPARE_REPORT), "");
+        ASSERT_EQ(list.GetItemCount(), 2 * t.n);
+        EXPECT_EQ(RedCells(editor), 0);
+        for (int r : {0, t.n}) {
+            EXPECT_EQ(list.GetItemText(r, 0) + list.GetItemText(r, 1) + list.GetItemText(r, 2),
+                      t.row0);
+            EXPECT_EQ(list.GetItemText(r, 3), "G10");
+            EXPECT_EQ(list.GetItemText(r, 4), "G21");
+            EXPECT_EQ(list.GetItemText(r, 35), "2048");
+            EXPECT_EQ(list.GetItemText(r, 41), Key(a, "Respond00", "Juncture1"));  // a count
+            EXPECT_EQ(list.GetItemText(r, 44), "10us");
+        }
+        EXPECT_EQ(list.GetItemText(t.n / 2, 0), "1550");
+        EXPECT_EQ(list.GetItemText(t.n + t.n / 2, 0), "1550");
+
+        // One field of Respond00: one mark, one entry.
+        Put(b, "Respond00", "1stG1", "1");
+        messages.Clear();
+        Compare(editor, a, b);
+        EXPECT_TRUE(messages.Texts().empty());
+        EXPECT_EQ(RedCells(editor), 1);
+        EXPECT_TRUE(Marked(editor, t.n, 3));
+        EXPECT_EQ(list.GetItemText(t.n, 3), "G11");
+        EXPECT_EQ(list.GetItemText(0, 3), "G10");
+        const std::string head = "file" + b + "with file" + a + "at Num";
+        EXPECT_EQ(editor.ItemText(IDC_COMPARE_REPORT), head + t.row0 + "1st G1\tdiffer");
+
+        // Texts compared as they are stored, in row and field order; a code
+        // outside its list shows nothing but still differs.
+        Put(b, "Respond00", "1stG1", "0");
+        Put(a, "Respond01", "1stDAValue", "1");
+        Put(b, "Respond01", "1stDAValue", "01");
+        Put(a, "Respond01", "2ndDAValue", "100");
+        Put(b, "Respond01", "2ndDAValue", "0100");
+        Put(b, "Respond01", "ClearPulseWidth", "A");
+        Put(b, "Respond02", "1stG1", "2");
+        Put(b, "Respond02", "Juncture3", "0000999");
+        Compare(editor, a, b);
+        EXPECT_EQ(editor.ItemText(IDC_COMPARE_REPORT),
+                  head + t.row1 + "1st DA Value\tdiffer" + head + t.row1 + "2nd DA Value\tdiffer" +
+                      head + t.row1 + "Clear PW\tdiffer" + head + t.row2 + "1st G1\tdiffer" + head +
+                      t.row2 + t.juncture3 + "differ");
+        EXPECT_EQ(RedCells(editor), 5);
+        for (auto [r, c] : {std::pair{1, 35}, {1, 36}, {1, 44}, {2, 3}, {2, 43}})
+            EXPECT_TRUE(Marked(editor, t.n + r, c)) << r << "," << c;
+        EXPECT_EQ(list.GetItemText(t.n + 1, 44), "10us");
+        EXPECT_EQ(list.GetItemText(t.n + 2, 3), "");
+        EXPECT_EQ(list.GetItemText(1, 35), "1");
+        EXPECT_EQ(list.GetItemText(t.n + 1, 35), "01");
+
+        // The heads in Chinese, the labels in English.
+        theApp.m_nLanguage = 1;
+        Put(a, "Respond01", "1stDAValue", "01");
+        Put(a, "Respond01", "2ndDAValue", "0100");
+        Put(a, "Respond01", "ClearPulseWidth", "A");
+        Put(a, "Respond02", "1stG1", "2");
+        Compare(editor, a, b);
+        EXPECT_EQ(editor.ItemText(IDC_COMPARE_REPORT),
+                  "文件" + b + "与文件" + a + "在序号" + t.row2 + t.juncture3 + "不同");
+        EXPECT_EQ(RedCells(editor), 1);
+        theApp.m_nLanguage = 0;
+
+        // A cancelled second chooser leaves an empty list and says nothing.
+        chooser.Answer(a).Cancel();
+        messages.Clear();
+        editor.Click(IDC_COMPARE);
+        EXPECT_TRUE(messages.Texts().empty());
+        EXPECT_EQ(list.GetItemCount(), 0);
+        EXPECT_EQ(editor.ItemText(IDC_COMPARE_REPORT), "");
+        EXPECT_EQ(list.GetColumnCount(), 45);
+        theApp.m_Socket.StopComm();
+    }
+}
+
+TEST_F(RespondCompare, AComparisonViewIsNeitherSentNorSavedUntilReadOrOpenRebuildsTheRows) {
+    for (respond::Layout layout : {respond::Layout::Standard, respond::Layout::New}) {
+        const int n = respond::RowCount(layout);
+        SCOPED_TRACE(n);
+        Connect();
+        CRespondEditor& editor = OpenEditor(layout);
+        SaveTwoFiles(editor);
+        Put(b, "Respond00", "1stDAValue", "7");
+        const CListCtrlEx& list = editor.m_List;
+        const std::string c = folder.Path("c.ini");
+
+        // Refused both after a comparison that found a difference and after
+        // one ended at the second chooser; a Read that fails before its rows
+        // and a cancelled Open leave the view as it is.
+        auto expectRefused = [&] {
+            sim.ClearRequests();
+            const size_t choosers = chooser.Calls().size();
+            for (int button : {IDC_TRAN, IDC_SAVE}) {
+                messages.Clear();
+                editor.Click(button);
+                EXPECT_EQ(messages.Texts(), std::vector<std::string>{"There is not data in form."});
+            }
+            EXPECT_TRUE(sim.Requests().empty());
+            EXPECT_EQ(chooser.Calls().size(), choosers);
+        };
+        Compare(editor, a, b);
+        ASSERT_EQ(RedCells(editor), 1);
+        expectRefused();
+        theApp.m_Socket.StopComm();
+        editor.Click(IDC_READ);
+        chooser.Cancel();
+        editor.Click(IDC_OPEN);
+        EXPECT_EQ(list.GetItemCount(), 2 * n);
+        EXPECT_EQ(RedCells(editor), 1);
+        expectRefused();
+        Connect();
+        chooser.Answer(a).Cancel();
+        editor.Click(IDC_COMPARE);
+        ASSERT_EQ(list.GetItemCount(), 0);
+        expectRefused();
+
+        // Read rebuilds the editor's own rows and fills them.
+        messages.Clear();
+        editor.Click(IDC_READ);
+        EXPECT_EQ(messages.Texts(),
+                  std::vector<std::string>{"Read the success of the respond parameter"});
+        ASSERT_EQ(list.GetItemCount(), n);
+        EXPECT_EQ(list.GetItemText(n - 1, 0), "1550");
+        EXPECT_EQ(list.GetItemText(n - 1, 1),
+                  layout == respond::Layout::Standard ? "200Km" : "320Km");
+        EXPECT_EQ(list.GetItemText(n - 1, 2), "20us");
+        EXPECT_EQ(list.GetItemText(n - 1, 35), "2048");
+        EXPECT_EQ(list.GetItemText(n - 1, 44), "10us");
+        sim.ClearRequests();
+        editor.Click(IDC_TRAN);
+        EXPECT_EQ(SentOf(kWrite).size(), static_cast<size_t>(n));
+
+        // Open does the same from a file, with no red cell left.
+        Compare(editor, a, b);
+        ASSERT_EQ(RedCells(editor), 1);
+        messages.Clear();
+        Open(editor, b);
+        EXPECT_EQ(messages.Texts(),
+                  std::vector<std::string>{"Open the success of the respond parameter"});
+        ASSERT_EQ(list.GetItemCount(), n);
+        EXPECT_EQ(RedCells(editor), 0);
+        EXPECT_EQ(list.GetItemText(0, 35), "7");
+        EXPECT_EQ(list.GetItemText(n / 2, 41), "638.62");
+        Save(editor, c);
+        EXPECT_EQ(Key(c, "Respond00", "1stDAValue"), "7");
+
+        // Equal files after a comparison with differences: no red cell left.
+        Compare(editor, a, b);
+        ASSERT_EQ(RedCells(editor), 1);
+        messages.Clear();
+        Compare(editor, b, b);
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Two of the same document"});
+        EXPECT_EQ(RedCells(editor), 0);
+
+        // On a list read from the instrument, a Compare cancelled at its first
+        // chooser changes nothing.
+        CRespondEditor& fresh = OpenEditor(layout);
+        chooser.Cancel();
+        fresh.Click(IDC_COMPARE);
+        EXPECT_EQ(fresh.m_List.GetItemCount(), n);
+        sim.ClearRequests();
+        messages.Clear();
+        fresh.Click(IDC_TRAN);
+        EXPECT_EQ(SentOf(kWrite).size(), static_cast<size_t>(n));
+        EXPECT_EQ(messages.Last(), "Write the success of the respond parameter");
+        Save(fresh, c);
+        EXPECT_EQ(messages.Last(), "Save the success of the respond parameter");
+        theApp.m_Socket.StopComm();
+    }
+}
