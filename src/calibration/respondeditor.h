@@ -25,6 +25,10 @@ enum : int {
 };
 // The window of either layout: its dialog id and the title the template gives.
 platform::DialogTemplate EditorTemplate(int dialogId, const std::string& title);
+// The chooser of a table file ("*.ini", starting in the current folder): an
+// open chooser accepts existing files only, a save chooser asks before
+// overwriting. The chosen path, or empty when it was not ended with OK.
+std::string ChooseTableFile(bool open, platform::CWnd* parent);
 }  // namespace respondeditor
 
 class CRespondEditor : public CVokDialog {

@@ -35,8 +35,9 @@ std::string CurrentFolder() {
     return ec ? std::string() : dir.string();
 }
 
-// The chosen file's path, or empty when the chooser was not ended with OK.
-std::string ChooseTableFile(bool open, platform::CWnd* parent) {
+}  // namespace
+
+std::string respondeditor::ChooseTableFile(bool open, platform::CWnd* parent) {
     unsigned flags = platform::OFN_HIDEREADONLY | platform::OFN_OVERWRITEPROMPT;
     if (open) flags |= platform::OFN_FILEMUSTEXIST;
     platform::CFileDialog dlg(open, "ini", "", flags, kFileFilter, parent);
@@ -44,8 +45,6 @@ std::string ChooseTableFile(bool open, platform::CWnd* parent) {
     if (dlg.DoModal() != platform::IDOK) return {};
     return dlg.GetPathName();
 }
-
-}  // namespace
 
 void CRespondEditor::BeginFileRows(RowLoop& loop) {
     TestParamRecord mParaTest;

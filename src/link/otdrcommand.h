@@ -158,6 +158,10 @@ public:
     int WriteZeroRespondParameter(std::span<const ZeroRespondRecord> table);
     int ReadTemperatureRespondParameter(TempRespondRecord* rec);
     int WriteTemperatureRespondParameter(TempRespondRecord rec);
+    // The first value of rec that WriteTemperatureRespondParameter would
+    // refuse (its decimal number outside 0 to 4095), or -1 when all fit.
+    // Shows nothing.
+    static int RefusedTemperatureField(const TempRespondRecord& rec);
 
     // ----- Distance, port reflection, reflect setup, test parameters (3050 to 3093) -----
     // table: DISTANCE_BLOCK_BYTES, filled from the reply (zeros past its end).

@@ -202,12 +202,22 @@ int COTDRCommand::ReadTemperatureRespondParameter(TempRespondRecord* rec) {
     return 1;
 }
 
-int COTDRCommand::WriteTemperatureRespondParameter(TempRespondRecord rec) {
-    std::string values;
+int COTDRCommand::RefusedTemperatureField(const TempRespondRecord& rec) {
+    constexpr long long kLargest = (1LL << (4 * TEMPERATURE_WIDTH)) - 1;  // fff
     for (size_t k = 0; k < TEMPERATURE_FIELDS; ++k) {
         const long long value = wire::DecimalValue(rec.Value[k]);
-        if (!wire::HexFits(TempRespondRecord::kKeys[k], value, TEMPERATURE_WIDTH)) return 0;
-        values += wire::HexText(value, TEMPERATURE_WIDTH);
+        if (value < 0 || value > kLargest) return static_cast<int>(k);
     }
+    return -1;
+}
+
+int COTDRCommand::WriteTemperatureRespondParameter(TempRespondRecord rec) {
+    if (const int unfit = RefusedTemperatureField(rec); unfit >= 0) {
+        wire::ShowRefusedField(TempRespondRecord::kKeys[static_cast<size_t>(unfit)]);
+        return 0;
+    }
+    std::string values;
+    for (size_t k = 0; k < TEMPERATURE_FIELDS; ++k)
+        values += wire::HexText(wire::DecimalValue(rec.Value[k]), TEMPERATURE_WIDTH);
     return WriteForEcho(TEMPERATURE_WRITE_KEYWORD, TEMPERATURE_WRITE_KEYWORD + values);
 }

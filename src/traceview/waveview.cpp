@@ -92,6 +92,7 @@ void CWaveView::BindHandlers() {
     OnCommand(ID_DISTANCE, [this] { OnDistance(); });
     OnCommand(ID_COLOR, [this] { OnColor(); });
     OnCommand(ID_TEMP_RESPOND, [this] { OnTempRespond(); });
+    OnCommand(ID_RESPOND_UPDATE, [this] { UpgradeRespondFromIni(); });
     OnCommand(ID_TERMINAL, [this] { OnTerminal(); });
     OnCommand(ID_USB_DOWNLOAD, [this] { OnUsbDownload(); });
     OnCommand(ID_JUNCTURE, [this] { OnJuncture(); });

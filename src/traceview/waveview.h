@@ -152,6 +152,9 @@ public:
     void OnDistance();
     void OnColor();
     void OnTempRespond();
+    // Command 32820: a standard-layout table file into the instrument, read
+    // back and compared (waveview_respondupgrade.cpp).
+    void UpgradeRespondFromIni();
     void OnTerminal();
     void OnUpgrade();
     void OnUsbDownload();

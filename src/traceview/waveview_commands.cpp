@@ -91,8 +91,7 @@ void CWaveView::OnBatchPrint() {}
 // response table editors: waveview_respond.cpp; connecting: waveview_link.cpp; receiving
 // files: waveview_readfile.cpp; the zero-drift editor: waveview_zerorespond.cpp;
 // the terminal and the program download dialog: waveview_terminal.cpp and
-// waveview_upgrade.cpp.
-void CWaveView::OnTempRespond() {}
+// waveview_upgrade.cpp; the temperature editor: waveview_temprespond.cpp.
 void CWaveView::OnUsbDownload() {}
 void CWaveView::SaveTraceText() {}
 void CWaveView::OnSheet() {}
