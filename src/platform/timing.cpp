@@ -3,12 +3,17 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <ctime>
+#include <mutex>
 #include <thread>
+#include <utility>
 
 namespace platform {
 namespace {
 std::atomic<double> g_scale{1.0};
-}
+std::mutex g_clockMutex;
+std::function<long long()> g_clock;
+}  // namespace
 
 int ScaledMs(int ms) {
     double scale = g_scale.load();
@@ -25,6 +30,20 @@ unsigned long GetTickCount() {
     using namespace std::chrono;
     return static_cast<unsigned long>(
         duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+long long NowSeconds() {
+    std::function<long long()> clock;
+    {
+        std::lock_guard<std::mutex> lock(g_clockMutex);
+        clock = g_clock;
+    }
+    return clock ? clock() : static_cast<long long>(std::time(nullptr));
+}
+
+void SetClockForTests(std::function<long long()> clock) {
+    std::lock_guard<std::mutex> lock(g_clockMutex);
+    g_clock = std::move(clock);
 }
 
 void SetTimeScaleForTests(double factor) {

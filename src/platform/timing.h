@@ -1,6 +1,8 @@
 #pragma once
 // Time as the program sees it. Production timing is as given; tests may scale
-// every pause and time-out down (never up) through the test hook.
+// every pause and time-out down (never up) through the test hook, and may
+// set the wall clock.
+#include <functional>
 
 namespace platform {
 
@@ -12,5 +14,10 @@ int ScaledMs(int ms);
 unsigned long GetTickCount();
 // Test hook: multiply every pause and time-out by factor (0 to 1).
 void SetTimeScaleForTests(double factor);
+// The wall clock in whole seconds since 1970.
+long long NowSeconds();
+// Test hook: NowSeconds() asks clock instead of the system; an empty
+// function gives the system clock back.
+void SetClockForTests(std::function<long long()> clock);
 
 }  // namespace platform

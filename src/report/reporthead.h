@@ -54,6 +54,11 @@ public:
     std::string m_strComment;
     // The moment the dialog opened last: shown for a trace without a date.
     std::tm m_timeNow{};
+    // The measurement conditions of the trace read last from the instrument.
+    std::string m_strWavelength;
+    std::string m_strPulseWidth;
+    std::string m_strRange;
+    std::string m_strRefractiveIndex;
 
 private:
     static const platform::DialogTemplate& Template();

@@ -102,8 +102,10 @@ void CWaveView::BindHandlers() {
     OnCommand(ID_AUTO_AMEND, [this] { OnAutoAmend(); });
     OnCommand(ID_SHEET, [this] { OnSheet(); });
     OnCommand(ID_UPGRADE, [this] { OnUpgrade(); });
-    for (int id : {ID_OPEN_SOR, ID_FILE_PRINT, ID_LINK})
-        OnUpdateCommand(id, [](platform::CCmdUI& ui) { ui.Enable(true); });
+    OnClicked(IDC_WAVE_MEASURE, [this] { OnMeasure(); });
+    // A running measurement greys what must not interrupt it.
+    for (int id : {ID_OPEN_SOR, ID_FILE_PRINT, ID_LINK, ID_SHEET})
+        OnUpdateCommand(id, [this](platform::CCmdUI& ui) { ui.Enable(m_bMeasuring == 0); });
     OnUpdateCommand(ID_EVENT_LIMIT, [](platform::CCmdUI&) {});
 }
 
@@ -132,7 +134,8 @@ void CWaveView::DoDataExchange() {
 }
 
 void CWaveView::OnTimer(int id) {
-    // The remote-measurement poll does nothing until a measurement runs.
+    // A poll tick that ended early is not passed on.
+    if (!OnMeasureTimer(id)) return;
     platform::CFormView::OnTimer(id);
 }
 

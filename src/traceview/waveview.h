@@ -169,6 +169,35 @@ public:
     std::weak_ptr<CColor> m_pColor;
     std::vector<std::shared_ptr<CColor>> m_colorEditors;
 
+    // --- Remote measurement (waveview_measure_*.cpp) --------------------------
+    // The poll's timers: the tick, the Measure button's re-enabling and the
+    // time-out while the instrument does not answer.
+    static constexpr int kMeasureTickTimer = 2002;
+    static constexpr int kMeasureButtonTimer = 2003;
+    static constexpr int kMeasureTimeoutTimer = 2004;
+    void OnMeasure();
+    // The [TEST] settings to the instrument in the one-character and in the
+    // two-character code form; 1, or 0 after the failure message.
+    int WriteSamplingParameters();
+    int WriteSamplingParametersSK7710();
+    void WriteDistanceOffsetFromTrace();
+    void ReadDistanceOffsetIntoTrace();
+    // The instrument's parameters into the current trace, the form and the
+    // report header, in the form of the current trace's model; 1 or 0.
+    int ReadSamplingParameters();
+    // The measurement's status (see ShowSamplingStatus); a finished trace is
+    // read into the current slot and its point count handed back.
+    int ReadSamplingData(std::string* pointCount);
+    void ShowSamplingStatus(int status, int alarms);
+    void ReadInstrumentEvents(int unused);
+    void DisableMenusForMeasurement(platform::CMenu* menu);
+    void EnableMenusAfterMeasurement(platform::CMenu* menu);
+    // 1 while a measurement runs: the update handlers grey what it locks.
+    uint8_t m_bMeasuring = 0;
+    int m_bSavedMk1Active = 0;
+    int m_bSavedMk2Active = 0;
+    int m_bTimeoutArmed = 0;
+
     // --- Markers, zoom and scroll, the index entry (waveview_markers.cpp) ---
     void OnLButtonDown(unsigned nFlags, platform::Point point);
     void OnMouseMove(unsigned nFlags, platform::Point point);
@@ -260,6 +289,8 @@ public:
     std::array<double, 5> m_dZoomStartPos{};
     double m_dFileSamplingRate = 0.0;
     int m_nReadSamplingRate = 0;
+    // The same rate in 0.1 MHz, under the name the measurement reads it by.
+    int& m_nSampleRate10 = m_nReadSamplingRate;
     int m_bTraceShown = 0;
 
     // The latest frequency-response editor of each layout. Every editor the
@@ -329,6 +360,15 @@ private:
     eventedit::MarkerInput EditMarkers() const;
     bool NoTraceMessage();
 
+    // Remote measurement (waveview_measure_*.cpp): the timer handling (false
+    // when a poll tick ended early), one poll tick, the trace read, the
+    // closing steps of a stop and the stop on a time-out.
+    bool OnMeasureTimer(int id);
+    bool MeasureTick();
+    int ReadMeasuredTrace(std::string* pointCount);
+    void CloseMeasurement(bool bTimeout);
+    void StopOnTimeout();
+    void FinishMeasurement(int* pStatus, std::string* pointCount, bool* pTimedOut);
     struct Rollback;
     std::unique_ptr<Rollback> m_rollback;
 };
