@@ -2,6 +2,8 @@
 #include "platform/ctl_datetime.h"
 
 #include <QDateTimeEdit>
+#include <QLocale>
+#include <QTimeEdit>
 
 #include "platform/wnd_p.h"
 
@@ -20,9 +22,15 @@ QDateTime ToQt(const SystemTime& t) {
 
 bool SetDateTime(CWnd& wnd, int id, const SystemTime& value) {
     QDateTimeEdit* p = Picker(wnd, id);
+    // QDateTime would take an invalid time of day as midnight.
     const QDateTime dt = ToQt(value);
-    if (!p || !dt.isValid()) return false;
-    p->setDateTime(dt);
+    if (!p || !dt.date().isValid() || !QTime::isValid(value.hour, value.minute, value.second, 0))
+        return false;
+    // A time picker keeps its own day; only the time of day is its value.
+    if (qobject_cast<QTimeEdit*>(p))
+        p->setTime(dt.time());
+    else
+        p->setDateTime(dt);
     return true;
 }
 
@@ -36,6 +44,11 @@ SystemTime GetDateTime(const CWnd& wnd, int id) {
 
 void SetDateTimeFormat(CWnd& wnd, int id, const std::string& format) {
     if (QDateTimeEdit* p = Picker(wnd, id)) p->setDisplayFormat(QString::fromStdString(format));
+}
+
+void SetDateTimeLongDateFormat(CWnd& wnd, int id) {
+    if (QDateTimeEdit* p = Picker(wnd, id))
+        p->setDisplayFormat(QLocale().dateFormat(QLocale::LongFormat));
 }
 
 void SetDateTimeRange(CWnd& wnd, int id, const SystemTime& lowest, const SystemTime& highest) {

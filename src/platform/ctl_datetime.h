@@ -26,6 +26,8 @@ bool SetDateTime(CWnd& wnd, int id, const SystemTime& value);
 SystemTime GetDateTime(const CWnd& wnd, int id);
 // Display format in the pickers' letters ("MM-dd-yyyy", "HH:mm:ss").
 void SetDateTimeFormat(CWnd& wnd, int id, const std::string& format);
+// The user's locale's long date as the picker's display format.
+void SetDateTimeLongDateFormat(CWnd& wnd, int id);
 void SetDateTimeRange(CWnd& wnd, int id, const SystemTime& lowest, const SystemTime& highest);
 
 // The window's widget, to draw into through a drawing context; null before

@@ -242,6 +242,8 @@ public:
     zoomlogic::ScrollBarState m_barY;
     CDevGDI m_gdiScreen;
     int m_nDistanceUnit = 0;
+    // The unit before the settings pages last changed it.
+    int m_nPrevDistanceUnit = 0;
     CDevGDI& m_gdiReport = m_report.m_gdiReport;
     int m_nBatchFileCount = 0;
     int m_bBatchFirstFile = 1;

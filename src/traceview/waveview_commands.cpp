@@ -91,10 +91,10 @@ void CWaveView::OnBatchPrint() {}
 // response table editors: waveview_respond.cpp; connecting: waveview_link.cpp; receiving
 // files: waveview_readfile.cpp; the zero-drift editor: waveview_zerorespond.cpp;
 // the terminal and the program download dialog: waveview_terminal.cpp and
-// waveview_upgrade.cpp; the temperature editor: waveview_temprespond.cpp.
+// waveview_upgrade.cpp; the temperature editor: waveview_temprespond.cpp; the
+// Setup sheet: waveview_sheet.cpp.
 void CWaveView::OnUsbDownload() {}
 void CWaveView::SaveTraceText() {}
-void CWaveView::OnSheet() {}
 
 // --- Language ---------------------------------------------------------------
 

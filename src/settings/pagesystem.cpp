@@ -1,0 +1,478 @@
+// The system page: its controls, opening by model and standby support, the
+// brightness steps, reading and writing the instrument's system settings and
+// storing [SYSTEM].
+#include "settings/pagesystem.h"
+
+#include <algorithm>
+#include <ctime>
+#include <initializer_list>
+
+#include "app/verdanex.h"
+#include "core/models.h"
+#include "core/numbertext.h"
+#include "core/writefailure.h"
+#include "link/commandsupport.h"
+#include "platform/ctl_datetime.h"
+#include "platform/text.h"
+#include "settings/pagetest.h"
+#include "traceview/waveview.h"
+
+using platform::Ctl;
+namespace Style = platform::Style;
+using P = Cpagesystem;
+
+namespace {
+
+constexpr unsigned kHidden = Style::Hidden | Style::Disabled;
+
+const platform::DialogTemplate& SystemTemplate() {
+    static const platform::DialogTemplate kTemplate{
+        P::IDD,
+        "System Setup",
+        {312, 227},
+        {"MS Shell Dlg", 8},
+        {
+            {P::IDC_LANGUAGE_GROUP, Ctl::GroupBox, "语言", {7, 7, 96, 34}},
+            {P::IDC_ENGLISH, Ctl::Radio, "English", {14, 19, 40, 10}, Style::Group},
+            {P::IDC_CHINESE, Ctl::Radio, "Chinese", {56, 19, 44, 10}},
+            {P::IDC_UNIT_GROUP, Ctl::GroupBox, "单位", {7, 45, 96, 34}},
+            {P::IDC_UNIT_KM, Ctl::Radio, "km", {14, 57, 26, 10}, Style::Group},
+            {P::IDC_UNIT_KFEET, Ctl::Radio, "kfeet", {40, 57, 30, 10}},
+            {P::IDC_UNIT_MILE, Ctl::Radio, "mile", {72, 57, 28, 10}},
+            {P::IDC_AUTOOFF_GROUP, Ctl::GroupBox, "自动关机", {7, 83, 96, 58}},
+            {1008, Ctl::Radio, "不", {14, 95, 40, 10}, Style::Group},
+            {1009, Ctl::Radio, "30\"", {56, 95, 40, 10}},
+            {1010, Ctl::Radio, "1'", {14, 109, 40, 10}},
+            {1011, Ctl::Radio, "3'", {56, 109, 40, 10}},
+            {1012, Ctl::Radio, "5'", {14, 123, 40, 10}},
+            {1013, Ctl::Radio, "10'", {56, 123, 40, 10}},
+            {P::IDC_DATE_GROUP, Ctl::GroupBox, "日期", {108, 7, 96, 30}},
+            {P::IDC_DATE, Ctl::Date, "", {114, 18, 84, 13}},
+            {P::IDC_TIME_GROUP, Ctl::GroupBox, "时间", {108, 41, 96, 30}},
+            {P::IDC_TIME, Ctl::Time, "", {114, 52, 84, 13}},
+            {P::IDC_BRIGHTNESS_GROUP, Ctl::GroupBox, "亮度", {108, 75, 96, 30}},
+            {P::IDC_CONTRAST, Ctl::Edit, "", {114, 86, 44, 12}, Style::ReadOnly | Style::Number},
+            {P::IDC_CONTRAST_SPIN, Ctl::Spin, "", {158, 86, 10, 12}},
+            {P::IDC_STANDBY_GROUP, Ctl::GroupBox, "系统待机", {108, 109, 96, 32}},
+            {P::IDC_STANDBY_SLEEP, Ctl::Radio, "待机", {114, 121, 40, 10}, Style::Group},
+            {P::IDC_STANDBY_OPEN, Ctl::Radio, "开启", {156, 121, 44, 10}},
+            {P::IDC_STYLE_GROUP, Ctl::GroupBox, "界面风格", {209, 7, 96, 62}},
+            {P::IDC_STYLE_OUTDOOR, Ctl::Radio, "户外模式", {216, 19, 84, 10}, Style::Group},
+            {P::IDC_STYLE_INDOOR1, Ctl::Radio, "室内模式1", {216, 31, 84, 10}},
+            {P::IDC_STYLE_INDOOR2, Ctl::Radio, "室内模式2", {216, 43, 84, 10}},
+            {P::IDC_STYLE_INDOOR3, Ctl::Radio, "室内模式3", {216, 55, 84, 10}},
+            {P::IDC_DATEFORMAT_GROUP, Ctl::GroupBox, "日期格式", {209, 73, 96, 50}},
+            {P::IDC_DATE_YMD, Ctl::Radio, "YY/MM/DD", {216, 85, 84, 10}, Style::Group},
+            {P::IDC_DATE_MDY, Ctl::Radio, "MM/DD/YY", {216, 97, 84, 10}},
+            {P::IDC_DATE_DMY, Ctl::Radio, "DD/MM/YY", {216, 109, 84, 10}},
+            {P::IDC_READ, Ctl::Button, "OTDR-->PC", {199, 206, 50, 14}},
+            {P::IDC_WRITE, Ctl::Button, "PC-->OTDR", {255, 206, 50, 14}},
+        }};
+    return kTemplate;
+}
+
+constexpr LangTexts kConnectFailed{"Failed to connect to the device", "未能连接设备",
+                                   "Не удалось выполнить подключение устройств"};
+constexpr LangTexts kReadOk{"OK!", "读系统设置成功", "Читать успеха настройки системы"};
+constexpr LangTexts kWriteOk{"OK!", "写系统设置成功", "Запись успеха настройки системы"};
+
+// Shows the text in the program's language; nothing where it has none.
+void Show(const LangTexts& texts) {
+    if (!LangText(texts).empty()) LangMessageBox(texts);
+}
+
+// The INI texts and wire codes of the radio groups, in radio order.
+constexpr const char* kLanguageNames[] = {"ENGLISH", "CHINESE"};
+constexpr const char* kUnitNames[] = {"Km", "Kfeet", "Mile"};
+constexpr const char* kAutoOffNames[] = {"NO", "30S", "1M", "3M", "5M", "10M"};
+constexpr const char* kStandbyNames[] = {"Dormancy", "Open"};
+constexpr const char* kStyleNames[] = {"Outdoor", "Indoor1", "Indoor2", "Indoor3"};
+constexpr const char* kDateFormatNames[] = {"YYMMDD", "MMDDYY", "DDMMYY"};
+constexpr const char* kPickerFormats[] = {"yyyy-MM-dd", "MM-dd-yyyy", "dd-MM-yyyy"};
+
+// Position of text among names, or -1.
+template <size_t N>
+int IndexOf(const char* const (&names)[N], const std::string& text) {
+    for (size_t k = 0; k < N; ++k)
+        if (text == names[k]) return static_cast<int>(k);
+    return -1;
+}
+
+// The one-digit wire code "0" .. "<count-1>" as a position, or -1.
+int CodeIndex(const std::string& code, int count) {
+    if (code.size() != 1 || code[0] < '0' || code[0] >= '0' + count) return -1;
+    return code[0] - '0';
+}
+
+// Two-digit (or four-digit) decimal field of text at pos; -1 when the
+// characters are not all digits or the text ends before them.
+int DigitsAt(const std::string& text, size_t pos, size_t width) {
+    if (text.size() < pos + width) return -1;
+    int value = 0;
+    for (size_t k = pos; k < pos + width; ++k) {
+        if (text[k] < '0' || text[k] > '9') return -1;
+        value = value * 10 + (text[k] - '0');
+    }
+    return value;
+}
+
+platform::SystemTime LocalNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+            local.tm_hour,        local.tm_min,     local.tm_sec};
+}
+
+}  // namespace
+
+Cpagesystem::Cpagesystem() : CPropertyPage(SystemTemplate()) {
+    On(IDC_CONTRAST_SPIN, platform::Notify::SpinDelta, [this] { OnDeltaposContrast(); });
+    OnClicked(IDC_DATE_YMD, [this] { OnDateFormatYMD(); });
+    OnClicked(IDC_DATE_MDY, [this] { OnDateFormatMDY(); });
+    OnClicked(IDC_DATE_DMY, [this] { OnDateFormatDMY(); });
+    OnClicked(IDC_READ, [this] { OnReadFromInstrument(); });
+    OnClicked(IDC_WRITE, [this] {
+        // A press is a round of its own; it ends with this page's flags
+        // clear, so a round the test page starts begins with them at 0.
+        BeginRound();
+        OnWriteToInstrument();
+        BeginReporting();
+    });
+}
+
+P::Variant Cpagesystem::CurrentVariant() {
+    const std::string& model = theApp.CurrentSlot().strModel;
+    if (model == "SK7710") return Variant::SK7710;
+    if (model == "RM5400") return Variant::RM5400;
+    return Variant::Other;
+}
+
+void Cpagesystem::ShowAndEnable(std::initializer_list<int> ids, bool on) {
+    for (int id : ids) {
+        ShowItem(id, on);
+        EnableItem(id, on);
+    }
+}
+
+void Cpagesystem::ApplyLanguageDateFormat() {
+    switch (theApp.m_nLanguage) {
+        case 0:
+            platform::SetDateTimeFormat(*this, IDC_DATE, "MM-dd-yyyy");
+            break;
+        case 1:
+            platform::SetDateTimeFormat(*this, IDC_DATE, "yyyy-MM-dd");
+            break;
+        default:
+            platform::SetDateTimeLongDateFormat(*this, IDC_DATE);
+    }
+}
+
+bool Cpagesystem::OnInitDialog() {
+    CPropertyPage::OnInitDialog();
+
+    std::string packSum;
+    if (!theApp.m_Command.ReadZeroRespondPacksum(&packSum)) {
+        Show(kConnectFailed);
+        packSum.clear();
+    }
+    m_bStandbySupported = theApp.m_Util.HexToInt(packSum) == 1 ? 0 : 1;
+
+    m_RecordData.ReadSystem(&m_SystemParam);
+    const SystemParamRecord& s = m_SystemParam;
+
+    ShowAndEnable({IDC_CHINESE}, false);
+    CheckRadioButton(IDC_ENGLISH, IDC_CHINESE, IDC_ENGLISH);
+
+    CheckRadioButton(IDC_UNIT_KM, IDC_UNIT_MILE,
+                     IDC_UNIT_KM + std::max(0, IndexOf(kUnitNames, s.strUnit)));
+    CheckRadioButton(IDC_AUTOOFF_NO, IDC_AUTOOFF_10M,
+                     IDC_AUTOOFF_NO + std::max(0, IndexOf(kAutoOffNames, s.strAutoOff)));
+
+    SetItemText(IDC_CONTRAST, s.strContrast.empty() ? std::string("0") : s.strContrast);
+    SetScrollRange(IDC_CONTRAST_SPIN, 0, 100);
+    m_spinKeys = platform::HookSpinArrowKeys(*this, IDC_CONTRAST_SPIN, IDC_CONTRAST);
+
+    const platform::SystemTime now = LocalNow();
+    platform::SetDateTimeRange(*this, IDC_DATE, {2000, 1, 1, 0, 0, 0}, {2037, 12, 31, 0, 0, 0});
+    platform::SetDateTime(*this, IDC_TIME, now);
+    platform::SetDateTime(*this, IDC_DATE, now);
+    platform::SetDateTimeFormat(*this, IDC_TIME, "HH:mm:ss");
+    ApplyLanguageDateFormat();
+
+    ShowAndEnable({IDC_STANDBY_GROUP, IDC_STANDBY_SLEEP, IDC_STANDBY_OPEN}, m_bStandbySupported);
+    CheckRadioButton(
+        IDC_STANDBY_SLEEP, IDC_STANDBY_OPEN,
+        m_bStandbySupported && s.strStandby == "Dormancy" ? IDC_STANDBY_SLEEP : IDC_STANDBY_OPEN);
+    ShowModelControls();
+    return true;
+}
+
+void Cpagesystem::ShowModelControls() {
+    const Variant variant = CurrentVariant();
+    const SystemParamRecord& s = m_SystemParam;
+    if (variant == Variant::Other) {
+        ShowAndEnable({IDC_BRIGHTNESS_GROUP, IDC_CONTRAST, IDC_CONTRAST_SPIN}, true);
+        ShowAndEnable(
+            {IDC_STYLE_GROUP, IDC_STYLE_OUTDOOR, IDC_STYLE_INDOOR1, IDC_STYLE_INDOOR2,
+             IDC_STYLE_INDOOR3, IDC_DATEFORMAT_GROUP, IDC_DATE_YMD, IDC_DATE_MDY, IDC_DATE_DMY},
+            false);
+        return;
+    }
+    ShowAndEnable({IDC_BRIGHTNESS_GROUP, IDC_CONTRAST, IDC_CONTRAST_SPIN}, false);
+    ShowAndEnable({IDC_STYLE_GROUP, IDC_STYLE_OUTDOOR, IDC_STYLE_INDOOR1, IDC_DATEFORMAT_GROUP,
+                   IDC_DATE_YMD, IDC_DATE_MDY, IDC_DATE_DMY},
+                  true);
+    const bool rm = variant == Variant::RM5400;
+    ShowAndEnable({IDC_STYLE_INDOOR2, IDC_STYLE_INDOOR3}, rm);
+    int style = IndexOf(kStyleNames, s.strInterfaceStyle);
+    if (style < 0 || (!rm && style > 1)) style = 0;
+    CheckRadioButton(IDC_STYLE_OUTDOOR, IDC_STYLE_INDOOR3, IDC_STYLE_OUTDOOR + style);
+    ShowDateFormat(std::to_string(std::max(0, IndexOf(kDateFormatNames, s.strDateFormat))));
+}
+
+// The date format radio and the picker's format for a wire code; any other
+// code means year-month-day.
+void Cpagesystem::ShowDateFormat(const std::string& code) {
+    const int k = std::max(0, CodeIndex(code, 3));
+    CheckRadioButton(IDC_DATE_YMD, IDC_DATE_DMY, IDC_DATE_YMD + k);
+    platform::SetDateTimeFormat(*this, IDC_DATE, kPickerFormats[k]);
+}
+
+void Cpagesystem::OnDateFormatYMD() {
+    platform::SetDateTimeFormat(*this, IDC_DATE, kPickerFormats[0]);
+}
+void Cpagesystem::OnDateFormatMDY() {
+    platform::SetDateTimeFormat(*this, IDC_DATE, kPickerFormats[1]);
+}
+void Cpagesystem::OnDateFormatDMY() {
+    platform::SetDateTimeFormat(*this, IDC_DATE, kPickerFormats[2]);
+}
+
+void Cpagesystem::OnDeltaposContrast() {
+    const std::string text = ItemText(IDC_CONTRAST);
+    const int delta = LastSpin().delta;
+    if (text.empty() || delta == 0) return;
+    long long value = wire::DecimalValue(text) + (delta > 0 ? 10 : -10);
+    value = std::clamp<long long>(value, 0, 100);
+    SetItemText(IDC_CONTRAST, platform::Format("%lld%%", value));
+}
+
+void Cpagesystem::OnReadFromInstrument() {
+    SystemParamRecord r;
+    if (!theApp.m_Command.ReadSystemParameter(&r)) {
+        Show(kConnectFailed);
+        return;
+    }
+    CheckRadioButton(IDC_ENGLISH, IDC_CHINESE, r.strLanguage == "0" ? IDC_ENGLISH : IDC_CHINESE);
+    CheckRadioButton(IDC_STANDBY_SLEEP, IDC_STANDBY_OPEN,
+                     r.strStandby == "0" ? IDC_STANDBY_SLEEP : IDC_STANDBY_OPEN);
+    CheckRadioButton(IDC_UNIT_KM, IDC_UNIT_MILE,
+                     IDC_UNIT_KM + std::max(0, CodeIndex(r.strUnit, 3)));
+    CheckRadioButton(IDC_AUTOOFF_NO, IDC_AUTOOFF_10M,
+                     IDC_AUTOOFF_NO + std::max(0, CodeIndex(r.strAutoOff, 6)));
+    CheckRadioButton(IDC_STYLE_OUTDOOR, IDC_STYLE_INDOOR3,
+                     IDC_STYLE_OUTDOOR + std::max(0, CodeIndex(r.strInterfaceStyle, 4)));
+
+    SetItemText(IDC_CONTRAST,
+                r.strContrast.empty()
+                    ? std::string("0%")
+                    : platform::Format("%d%%", theApp.m_Util.HexToInt(r.strContrast)));
+
+    // A time or date that is no valid clock time or calendar date leaves its
+    // picker as it was; a date outside the picker's range goes to its
+    // nearer end.
+    const int hour = DigitsAt(r.strTime, 0, 2), minute = DigitsAt(r.strTime, 3, 2),
+              second = DigitsAt(r.strTime, 6, 2);
+    if (hour >= 0 && minute >= 0 && second >= 0)
+        platform::SetDateTime(*this, IDC_TIME, {2000, 1, 1, hour, minute, second});
+    platform::SetDateTimeFormat(*this, IDC_TIME, "HH:mm:ss");
+
+    int year = DigitsAt(r.strDate, 0, 4);
+    const int month = DigitsAt(r.strDate, 5, 2), day = DigitsAt(r.strDate, 8, 2);
+    if (year >= 0 && (year > 3000 || year < 1800)) year = LocalNow().year;
+    if (year >= 0 && month >= 0 && day >= 0)
+        platform::SetDateTime(*this, IDC_DATE, {year, month, day, 0, 0, 0});
+    ApplyLanguageDateFormat();
+    ShowDateFormat(r.strDateFormat);
+
+    Show(kReadOk);
+}
+
+void Cpagesystem::OnWriteToInstrument() {
+    const int testReported = TestPageReported();
+    const Variant variant = CurrentVariant();
+    SystemParamRecord r;
+    auto code = [this](int first, int last) {
+        const int id = GetCheckedRadioButton(first, last);
+        return id ? std::to_string(id - first) : std::string();
+    };
+    r.strLanguage = code(IDC_ENGLISH, IDC_CHINESE);
+    r.strUnit = code(IDC_UNIT_KM, IDC_UNIT_MILE);
+    r.strAutoOff = code(IDC_AUTOOFF_NO, IDC_AUTOOFF_10M);
+    if (r.strAutoOff.empty()) r.strAutoOff = "0";
+    if (m_bStandbySupported) r.strStandby = code(IDC_STANDBY_SLEEP, IDC_STANDBY_OPEN);
+
+    const long long contrast = wire::DecimalValue(ItemText(IDC_CONTRAST));
+    const platform::SystemTime time = platform::GetDateTime(*this, IDC_TIME);
+    const platform::SystemTime date = platform::GetDateTime(*this, IDC_DATE);
+    r.strTime = platform::Format("%02d:%02d:%02d", time.hour, time.minute, time.second);
+    r.strDate = platform::Format("%04d-%02d-%02d", date.year, date.month, date.day);
+
+    switch (variant) {
+        case Variant::SK7710:
+            r.strInterfaceStyle = code(IDC_STYLE_OUTDOOR, IDC_STYLE_INDOOR1);
+            r.strDateFormat = code(IDC_DATE_YMD, IDC_DATE_DMY);
+            break;
+        case Variant::RM5400:
+            r.strInterfaceStyle = code(IDC_STYLE_OUTDOOR, IDC_STYLE_INDOOR3);
+            r.strDateFormat = code(IDC_DATE_YMD, IDC_DATE_DMY);
+            break;
+        case Variant::Other:
+            r.strInterfaceStyle = "1";
+            r.strDateFormat = "0";
+            break;
+    }
+
+    // A brightness that does not fit its two hexadecimal digits is refused
+    // by name and nothing is sent.
+    bool sent = false;
+    if (wire::HexFits("CONTRAST", contrast, 2)) {
+        r.strContrast = wire::HexText(contrast, 2);
+        sent = theApp.m_Command.WriteSystemParameter(r) != 0;
+        if (!sent) ShowFailure(kConnectFailed);
+    } else {
+        MarkFailureShown();
+    }
+    if (sent && m_bReported == 0 && testReported == 0) Show(kWriteOk);
+    m_bReported = 1;
+}
+
+void Cpagesystem::ApplyDistanceUnit(int unit) {
+    CWaveView* view = theApp.m_pWaveView;
+    if (!view) return;
+    view->m_nPrevDistanceUnit = view->m_nDistanceUnit;
+    view->m_nDistanceUnit = unit;
+    if (view->m_nPrevDistanceUnit != unit) {
+        view->DrawScreenWave();
+        view->DrawReportWave(1, 0);
+    }
+}
+
+void Cpagesystem::StoreControls() {
+    SystemParamRecord& s = m_SystemParam;
+    auto position = [this](int first, int last) {
+        const int id = GetCheckedRadioButton(first, last);
+        return id ? id - first : -1;
+    };
+    if (const int k = position(IDC_ENGLISH, IDC_CHINESE); k >= 0) s.strLanguage = kLanguageNames[k];
+    if (const int k = position(IDC_STANDBY_SLEEP, IDC_STANDBY_OPEN); k >= 0)
+        s.strStandby = kStandbyNames[k];
+    const int unit = position(IDC_UNIT_KM, IDC_UNIT_MILE);
+    if (unit >= 0) s.strUnit = kUnitNames[unit];
+    const int autoOff = position(IDC_AUTOOFF_NO, IDC_AUTOOFF_10M);
+    s.strAutoOff = kAutoOffNames[std::max(0, autoOff)];
+    if (unit >= 0) ApplyDistanceUnit(unit);
+    s.strContrast = ItemText(IDC_CONTRAST);
+
+    switch (CurrentVariant()) {
+        case Variant::SK7710:
+            // The family's page offers outdoor and indoor mode 1 only; the
+            // other two (from a read) are stored as outdoor.
+            s.strInterfaceStyle =
+                position(IDC_STYLE_OUTDOOR, IDC_STYLE_INDOOR3) == 1 ? "Indoor1" : "Outdoor";
+            break;
+        case Variant::RM5400:
+            s.strInterfaceStyle =
+                kStyleNames[std::max(0, position(IDC_STYLE_OUTDOOR, IDC_STYLE_INDOOR3))];
+            break;
+        case Variant::Other:
+            s.strInterfaceStyle = "ROOMSTYLE";
+            s.strDateFormat = "YYMMDD";
+            break;
+    }
+    if (CurrentVariant() != Variant::Other)
+        if (const int k = position(IDC_DATE_YMD, IDC_DATE_DMY); k >= 0)
+            s.strDateFormat = kDateFormatNames[k];
+
+    if (!m_RecordData.WriteSystem(s)) ReportWriteFailure(m_RecordData.GetIniPath());
+}
+
+void Cpagesystem::SaveToIni() {
+    StoreControls();
+    const platform::CPropertySheet* sheet = GetParentSheet();
+    if (sheet && sheet->HasPageWindow(0)) {
+        platform::CPropertyPage* page = sheet->GetPage(0);
+        if (IsSkModel(theApp.CurrentSlot().strModel)) {
+            if (auto* sk = dynamic_cast<CPagetestSK7710*>(page)) sk->OnWriteToInstrument();
+        } else if (auto* plain = dynamic_cast<Cpagetest*>(page)) {
+            plain->OnWriteToInstrument();
+        }
+    }
+    OnWriteToInstrument();
+}
+
+void Cpagesystem::OnOK() {
+    if (const platform::CPropertySheet* sheet = GetParentSheet();
+        sheet && sheet->GetActiveIndex() == 1) {
+        BeginRound();
+        SaveToIni();
+    }
+    CPropertyPage::OnOK();
+}
+
+bool Cpagesystem::OnKillActive() {
+    StoreControls();
+    return CPropertyPage::OnKillActive();
+}
+
+// --- result messages -----------------------------------------------------
+
+void Cpagesystem::BeginReporting() {
+    m_bReported = 0;
+    m_bFailureShown = 0;
+}
+
+namespace {
+
+// Runs f on the sheet's test page (either kind) while it has a window.
+template <class F>
+void WithTestPage(const platform::CPropertyPage& self, F f) {
+    const platform::CPropertySheet* sheet = self.GetParentSheet();
+    if (!sheet || !sheet->HasPageWindow(0)) return;
+    platform::CPropertyPage* page = sheet->GetPage(0);
+    if (auto* plain = dynamic_cast<Cpagetest*>(page))
+        f(*plain);
+    else if (auto* sk = dynamic_cast<CPagetestSK7710*>(page))
+        f(*sk);
+}
+
+}  // namespace
+
+void Cpagesystem::BeginRound() {
+    BeginReporting();
+    WithTestPage(*this, [](auto& page) { page.BeginReporting(); });
+}
+
+int Cpagesystem::TestPageReported() const {
+    int reported = 0;
+    WithTestPage(*this, [&](auto& page) { reported = page.m_bReported; });
+    return reported;
+}
+
+bool Cpagesystem::AnyFailureShown() const {
+    int shown = m_bFailureShown;
+    WithTestPage(*this, [&](auto& page) { shown |= page.m_bFailureShown; });
+    return shown != 0;
+}
+
+void Cpagesystem::MarkFailureShown() {
+    m_bFailureShown = 1;
+    WithTestPage(*this, [](auto& page) { page.m_bFailureShown = 1; });
+}
+
+void Cpagesystem::ShowFailure(const LangTexts& text) {
+    if (AnyFailureShown()) return;
+    Show(text);
+    MarkFailureShown();
+}

@@ -1,0 +1,111 @@
+#pragma once
+// The system page of the Setup sheet (dialog 131, page 1): the instrument's
+// language, distance unit, automatic power-off, brightness, clock, standby,
+// interface style and date format. The page keeps them in [SYSTEM], reads
+// them with "OTDR-->PC" and writes them with "PC-->OTDR" and from the
+// sheet's OK, without handshake or exit command.
+//
+// What it offers depends on the current trace's model (SK7710, RM5400 or
+// any other) and, for standby, on the instrument's zero-drift package count,
+// asked when the page's window is made.
+#include "app/langtext.h"
+#include "core/recorddata.h"
+#include "core/settingsrecords.h"
+#include "platform/ctl_hooks.h"
+#include "platform/propsheet.h"
+#include "settings/pagetestsk7710.h"
+
+class Cpagesystem : public platform::CPropertyPage, public SystemPageLink {
+public:
+    enum : int {
+        IDD = 131,
+        IDC_LANGUAGE_GROUP = 1211,
+        IDC_ENGLISH = 1252,
+        IDC_CHINESE = 1253,
+        IDC_UNIT_GROUP = 1214,
+        IDC_UNIT_KM = 1005,
+        IDC_UNIT_KFEET = 1006,
+        IDC_UNIT_MILE = 1007,
+        IDC_AUTOOFF_GROUP = 1216,
+        IDC_AUTOOFF_NO = 1008,  // to 1013: 30 s, 1, 3, 5, 10 min
+        IDC_AUTOOFF_10M = 1013,
+        IDC_DATE_GROUP = 1213,
+        IDC_DATE = 1003,
+        IDC_TIME_GROUP = 1212,
+        IDC_TIME = 1002,
+        IDC_BRIGHTNESS_GROUP = 1215,
+        IDC_CONTRAST = 1014,
+        IDC_CONTRAST_SPIN = 1015,
+        IDC_STANDBY_GROUP = 1217,
+        IDC_STANDBY_SLEEP = 1248,
+        IDC_STANDBY_OPEN = 1249,
+        IDC_STYLE_GROUP = 1218,
+        IDC_STYLE_OUTDOOR = 1254,  // to 1257: indoor modes 1 to 3
+        IDC_STYLE_INDOOR1 = 1255,
+        IDC_STYLE_INDOOR2 = 1256,
+        IDC_STYLE_INDOOR3 = 1257,
+        IDC_DATEFORMAT_GROUP = 1219,
+        IDC_DATE_YMD = 1016,
+        IDC_DATE_MDY = 1017,
+        IDC_DATE_DMY = 1018,
+        IDC_READ = 1067,
+        IDC_WRITE = 1068,
+    };
+
+    Cpagesystem();
+
+    bool OnInitDialog() override;
+    // Sheet OK (through OnApply): stores and sends when this page is the
+    // active one.
+    void OnOK() override;
+    // Leaving the page stores [SYSTEM] without sending anything.
+    bool OnKillActive() override;
+
+    // "OTDR-->PC" and "PC-->OTDR"; the test pages call the write from their
+    // OK while this page has a window.
+    void OnReadFromInstrument();
+    void OnWriteToInstrument() override;
+    // Storing on OK, then the test page's write (when it has a window) and
+    // this page's write.
+    void SaveToIni();
+
+    // Result messages count within one OK or one press of "PC-->OTDR":
+    // m_bReported, a write of this page settled its result in this round (so
+    // later successes stay silent); m_bFailureShown, a failure message was
+    // shown in this round (by either page).
+    void BeginReporting();
+    int ResultFlag() const override { return m_bReported; }
+    int m_bReported = 0;
+    int m_bFailureShown = 0;
+    // 0 when the instrument reported zero-drift package count 1.
+    int m_bStandbySupported = 1;
+
+    SystemParamRecord m_SystemParam;
+
+private:
+    enum class Variant { SK7710, RM5400, Other };
+    static Variant CurrentVariant();
+
+    void OnDeltaposContrast();
+    void OnDateFormatYMD();
+    void OnDateFormatMDY();
+    void OnDateFormatDMY();
+
+    void ShowAndEnable(std::initializer_list<int> ids, bool on);
+    void ApplyLanguageDateFormat();
+    void ShowModelControls();
+    void ShowDateFormat(const std::string& code);
+    // The controls into m_SystemParam and [SYSTEM] (the view takes the unit).
+    void StoreControls();
+    void ApplyDistanceUnit(int unit);
+    // A round starts: this page's flags and the test page's are cleared.
+    void BeginRound();
+    // Failure messages: at most one per round, whichever page shows it.
+    void ShowFailure(const LangTexts& text);
+    bool AnyFailureShown() const;
+    void MarkFailureShown();
+    int TestPageReported() const;
+
+    CRecordData m_RecordData;
+    platform::ControlHook m_spinKeys;
+};

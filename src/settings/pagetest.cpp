@@ -1,0 +1,368 @@
+// The plain test page: its controls, opening with the capability probe, the
+// range and wavelength buttons, the refractive-index rule, the steps of the
+// acquisition time and storing [TEST] on OK and on leaving the page.
+#include "settings/pagetest.h"
+
+#include <algorithm>
+
+#include "app/verdanex.h"
+#include "core/numbertext.h"
+#include "core/writefailure.h"
+#include "platform/text.h"
+#include "settings/pagesystem.h"
+#include "settings/pagetesttables.h"
+#include "traceview/waveview.h"
+
+using platform::Ctl;
+namespace Style = platform::Style;
+using P = Cpagetest;
+using namespace pagetesttables;
+
+namespace {
+
+constexpr unsigned kHidden = Style::Hidden | Style::Disabled;
+
+const platform::DialogTemplate& TestTemplate() {
+    static const platform::DialogTemplate kTemplate = [] {
+        platform::DialogTemplate t{P::IDD, "Test Setup", {330, 170}, {"MS Shell Dlg", 8}, {}};
+        auto add = [&t](int id, Ctl kind, const char* text, platform::DluRect rc,
+                        unsigned style = Style::None) {
+            t.controls.push_back({id, kind, text, rc, style});
+        };
+        add(P::IDC_WAVELENGTH_GROUP, Ctl::GroupBox, "Wavelength", {7, 7, 100, 26});
+        add(P::IDC_WAVE_1310, Ctl::Radio, "1310nm", {14, 18, 42, 10}, Style::Group);
+        add(P::IDC_WAVE_1550, Ctl::Radio, "1550nm", {58, 18, 45, 10});
+        add(P::IDC_MODE_GROUP, Ctl::GroupBox, "Mode", {7, 37, 100, 26});
+        add(P::IDC_MODE_REALTIME, Ctl::Radio, "Real time", {14, 48, 44, 10}, Style::Group);
+        add(P::IDC_MODE_AVERAGE, Ctl::Radio, "Average", {58, 48, 45, 10});
+        add(P::IDC_LEVEL_1DB, Ctl::Radio, "1 dB", {14, 48, 28, 10}, kHidden | Style::Group);
+        add(P::IDC_LEVEL_2DB, Ctl::Radio, "2 dB", {44, 48, 28, 10}, kHidden);
+        add(P::IDC_LEVEL_5DB, Ctl::Radio, "5 dB", {74, 48, 28, 10}, kHidden);
+        add(P::IDC_ACQ_GROUP, Ctl::GroupBox, "Acquisition Time", {7, 67, 100, 28});
+        add(P::IDC_ACQ_EDIT, Ctl::Edit, "", {14, 78, 40, 12}, Style::ReadOnly | Style::Group);
+        add(P::IDC_ACQ_SPIN, Ctl::Spin, "", {54, 78, 10, 12});
+        add(P::IDC_INDEX_GROUP, Ctl::GroupBox, "Refractive Index", {7, 99, 100, 64});
+        add(P::IDC_REFRACTIVE, Ctl::Edit, "", {14, 110, 50, 12}, Style::Group);
+        add(P::IDC_INDEX_HINT, Ctl::Static, "", {14, 126, 90, 10});
+        add(P::IDC_INDEX_DEFAULT, Ctl::Button, "Refractive Index Default", {14, 142, 88, 14});
+
+        add(P::IDC_RANGE_GROUP, Ctl::GroupBox, "Distance Range", {112, 7, 100, 134});
+        for (int k = 0; k < kRangeRows; ++k)
+            add(kRanges[k].button, Ctl::Radio, "", {119, 19 + 12 * k, 88, 10},
+                k == 0 ? Style::Group : Style::None);
+
+        add(P::IDC_PULSE_GROUP, Ctl::GroupBox, "Pulse Width", {217, 7, 106, 88});
+        for (int k = 0; k < kPulseRows; ++k)
+            add(kPulses[k].button, Ctl::Radio, kPulses[k].caption,
+                {k < 6 ? 224 : 272, 19 + 12 * (k % 6), 46, 10},
+                k == 0 ? Style::Group : Style::None);
+        add(P::IDC_READ, Ctl::Button, "OTDR-->PC", {217, 149, 50, 14});
+        add(P::IDC_WRITE, Ctl::Button, "PC-->OTDR", {273, 149, 50, 14},
+            Style::Default | Style::Hidden);
+
+        // Controls the page keeps hidden, with the values they carry.
+        add(P::IDC_SMOOTH_GROUP, Ctl::GroupBox, "Smoothing", {217, 99, 106, 26}, kHidden);
+        add(1085, Ctl::Radio, "OFF", {224, 110, 22, 10}, kHidden | Style::Group);
+        add(1086, Ctl::Radio, "LOW", {248, 110, 22, 10}, kHidden);
+        add(1087, Ctl::Radio, "MID", {272, 110, 22, 10}, kHidden);
+        add(1088, Ctl::Radio, "HIGH", {296, 110, 24, 10}, kHidden);
+        add(P::IDC_SMOOTH_EDIT, Ctl::Edit, "", {224, 110, 40, 12}, kHidden | Style::ReadOnly);
+        add(P::IDC_SMOOTH_SPIN, Ctl::Spin, "", {264, 110, 10, 12}, kHidden);
+        add(P::IDC_FIELDS_GROUP, Ctl::GroupBox, "Sampling Fields", {217, 99, 106, 26}, kHidden);
+        add(P::IDC_FIELDS_EDIT, Ctl::Edit, "1000", {224, 110, 40, 12},
+            kHidden | Style::ReadOnly | Style::Group);
+        add(P::IDC_FIELDS_SPIN, Ctl::Spin, "", {264, 110, 10, 12}, kHidden);
+        add(P::IDC_NOISE_GROUP, Ctl::GroupBox, "Noise Offset", {217, 99, 106, 26}, kHidden);
+        add(P::IDC_NOISE_EDIT, Ctl::Edit, "", {224, 110, 40, 12},
+            kHidden | Style::ReadOnly | Style::Group);
+        add(P::IDC_NOISE_SPIN, Ctl::Spin, "", {264, 110, 10, 12}, kHidden);
+        add(P::IDC_ZERO_GROUP, Ctl::GroupBox, "Zero Change Mode", {217, 99, 106, 26}, kHidden);
+        add(P::IDC_ZERO_MANUAL, Ctl::Radio, "Manual", {224, 110, 45, 10}, kHidden | Style::Group);
+        add(P::IDC_ZERO_AUTO, Ctl::Radio, "Auto", {272, 110, 45, 10}, kHidden);
+        add(P::IDC_DATATYPE_GROUP, Ctl::GroupBox, "Data Type", {217, 99, 106, 26}, kHidden);
+        add(P::IDC_DATATYPE_DB, Ctl::Radio, "DB Value", {224, 110, 45, 10}, kHidden | Style::Group);
+        add(P::IDC_DATATYPE_AD, Ctl::Radio, "AD Value", {272, 110, 45, 10}, kHidden);
+        add(P::IDC_CLIENT_GROUP, Ctl::GroupBox, "Client", {217, 99, 106, 26}, kHidden);
+        add(P::IDC_CLIENT, Ctl::Radio, "Client", {224, 110, 45, 10}, kHidden | Style::Group);
+        add(P::IDC_PRODUCE, Ctl::Radio, "Produce", {272, 110, 45, 10}, kHidden);
+        return t;
+    }();
+    return kTemplate;
+}
+
+}  // namespace
+
+Cpagetest::Cpagetest() : CPropertyPage(TestTemplate()) {
+    OnClicked(IDC_WAVE_1310, [this] { OnWavelength(IDC_WAVE_1310); });
+    OnClicked(IDC_WAVE_1550, [this] { OnWavelength(IDC_WAVE_1550); });
+    for (int k = 0; k < kRangeRows; ++k) OnClicked(kRanges[k].button, [this, k] { OnRange(k); });
+    OnClicked(IDC_READ, [this] { OnReadFromInstrument(); });
+    OnClicked(IDC_WRITE, [this] {
+        BeginRound();
+        OnWriteToInstrument();
+    });
+    OnClicked(IDC_INDEX_DEFAULT, [this] { OnRefractiveIndexDefault(); });
+    OnClicked(IDC_CLIENT, [] { theApp.m_strProduceClient = "0"; });
+    OnClicked(IDC_PRODUCE, [] { theApp.m_strProduceClient = "1"; });
+    OnKillFocus(IDC_REFRACTIVE, [this] { FocusCheck([this] { OnKillFocusRefractiveIndex(); }); });
+    On(IDC_ACQ_SPIN, platform::Notify::SpinDelta, [this] { OnDeltaposAcqTime(); });
+    On(IDC_SMOOTH_SPIN, platform::Notify::SpinDelta,
+       [this] { OnDeltaposWhole(IDC_SMOOTH_EDIT, 0, 15); });
+    On(IDC_FIELDS_SPIN, platform::Notify::SpinDelta,
+       [this] { OnDeltaposWhole(IDC_FIELDS_EDIT, 0, 65535); });
+    On(IDC_NOISE_SPIN, platform::Notify::SpinDelta,
+       [this] { OnDeltaposWhole(IDC_NOISE_EDIT, -500, 500); });
+}
+
+template <class F>
+void Cpagetest::FocusCheck(F check) {
+    if (m_bChecking || !IsCreated()) return;
+    m_bChecking = true;
+    check();
+    m_bChecking = false;
+}
+
+void Cpagetest::ShowEnable(std::initializer_list<int> ids, bool on) {
+    for (int id : ids) {
+        ShowItem(id, on);
+        EnableItem(id, on);
+    }
+}
+
+void Cpagetest::SetIndexBounds() {
+    m_dIndexMin = m_bAllow200km ? 1.3 : 1.0;
+    m_dIndexMax = m_bAllow200km ? 1.7 : 2.0;
+    m_strIndexMin = m_bAllow200km ? "1.30000" : "1.00000";
+    m_strIndexMax = m_bAllow200km ? "1.70000" : "2.00000";
+}
+
+bool Cpagetest::OnInitDialog() {
+    CPropertyPage::OnInitDialog();
+
+    std::string packSum;
+    if (!theApp.m_Command.ReadZeroRespondPacksum(&packSum)) {
+        ShowText(kConnectFailed);
+        packSum.clear();
+    }
+    const int count = theApp.m_Util.HexToInt(packSum);
+    if (count == 4)
+        m_bAllow200km = 1;
+    else if (count == 1)
+        m_bAllow200km = 0;
+    ShowEnable({IDC_RANGE_200KM}, m_bAllow200km != 0);
+    ShowEnable({IDC_SMOOTH_GROUP, 1085, 1086, 1087, 1088}, false);
+
+    SetIndexBounds();
+    LimitText(IDC_REFRACTIVE, 7);
+    switch (theApp.m_nLanguage) {
+        case 0:
+        case 2:
+            SetItemText(IDC_INDEX_HINT, "Index:" + m_strIndexMin + "--" + m_strIndexMax);
+            break;
+        case 1:
+            SetItemText(IDC_INDEX_HINT, "折射率在" + m_strIndexMin + "--" + m_strIndexMax + "之间");
+            break;
+        default:
+            SetItemText(IDC_INDEX_HINT, "");
+    }
+    ShowRangeCaptions();
+
+    SetScrollRange(IDC_SMOOTH_SPIN, 0, 15);
+    SetScrollRange(IDC_FIELDS_SPIN, 0, 65535);
+    SetScrollRange(IDC_NOISE_SPIN, -500, 500);
+    SetScrollRange(IDC_ACQ_SPIN, 5, 300);
+    m_spinKeys = platform::HookSpinArrowKeys(*this, IDC_ACQ_SPIN, IDC_ACQ_EDIT);
+
+    m_RecordData.ReadTest(&m_TestParam);
+    const TestParamRecord& t = m_TestParam;
+
+    const std::string& acq = t.strAcqTime;
+    SetItemText(IDC_ACQ_EDIT, acq.empty()      ? std::string("00:05")
+                              : acq.size() > 5 ? acq.substr(acq.size() - 5)
+                                               : acq);
+    theApp.m_nAcqSeconds = AcqSecondsOf(ItemText(IDC_ACQ_EDIT));
+
+    CheckRadioButton(IDC_WAVE_1310, IDC_WAVE_1550,
+                     t.strWavelength == "1550" ? IDC_WAVE_1550 : IDC_WAVE_1310);
+    ShowEnable({IDC_LEVEL_1DB, IDC_LEVEL_2DB, IDC_LEVEL_5DB}, false);
+    CheckRadioButton(IDC_MODE_REALTIME, IDC_MODE_AVERAGE,
+                     t.strMode == "MANUAL" ? IDC_MODE_AVERAGE : IDC_MODE_REALTIME);
+    EnableItem(IDC_MODE_REALTIME, false);
+    CheckRadioButton(IDC_MODE_REALTIME, IDC_MODE_AVERAGE, IDC_MODE_AVERAGE);
+
+    const int row = EffectiveRangeRow(RangeRowByName(t.strDistanceRange));
+    CheckRangeRow(row < 0 ? 0 : row);
+    OnRange(row < 0 ? 0 : row);
+    const int pulse = PulseRowByName(t.strPulseWidth);
+    CheckRadioButton(IDC_PULSE_FIRST, IDC_PULSE_LAST, kPulses[pulse < 0 ? 0 : pulse].button);
+    const int smoothing = SmoothingByName(t.strSmoothing);
+    CheckRadioButton(IDC_SMOOTH_OFF, IDC_SMOOTH_HIGH, IDC_SMOOTH_OFF + std::max(0, smoothing));
+
+    OnWavelength(GetCheckedRadioButton(IDC_WAVE_1310, IDC_WAVE_1550));
+    HideFixedControls();
+    return true;
+}
+
+void Cpagetest::ShowRangeCaptions() {
+    const int unit = theApp.m_pWaveView ? theApp.m_pWaveView->m_nDistanceUnit : 0;
+    if (unit >= 0 && unit < kUnitBlocks)
+        for (const RangeRow& r : kRanges)
+            if (r.button != IDC_RANGE_DEADZONE)
+                SetItemText(r.button, std::string(TestRangeNames[unit][r.nameIndex]));
+    SetItemText(IDC_RANGE_DEADZONE, LangText(kDeadZoneText));
+}
+
+void Cpagetest::HideFixedControls() {
+    const TestParamRecord& t = m_TestParam;
+    ShowEnable({IDC_SMOOTH_EDIT, IDC_SMOOTH_SPIN}, false);
+    SetItemText(IDC_SMOOTH_EDIT,
+                t.strSmoothingTimes.empty() ? std::string("7") : t.strSmoothingTimes);
+    ShowEnable({IDC_FIELDS_GROUP, IDC_FIELDS_EDIT, IDC_FIELDS_SPIN}, false);
+    SetItemText(IDC_FIELDS_EDIT, "1000");
+    theApp.m_nSamplingFields = numtext::Integer(ItemText(IDC_FIELDS_EDIT));
+    ShowEnable({IDC_NOISE_GROUP, IDC_NOISE_EDIT, IDC_NOISE_SPIN}, false);
+    SetItemText(IDC_NOISE_EDIT, t.strNoiseOffset.empty() ? std::string("0") : t.strNoiseOffset);
+    ShowEnable({IDC_DATATYPE_GROUP, IDC_DATATYPE_DB, IDC_DATATYPE_AD, IDC_CLIENT_GROUP, IDC_CLIENT,
+                IDC_PRODUCE, IDC_ZERO_GROUP, IDC_ZERO_MANUAL, IDC_ZERO_AUTO},
+               false);
+    CheckRadioButton(IDC_DATATYPE_DB, IDC_DATATYPE_AD, IDC_DATATYPE_DB);
+    CheckRadioButton(IDC_CLIENT, IDC_PRODUCE, IDC_CLIENT);
+    CheckRadioButton(IDC_ZERO_MANUAL, IDC_ZERO_AUTO, IDC_ZERO_AUTO);
+}
+
+// --- buttons and edits ---------------------------------------------------
+
+int Cpagetest::EffectiveRangeRow(int row) const {
+    if (row == kRow200km && !m_bAllow200km) return kRow160km;
+    return row;
+}
+
+int Cpagetest::CheckedRangeRow() const {
+    for (int k = 0; k < kRangeRows; ++k)
+        if (GetCheck(kRanges[k].button) == platform::BST_CHECKED) return EffectiveRangeRow(k);
+    return -1;
+}
+
+void Cpagetest::CheckRangeRow(int row) {
+    for (int k = 0; k < kRangeRows; ++k)
+        SetCheck(kRanges[k].button, k == row ? platform::BST_CHECKED : 0);
+}
+
+void Cpagetest::DisableAllPulseWidths() {
+    for (const PulseRow& p : kPulses) EnableItem(p.button, false);
+    for (const PulseRow& p : kPulses) SetCheck(p.button, 0);
+}
+
+void Cpagetest::OnRange(int row) {
+    const RangeRow& r = kRanges[row];
+    DisableAllPulseWidths();
+    for (int id = r.firstPulse; id <= r.lastPulse; ++id) EnableItem(id, true);
+    SetCheck(r.checkedPulse, platform::BST_CHECKED);
+}
+
+void Cpagetest::OnWavelength(int button) {
+    const std::string& field = button == IDC_WAVE_1550 ? m_TestParam.strRefractiveIndex1550
+                                                       : m_TestParam.strRefractiveIndex1310;
+    SetItemText(IDC_REFRACTIVE, field.empty() ? std::string(kDefaultIndex) : field);
+}
+
+void Cpagetest::ApplyRefractiveRule() {
+    const std::string text = ItemText(IDC_REFRACTIVE);
+    const double value = numtext::Decimal(text);
+    SetIndexBounds();
+    m_RecordData.ValidateNumber(text, m_dIndexMin, m_dIndexMax);
+    std::string stored = text;
+    if (value > m_dIndexMax) {
+        SetItemText(IDC_REFRACTIVE, m_strIndexMax);
+        stored = m_strIndexMax;
+    } else if (value < m_dIndexMin) {
+        SetItemText(IDC_REFRACTIVE, m_strIndexMin);
+        stored = m_strIndexMin;
+    }
+    if (GetCheck(IDC_WAVE_1310) == platform::BST_CHECKED)
+        m_TestParam.strRefractiveIndex1310 = stored;
+    else if (GetCheck(IDC_WAVE_1550) == platform::BST_CHECKED)
+        m_TestParam.strRefractiveIndex1550 = stored;
+}
+
+void Cpagetest::OnKillFocusRefractiveIndex() {
+    ApplyRefractiveRule();
+    WriteTestSection();
+}
+
+void Cpagetest::OnRefractiveIndexDefault() {
+    if (GetCheck(IDC_WAVE_1310) == platform::BST_CHECKED)
+        SetItemText(IDC_REFRACTIVE, "1.46600");
+    else if (GetCheck(IDC_WAVE_1550) == platform::BST_CHECKED)
+        SetItemText(IDC_REFRACTIVE, "1.46700");
+    m_TestParam.strRefractiveIndex1550 = "1.46700";
+    m_TestParam.strRefractiveIndex1310 = "1.46600";
+    WriteTestSection();
+}
+
+void Cpagetest::OnDeltaposAcqTime() {
+    const std::string text = ItemText(IDC_ACQ_EDIT);
+    const int delta = LastSpin().delta;
+    if (text.empty() || delta == 0) return;
+    long long seconds = static_cast<long long>(AcqSecondsOf(text)) + (delta > 0 ? 1 : -1);
+    seconds = std::clamp<long long>(seconds, 5, 300);
+    SetItemText(IDC_ACQ_EDIT, platform::Format("%02lld:%02lld", seconds / 60, seconds % 60));
+}
+
+void Cpagetest::OnDeltaposWhole(int editId, int lo, int hi) {
+    const std::string text = ItemText(editId);
+    const int delta = LastSpin().delta;
+    if (text.empty() || delta == 0) return;
+    long long value = numtext::Integer(text) + (delta > 0 ? 1LL : -1LL);
+    value = std::clamp<long long>(value, lo, hi);
+    SetItemText(editId, platform::Format("%lld", value));
+}
+
+// --- storing -------------------------------------------------------------
+
+void Cpagetest::WriteTestSection() {
+    if (!m_RecordData.WriteTest(m_TestParam)) ReportWriteFailure(m_RecordData.GetIniPath());
+}
+
+void Cpagetest::StoreControls() {
+    TestParamRecord& t = m_TestParam;
+    if (const int id = GetCheckedRadioButton(IDC_WAVE_1310, IDC_WAVE_1550))
+        t.strWavelength = id == IDC_WAVE_1550 ? "1550" : "1310";
+    if (const int id = GetCheckedRadioButton(IDC_MODE_REALTIME, IDC_MODE_AVERAGE))
+        t.strMode = id == IDC_MODE_AVERAGE ? "MANUAL" : "AUTO";
+    if (const int id = GetCheckedRadioButton(IDC_PULSE_FIRST, IDC_PULSE_LAST))
+        t.strPulseWidth = kPulses[id - IDC_PULSE_FIRST].name;
+    if (const int row = CheckedRangeRow(); row >= 0) t.strDistanceRange = kRanges[row].name;
+    if (const int id = GetCheckedRadioButton(IDC_SMOOTH_OFF, IDC_SMOOTH_HIGH))
+        t.strSmoothing = kSmoothingNames[id - IDC_SMOOTH_OFF];
+    t.strAcqTime = "00:" + ItemText(IDC_ACQ_EDIT);
+    theApp.m_nAcqSeconds = AcqSecondsOf(ItemText(IDC_ACQ_EDIT));
+    ApplyRefractiveRule();
+    t.strSmoothingTimes = ItemText(IDC_SMOOTH_EDIT);
+    t.strSamplingFields = ItemText(IDC_FIELDS_EDIT);
+    theApp.m_nSamplingFields = numtext::Integer(t.strSamplingFields);
+    t.strNoiseOffset = ItemText(IDC_NOISE_EDIT);
+    t.strDataTypeSelect = "DBValue";
+    t.strProduceClient = "Client";
+    t.strZeroExchMode = "Auto";
+    WriteTestSection();
+}
+
+void Cpagetest::SaveToIni() {
+    StoreControls();
+    if (Cpagesystem* system = SystemPage()) system->OnWriteToInstrument();
+    OnWriteToInstrument();
+}
+
+void Cpagetest::OnOK() {
+    BeginRound();
+    if (const platform::CPropertySheet* sheet = GetParentSheet();
+        sheet && sheet->GetActiveIndex() == 0)
+        SaveToIni();
+    CPropertyPage::OnOK();
+}
+
+bool Cpagetest::OnKillActive() {
+    StoreControls();
+    return CPropertyPage::OnKillActive();
+}

@@ -1,0 +1,286 @@
+// The Setup sheet's system page against the simulated instrument: what it
+// offers by model and standby support, "PC-->OTDR" and "OTDR-->PC", the
+// brightness steps, and what leaving the page stores in [SYSTEM] and hands
+// to the trace window.
+#include <ctime>
+
+#include "settings/setupfixture.h"
+
+using namespace setup;
+using S = Cpagesystem;
+
+namespace {
+
+class SystemPageTest : public SetupTest {
+protected:
+    // Runs Setup with the system tab shown; fn acts on the page.
+    void OnSystemPage(const std::function<void(CPropertySheet&, S&)>& fn,
+                      int endWith = platform::IDCANCEL) {
+        RunSetup([&](CPropertySheet& sheet) { fn(sheet, SystemPage(sheet)); }, endWith);
+    }
+    // The system write's payload (after its keyword) of each 0240 sent.
+    Texts SystemWrites() const {
+        Texts out;
+        for (const std::string& r : Sent())
+            if (r.rfind(kSystemWrite, 0) == 0) out.push_back(r.substr(kSystemWrite.size()));
+        return out;
+    }
+    // The next 0230 is answered with payload.
+    void ScriptSystemRead(const std::string& payload) { Script("0230", kSystemReadEcho + payload); }
+    static int CurrentYear() {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        return local.tm_year + 1900;
+    }
+};
+
+TEST_F(SystemPageTest, WriteSendsTheSettingsOfEachModel) {
+    struct Case {
+        const char* model;
+        std::string packSum;
+        std::string payload;
+    };
+    const Case cases[] = {
+        {"RM6100", "04", "0008:09:102024-03-051e0110"},
+        {"RM6100", "01", "0008:09:102024-03-051e010"},  // no standby character
+        {"RM5400", "04", "0008:09:102024-03-051e0100"},
+        {"SK7710", "04", "0008:09:102024-03-051e0100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " " + c.packSum);
+        SetModel(c.model);
+        SetPackSum(c.packSum, 2);
+        sim.ClearRequests();
+        messages.Clear();
+        OnSystemPage([&](CPropertySheet&, S& page) {
+            SetClock(page);
+            sim.ClearRequests();
+            messages.Clear();
+            page.Click(S::IDC_WRITE);
+            EXPECT_EQ(SystemWrites(), Texts{c.payload});
+            EXPECT_EQ(Codes(), Texts{"0240"});  // no handshake, no exit
+            EXPECT_EQ(messages.Texts(), Texts{"OK!"});
+        });
+        sim.ClearFaults();
+    }
+}
+
+TEST_F(SystemPageTest, OpeningFollowsModelAndStandbySupport) {
+    SetPackSum("01", 2);
+    OnSystemPage([&](CPropertySheet&, S& page) {
+        EXPECT_FALSE(page.IsItemVisible(S::IDC_STANDBY_GROUP));
+        EXPECT_FALSE(page.IsItemVisible(S::IDC_STANDBY_OPEN));
+        EXPECT_TRUE(page.IsItemVisible(S::IDC_CONTRAST));
+        EXPECT_FALSE(page.IsItemVisible(S::IDC_STYLE_GROUP));
+        EXPECT_FALSE(page.IsItemVisible(S::IDC_CHINESE));
+        EXPECT_TRUE(Checked(page, S::IDC_ENGLISH));
+        EXPECT_EQ(page.ItemText(S::IDC_CONTRAST), "30%");
+    });
+    // Leaving the page still stores the hidden standby choice.
+    EXPECT_EQ(Ini("SYSTEM", "STANDBY"), "Open");
+
+    // A failed query offers standby, after the connection message.
+    Spoil(kProbe, true, 1);  // the test page's query passes
+    messages.Clear();
+    OnSystemPage([&](CPropertySheet&, S& page) {
+        EXPECT_TRUE(page.IsItemVisible(S::IDC_STANDBY_GROUP));
+        EXPECT_TRUE(Checked(page, S::IDC_STANDBY_OPEN));
+    });
+    EXPECT_EQ(messages.Texts(), Texts{"Failed to connect to the device"});
+
+    SetModel("RM5400");
+    OnSystemPage([&](CPropertySheet&, S& page) {
+        EXPECT_TRUE(Checked(page, S::IDC_STYLE_OUTDOOR));
+        EXPECT_TRUE(Checked(page, S::IDC_DATE_YMD));
+        EXPECT_FALSE(page.IsItemVisible(S::IDC_CONTRAST));
+        EXPECT_FALSE(page.IsItemVisible(S::IDC_CONTRAST_SPIN));
+        EXPECT_TRUE(page.IsItemVisible(S::IDC_STYLE_INDOOR3));
+    });
+
+    SetModel("SK7710");
+    SetIni("SYSTEM", "INTERFACESTYLE", "Indoor2");
+    OnSystemPage([&](CPropertySheet&, S& page) {
+        EXPECT_TRUE(Checked(page, S::IDC_STYLE_OUTDOOR));
+        EXPECT_FALSE(page.IsItemVisible(S::IDC_STYLE_INDOOR2));
+    });
+}
+
+TEST_F(SystemPageTest, LeavingThePageStoresSystemSettings) {
+    SetIni("SYSTEM", "LANGUAGE", "CHINESE");
+    SetIni("SYSTEM", "AUTOOFF", "5M");
+    OnSystemPage([&](CPropertySheet& sheet, S& page) {
+        EXPECT_TRUE(Checked(page, S::IDC_ENGLISH));
+        EXPECT_TRUE(Checked(page, 1012));
+        page.Click(1009);
+        sheet.ClickTab(0);
+    });
+    EXPECT_EQ(Ini("SYSTEM", "LANGUAGE"), "ENGLISH");
+    EXPECT_EQ(Ini("SYSTEM", "AUTOOFF"), "30S");
+    EXPECT_EQ(Ini("SYSTEM", "INTERFACESTYLE"), "ROOMSTYLE");
+    EXPECT_EQ(Ini("SYSTEM", "DATEFORMAT"), "YYMMDD");
+    EXPECT_EQ(Ini("SYSTEM", "CONTRAST"), "30%");
+    EXPECT_EQ(Ini("SYSTEM", "TIME"), "");  // the clock is never stored
+}
+
+TEST_F(SystemPageTest, KfeetReachesTheTraceWindowAndStaysAfterCancel) {
+    ASSERT_EQ(view->m_nDistanceUnit, 0);
+    OnSystemPage([&](CPropertySheet& sheet, S& page) {
+        page.Click(S::IDC_UNIT_KFEET);
+        sheet.ClickTab(0);
+        EXPECT_EQ(view->m_nDistanceUnit, 1);
+        EXPECT_EQ(view->m_nPrevDistanceUnit, 0);
+    });
+    EXPECT_EQ(view->m_nDistanceUnit, 1);
+    EXPECT_EQ(Ini("SYSTEM", "UNIT"), "Kfeet");
+    EXPECT_EQ(Codes(), (Texts{"3030", "3030"}));  // Cancel sent nothing
+}
+
+TEST_F(SystemPageTest, BrightnessStepsByTenWithinItsRange) {
+    OnSystemPage([&](CPropertySheet&, S& page) {
+        page.PressSpinArrow(S::IDC_CONTRAST_SPIN, true);
+        EXPECT_EQ(page.ItemText(S::IDC_CONTRAST), "40%");
+        page.SetItemText(S::IDC_CONTRAST, "100%");
+        page.PressSpinArrow(S::IDC_CONTRAST_SPIN, true);
+        EXPECT_EQ(page.ItemText(S::IDC_CONTRAST), "100%");
+        page.SetItemText(S::IDC_CONTRAST, "0%");
+        page.PressSpinArrow(S::IDC_CONTRAST_SPIN, false);
+        EXPECT_EQ(page.ItemText(S::IDC_CONTRAST), "0%");
+    });
+}
+
+TEST_F(SystemPageTest, ReadSetsTheControlsFromTheInstrument) {
+    const int year = CurrentYear();
+    struct Case {
+        std::string payload;
+        std::function<void(S&)> check;
+    };
+    const Case cases[] = {
+        {"1112:34:562024-03-051e2111",
+         [](S& p) {
+             EXPECT_TRUE(Checked(p, S::IDC_CHINESE));
+             EXPECT_FALSE(p.IsItemVisible(S::IDC_CHINESE));
+             EXPECT_TRUE(Checked(p, S::IDC_UNIT_KFEET));
+             EXPECT_TRUE(Checked(p, 1010));
+             EXPECT_TRUE(Checked(p, S::IDC_STANDBY_OPEN));
+             EXPECT_TRUE(Checked(p, S::IDC_STYLE_INDOOR1));
+             EXPECT_TRUE(Checked(p, S::IDC_DATE_MDY));
+             EXPECT_EQ(p.ItemText(S::IDC_CONTRAST), "30%");
+             EXPECT_EQ(p.ItemText(S::IDC_TIME), "12:34:56");
+             EXPECT_EQ(p.ItemText(S::IDC_DATE), "03-05-2024");
+         }},
+        {"0008:09:101750-07-080a0002",
+         [year](S& p) {
+             EXPECT_EQ(p.ItemText(S::IDC_DATE), platform::Format("08-07-%d", year));
+             EXPECT_TRUE(Checked(p, S::IDC_DATE_DMY));
+             EXPECT_EQ(p.ItemText(S::IDC_CONTRAST), "10%");
+         }},
+        {"0008:09:103100-07-080a0009",
+         [year](S& p) { EXPECT_EQ(p.ItemText(S::IDC_DATE), platform::Format("%d-07-08", year)); }},
+        // Out of the picker's range: the nearer end. Not a time or a date:
+        // the pickers stay as they were.
+        {"0008:09:101999-06-010a0000",
+         [](S& p) { EXPECT_EQ(p.ItemText(S::IDC_DATE), "2000-01-01"); }},
+        {"0025:61:002023-02-300a0000",
+         [](S& p) {
+             EXPECT_EQ(p.ItemText(S::IDC_TIME), "08:09:10");
+             EXPECT_EQ(p.ItemText(S::IDC_DATE), "2024-03-05");
+         }},
+        // A short payload fills what is there.
+        {"0",
+         [](S& p) {
+             EXPECT_TRUE(Checked(p, S::IDC_ENGLISH));
+             EXPECT_EQ(p.ItemText(S::IDC_CONTRAST), "0%");
+             EXPECT_EQ(p.ItemText(S::IDC_TIME), "08:09:10");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.payload);
+        messages.Clear();
+        OnSystemPage([&](CPropertySheet&, S& page) {
+            SetClock(page);
+            ScriptSystemRead(c.payload);
+            messages.Clear();
+            page.Click(S::IDC_READ);
+            EXPECT_EQ(messages.Texts(), Texts{"OK!"});
+            c.check(page);
+        });
+    }
+}
+
+TEST_F(SystemPageTest, ReadChineseIsStoredAndSent) {
+    OnSystemPage([&](CPropertySheet& sheet, S& page) {
+        SetClock(page);
+        ScriptSystemRead("1012:00:002026-01-011e0100");
+        page.Click(S::IDC_READ);
+        sim.ClearRequests();
+        page.Click(S::IDC_WRITE);
+        ASSERT_EQ(SystemWrites().size(), 1u);
+        EXPECT_EQ(SystemWrites()[0].substr(0, 1), "1");
+        sheet.ClickTab(0);
+    });
+    EXPECT_EQ(Ini("SYSTEM", "LANGUAGE"), "CHINESE");
+}
+
+TEST_F(SystemPageTest, FailedReadChangesNothing) {
+    OnSystemPage([&](CPropertySheet&, S& page) {
+        SetClock(page);
+        Spoil("0230");
+        messages.Clear();
+        page.Click(S::IDC_READ);
+        EXPECT_EQ(messages.Texts(), Texts{"Failed to connect to the device"});
+        EXPECT_EQ(page.ItemText(S::IDC_CONTRAST), "30%");
+        EXPECT_EQ(page.ItemText(S::IDC_TIME), "08:09:10");
+        EXPECT_TRUE(Checked(page, S::IDC_UNIT_KM));
+    });
+}
+
+TEST_F(SystemPageTest, ReadSuccessTextFollowsTheLanguage) {
+    theApp.m_nLanguage = 1;
+    OnSystemPage([&](CPropertySheet&, S& page) {
+        messages.Clear();
+        page.Click(S::IDC_READ);
+        EXPECT_EQ(messages.Texts(), Texts{"读系统设置成功"});
+    });
+}
+
+TEST_F(SystemPageTest, DatePickerFormatByLanguageAndDateFormat) {
+    OnSystemPage([&](CPropertySheet&, S& page) {
+        SetClock(page);
+        EXPECT_EQ(page.ItemText(S::IDC_DATE), "03-05-2024");
+        for (const auto& [code, shown] :
+             {std::pair{"1", "03-05-2024"}, std::pair{"2", "05-03-2024"},
+              std::pair{"0", "2024-03-05"}, std::pair{"7", "2024-03-05"}}) {
+            SCOPED_TRACE(code);
+            ScriptSystemRead(std::string("0008:09:102024-03-051e010") + code);
+            page.Click(S::IDC_READ);
+            EXPECT_EQ(page.ItemText(S::IDC_DATE), shown);
+        }
+    });
+}
+
+TEST_F(SystemPageTest, PressesReportEachOnItsOwn) {
+    OnSystemPage([&](CPropertySheet&, S& page) {
+        messages.Clear();
+        page.Click(S::IDC_WRITE);
+        page.Click(S::IDC_WRITE);
+        EXPECT_EQ(messages.Texts(), (Texts{"OK!", "OK!"}));
+        Spoil("0240");
+        page.Click(S::IDC_WRITE);
+        EXPECT_EQ(messages.Last(), "Failed to connect to the device");
+    });
+}
+
+TEST_F(SystemPageTest, BrightnessThatDoesNotFitIsRefusedByName) {
+    SetIni("SYSTEM", "CONTRAST", "300%");
+    OnSystemPage([&](CPropertySheet&, S& page) {
+        messages.Clear();
+        sim.ClearRequests();
+        page.Click(S::IDC_WRITE);
+        EXPECT_EQ(messages.Texts(),
+                  Texts{"The value of CONTRAST cannot be sent to the device. Please check it."});
+        EXPECT_TRUE(SystemWrites().empty());
+    });
+}
+
+}  // namespace
