@@ -1,0 +1,172 @@
+// The Setup sheet as the trace view's Setup command runs it: its titles, the
+// test page each model gets, Enter and Escape, and what OK sends and
+// reports when both pages have been shown.
+#include <QTest>
+
+#include "platform/wnd_p.h"
+#include "settings/pagetestsk7710.h"
+#include "settings/setupfixture.h"
+
+using namespace setup;
+
+namespace {
+
+class SheetTest : public SetupTest {
+protected:
+    // Both tabs shown, the one of page `active` last; then OK. The messages
+    // and request codes of the OK alone.
+    void OkWithBothTabs(int active, const std::function<void()>& before = {}) {
+        RunSetup([&](CPropertySheet& sheet) {
+            SetClock(SystemPage(sheet));
+            if (active == 0) sheet.ClickTab(0);
+            if (before) before();
+            sim.ClearRequests();
+            messages.Clear();
+            sheet.Click(platform::IDOK);
+            EXPECT_TRUE(sheet.IsEnded());
+        });
+    }
+};
+
+TEST_F(SheetTest, OkSendsTheOtherPageFirstAndReportsEachWriteOnce) {
+    struct Case {
+        const char* name;
+        int active;
+        const char* spoil;  // a code answered with a wrong echo; "-" disconnects
+        Texts codes;
+        Texts texts;
+    };
+    const Case cases[] = {
+        {"system tab", 1, "", {"0010", "1030", "0240"}, {"OK!"}},
+        {"test tab", 0, "", {"0240", "0010", "1030"}, {"OK!", "OK!"}},
+        {"test write fails",
+         0,
+         "1030",
+         {"0240", "0010", "1030"},
+         {"OK!", "Failed to write system parameters!"}},
+        {"system write fails",
+         1,
+         "0240",
+         {"0010", "1030", "0240"},
+         {"OK!", "Failed to connect to the device"}},
+        {"no connection", 1, "-", {}, {"Failed to connect to the device"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        theApp.m_Socket.StopComm();
+        ASSERT_TRUE(
+            theApp.m_Socket.ConnectTo("127.0.0.1", Port(), SOCKET_FAMILY_INET, SOCKET_TYPE_STREAM));
+        OkWithBothTabs(c.active, [&] {
+            if (std::string(c.spoil) == "-")
+                theApp.m_Socket.StopComm();
+            else if (*c.spoil)
+                Spoil(c.spoil);
+        });
+        EXPECT_EQ(Codes(), c.codes);
+        EXPECT_EQ(messages.Texts(), c.texts);
+        sim.ClearFaults();
+    }
+}
+
+TEST_F(SheetTest, WithoutConnectionTheSheetStillOpens) {
+    theApp.m_Socket.StopComm();
+    RunSetup([&](CPropertySheet& sheet) {
+        SystemPage(sheet);
+        EXPECT_EQ(messages.Texts(),
+                  (Texts{"Failed to connect to the device", "Failed to connect to the device"}));
+        messages.Clear();
+        sheet.Click(platform::IDOK);
+        EXPECT_EQ(messages.Texts(), Texts{"Failed to connect to the device"});
+    });
+}
+
+TEST_F(SheetTest, SK7710PagesReportOneResultEitherWay) {
+    SetModel("SK7710");
+    for (int active : {0, 1}) {
+        SCOPED_TRACE(active);
+        OkWithBothTabs(active);
+        EXPECT_EQ(messages.Texts(), Texts{"OK!"});
+        EXPECT_EQ(Codes(),
+                  active ? (Texts{"0010", "1030", "0240"}) : (Texts{"0240", "0010", "1030"}));
+    }
+}
+
+TEST_F(SheetTest, PressesBeforeOkDoNotSilenceIt) {
+    RunSetup([&](CPropertySheet& sheet) {
+        Cpagesystem& system = SystemPage(sheet);
+        messages.Clear();
+        system.Click(Cpagesystem::IDC_WRITE);
+        system.Click(Cpagesystem::IDC_WRITE);
+        EXPECT_EQ(messages.Texts(), (Texts{"OK!", "OK!"}));
+        sheet.ClickTab(0);
+        messages.Clear();
+        sheet.Click(platform::IDOK);
+        EXPECT_EQ(messages.Texts(), (Texts{"OK!", "OK!"}));
+    });
+}
+
+TEST_F(SheetTest, ARefusedWriteLeavesTheOtherPagesWrite) {
+    SetIni("SYSTEM", "CONTRAST", "300%");
+    OkWithBothTabs(1);
+    EXPECT_EQ(Codes(), (Texts{"0010", "1030"}));
+    EXPECT_EQ(
+        messages.Texts(),
+        (Texts{"OK!", "The value of CONTRAST cannot be sent to the device. Please check it."}));
+}
+
+TEST_F(SheetTest, TitlesFollowTheLanguageOfEachRun) {
+    struct Case {
+        int language;
+        Texts titles;  // sheet, test tab, system tab
+    };
+    const Case cases[] = {
+        {0, {"Setup", "Test Setup", "System Setup"}},
+        {1, {"设置", "测试设置", "系统设置"}},
+        {2, {"установка", "Параметры установки", "Настройки системы"}},
+    };
+    for (const Case& c : cases) {
+        theApp.m_nLanguage = c.language;
+        RunSetup([&](CPropertySheet& sheet) {
+            EXPECT_EQ((Texts{sheet.GetWindowText(), sheet.TabText(0), sheet.TabText(1)}), c.titles);
+        });
+    }
+}
+
+TEST_F(SheetTest, TheCurrentTracesModelChoosesTheTestPage) {
+    for (const auto& [model, sk] :
+         {std::pair{"SK7710", true}, std::pair{"RM5400", true}, std::pair{"sk7710", false},
+          std::pair{"RM6100", false}, std::pair{"", false}}) {
+        SCOPED_TRACE(model);
+        SetModel(model);
+        RunSetup([&, sk = sk](CPropertySheet& sheet) {
+            EXPECT_EQ(sheet.GetPageCount(), 2);
+            EXPECT_EQ(dynamic_cast<CPagetestSK7710*>(sheet.GetPage(0)) != nullptr, sk);
+            EXPECT_EQ(dynamic_cast<Cpagetest*>(sheet.GetPage(0)) != nullptr, !sk);
+            EXPECT_NE(dynamic_cast<Cpagesystem*>(sheet.GetPage(1)), nullptr);
+        });
+    }
+}
+
+TEST_F(SheetTest, EnterDoesNothingAndEscapeCancels) {
+    RunSetup([&](CPropertySheet& sheet) {
+        Cpagesystem& system = SystemPage(sheet);
+        sheet.ClickTab(0);
+        sim.ClearRequests();
+        QWidget* index = platform::ItemWidget(*sheet.GetPage(0), Cpagetest::IDC_REFRACTIVE);
+        QWidget* time = platform::ItemWidget(system, Cpagesystem::IDC_TIME);
+        ASSERT_TRUE(index && time);
+        QTest::keyClick(index, Qt::Key_Return);
+        QTest::keyClick(index, Qt::Key_Enter, Qt::KeypadModifier);
+        sheet.ClickTab(1);
+        QTest::keyClick(time, Qt::Key_Return);
+        EXPECT_FALSE(sheet.IsEnded());
+        EXPECT_TRUE(sim.Requests().empty());
+
+        QTest::keyClick(time, Qt::Key_Escape);
+        EXPECT_TRUE(sheet.IsEnded());
+        EXPECT_EQ(sheet.ModalResult(), platform::IDCANCEL);
+    });
+    EXPECT_TRUE(sim.Requests().empty());
+}
+
+}  // namespace
