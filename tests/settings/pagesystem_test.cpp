@@ -222,6 +222,21 @@ TEST_F(SystemPageTest, ReadChineseIsStoredAndSent) {
     EXPECT_EQ(Ini("SYSTEM", "LANGUAGE"), "CHINESE");
 }
 
+TEST_F(SystemPageTest, SK7710StoresIndoorModesTwoAndThreeAsOutdoor) {
+    SetModel("SK7710");
+    for (const char* code : {"2", "3"}) {
+        SCOPED_TRACE(code);
+        SetIni("SYSTEM", "INTERFACESTYLE", "Indoor1");
+        OnSystemPage([&](CPropertySheet& sheet, S& page) {
+            ScriptSystemRead(std::string("0012:00:002026-01-011e01") + code + "0");
+            page.Click(S::IDC_READ);
+            EXPECT_TRUE(Checked(page, S::IDC_STYLE_INDOOR2 + (code[0] - '2')));
+            sheet.ClickTab(0);
+        });
+        EXPECT_EQ(Ini("SYSTEM", "INTERFACESTYLE"), "Outdoor");
+    }
+}
+
 TEST_F(SystemPageTest, FailedReadChangesNothing) {
     OnSystemPage([&](CPropertySheet&, S& page) {
         SetClock(page);

@@ -107,6 +107,22 @@ TEST_F(TestPageTest, Without200kmTheLongestRangeIs160km) {
     EXPECT_EQ(TestWrites()[0].substr(9, 5), "186a2");
 }
 
+TEST_F(TestPageTest, DeadZoneWriteNamesTheRangeInTheLanguage) {
+    for (const auto& [language, text] :
+         {std::pair{0, "Dead Zone"}, std::pair{1, "盲区"}, std::pair{2, "Мертвый"}}) {
+        theApp.m_nLanguage = language;
+        theApp.m_TraceSlot[0].Params.byRange = 3;
+        OnTestPage([&](CPropertySheet& sheet, T& page) {
+            EXPECT_EQ(page.ItemText(T::IDC_RANGE_DEADZONE), text);
+            page.Click(T::IDC_RANGE_DEADZONE);
+            EXPECT_TRUE(Checked(page, 1044));
+            sheet.Click(platform::IDOK);
+        });
+        EXPECT_EQ(theApp.m_TraceSlot[0].strRange, text);
+        EXPECT_EQ(theApp.m_TraceSlot[0].Params.byRange, 3);  // unchanged for the dead zone
+    }
+}
+
 TEST_F(TestPageTest, RefractiveIndexIsKeptWithinItsBounds) {
     struct Case {
         const char* typed;
