@@ -2,6 +2,8 @@
 // offers by model and standby support, "PC-->OTDR" and "OTDR-->PC", the
 // brightness steps, and what leaving the page stores in [SYSTEM] and hands
 // to the trace window.
+#include <QDate>
+#include <QLocale>
 #include <ctime>
 
 #include "settings/setupfixture.h"
@@ -271,6 +273,15 @@ TEST_F(SystemPageTest, DatePickerFormatByLanguageAndDateFormat) {
             page.Click(S::IDC_READ);
             EXPECT_EQ(page.ItemText(S::IDC_DATE), shown);
         }
+    });
+}
+
+TEST_F(SystemPageTest, OtherLanguagesShowTheLocalesLongDate) {
+    theApp.m_nLanguage = 3;
+    OnSystemPage([&](CPropertySheet&, S& page) {
+        SetClock(page);
+        EXPECT_EQ(page.ItemText(S::IDC_DATE),
+                  QLocale().toString(QDate(2024, 3, 5), QLocale::LongFormat).toStdString());
     });
 }
 
