@@ -310,9 +310,15 @@ QWidget* BuildControlWidget(QWidget* parent, const ControlTemplate& ct) {
             w = c;
             break;
         }
-        case Ctl::ListBox:
-            w = new QListWidget(parent);
+        case Ctl::ListBox: {
+            auto* l = new QListWidget(parent);
+            if (ct.style & Style::MultipleSel)
+                l->setSelectionMode(QAbstractItemView::MultiSelection);
+            // Long entries are shown whole and scrolled to, not cut short.
+            if (ct.style & Style::HScrollBar) l->setTextElideMode(Qt::ElideNone);
+            w = l;
             break;
+        }
         case Ctl::ListCtrl: {
             auto* t = new QTableWidget(parent);
             t->verticalHeader()->hide();

@@ -24,7 +24,7 @@ enum class Ctl {
     Radio,      // automatic radio button; Style::Group starts a new group
     ComboBox,   // drop-down list (not editable)
     ComboEdit,  // drop-down combo with an edit field
-    ListBox,    // single-selection list box
+    ListBox,    // list box (Style::MultipleSel: a click toggles an entry)
     ListCtrl,   // report-style list control (columns and rows)
     TreeCtrl,   // tree control
     HScroll,    // horizontal scroll bar
@@ -41,26 +41,28 @@ enum class Ctl {
 namespace Style {
 enum : unsigned {
     None = 0,
-    Group = 1u << 0,        // starts a group (radios: a new exclusive group)
-    Hidden = 1u << 1,       // created without the visible style
-    Disabled = 1u << 2,     // created disabled
-    Default = 1u << 3,      // the default push button (Enter presses it)
-    ReadOnly = 1u << 4,     // read-only edit
-    Multiline = 1u << 5,    // multi-line edit
-    Password = 1u << 6,     // edit that hides what is typed
-    Number = 1u << 7,       // edit that takes digits only
-    Sorted = 1u << 8,       // combo or list box that keeps its entries sorted
-    PushLike = 1u << 9,     // check box or radio drawn as a push button
-    ThreeState = 1u << 10,  // check box with an indeterminate state
-    Center = 1u << 11,      // centred text
-    Right = 1u << 12,       // right-aligned text
-    Sunken = 1u << 13,      // sunken border (statics)
-    Border = 1u << 14,      // thin border (statics, edits without 3-D look)
-    WantReturn = 1u << 15,  // multi-line edit that takes Enter itself
-    VScrollBar = 1u << 16,  // edit or list with a vertical scroll bar
-    NoHideSel = 1u << 17,   // list keeps its selection shown without focus
-    LeftText = 1u << 18,    // check box or radio with its text on the left
-    UpperCase = 1u << 19,   // edit that turns letters to upper case
+    Group = 1u << 0,         // starts a group (radios: a new exclusive group)
+    Hidden = 1u << 1,        // created without the visible style
+    Disabled = 1u << 2,      // created disabled
+    Default = 1u << 3,       // the default push button (Enter presses it)
+    ReadOnly = 1u << 4,      // read-only edit
+    Multiline = 1u << 5,     // multi-line edit
+    Password = 1u << 6,      // edit that hides what is typed
+    Number = 1u << 7,        // edit that takes digits only
+    Sorted = 1u << 8,        // combo or list box that keeps its entries sorted
+    PushLike = 1u << 9,      // check box or radio drawn as a push button
+    ThreeState = 1u << 10,   // check box with an indeterminate state
+    Center = 1u << 11,       // centred text
+    Right = 1u << 12,        // right-aligned text
+    Sunken = 1u << 13,       // sunken border (statics)
+    Border = 1u << 14,       // thin border (statics, edits without 3-D look)
+    WantReturn = 1u << 15,   // multi-line edit that takes Enter itself
+    VScrollBar = 1u << 16,   // edit or list with a vertical scroll bar
+    NoHideSel = 1u << 17,    // list keeps its selection shown without focus
+    LeftText = 1u << 18,     // check box or radio with its text on the left
+    UpperCase = 1u << 19,    // edit that turns letters to upper case
+    MultipleSel = 1u << 20,  // list box whose entries a click selects or deselects each
+    HScrollBar = 1u << 21,   // list box with a horizontal scroll bar
 };
 }  // namespace Style
 

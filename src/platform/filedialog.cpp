@@ -18,7 +18,7 @@ FileDialogHandler g_unscripted;
 QString QtFilter(const std::string& filter) {
     QStringList entries;
     for (const auto& [desc, patterns] : ParseFileFilter(filter)) {
-        QString pats = QString::fromStdString(patterns);
+        QString pats = QString::fromStdString(CaseBlindPattern(patterns));
         pats.replace(';', ' ');
         entries << QString::fromStdString(desc) + " (" + pats + ")";
     }
@@ -85,12 +85,66 @@ FileDialogResult RunFileDialog(const FileDialogCall& call) {
         script = g_script;
         unscripted = g_unscripted;
     }
-    if (script) return script(call);
-    if (RealDialogsEnabled()) return RealChooser(call);
-    if (unscripted) return unscripted(call);
-    std::fprintf(stderr, "file chooser \"%s\" cancelled: no window to show it in\n",
-                 call.title.c_str());
-    return {};
+    FileDialogResult r;
+    if (script) {
+        r = script(call);
+    } else if (RealDialogsEnabled()) {
+        r = RealChooser(call);
+    } else if (unscripted) {
+        r = unscripted(call);
+    } else {
+        std::fprintf(stderr, "file chooser \"%s\" cancelled: no window to show it in\n",
+                     call.title.c_str());
+        return {};
+    }
+    if (call.nMaxFile > 0 && r.result == IDOK &&
+        FileNameBufferLength(r.paths) > static_cast<size_t>(call.nMaxFile)) {
+        r.result = IDCANCEL;
+        r.paths.clear();
+        r.bBufferTooSmall = true;
+    }
+    return r;
+}
+
+namespace {
+size_t Characters(const std::string& utf8) {
+    size_t n = 0;
+    for (unsigned char c : utf8)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+}  // namespace
+
+size_t FileNameBufferLength(const std::vector<std::string>& paths) {
+    if (paths.empty()) return 0;
+    if (paths.size() == 1) return Characters(paths.front()) + 2;
+    const std::string& first = paths.front();
+    const size_t slash = first.find_last_of('/');
+    size_t n = (slash == std::string::npos ? 0 : Characters(first.substr(0, slash))) + 1;
+    for (const std::string& p : paths) {
+        const size_t s = p.find_last_of('/');
+        n += Characters(s == std::string::npos ? p : p.substr(s + 1)) + 1;
+    }
+    return n + 1;
+}
+
+std::string CaseBlindPattern(const std::string& pattern) {
+    if (pattern.find('[') != std::string::npos) return pattern;  // has its own classes
+    std::string out;
+    for (char c : pattern) {
+        const bool lower = c >= 'a' && c <= 'z', upper = c >= 'A' && c <= 'Z';
+        if (!lower && !upper) {
+            out += c;
+            continue;
+        }
+        const char other =
+            lower ? static_cast<char>(c - 'a' + 'A') : static_cast<char>(c - 'A' + 'a');
+        out += '[';
+        out += c;
+        out += other;
+        out += ']';
+    }
+    return out;
 }
 
 std::vector<std::pair<std::string, std::string>> ParseFileFilter(const std::string& filter) {
@@ -125,6 +179,7 @@ CFileDialog::CFileDialog(bool openFileDialog, std::string defExt, std::string fi
 int CFileDialog::DoModal() {
     FileDialogResult r = RunFileDialog(m_ofn);
     m_paths = r.result == IDOK ? r.paths : std::vector<std::string>{};
+    m_nError = r.bBufferTooSmall ? FNERR_BUFFERTOOSMALL : 0;
     return r.result == IDOK && !m_paths.empty() ? IDOK : IDCANCEL;
 }
 

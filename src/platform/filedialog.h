@@ -27,12 +27,28 @@ struct FileDialogCall {
     std::string filter;      // "Text (*.txt)|*.txt|All files (*.*)|*.*||"
     std::string initialDir;  // empty: the chooser's own choice
     unsigned flags = 0;
+    // The characters the chosen names may take, as a Windows name buffer
+    // holds them (0: no limit): with several names the folder and every
+    // name, each ending with one character, and one more at the end.
+    int nMaxFile = 0;
 };
 
 struct FileDialogResult {
     int result = IDCANCEL;  // IDOK or IDCANCEL
     std::vector<std::string> paths;
+    // The chosen names did not fit nMaxFile: no path is taken.
+    bool bBufferTooSmall = false;
 };
+
+// The error a chooser reports after it ended (CommDlgExtendedError).
+constexpr unsigned FNERR_BUFFERTOOSMALL = 0x3003;
+
+// The characters the paths take in a Windows name buffer (see nMaxFile).
+size_t FileNameBufferLength(const std::vector<std::string>& paths);
+
+// The pattern that matches the same names as pattern whatever their letters'
+// case ("*.sor" also offers "A.SOR"), as Windows choosers match.
+std::string CaseBlindPattern(const std::string& pattern);
 
 using FileDialogHandler = std::function<FileDialogResult(const FileDialogCall&)>;
 // Installs a script (tests); returns the one it replaces.
@@ -60,11 +76,14 @@ public:
     std::string GetFileTitle() const;
     // Every chosen path (multi-selection).
     const std::vector<std::string>& GetPathNames() const { return m_paths; }
+    // FNERR_BUFFERTOOSMALL when the names did not fit, else 0.
+    unsigned CommDlgExtendedError() const { return m_nError; }
 
     FileDialogCall m_ofn;
 
 private:
     std::vector<std::string> m_paths;
+    unsigned m_nError = 0;
 };
 
 // A folder chooser; empty when cancelled.

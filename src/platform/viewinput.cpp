@@ -2,6 +2,7 @@
 
 #include <QAbstractSlider>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -23,7 +24,19 @@ unsigned KeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
     return f;
 }
 
+// The modifiers of the key message being handled (none outside one).
+thread_local const Qt::KeyboardModifiers* t_keyModifiers = nullptr;
+
 }  // namespace
+
+short GetKeyState(int vk) {
+    const Qt::KeyboardModifiers mods =
+        t_keyModifiers ? *t_keyModifiers : QGuiApplication::keyboardModifiers();
+    Qt::KeyboardModifier which = Qt::NoModifier;
+    if (vk == VK_SHIFT) which = Qt::ShiftModifier;
+    if (vk == VK_CONTROL) which = Qt::ControlModifier;
+    return which != Qt::NoModifier && (mods & which) ? static_cast<short>(-128) : 0;
+}
 
 unsigned VirtualKeyOf(const QKeyEvent* ke) {
     const int key = ke->key();
@@ -118,6 +131,13 @@ InputHook HookKeyMessages(CWnd& wnd, std::function<bool(unsigned msg, unsigned c
         if (focusInside ? w != focus : w != topPtr) return false;
         auto* ke = static_cast<QKeyEvent*>(ev);
         const unsigned vk = VirtualKeyOf(ke);
+        const Qt::KeyboardModifiers mods = ke->modifiers();
+        const Qt::KeyboardModifiers* outer = t_keyModifiers;
+        t_keyModifiers = &mods;
+        struct Restore {
+            const Qt::KeyboardModifiers* outer;
+            ~Restore() { t_keyModifiers = outer; }
+        } restore{outer};
         if (t == QEvent::KeyRelease) {
             if (ke->isAutoRepeat()) return false;
             return handler(WM_KEYUP, vk);

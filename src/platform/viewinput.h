@@ -66,6 +66,13 @@ InputHook HookViewMouse(CWnd& wnd, const std::vector<int>& transparentIds,
 // one (Enter gives 0x0D). The handler answers true to swallow the message.
 InputHook HookKeyMessages(CWnd& wnd, std::function<bool(unsigned msg, unsigned code)> handler);
 
+// The state of a modifier key (VK_SHIFT, VK_CONTROL) as of the key message
+// being handled: negative while the key is held. Outside a key message, the
+// keyboard's state of the moment.
+constexpr int VK_SHIFT = 0x10;
+constexpr int VK_CONTROL = 0x11;
+short GetKeyState(int vk);
+
 // Each action on scroll bar id of the window: the code and, for thumb
 // tracking, the position it is dragged to. The bar's position afterwards is
 // the one the handler leaves (SetScrollPos), not Qt's own step.

@@ -174,6 +174,18 @@ public:
     int SelectString(int id, int start, const std::string& prefix);
     void SetItemData(int id, int index, std::intptr_t data);
     std::intptr_t GetItemData(int id, int index) const;
+    // List boxes with Style::MultipleSel: whether entry index is selected,
+    // selecting or deselecting it (index -1: every entry; CB_ERR for an index
+    // out of range), the count and the indexes (ascending) of the selected
+    // entries.
+    int GetSel(int id, int index) const;
+    int SetSel(int id, int index, bool select);
+    int GetSelCount(int id) const;
+    std::vector<int> GetSelItems(int id) const;
+    // The width in pixels a list box's horizontal scroll bar reaches; entries
+    // wider than the box are scrolled to in any case.
+    void SetHorizontalExtent(int id, int cx);
+    int GetHorizontalExtent(int id) const;
 
     // Scroll bars, sliders, progress bars.
     void SetScrollRange(int id, int minPos, int maxPos);
