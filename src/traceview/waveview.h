@@ -129,6 +129,16 @@ public:
     // printed. The batch loaders size and clear it when a batch starts.
     std::vector<int> m_bBatchPrinted;
 
+    // --- Batch printing (waveview_batchprint.cpp) ---------------------------
+    // Print the SOR files of paths as test reports with one, two or four
+    // traces per page, one print job per page.
+    void BatchPrintOnePerPage(std::vector<std::string>& paths);
+    void BatchPrintTwoPerPage(std::vector<std::string>& paths);
+    void BatchPrintFourPerPage(std::vector<std::string>& paths);
+    // The file a later job of a batch prints into when the first job's
+    // printer is the PDF file strFirst: "-2", "-3", ... before its extension.
+    static std::string BatchJobFileName(const std::string& strFirst, int nJob);
+
     // --- Operations of later features (markers, zoom, events, remote
     // operations, calibrations, settings); reached by their ids, each filled
     // by its own feature.
@@ -361,6 +371,10 @@ private:
     void RunThresholdPass(bool bSK7710);
     eventedit::MarkerInput EditMarkers() const;
     bool NoTraceMessage();
+    // Batch printing: the loaders' common frame, and what a file would fill
+    // (picture, texts, event rows) cleared before it is read.
+    void RunBatch(const std::vector<std::string>& paths, int nPerPage);
+    void ClearBeforeBatchLoad(int nLayout, int nIndex);
 
     // Remote measurement (waveview_measure_*.cpp): the timer handling (false
     // when a poll tick ended early), one poll tick, the trace read, the

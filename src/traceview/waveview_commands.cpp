@@ -82,8 +82,6 @@ void CWaveView::OnEventLimit() {
     }
 }
 
-void CWaveView::OnBatchPrint() {}
-
 // --- Operations of later features ---------------------------------------
 
 // Markers, zoom and the index entry: waveview_markers.cpp; the event

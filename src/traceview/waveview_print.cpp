@@ -8,6 +8,7 @@
 #include "core/writefailure.h"
 #include "platform/timing.h"
 #include "report/page.h"
+#include "traceview/reportheaderblocks.h"
 #include "traceview/waveview.h"
 
 namespace {
@@ -47,47 +48,6 @@ std::vector<int> PageIndexes() {
 }
 
 // --- Texts -------------------------------------------------------------------
-
-constexpr LangTexts kReportTitle{"OTDR Test Report", "OTDR测试报告", "OTDR меры доклад"};
-constexpr LangTexts kInfoTitle{"Test Info.", "测试信息", "Мера информации"};
-constexpr LangTexts kConditionTitle{"Test Condition", "测试条件", "Условия измерений"};
-
-// Info box labels; the Russian box uses the English ones.
-constexpr std::array<LangTexts, 12> kInfoLabels{{
-    {"Cable ID:", "缆号:", "Cable ID:"},
-    {"Fiber Number:", "纤号:", "Fiber Number:"},
-    {"Origin Location:", "起始位置:", "Origin Location:"},
-    {"Terminal Location:", "终止位置:", "Terminal Location:"},
-    {"Operator:", "用户:", "Operator:"},
-    {"Corporation:", "公司:", "Corporation:"},
-    {"Install Person:", "安装人:", "Install Person:"},
-    {"Install Company:", "安装商:", "Install Company:"},
-    {"Date:", "日期:", "Date:"},
-    {"Comment:", "标签:", "Comment:"},
-    {"Direction:", "方向:", "Direction:"},
-    {"Fiber Type:", "光缆类型:", "Fiber Type:"},
-}};
-
-constexpr std::array<LangTexts, 5> kConditionLabels{{
-    {"Wavelength:", "波长\t\t:", "Длина волны                     :"},
-    {"Pulse Width:", "脉冲宽度\t:", "Длительность импульса\t:"},
-    {"Range:", "距离范围\t:", "Диапазон\t                        :"},
-    {"Index:", "折射率\t:", "Индекс\t\t                        :"},
-    {"Filename:", "文件名\t:", "Название файла\t            :"},
-}};
-
-constexpr LangTexts kMarkHeading{"<<\xCE\x94Mark>>", "<<标记1-2>>", "<< Марк1-2>>"};
-constexpr LangTexts kMarkLoss{"Loss(dB):", "损耗(dB):", "Потеря (дБ):"};
-constexpr LangTexts kMarkSlope{"Slope(dB/km):", "斜率(dB/km):", "склона (дБ / км):"};
-
-// The marker distance label; empty for an unknown unit (no line).
-std::string MarkDistanceLabel(int lang, int bKmUnit, int unit) {
-    if (lang == 2) return "Диапазон(км):";
-    static const char* const kUnits[2][3] = {{"m", "ft", "ya"}, {"km", "kft", "mi"}};
-    if (unit < 0 || unit > 2) return {};
-    const std::string u = kUnits[bKmUnit == 1 ? 1 : 0][unit];
-    return (lang == 1 ? "距离(" : "Distance(") + u + "):";
-}
 
 // The event table's title and headings in the language and distance unit.
 struct EventTableTexts {
@@ -242,7 +202,11 @@ bool CWaveView::OnPreparePrinting(CPrintInfo* pInfo) {
             m_bBatchPrinted[static_cast<size_t>(prev)] == 0)
             return false;
         pInfo->m_bDirect = true;
-        return DoPreparePrinting(pInfo);
+        if (!DoPreparePrinting(pInfo)) return false;
+        // A PDF file as the printer: every job its own file.
+        std::string& file = pInfo->m_devMode.strOutputFile;
+        if (!file.empty()) file = BatchJobFileName(file, m_nBatchIndex + 1);
+        return true;
     }
     return false;
 }
@@ -329,57 +293,24 @@ void CWaveView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
 void CWaveView::PrintHeaderSingle(report::CPage* pPage) {
     const int lang = theApp.m_nLanguage;
     const double f = m_dPrintScaleX;
-    const bool texts = HasLangText(lang);
-    if (texts)
-        pPage->PrintInchesEx(0.3, 0, 0x80, Points(24 * f), "%s", LangText(kReportTitle).c_str());
+    reporthead::PrintTitle(pPage, 0.3, Points(24 * f), lang);
     if (m_dPrintScaleY + 0.1 >= 1.0) m_dPrintScaleY = 0.9;
     const double h = m_dPrintScaleY + 0.1;
     const TraceSlot& slot = theApp.CurrentSlot();
     const int pt = Points(9 * f);
 
-    auto lines = [&](report::CPrintRegion* region,
-                     const std::vector<std::pair<std::string, std::string>>& rows) {
-        double row = 0.0;
-        for (const auto& [label, text] : rows)
-            row = pPage->PrintRegionInches(region, row, 0.02, 0x200, pt, "%s%s", label.c_str(),
-                                           text.c_str());
-    };
-
     // A box the page cannot hold is left out; the page goes on.
-    if (report::CPrintRegion* info = pPage->CreateRegionInches(0.8, 0.1 * f, 3.2 * h, 3.9 * f, 0)) {
-        info->DrawBorder();
-        if (texts) {
-            info->DrawTitle(LangText(kInfoTitle), 8, 0x91, 2);
-            pPage->SetLineSpacing(1.0);
-            const std::string values[12] = {
-                slot.Info.strCableId,          slot.strFiberNumber,    slot.Info.strOriginLocation,
-                slot.Info.strTerminalLocation, slot.Info.strOperator,  slot.Info.strCorporation,
-                slot.strInstallPerson,         slot.strInstallCompany, slot.strDateTime,
-                slot.Info.strComment,          slot.strDirection,      slot.strFiberType};
-            std::vector<std::pair<std::string, std::string>> rows;
-            for (size_t k = 0; k < 12; ++k) rows.emplace_back(LangText(kInfoLabels[k]), values[k]);
-            lines(info, rows);
-        }
-    }
-    report::CPrintRegion* cond = pPage->CreateRegionInches(0.8, 4.0 * f, 3.2 * h, 7.5 * f, 2);
-    if (!cond) return;
-    cond->DrawBorder();
-    if (!texts) return;
-    cond->DrawTitle(LangText(kConditionTitle), lang == 2 ? Points(8 * f) : 8, 0x91, 2);
-    pPage->SetLineSpacing(1.0);
-    std::vector<std::pair<std::string, std::string>> rows;
-    const std::string values[5] = {slot.strWavelength, slot.strPulseWidth, slot.strRange,
-                                   slot.strRefractiveIndex, slot.strFileName};
-    for (size_t k = 0; k < 5; ++k) rows.emplace_back(LangText(kConditionLabels[k]), values[k]);
-    rows.emplace_back("", slot.strTotalLength);
-    if (theApp.m_byCurSlot != 6) {
-        rows.emplace_back(LangText(kMarkHeading), "");
-        rows.emplace_back(LangText(kMarkLoss), m_markers.strMarkLoss);
-        const std::string distance = MarkDistanceLabel(lang, slot.bKmUnit, m_nDistanceUnit);
-        if (!distance.empty()) rows.emplace_back(distance, m_markers.strMarkDistance);
-        rows.emplace_back(LangText(kMarkSlope), m_markers.strMarkSlope);
-    }
-    lines(cond, rows);
+    reporthead::PrintBox(pPage, {0.8, 0.1 * f, 3.2 * h, 3.9 * f, 0}, lang,
+                         LangText(reporthead::kInfoTitle, lang), 8,
+                         reporthead::InfoLines(lang, reporthead::InfoOf(slot), false), pt);
+    std::vector<reporthead::Line> rows =
+        reporthead::ConditionLines(lang, reporthead::ConditionOf(slot));
+    if (theApp.m_byCurSlot != 6)
+        for (auto& line : reporthead::MarkerLines(lang, slot.bKmUnit, m_nDistanceUnit, m_markers))
+            rows.push_back(std::move(line));
+    reporthead::PrintBox(pPage, {0.8, 4.0 * f, 3.2 * h, 7.5 * f, 2}, lang,
+                         LangText(reporthead::kConditionTitle, lang), lang == 2 ? Points(8 * f) : 8,
+                         rows, pt);
 }
 
 void CWaveView::PrintPicturePage(CDC* pDC, CPrintInfo* pInfo) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,6 +34,8 @@ struct TestTrace {
     float spliceLoss = 0.125f;
     float reflectance = -40.0f;     // of each event before the fibre end
     float endReflectance = -40.0f;  // of the fibre end
+    // The test date and time: year, month, day, hour, minute, second.
+    std::array<int, 6> date{2024, 5, 6, 7, 8, 9};
 };
 
 // The trace the event and marker tests start from: 5,000 points falling from
@@ -76,8 +79,12 @@ inline bool WriteTestSor(const std::string& path, const TestTrace& trace) {
     s.Params.bNewFormat = trace.bNewFormat;
     s.Info.nFiberType = 652;
     s.Info.strBuildCondition = "BC";
-    s.strDateTime = "2024-05-06 07:08:09";
-    s.Info.dtTest = OleDateFromCalendar(2024, 5, 6, 7, 8, 9);
+    const auto& d = trace.date;
+    char date[32];
+    std::snprintf(date, sizeof date, "%04d-%02d-%02d %02d:%02d:%02d", d[0], d[1], d[2], d[3], d[4],
+                  d[5]);
+    s.strDateTime = date;
+    s.Info.dtTest = OleDateFromCalendar(d[0], d[1], d[2], d[3], d[4], d[5]);
     for (int i = 0; i < trace.points && i < TRACE_MAX_SAMPLES; ++i)
         g_TraceSamples[kScratch][i] =
             std::max(0.0, trace.shape ? trace.shape(i) : trace.level + trace.slope * i);

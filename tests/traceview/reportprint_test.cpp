@@ -405,7 +405,8 @@ TEST_F(ReportPrint, TwoAndFourPerPageTablesPrintEveryRowOnceWithinTheirLimits) {
             const double vert = (297 / 25.4) - 0.5;
             for (int p = 1; p <= pages; ++p) {
                 for (const Word& w : Words(pdf, p)) {
-                    if (w.text.size() < 4 || w.text[0] != 'P') continue;
+                    // Rows only ("P<picture>e<row>"), not the header blocks' words.
+                    if (!std::regex_match(w.text, std::regex(R"(P\de\d+.*)"))) continue;
                     const int i = w.text[1] - '0';
                     seen[i].push_back(std::stoi(w.text.substr(3)));
                     EXPECT_LE(w.y1, vert + 0.01) << w.text;

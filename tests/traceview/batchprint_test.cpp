@@ -1,0 +1,523 @@
+// Batch printing as a user runs it: SOR files imported in the batch dialog,
+// printed with one, two or four traces per page into 600-dpi PDF files (one
+// file per job), and the pages read back by their texts and pixels.
+#include "report/batchprint.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/mainfrm.h"
+#include "app/verdanex.h"
+#include "platform/drawcontext_qt.h"
+#include "platform/printjob.h"
+#include "platform/printsettings.h"
+#include "platform/timing.h"
+#include "platform/winapp.h"
+#include "report/page.h"
+#include "support/guiscript.h"
+#include "support/messagelog.h"
+#include "support/pdfwords.h"
+#include "support/sortestfile.h"
+#include "support/startedprogram.h"
+#include "support/tempfolder.h"
+#include "traceview/waveview.h"
+
+namespace {
+
+using pdfwords::Count;
+using pdfwords::Find;
+using pdfwords::FindPrefix;
+using pdfwords::PageCount;
+using pdfwords::Word;
+using pdfwords::Words;
+using platform::CDialog;
+using Dlg = CBatchPrint;
+
+// The page rendered at dpi by pdftoppm.
+QImage PageImage(const std::string& pdf, int page, int dpi) {
+    const std::string out = pdf + "-page";
+    const std::string p = std::to_string(page);
+    pdfwords::RunCommand("pdftoppm -png -singlefile -r " + std::to_string(dpi) + " -f " + p +
+                         " -l " + p + " '" + pdf + "' '" + out + "' 2>/dev/null");
+    return QImage(QString::fromStdString(out + ".png"));
+}
+
+// Dark pixels in a rectangle given in inches of the printable area.
+int DarkPixels(const QImage& page, int dpi, double top, double left, double bottom, double right) {
+    int n = 0;
+    const int m = dpi / 4;  // the test printer's margins
+    for (int y = int(top * dpi) + m; y < int(bottom * dpi) + m && y < page.height(); ++y)
+        for (int x = int(left * dpi) + m; x < int(right * dpi) + m && x < page.width(); ++x)
+            n += qGray(page.pixel(x, y)) < 240;
+    return n;
+}
+
+// The event numbers in the first column of the event tables (left or right).
+int EventRows(const std::vector<Word>& words) {
+    int n = 0;
+    for (const Word& w : words)
+        n += (w.text == "1" || w.text == "2" || w.text == "3") && w.y0 < 10.5 &&
+             (std::abs(w.x0 - 0.4) < 0.05 || std::abs(w.x0 - 4.4) < 0.05);
+    return n;
+}
+
+int PageNumbers(const std::vector<Word>& words) {
+    int n = 0;
+    for (const Word& w : words) n += w.y0 > 10.5 && w.text == "1";
+    return n;
+}
+
+class BatchPrint : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetApp();
+        platform::SetTestDefaultPrinter(platform::TestPrinter::None);
+        ASSERT_TRUE(StartProgram(gui));
+        view = theApp.m_pWaveView;
+        ASSERT_NE(view, nullptr);
+        platform::SetTimeScaleForTests(0.0);
+        // The trace shown before the batch.
+        ASSERT_TRUE(WriteTestSor(folder.Path("open.sor"), {}));
+        chooser.Answer(folder.Path("open.sor"));
+        ASSERT_TRUE(theApp.m_pMainWnd->ChooseMenuItem(ID_OPEN_SOR));
+        ASSERT_EQ(theApp.m_byCurSlot, 1);
+        messages.Clear();
+    }
+    void TearDown() override {
+        platform::SetTimeScaleForTests(1.0);
+        gui.reset();
+        ResetApp();
+        platform::SetTestDefaultPrinter(platform::TestPrinter::Machine);
+    }
+
+    // n SOR files "f1.sor" .. "fn.sor", file i tested on day i of May with
+    // three events.
+    std::vector<std::string> MakeFiles(int n) {
+        std::vector<std::string> paths;
+        for (int i = 1; i <= n; ++i) {
+            TestTrace t;
+            t.eventPoints = {300, 900, 1500};
+            t.date = {2024, 5, i, 7, 8, 9};
+            paths.push_back(folder.Path("f" + std::to_string(i) + ".sor"));
+            EXPECT_TRUE(WriteTestSor(paths.back(), t));
+        }
+        return paths;
+    }
+
+    // The header dialog confirmed with these texts and a print range.
+    void ConfirmHeader(int range) {
+        driver.Then(
+            [range](CDialog& d) {
+                d.SetItemText(CReportHead::IDC_OPERATOR, "Alice");
+                d.SetItemText(CReportHead::IDC_CABLE_ID, "C7");
+                d.SetItemText(CReportHead::IDC_ORIGIN, "Ox");
+                d.SetItemText(CReportHead::IDC_TERMINAL, "Tx");
+                d.SetItemText(CReportHead::IDC_INSTALL_PERSON, "Ip");
+                d.SetItemText(CReportHead::IDC_COMMENT, "Note1");
+                d.CheckRadioButton(CReportHead::IDC_DIR_OE, CReportHead::IDC_DIR_EO,
+                                   CReportHead::IDC_DIR_EO);
+                const int id = range == 0   ? CReportHead::IDC_RANGE_TRACE
+                               : range == 1 ? CReportHead::IDC_RANGE_EVENT
+                                            : CReportHead::IDC_RANGE_ALL;
+                d.CheckRadioButton(CReportHead::IDC_RANGE_TRACE, CReportHead::IDC_RANGE_EVENT, id);
+                d.Click(CReportHead::IDC_HEAD_OK);
+            },
+            platform::IDOK);
+    }
+
+    // File / Batch Print: fn acts in the dialog, which is then left with Exit
+    // unless fn ended it.
+    void RunDialog(const std::function<void(CDialog&)>& fn) {
+        driver.Then([fn](CDialog& d) {
+            fn(d);
+            if (!d.IsEnded()) d.Click(Dlg::IDC_EXIT);
+        });
+        ASSERT_TRUE(theApp.m_pMainWnd->ChooseMenuItem(ID_BATCH_PRINT));
+    }
+
+    // Imports the files into both lists.
+    void Import(CDialog& d, const std::vector<std::string>& paths) {
+        chooser.AnswerMany(paths);
+        d.Click(Dlg::IDC_IMPORT_FILE);
+        d.Click(Dlg::IDC_MOVE_ALL_RIGHT);
+        messages.Clear();
+    }
+
+    // A batch of the files with button into "name.pdf" in print range
+    // `range`; the jobs' files in order.
+    std::vector<std::string> PrintBatch(const std::vector<std::string>& paths, int button,
+                                        int range, const std::string& name) {
+        RunDialog([&](CDialog& d) {
+            Import(d, paths);
+            ConfirmHeader(range);
+            printer.AnswerPdf(folder.Path(name + ".pdf"));
+            d.Click(button);
+        });
+        std::vector<std::string> jobs;
+        for (int k = 1;; ++k) {
+            const std::string pdf =
+                folder.Path(name + (k == 1 ? "" : "-" + std::to_string(k)) + ".pdf");
+            if (!std::filesystem::exists(pdf)) break;
+            jobs.push_back(pdf);
+        }
+        return jobs;
+    }
+
+    int HeaderDialogs() const {
+        int n = 0;
+        for (int id : driver.SeenIds()) n += id == CReportHead::IDD;
+        return n;
+    }
+
+    TempProgramFolder folder;
+    MessageLog messages;
+    FileChooser chooser;
+    ModalDriver driver;
+    PrinterDialog printer;
+    std::unique_ptr<platform::CWinApp> gui;
+    CWaveView* view = nullptr;
+};
+
+TEST_F(BatchPrint, OnePerPageAsksOnceCarriesTheHeaderAndShowsTheTraceOfBefore) {
+    const std::vector<std::string> files = MakeFiles(3);
+    const std::vector<std::string> jobs = PrintBatch(files, Dlg::IDC_PRINT_ONE, 0, "one");
+    ASSERT_EQ(jobs.size(), 3u);
+    EXPECT_EQ(HeaderDialogs(), 1);
+    EXPECT_EQ(printer.Calls().size(), 1u);
+    for (size_t k = 0; k < jobs.size(); ++k) {
+        EXPECT_EQ(PageCount(jobs[k]), 1);
+        const std::vector<Word> words = Words(jobs[k], 1);
+        for (const char* text : {"ID:C7", "Operator:Alice", "Location:Ox", "Location:Tx",
+                                 "Person:Ip", "Comment:Note1", "Direction:E->O"})
+            EXPECT_NE(Find(words, text), nullptr) << k << " " << text;
+        // Each its own date (the first as the header dialog confirmed it).
+        const Word* date = FindPrefix(words, "Date:");
+        ASSERT_NE(date, nullptr);
+        EXPECT_EQ(date->text, k == 0 ? "Date:05-01-2024" : "Date:2024-05-0" + std::to_string(k + 1))
+            << k;
+        EXPECT_NE(Find(words, "Filename:f" + std::to_string(k + 1) + ".sor"), nullptr) << k;
+        EXPECT_EQ(FindPrefix(words, "<<\xCE\x94Mark"), nullptr) << k;
+    }
+    // Afterwards: slot 6 empty, both layout flags 0, the trace of before
+    // current and read again.
+    EXPECT_EQ(theApp.m_byCurSlot, 1);
+    EXPECT_EQ(theApp.m_TraceSlot[6].nPointCount, 0);
+    EXPECT_EQ(theApp.m_bTwoPerPage, 0);
+    EXPECT_EQ(theApp.m_bFourPerPage, 0);
+    EXPECT_EQ(view->m_strFileName, "open.sor");
+    EXPECT_TRUE(messages.Texts().empty());
+}
+
+TEST_F(BatchPrint, CancelledPrinterOrHeaderPrintsNothingAndKeepsTheStartSlot) {
+    const std::vector<std::string> files = MakeFiles(3);
+    // The printer dialog cancelled: the batch still runs to its end.
+    RunDialog([&](CDialog& d) {
+        Import(d, files);
+        ConfirmHeader(0);
+        printer.Cancel();
+        d.Click(Dlg::IDC_PRINT_ONE);
+        EXPECT_EQ(theApp.m_byCurSlot, 1);
+        EXPECT_EQ(theApp.m_TraceSlot[6].nPointCount, 0);
+        EXPECT_EQ(view->m_strFileName, "open.sor");
+    });
+    EXPECT_EQ(printer.Calls().size(), 1u);
+
+    // The header cancelled: the start slot is current at once and stays so
+    // however the dialog is left.
+    using End = std::function<void(CDialog&)>;
+    const std::vector<std::pair<const char*, End>> ends = {
+        {"exit", [](CDialog& d) { d.Click(Dlg::IDC_EXIT); }},
+        {"close box", [](CDialog& d) { d.PressCloseBox(); }},
+        {"enter", [](CDialog& d) { d.PressEnter(); }},
+        {"escape", [](CDialog& d) { d.PressEscape(); }},
+    };
+    for (const auto& [name, end] : ends) {
+        const End endWith = end;
+        RunDialog([&](CDialog& d) {
+            Import(d, files);
+            driver.ThenAnswer(platform::IDCANCEL);
+            d.Click(Dlg::IDC_PRINT_TWO);
+            EXPECT_EQ(theApp.m_byCurSlot, 1) << name;
+            EXPECT_EQ(theApp.m_bTwoPerPage, 0) << name;
+            endWith(d);
+            EXPECT_TRUE(d.IsEnded()) << name;
+        });
+        EXPECT_EQ(theApp.m_byCurSlot, 1) << name;
+    }
+    EXPECT_EQ(printer.Calls().size(), 1u);
+}
+
+TEST_F(BatchPrint, AFileGoneSinceTheImportPrintsABlankPageOfItsOwn) {
+    const std::vector<std::string> files = MakeFiles(3);
+    RunDialog([&](CDialog& d) {
+        Import(d, files);
+        std::filesystem::remove(files[1]);
+        ConfirmHeader(2);
+        printer.AnswerPdf(folder.Path("gone.pdf"));
+        d.Click(Dlg::IDC_PRINT_ONE);
+    });
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"The file cannot be opened."});
+    const std::string second = folder.Path("gone-2.pdf");
+    ASSERT_EQ(PageCount(second), 1);
+    ASSERT_EQ(PageCount(folder.Path("gone-3.pdf")), 1);
+    const std::vector<Word> words = Words(second, 1);
+    EXPECT_NE(Find(words, "Operator:Alice"), nullptr);
+    EXPECT_NE(Find(words, "Date:"), nullptr);
+    EXPECT_NE(Find(words, "Wavelength:"), nullptr);
+    EXPECT_NE(Find(words, "Filename:"), nullptr);
+    EXPECT_NE(Find(words, "<<Event>>"), nullptr);
+    EXPECT_EQ(EventRows(words), 0);
+    EXPECT_NE(Find(Words(folder.Path("gone-3.pdf"), 1), "Filename:f3.sor"), nullptr);
+    // The picture is blank; the files' own pictures are not.
+    const int dpi = 40;
+    EXPECT_EQ(DarkPixels(PageImage(second, 1, dpi), dpi, 3.4, 0.1, 7.4, 7.6), 0);
+    EXPECT_GT(DarkPixels(PageImage(folder.Path("gone-3.pdf"), 1, dpi), dpi, 3.4, 0.1, 7.4, 7.6),
+              1000);
+
+    // Two per page: only that file's own texts, picture and table are empty.
+    const std::vector<std::string> four = MakeFiles(4);
+    messages.Clear();
+    RunDialog([&](CDialog& d) {
+        d.Click(Dlg::IDC_CLEAR);
+        Import(d, four);
+        std::filesystem::remove(four[1]);
+        ConfirmHeader(2);
+        printer.AnswerPdf(folder.Path("pair.pdf"));
+        d.Click(Dlg::IDC_PRINT_TWO);
+    });
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"The file cannot be opened."});
+    ASSERT_EQ(PageCount(folder.Path("pair-2.pdf")), 1);
+    const std::vector<Word> pair = Words(folder.Path("pair.pdf"), 1);
+    EXPECT_EQ(Count(pair, "Operator:Alice"), 2);
+    EXPECT_NE(Find(pair, "Filename:f1.sor"), nullptr);
+    const Word* empty = Find(pair, "Filename:");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_GT(empty->x0, 4.0);
+    EXPECT_EQ(EventRows(pair), 3);
+    for (const Word& w : pair) {
+        if (w.text == "1" && w.y0 < 10.5) {
+            EXPECT_LT(w.x0, 4.0);
+        }
+    }
+    EXPECT_EQ(DarkPixels(PageImage(folder.Path("pair.pdf"), 1, dpi), dpi, 3.0, 4.05, 7.0, 7.7), 0);
+}
+
+TEST_F(BatchPrint, PagesSplitAsTheLayoutSays) {
+    struct Case {
+        int button, files;
+        std::vector<std::vector<int>> pages;  // the files of each job
+    };
+    const std::vector<Case> cases = {
+        {Dlg::IDC_PRINT_TWO, 5, {{1, 2}, {3, 4}, {5}}},
+        {Dlg::IDC_PRINT_TWO, 4, {{1, 2}, {3, 4}}},
+        {Dlg::IDC_PRINT_FOUR, 4, {{1, 2, 3, 4}}},
+        {Dlg::IDC_PRINT_FOUR, 9, {{1, 2, 3, 4}, {5, 6, 7, 8}, {9}}},
+        {Dlg::IDC_PRINT_FOUR, 7, {{1, 2, 3, 4}, {5, 6, 7}}},
+    };
+    const std::vector<std::string> all = MakeFiles(9);
+    int run = 0;
+    for (const Case& c : cases) {
+        const std::string name = "split" + std::to_string(++run);
+        const std::vector<std::string> files(all.begin(), all.begin() + c.files);
+        const std::vector<std::string> jobs = PrintBatch(files, c.button, 1, name);
+        ASSERT_EQ(jobs.size(), c.pages.size()) << name;
+        for (size_t k = 0; k < jobs.size(); ++k) {
+            ASSERT_EQ(PageCount(jobs[k]), 1) << name;
+            const std::vector<Word> words = Words(jobs[k], 1);
+            const std::vector<int>& on = c.pages[k];
+            EXPECT_EQ(Count(words, "Info."), static_cast<int>(on.size())) << name << " " << k;
+            for (int f : on)
+                EXPECT_NE(Find(words, "Filename:f" + std::to_string(f) + ".sor"), nullptr)
+                    << name << " " << k << " " << f;
+            // Three events a file, each row once, in its own table; the page
+            // number only on a full page.
+            EXPECT_EQ(EventRows(words), 3 * static_cast<int>(on.size())) << name << " " << k;
+            const bool full = on.size() == (c.button == Dlg::IDC_PRINT_TWO ? 2u : 4u);
+            EXPECT_EQ(PageNumbers(words), full ? 1 : 0) << name << " " << k;
+        }
+    }
+}
+
+TEST_F(BatchPrint, ASecondJobThatCannotBeWrittenIsReportedAndStopsTheBatch) {
+    const std::vector<std::string> files = MakeFiles(3);
+    ASSERT_EQ(PrintBatch(files, Dlg::IDC_PRINT_ONE, 0, "ok").size(), 3u);
+    std::filesystem::create_directory(folder.Path("bad-2.pdf"));
+    RunDialog([&](CDialog& d) {
+        Import(d, files);
+        ConfirmHeader(0);
+        printer.AnswerPdf(folder.Path("bad.pdf"));
+        d.Click(Dlg::IDC_PRINT_ONE);
+    });
+    EXPECT_EQ(PageCount(folder.Path("bad.pdf")), 1);
+    EXPECT_FALSE(std::filesystem::exists(folder.Path("bad-3.pdf")));
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_NE(messages.Last().find(folder.Path("bad-2.pdf")), std::string::npos);
+    EXPECT_EQ(view->m_bBatchPrinted, (std::vector<int>{1, 0, 0}));
+}
+
+TEST_F(BatchPrint, HeaderBlocksStandInTheirBoxesAtTheirSizes) {
+    struct Case {
+        const char* name;
+        int layout;
+        double f, g;
+    };
+    const std::vector<Case> cases = {
+        {"two", 2, 1.0, 1.0},        {"four", 4, 1.0, 1.0},        {"four g0.7", 4, 1.0, 0.7},
+        {"two f0.75", 2, 0.75, 1.0}, {"four f0.75", 4, 0.75, 1.0},
+    };
+    theApp.m_byCurSlot = 6;  // a batch: no marker read-out
+    for (int i = 0; i < 4; ++i) {
+        BatchHeaderRecord& h = theApp.m_batchHeader[i];
+        h = BatchHeaderRecord{};
+        h.strCableId = "C" + std::to_string(i);
+        h.strFiberType = "G65" + std::to_string(i);
+        h.strFileName = "name" + std::to_string(i);
+    }
+    for (const Case& c : cases) {
+        theApp.m_bTwoPerPage = c.layout == 2;
+        theApp.m_bFourPerPage = c.layout == 4;
+        const std::string pdf = folder.Path(std::string(c.name) + ".pdf");
+        {
+            platform::DEVMODE dm;
+            dm.dmDeviceName = "PDF";
+            dm.strOutputFile = pdf;
+            dm.dmPrintQuality = 600;
+            dm.margins = std::array<double, 4>{6.35, 6.35, 6.35, 6.35};
+            platform::CPrintJob job;
+            ASSERT_TRUE(job.Open(dm));
+            ASSERT_TRUE(job.StartDoc("blocks"));
+            job.StartPage();
+            platform::CDC* dc = job.GetDC();
+            report::CPage page(0, 0, dc->GetDeviceCaps(platform::HORZRES),
+                               dc->GetDeviceCaps(platform::VERTRES), dc);
+            view->m_dPrintScaleX = c.f;
+            view->m_dPrintScaleY = c.g;
+            for (int i = 0; i < c.layout; ++i) view->PrintHeaderMulti(&page, i);
+            job.EndPage();
+            ASSERT_TRUE(job.EndDoc());
+        }
+        const std::vector<Word> words = Words(pdf, 1);
+        const Word* title = Find(words, "OTDR");
+        ASSERT_NE(title, nullptr) << c.name;
+        EXPECT_NEAR(title->y0, 0.2, 0.06) << c.name;
+        EXPECT_EQ(Count(words, "OTDR"), 1) << c.name;
+        // Point sizes from the words' heights, the title being int(20 f).
+        const double perPoint = (title->y1 - title->y0) / int(20 * c.f);
+        const int line = c.layout == 2 ? int(7 * c.f) : int(6 * c.f);
+        const double bottomUpper = (c.layout == 2 ? 2.8 : 2.0) * std::min(c.g + 0.1, 1.0);
+        const double bottomLower = 7.4 * std::min(c.g + 0.1, 1.0);
+        for (int i = 0; i < c.layout; ++i) {
+            const std::string at = std::string(c.name) + " " + std::to_string(i);
+            const bool lower = i >= 2;
+            const double left = (i % 2 ? 4.2 : 0.2) * c.f;
+            const Word* id = Find(words, "ID:C" + std::to_string(i));
+            if (lower && bottomLower < 6.0) {
+                // The box ends above its top: frame and title, no lines.
+                EXPECT_EQ(id, nullptr) << at;
+                continue;
+            }
+            ASSERT_NE(id, nullptr) << at;
+            EXPECT_NEAR((id->y1 - id->y0) / perPoint, line, 0.6) << at;
+            EXPECT_NEAR(id->y0, (lower ? 6.0 : 0.6) + 0.15, 0.1) << at;
+            // The line's first word ("Cable") at the box's left edge.
+            const Word* cable = nullptr;
+            for (const Word& w : words)
+                if (w.text == "Cable" && std::abs(w.y0 - id->y0) < 0.01 && w.x0 < id->x0 &&
+                    id->x0 - w.x0 < 0.5)
+                    cable = &w;
+            ASSERT_NE(cable, nullptr) << at;
+            EXPECT_GT(cable->x0, left) << at;
+            EXPECT_LT(cable->x0, left + 0.1) << at;
+            if (c.g < 1.0) continue;  // the short upper boxes lose their last lines
+            // "Fiber Type:" alone, the type on the next line.
+            const Word* type = nullptr;
+            for (const Word& w : words)
+                if (w.text == "G65" + std::to_string(i)) type = &w;
+            ASSERT_NE(type, nullptr) << at;
+            EXPECT_NEAR(type->x0, cable->x0, 0.02) << at;
+            for (const Word& w : words)
+                if (w.text == "Type:" && std::abs(w.x0 - type->x0) < 0.5 &&
+                    std::abs(w.y0 - type->y0) < 0.01)
+                    ADD_FAILURE() << at << ": the type stands beside its label";
+            EXPECT_LT(type->y0, lower ? bottomLower : bottomUpper) << at;
+            const Word* file = Find(words, "Filename:name" + std::to_string(i));
+            ASSERT_NE(file, nullptr) << at;
+            EXPECT_GT(file->x0, (i % 2 ? 5.9 : 1.9) * c.f) << at;
+        }
+        // Every box has its title (the lower ones also without room for lines).
+        EXPECT_EQ(Count(words, "Info."), c.layout) << c.name;
+        EXPECT_EQ(Count(words, "Condition"), c.layout) << c.name;
+    }
+}
+
+TEST_F(BatchPrint, PicturesFillTheirOwnShareOfThePage) {
+    const int dpi = 100;
+    const platform::COLORREF colours[4] = {platform::RGB(255, 0, 0), platform::RGB(0, 0, 255),
+                                           platform::RGB(0, 160, 0), platform::RGB(255, 160, 0)};
+    struct Case {
+        int layout;
+        // Per picture: a point inside and points just outside, in inches (y, x).
+        std::vector<std::pair<double, double>> inside, outside;
+    };
+    const std::vector<Case> cases = {
+        {2,
+         {{3.0, 0.1}, {7.0, 3.8}, {3.0, 4.1}, {7.0, 7.7}},
+         {{2.85, 1.0}, {7.2, 1.0}, {5.0, 3.94}}},
+        {4,
+         {{2.2, 0.1},
+          {3.7, 3.8},
+          {2.2, 4.1},
+          {3.7, 7.7},
+          {7.6, 0.1},
+          {9.1, 3.8},
+          {7.6, 4.1},
+          {9.1, 7.7}},
+         {{2.05, 1.0}, {3.9, 1.0}, {7.45, 1.0}, {9.3, 1.0}, {3.0, 3.94}, {8.0, 3.94}}},
+    };
+    for (const Case& c : cases) {
+        theApp.m_bTwoPerPage = c.layout == 2;
+        theApp.m_bFourPerPage = c.layout == 4;
+        theApp.m_bSecondEmpty = theApp.m_bLastPagePartial = 0;
+        for (int i = 0; i < c.layout; ++i) {
+            view->CreateReportBitmaps(i);
+            platform::CDC* dc = c.layout == 2 ? view->m_report.m_dcReportHalf[i].get()
+                                              : view->m_report.m_dcReportQuarter[i].get();
+            ASSERT_NE(dc, nullptr);
+            dc->FillSolidRect({0, 0, 1000, 1000}, colours[i]);
+        }
+        view->m_dlgReportHead.m_nPrintRange = 0;
+        platform::CBitmap bitmap;
+        ASSERT_TRUE(bitmap.CreateCompatibleBitmap(nullptr, int(7.77 * dpi), int(11.19 * dpi)));
+        platform::CDC dc = platform::ImagePageDC(bitmap, dpi);
+        dc.FillSolidRect({0, 0, int(7.77 * dpi), int(11.19 * dpi)}, platform::RGB(255, 255, 255));
+        platform::CPrintInfo info;
+        info.m_devMode.strPaper = "A4";
+        view->OnBeginPrinting(&dc, &info);
+        info.m_nCurPage = 1;
+        view->OnPrint(&dc, &info);
+        const QImage page = platform::BitmapToImage(bitmap);
+        auto colourAt = [&](double y, double x) {
+            return page.pixel(int(x * dpi), int(y * dpi)) & 0xFFFFFF;
+        };
+        auto rgb = [](platform::COLORREF cr) {
+            return unsigned(platform::GetRValue(cr)) << 16 |
+                   unsigned(platform::GetGValue(cr)) << 8 | platform::GetBValue(cr);
+        };
+        for (size_t p = 0; p < c.inside.size(); ++p) {
+            const int picture = c.layout == 2 ? int(p / 2) : int(p / 2);
+            EXPECT_EQ(colourAt(c.inside[p].first, c.inside[p].second), rgb(colours[picture]))
+                << c.layout << " " << c.inside[p].first << "," << c.inside[p].second;
+        }
+        for (const auto& [y, x] : c.outside)
+            EXPECT_EQ(colourAt(y, x), 0xFFFFFFu) << c.layout << " " << y << "," << x;
+    }
+    theApp.m_bTwoPerPage = theApp.m_bFourPerPage = 0;
+}
+
+}  // namespace
