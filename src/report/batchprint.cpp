@@ -3,13 +3,12 @@
 #include "report/batchprint.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 #include "app/langtext.h"
 #include "app/verdanex.h"
 #include "core/writefailure.h"
 #include "platform/filedialog.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 #include "traceview/waveview.h"
 
@@ -144,8 +143,7 @@ bool CBatchPrint::Holds(int id, const std::string& path) const {
 void CBatchPrint::OnImportFile() {
     std::string folder;
     m_RecordData.ReadBatchPrint(&folder);
-    std::error_code ec;
-    const std::string current = std::filesystem::current_path(ec).string();
+    const std::string current = platform::CurrentFolder();
 
     platform::CFileDialog dlg(true, "(*.sor)", {},
                               platform::OFN_FILEMUSTEXIST | platform::OFN_HIDEREADONLY |

@@ -241,7 +241,12 @@ TEST_F(BatchPrint, CancelledPrinterOrHeaderPrintsNothingAndKeepsTheStartSlot) {
         const End endWith = end;
         RunDialog([&](CDialog& d) {
             Import(d, files);
-            driver.ThenAnswer(platform::IDCANCEL);
+            // Two per page: the header's date and time are the files' own.
+            driver.Then([](CDialog& head) {
+                EXPECT_FALSE(head.IsItemEnabled(CReportHead::IDC_DATE));
+                EXPECT_FALSE(head.IsItemEnabled(CReportHead::IDC_TIME));
+                head.Click(CReportHead::IDC_HEAD_CANCEL);
+            });
             d.Click(Dlg::IDC_PRINT_TWO);
             EXPECT_EQ(theApp.m_byCurSlot, 1) << name;
             EXPECT_EQ(theApp.m_bTwoPerPage, 0) << name;
