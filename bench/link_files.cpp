@@ -71,7 +71,14 @@ void BM_DownloadFile(benchmark::State& state) {
     const std::string expected = otdrsim::FileBytes(FILE_BYTES, 42);
     std::vector<uint8_t> bytes;
     bool ok = true;
-    for (auto _ : state) ok = Download(pauses, bytes) && ok;
+    for (auto _ : state) {
+        ok = Download(pauses, bytes) && ok;
+        // The simulator logs every request for the tests; left to grow over
+        // thousands of downloads, the log would be measured with the link.
+        state.PauseTiming();
+        link.sim.ClearRequests();
+        state.ResumeTiming();
+    }
     // Checked once, after the timed runs: the last download arrived whole.
     if (!ok || std::string(bytes.begin(), bytes.end()) != expected) {
         state.SkipWithError("download failed or differs");

@@ -4,8 +4,8 @@
 // The instrument repeats the arguments of each request right after the echo;
 // payload positions count them, and nothing compares them.
 #include <algorithm>
+#include <array>
 #include <cstring>
-#include <memory>
 
 #include "app/verdanex.h"
 #include "link/commandsupport.h"
@@ -171,27 +171,35 @@ int COTDRCommand::ReadFileContent(int location, std::string name, int block, uin
     if (!out || !LocationFits(location) || !NameFits(name)) return 0;
     if (!wire::HexFits("BLOCK", block, INDEX_WIDTH)) return 0;
     if (!theApp.m_Socket.IsOpen()) return 0;
-    const std::string keyword = "2040FILE:RFILecontent?";
-    const std::string echo = wire::EchoOf(keyword);
-    const std::string blockText = theApp.m_Util.ToUpper(wire::HexText(block, INDEX_WIDTH));
+    static const std::string keyword = "2040FILE:RFILecontent?";
+    static const std::string echo = wire::EchoOf(keyword);
+    // Built at once, block number in upper-case hexadecimal: a download
+    // makes one request per kilobyte.
+    std::string request;
+    request.reserve(keyword.size() + 1 + name.size() + INDEX_WIDTH);
+    request += keyword;
+    request += LocationText(location);
+    request += name;
+    for (size_t digit = INDEX_WIDTH; digit-- > 0;)
+        request += "0123456789ABCDEF"[(block >> (4 * digit)) & 0xF];
     const size_t contentAt = echo.size() + 1 + platform::ToAnsi(name).size() + INDEX_WIDTH;
     // Only the bytes count here: the exchange runs on the transport's core,
     // without turning a block of binary content into text.
     // Only the bytes that arrive are looked at: the buffers need no zeroing.
-    auto sendBuffer = std::make_unique_for_overwrite<uint8_t[]>(COMMAND_REQUEST_SIZE);
-    auto received = std::make_unique_for_overwrite<uint8_t[]>(COMMAND_REPLY_SIZE + 1);
-    const int count = ExchangeCommand(keyword + LocationText(location) + name + blockText,
-                                      COMMAND_TIMEOUT_MS, sendBuffer.get(), received.get(),
-                                      wire::FixedLength(contentAt + FILE_BLOCK_BYTES));
+    // On the stack: a download makes one exchange per kilobyte.
+    std::array<uint8_t, COMMAND_REQUEST_SIZE> sendBuffer;
+    std::array<uint8_t, COMMAND_REPLY_SIZE + 1> received;
+    const int count =
+        ExchangeCommand(request, COMMAND_TIMEOUT_MS, sendBuffer.data(), received.data(),
+                        wire::FixedLength(contentAt + FILE_BLOCK_BYTES));
     if (count <= 0) return 0;
     const size_t length = static_cast<size_t>(count);
     // The echo, compared as the reply text would be (it ends at a NUL).
-    if (length < echo.size() || std::memcmp(received.get(), echo.data(), echo.size()) != 0)
+    if (length < echo.size() || std::memcmp(received.data(), echo.data(), echo.size()) != 0)
         return 0;
     // Bytes past the end of the reply come out as zeros.
-    std::memset(out, 0, FILE_BLOCK_BYTES);
-    if (length > contentAt)
-        std::memcpy(out, received.get() + contentAt,
-                    std::min(FILE_BLOCK_BYTES, length - contentAt));
+    const size_t content = length > contentAt ? std::min(FILE_BLOCK_BYTES, length - contentAt) : 0;
+    std::memcpy(out, received.data() + contentAt, content);
+    std::memset(out + content, 0, FILE_BLOCK_BYTES - content);
     return 1;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 
 #include "app/verdanex.h"
 #include "platform/text.h"
@@ -53,15 +54,19 @@ int ReceiveReply(const Deadline& request, uint32_t timeoutMs, uint8_t* buffer,
     int32_t count = socket.ReadCommWithin(buffer, COMMAND_REPLY_SIZE, request.Left());
     if (count <= 0 || !replyLength) return count;
 
-    const Deadline rest(
-        platform::GetTickCount(),
-        platform::ScaledMs(static_cast<int>(std::min<uint32_t>(timeoutMs, COMMAND_TIMEOUT_MS))));
+    // Counted from the first bytes; the clock is read only for a reply that
+    // did not come whole at once.
+    std::optional<Deadline> rest;
     for (;;) {
         size_t whole = replyLength(std::span<const uint8_t>(buffer, static_cast<size_t>(count)));
         whole = std::min(whole, COMMAND_REPLY_SIZE);
         if (whole <= static_cast<size_t>(count)) break;
         if (stopAtNul && std::memchr(buffer, 0, static_cast<size_t>(count))) break;
-        const int wait = Shorter(request.Left(), rest.Left());
+        if (!rest)
+            rest.emplace(platform::GetTickCount(),
+                         platform::ScaledMs(
+                             static_cast<int>(std::min<uint32_t>(timeoutMs, COMMAND_TIMEOUT_MS))));
+        const int wait = Shorter(request.Left(), rest->Left());
         if (wait == 0) break;
         // Only what this reply still lacks: anything after it belongs to the
         // next exchange.

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <climits>
 #include <cstring>
+#include <optional>
 
 namespace platform {
 namespace {
@@ -169,7 +170,9 @@ int Socket::ReceiveWithin(void* buffer, size_t size, int timeoutMs, long& count)
 long Socket::SendAll(const void* data, size_t size, int timeoutMs) {
     if (fd_ < 0) return -1;
     using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
+    // The clock starts at the first full buffer: a send that finds room at
+    // once, the usual case, never reads it.
+    std::optional<Clock::time_point> start;
     const char* p = static_cast<const char*>(data);
     size_t sent = 0;
     while (sent < size) {
@@ -180,10 +183,12 @@ long Socket::SendAll(const void* data, size_t size, int timeoutMs) {
         }
         if (r < 0 && errno == EINTR) continue;
         if (r < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return -1;
+        if (!start) start = Clock::now();
         int wait = timeoutMs;
         if (timeoutMs >= 0) {
             auto spent =
-                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - *start)
+                    .count();
             if (spent >= timeoutMs) break;
             wait = static_cast<int>(timeoutMs - spent);
         }

@@ -10,10 +10,10 @@
 // unanswered, as an unknown command is; the program then sees its time-out.
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "instrumentstate.h"
 
@@ -64,12 +64,19 @@ public:
         specs_[keyword] = CommandSpec{form, frame, std::move(handler)};
     }
     const CommandSpec* Find(std::string_view keyword) const {
-        auto it = specs_.find(std::string(keyword));
+        auto it = specs_.find(keyword);
         return it == specs_.end() ? nullptr : &it->second;
     }
 
 private:
-    std::map<std::string, CommandSpec> specs_;
+    // Found by a view of the request, without copying its keyword.
+    struct KeywordHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view keyword) const {
+            return std::hash<std::string_view>{}(keyword);
+        }
+    };
+    std::unordered_map<std::string, CommandSpec, KeywordHash, std::equal_to<>> specs_;
 };
 
 // Every family's commands.

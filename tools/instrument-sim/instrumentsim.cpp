@@ -56,13 +56,12 @@ bool SendAll(int fd, const std::string& bytes) {
 
 // The keyword of a request: its bytes up to and including the first '?'
 // before any NUL; empty when there is none in the first bytes.
-std::string KeywordOf(std::string_view bytes) {
-    size_t limit = std::min<size_t>(bytes.size(), 200);
-    for (size_t i = 0; i < limit; ++i) {
-        if (bytes[i] == '\0') return {};
-        if (bytes[i] == '?') return std::string(bytes.substr(0, i + 1));
-    }
-    return {};
+std::string_view KeywordOf(std::string_view bytes) {
+    const std::string_view head = bytes.substr(0, 200);
+    const size_t mark = head.find('?');
+    if (mark == std::string_view::npos || head.substr(0, mark).find('\0') != std::string_view::npos)
+        return {};
+    return bytes.substr(0, mark + 1);
 }
 
 // Whether bytes can be a frame of layout, or the start of one: the fields
@@ -237,8 +236,9 @@ void InstrumentSim::Serve(int fd) {
     auto send = [fd](const std::string& bytes) { return SendAll(fd, bytes); };
     // Answers every whole request in pending; false when the connection is
     // to end.
+    // One request object for the connection: parsing into it keeps its room.
+    Request request;
     auto answer = [&](bool quiet) {
-        Request request;
         while (ExtractRequest(pending, request, quiet)) {
             if (Process(request, send) == Outcome::Close) return false;
             if (stop_) return false;
@@ -260,9 +260,11 @@ void InstrumentSim::Serve(int fd) {
             continue;
         }
         if (n <= 0) return;
-        lastBytes = Clock::now();
         pending.append(buffer.data(), static_cast<size_t>(n));
         if (!answer(false)) return;
+        // Only bytes left waiting need the time they came: a whole request,
+        // the usual case, is answered at once.
+        if (!pending.empty()) lastBytes = Clock::now();
     }
 }
 
@@ -289,12 +291,14 @@ void InstrumentSim::UdpLoop() {
 Request InstrumentSim::DatagramRequest(std::string bytes) const {
     // One datagram is one request; a frame is one of frame size and, for a
     // command that also comes as a text, of the frame's layout.
-    const std::string keyword = KeywordOf(bytes);
+    const std::string_view keyword = KeywordOf(bytes);
     const CommandSpec* spec = table_.Find(keyword);
     bool frame =
         spec && spec->form != RequestForm::Text && bytes.size() == FRAME_WIRE_BYTES &&
         (spec->form == RequestForm::Frame || FitsFrame(bytes, keyword.size(), spec->frame));
-    return ParseRequest(std::move(bytes), frame);
+    Request request;
+    ParseRequest(bytes, frame, request);
+    return request;
 }
 
 std::vector<std::string> InstrumentSim::AnswerStream(std::string bytes) {
@@ -320,31 +324,35 @@ std::vector<std::string> InstrumentSim::AnswerDatagram(std::string bytes) {
     return replies;
 }
 
-Request InstrumentSim::ParseRequest(std::string bytes, bool frame) const {
-    Request r;
-    r.keyword = KeywordOf(bytes);
+void InstrumentSim::ParseRequest(std::string_view bytes, bool frame, Request& r) const {
+    // Assigned in place: a request object reused for each request keeps its
+    // room, so that a long download does not allocate per block.
+    const std::string_view keyword = KeywordOf(bytes);
+    r.keyword.assign(keyword);
     r.frame = frame;
-    size_t start = r.keyword.size();
+    const size_t start = keyword.size();
+    size_t end = 0;
     if (frame) {
-        size_t end = std::min(bytes.size(), FRAME_BYTES);
-        r.argument = start < end ? bytes.substr(start, end - start) : std::string();
+        end = std::min(bytes.size(), FRAME_BYTES);
     } else {
-        size_t end = bytes.find('\0');
-        if (end == std::string::npos) end = bytes.size();
-        r.argument = start < end ? bytes.substr(start, end - start) : std::string();
+        end = bytes.find('\0');
+        if (end == std::string_view::npos) end = bytes.size();
     }
-    r.bytes = std::move(bytes);
-    return r;
+    if (start < end)
+        r.argument.assign(bytes.substr(start, end - start));
+    else
+        r.argument.clear();
+    r.bytes.assign(bytes);
 }
 
 bool InstrumentSim::ExtractRequest(std::string& pending, Request& request, bool quiet) const {
     if (pending.empty()) return false;
     auto take = [&](size_t length, bool frame) {
-        request = ParseRequest(pending.substr(0, length), frame);
+        ParseRequest(std::string_view(pending).substr(0, length), frame, request);
         pending.erase(0, length);
         return true;
     };
-    const std::string keyword = KeywordOf(pending);
+    const std::string_view keyword = KeywordOf(pending);
     const CommandSpec* spec = keyword.empty() ? nullptr : table_.Find(keyword);
     const RequestForm form = spec ? spec->form : RequestForm::Text;
 

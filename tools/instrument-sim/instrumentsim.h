@@ -100,7 +100,7 @@ private:
     // are needed. quiet: no bytes have come for a while, so a text that could
     // still grow into a frame is a text.
     bool ExtractRequest(std::string& pending, Request& request, bool quiet) const;
-    Request ParseRequest(std::string bytes, bool frame) const;
+    void ParseRequest(std::string_view bytes, bool frame, Request& request) const;
     Request DatagramRequest(std::string bytes) const;
     Outcome Process(const Request& request, const std::function<bool(const std::string&)>& send);
     std::optional<FaultPlan> TakeFault(const Request& request);

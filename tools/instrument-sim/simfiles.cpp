@@ -18,10 +18,10 @@ const SimFolder* Selected(const InstrumentState& s) {
 }
 
 // A name as the list padded it: the blanks after it are not part of it.
-const SimFile* FindFile(const InstrumentState& s, std::string name) {
+const SimFile* FindFile(const InstrumentState& s, std::string_view name) {
     const SimFolder* folder = Selected(s);
     if (!folder) return nullptr;
-    while (!name.empty() && name.back() == ' ') name.pop_back();
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
     for (const SimFile& file : folder->files)
         if (file.name == name) return &file;
     return nullptr;
@@ -107,17 +107,22 @@ void RegisterFileCommands(CommandTable& table) {
               [](const Request& r, InstrumentState& s) -> std::optional<std::string> {
                   const std::string& a = r.argument;
                   if (a.size() < 4) return EchoOf(r.keyword) + a;
-                  const std::string name = a.substr(1, a.size() - 4);
-                  int block = HexNumber(a.substr(a.size() - 3));
-                  const SimFile* file = FindFile(s, name);
-                  std::string data;
+                  const std::string_view argument(a);
+                  int block = HexNumber(argument.substr(a.size() - 3));
+                  const SimFile* file = FindFile(s, argument.substr(1, a.size() - 4));
+                  // Built in place: a download asks for one block per kilobyte.
+                  std::string reply;
+                  reply.reserve(r.keyword.size() + a.size() + BLOCK_BYTES);
+                  reply += EchoOf(r.keyword);
+                  reply += a;
+                  const size_t dataAt = reply.size();
                   if (file && block >= 0 &&
                       static_cast<size_t>(block) * BLOCK_BYTES < file->content.size())
-                      data = file->content.substr(static_cast<size_t>(block) * BLOCK_BYTES,
-                                                  BLOCK_BYTES);
+                      reply.append(file->content, static_cast<size_t>(block) * BLOCK_BYTES,
+                                   BLOCK_BYTES);
                   // A whole block always: zeros after the end of the file.
-                  data.resize(BLOCK_BYTES, '\0');
-                  return EchoOf(r.keyword) + a + data;
+                  reply.resize(dataAt + BLOCK_BYTES, '\0');
+                  return reply;
               });
 }
 
