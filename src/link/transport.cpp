@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 #include "app/verdanex.h"
@@ -88,18 +89,24 @@ int Exchange(const uint8_t* request, uint32_t length, uint32_t timeoutMs, uint8_
 }
 
 int PrepareText(const std::string& cmd, uint8_t* sendBuffer, uint32_t* length) {
-    std::string ansi = platform::ToAnsi(cmd);
+    // Most requests are plain ASCII and go as they are, without a converted
+    // copy (a block download sends one per kilobyte).
+    std::string ansi;
+    const bool ascii = platform::IsAscii(cmd);
+    if (!ascii) ansi = platform::ToAnsi(cmd);
+    const std::string& text = ascii ? cmd : ansi;
     // The text, its NUL, and nothing past the 5,000-byte request buffer.
-    if (ansi.size() + 1 > COMMAND_REQUEST_SIZE) return 0;
-    std::memcpy(sendBuffer, ansi.data(), ansi.size());
-    sendBuffer[ansi.size()] = 0;
-    *length = static_cast<uint32_t>(ansi.size() + 1);
+    if (text.size() + 1 > COMMAND_REQUEST_SIZE) return 0;
+    std::memcpy(sendBuffer, text.data(), text.size());
+    sendBuffer[text.size()] = 0;
+    *length = static_cast<uint32_t>(text.size() + 1);
     return 1;
 }
 
 int TextExchange(const std::string& cmd, uint32_t timeoutMs, uint8_t* receiveBuffer,
                  const ReplyLength& replyLength, bool stopAtNul) {
-    std::array<uint8_t, COMMAND_REQUEST_SIZE> sendBuffer{};
+    // Only the text and its NUL are written and sent: nothing to clear.
+    std::array<uint8_t, COMMAND_REQUEST_SIZE> sendBuffer;
     uint32_t length = 0;
     if (!PrepareText(cmd, sendBuffer.data(), &length)) return 0;
     return Exchange(sendBuffer.data(), length, timeoutMs, receiveBuffer, replyLength, stopAtNul);
@@ -132,20 +139,21 @@ int ExchangeCommand(const std::string& cmd, uint32_t timeoutMs, uint8_t* sendBuf
 int SendCommandText(const std::string& cmd, uint32_t timeoutMs, std::string* reply,
                     const ReplyLength& replyLength) {
     if (!theApp.m_Socket.IsOpen()) return 0;
-    std::vector<uint8_t> receiveBuffer(COMMAND_REPLY_SIZE + 1, 0);
-    int count = TextExchange(cmd, timeoutMs, receiveBuffer.data(), replyLength, true);
+    // Only the count received is ever read: nothing to clear.
+    auto receiveBuffer = std::make_unique_for_overwrite<uint8_t[]>(COMMAND_REPLY_SIZE + 1);
+    int count = TextExchange(cmd, timeoutMs, receiveBuffer.get(), replyLength, true);
     if (count <= 0) return 0;
-    Deliver(receiveBuffer.data(), count, nullptr, reply);
+    Deliver(receiveBuffer.get(), count, nullptr, reply);
     return 1;
 }
 
 int SendCommandData(const std::string& cmd, uint32_t timeoutMs, std::vector<uint8_t>* raw,
                     std::string* reply, const ReplyLength& replyLength) {
     if (!theApp.m_Socket.IsOpen()) return 0;
-    std::vector<uint8_t> receiveBuffer(COMMAND_REPLY_SIZE + 1, 0);
-    int count = TextExchange(cmd, timeoutMs, receiveBuffer.data(), replyLength, false);
+    auto receiveBuffer = std::make_unique_for_overwrite<uint8_t[]>(COMMAND_REPLY_SIZE + 1);
+    int count = TextExchange(cmd, timeoutMs, receiveBuffer.get(), replyLength, false);
     if (count <= 0) return 0;
-    Deliver(receiveBuffer.data(), count, raw, reply);
+    Deliver(receiveBuffer.get(), count, raw, reply);
     return 1;
 }
 
@@ -153,10 +161,10 @@ int SendCommandFrame(const uint8_t* frame, int /*length*/, uint32_t timeoutMs,
                      std::vector<uint8_t>* raw, std::string* reply,
                      const ReplyLength& replyLength) {
     if (!theApp.m_Socket.IsOpen() || !frame) return 0;
-    std::vector<uint8_t> receiveBuffer(COMMAND_REPLY_SIZE + 1, 0);
+    auto receiveBuffer = std::make_unique_for_overwrite<uint8_t[]>(COMMAND_REPLY_SIZE + 1);
     int count =
-        Exchange(frame, COMMAND_FRAME_SIZE, timeoutMs, receiveBuffer.data(), replyLength, false);
+        Exchange(frame, COMMAND_FRAME_SIZE, timeoutMs, receiveBuffer.get(), replyLength, false);
     if (count <= 0) return 0;
-    Deliver(receiveBuffer.data(), count, raw, reply);
+    Deliver(receiveBuffer.get(), count, raw, reply);
     return 1;
 }

@@ -9,13 +9,14 @@
 #include <mutex>
 
 namespace platform {
-namespace {
 
 bool IsAscii(std::string_view s) {
     for (unsigned char c : s)
         if (c >= 0x80) return false;
     return true;
 }
+
+namespace {
 
 // One iconv descriptor per direction, guarded: the port-reflection worker may
 // convert while the GUI thread does.

@@ -18,6 +18,10 @@ std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // The same with the arguments as a va_list (any length of result).
 std::string FormatV(const char* fmt, va_list args) __attribute__((format(printf, 1, 0)));
 
+// True when every byte is below 0x80: the text is the same in UTF-8 and in
+// code page 936.
+bool IsAscii(std::string_view s);
+
 // ASCII-only case folding and comparison, as the Windows profile functions
 // and the program's keyword checks use them.
 std::string ToLowerAscii(std::string_view s);
