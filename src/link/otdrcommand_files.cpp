@@ -182,7 +182,8 @@ int COTDRCommand::ReadFileContent(int location, std::string name, int block, uin
     request += name;
     for (size_t digit = INDEX_WIDTH; digit-- > 0;)
         request += "0123456789ABCDEF"[(block >> (4 * digit)) & 0xF];
-    const size_t contentAt = echo.size() + 1 + platform::ToAnsi(name).size() + INDEX_WIDTH;
+    const size_t nameBytes = platform::IsAscii(name) ? name.size() : platform::ToAnsi(name).size();
+    const size_t contentAt = echo.size() + 1 + nameBytes + INDEX_WIDTH;
     // Only the bytes count here: the exchange runs on the transport's core,
     // without turning a block of binary content into text.
     // Only the bytes that arrive are looked at: the buffers need no zeroing.
