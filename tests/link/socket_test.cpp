@@ -262,6 +262,38 @@ private:
     uint16_t port_ = 0;
 };
 
+// A peer that takes the connection and never reads: sends fill its window,
+// then a send has to wait for room. That wait lasts the send's time-out and
+// the send reports only what went.
+TEST_F(SocketTest, SendThatFindsNoRoomWaitsItsTimeOutAndReportsWhatWent) {
+    int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in sa = FullBacklog::Loopback(0);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    socklen_t len = sizeof sa;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&sa), &len);
+    CSocketInterface link;
+    ASSERT_TRUE(link.ConnectTo("127.0.0.1", std::to_string(ntohs(sa.sin_port)), SOCKET_FAMILY_INET,
+                               SOCKET_TYPE_STREAM));
+    platform::SetTimeScaleForTests(1.0);
+    std::string chunk(6000, 'x');
+    const auto* bytes = reinterpret_cast<const uint8_t*>(chunk.data());
+    int32_t sent = 0;
+    unsigned long spent = 0;
+    for (int i = 0; i < 100000; ++i) {
+        unsigned long start = platform::GetTickCount();
+        sent = link.SendWithCrLf(bytes, static_cast<uint32_t>(chunk.size()), 200);
+        spent = platform::GetTickCount() - start;
+        if (sent != static_cast<int32_t>(chunk.size() + 2)) break;
+    }
+    EXPECT_LT(sent, static_cast<int32_t>(chunk.size() + 2));
+    EXPECT_GE(sent, 0);
+    EXPECT_GE(spent, 200u);
+    EXPECT_LT(spent, 350u);
+    link.StopComm();
+    ::close(listener);
+}
+
 // A connection attempt that is never answered gives up after 21 s (scaled:
 // 1,050 ms); a refused one fails at once.
 TEST_F(SocketTest, ConnectGivesUpWhenThePeerNeverAnswers) {
