@@ -1002,6 +1002,31 @@ bool CDC::Polygon(const CPoint* pts, int nCount) {
 
 namespace {
 
+// A page drawn smaller than it prints (the print preview draws printer
+// pages at screen resolution): the picture is reduced to the pixels it gets
+// by averaging, so that thin lines and small text in it do not fall out
+// between sampled pixels. Only the share of the source inside the picture is
+// drawn, into its share of the destination. False when the painter does not
+// reduce.
+bool DrawReduced(QPainter* p, const QRect& dst, const QImage& from, const QRect& src) {
+    const QTransform t = p->worldTransform();
+    if (t.type() != QTransform::TxScale || (t.m11() >= 1.0 && t.m22() >= 1.0)) return false;
+    const QRect inside = src & from.rect();
+    if (inside.isEmpty()) return true;
+    const double sx = double(dst.width()) / src.width();
+    const double sy = double(dst.height()) / src.height();
+    const QRectF part(dst.left() + (inside.left() - src.left()) * sx,
+                      dst.top() + (inside.top() - src.top()) * sy, inside.width() * sx,
+                      inside.height() * sy);
+    const QRect device = t.mapRect(part).toAlignedRect();
+    if (device.isEmpty()) return true;
+    const QImage reduced =
+        from.copy(inside).scaled(device.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    p->resetTransform();
+    p->drawImage(device.topLeft(), reduced);
+    return true;
+}
+
 // Draws the source rectangle of from stretched into the destination rectangle
 // without smoothing; QPainter leaves out the share of a source rectangle
 // that lies beyond the picture.
@@ -1010,7 +1035,7 @@ void StretchImage(QPainter* p, const QRect& dst, const QImage& from, const QRect
     p->save();
     p->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
     p->setRenderHint(QPainter::Antialiasing, false);
-    p->drawImage(QRectF(dst), from, QRectF(src));
+    if (!DrawReduced(p, dst, from, src)) p->drawImage(QRectF(dst), from, QRectF(src));
     p->restore();
 }
 

@@ -14,6 +14,7 @@
 #include "platform/drawcontext_qt.h"
 #include "platform/printjob.h"
 #include "platform/printsettings.h"
+#include "support/guiscript.h"
 #include "support/tempfolder.h"
 
 using namespace platform;
@@ -386,6 +387,45 @@ TEST(PrintingContext, StretchedPicturesKeepTheirPixels) {
     img = dibPage.Image();
     EXPECT_EQ(FromQRgb(img.pixel(5, 0)), RGB(0, 0, 255));
     EXPECT_EQ(FromQRgb(img.pixel(5, 9)), RGB(255, 0, 0));
+}
+
+// The print preview draws printer pages at screen resolution. A picture in
+// the page is reduced by averaging: one-pixel stripes at the printer's
+// resolution come out grey, not as whole black or white columns (sampling
+// every few pixels would show small text with strokes missing).
+TEST(PrintingContext, PreviewReducesPicturesByAveraging) {
+    struct StripesClient : CPrintClient {
+        int dpi = 0;
+        void OnPrint(CDC* pDC, CPrintInfo*) override {
+            dpi = pDC->GetDeviceCaps(LOGPIXELSX);
+            CDC mem;
+            mem.CreateCompatibleDC(pDC);
+            CBitmap stripes;
+            stripes.CreateCompatibleBitmap(pDC, dpi, dpi);
+            mem.SelectObject(stripes);
+            for (int x = 0; x < dpi; ++x)
+                mem.FillSolidRect({x, 0, x + 1, dpi}, x % 2 ? kWhite : kBlack);
+            pDC->StretchBlt(0, 0, dpi, dpi, &mem, 0, 0, dpi, dpi, SRCCOPY);
+        }
+    } client;
+    QImage page;
+    PreviewScript preview;
+    preview.Then([&](CPrintPreview& pv) {
+        page = BitmapToImage(pv.PageImage(1));
+        pv.Close();
+    });
+    EXPECT_EQ(RunPrintPreview(client).result, PrintResult::Cancelled);
+    ASSERT_GE(client.dpi, 2 * CPrintPreview::kPreviewDpi);
+    ASSERT_GE(page.width(), CPrintPreview::kPreviewDpi);
+    // The inch of stripes covers the preview's first 100 x 100 pixels.
+    for (int y = 5; y < 95; y += 10)
+        for (int x = 5; x < 95; ++x) {
+            const int grey = qGray(page.pixel(x, y));
+            ASSERT_GT(grey, 40) << x << "," << y;
+            ASSERT_LT(grey, 215) << x << "," << y;
+        }
+    // Beside the picture the page stays white.
+    EXPECT_EQ(qGray(page.pixel(110, 50)), 255);
 }
 
 TEST(PrinterSettings, OneSetPerRunWhetherOrNotThereIsAPrinter) {
