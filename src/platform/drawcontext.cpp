@@ -1020,8 +1020,9 @@ bool DrawReduced(QPainter* p, const QRect& dst, const QImage& from, const QRect&
                       inside.height() * sy);
     const QRect device = t.mapRect(part).toAlignedRect();
     if (device.isEmpty()) return true;
+    const QImage whole = inside == from.rect() ? from : from.copy(inside);
     const QImage reduced =
-        from.copy(inside).scaled(device.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        whole.scaled(device.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     p->resetTransform();
     p->drawImage(device.topLeft(), reduced);
     return true;
