@@ -179,7 +179,20 @@ bool RowFieldFits(const RowField& f, const std::string& value) {
 }
 
 std::string HexText(long long value, int width) {
-    return platform::Format("%0*llx", width, value);
+    // Digits by hand: a file download formats a block number for every
+    // kilobyte, and going through printf cost more than the rest of the
+    // request. A negative width (left-aligned, blank-padded) keeps printf.
+    if (width < 0) return platform::Format("%0*llx", width, value);
+    char digits[16];
+    int count = 0;
+    auto bits = static_cast<unsigned long long>(value);
+    do {
+        digits[count++] = "0123456789abcdef"[bits & 0xF];
+        bits >>= 4;
+    } while (bits != 0);
+    std::string text(static_cast<size_t>(std::max(width - count, 0)), '0');
+    while (count > 0) text += digits[--count];
+    return text;
 }
 
 std::string DecimalText(long long value, int width) {

@@ -173,17 +173,14 @@ int COTDRCommand::ReadFileContent(int location, std::string name, int block, uin
     if (!theApp.m_Socket.IsOpen()) return 0;
     static const std::string keyword = "2040FILE:RFILecontent?";
     static const std::string echo = wire::EchoOf(keyword);
-    // Built at once, block number in upper-case hexadecimal: a download
-    // makes one request per kilobyte.
+    // Built at once: a download makes one request per kilobyte.
     std::string request;
     request.reserve(keyword.size() + 1 + name.size() + INDEX_WIDTH);
     request += keyword;
     request += LocationText(location);
     request += name;
-    for (size_t digit = INDEX_WIDTH; digit-- > 0;)
-        request += "0123456789ABCDEF"[(block >> (4 * digit)) & 0xF];
-    const size_t nameBytes = platform::IsAscii(name) ? name.size() : platform::ToAnsi(name).size();
-    const size_t contentAt = echo.size() + 1 + nameBytes + INDEX_WIDTH;
+    request += theApp.m_Util.ToUpper(wire::HexText(block, INDEX_WIDTH));
+    const size_t contentAt = echo.size() + 1 + platform::ToAnsi(name).size() + INDEX_WIDTH;
     // Only the bytes count here: the exchange runs on the transport's core,
     // without turning a block of binary content into text.
     // Only the bytes that arrive are looked at: the buffers need no zeroing.

@@ -7,12 +7,29 @@
 #include <bit>
 #include <cstring>
 
+#include "link/commandsupport.h"
 #include "link/otdrcommand.h"
 #include "support/simulatorfixture.h"
 
 namespace {
 
 using TransportTest = ConnectedTest;
+
+// Request fields in hexadecimal: lower case, zero-padded to the width, never
+// cut (a value wider than its field comes whole; callers check the width
+// before), negative values as their 64-bit pattern, a negative width
+// left-aligned with blanks.
+TEST(HexTextTest, PadsWidensAndKeepsTheBitPattern) {
+    const struct {
+        long long value;
+        int width;
+        const char* text;
+    } cases[] = {
+        {0, 3, "000"},      {0, 0, "0"},    {0x1ff, 3, "1ff"},           {0xabc, 1, "abc"},
+        {0xF, 6, "00000f"}, {5, -3, "5  "}, {-1, 4, "ffffffffffffffff"}, {0x186a2, 5, "186a2"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(wire::HexText(c.value, c.width), c.text) << c.value;
+}
 
 TEST_F(TransportTest, HandshakeIsSeventeenBytesOnTheWire) {
     EXPECT_EQ(command.Handshake(), 1);

@@ -234,10 +234,10 @@ void InstrumentSim::Serve(int fd) {
     std::string pending;
     std::vector<char> buffer(65536);
     auto send = [fd](const std::string& bytes) { return SendAll(fd, bytes); };
-    // Answers every whole request in pending; false when the connection is
-    // to end.
     // One request object for the connection: parsing into it keeps its room.
     Request request;
+    // Answers every whole request in pending; false when the connection is
+    // to end.
     auto answer = [&](bool quiet) {
         while (ExtractRequest(pending, request, quiet)) {
             if (Process(request, send) == Outcome::Close) return false;
