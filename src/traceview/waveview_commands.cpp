@@ -92,6 +92,7 @@ void CWaveView::OnEventLimit() {
 // waveview_upgrade.cpp; the temperature editor: waveview_temprespond.cpp; the
 // Setup sheet: waveview_sheet.cpp.
 void CWaveView::OnUsbDownload() {}
+
 void CWaveView::SaveTraceText() {}
 
 // --- Language ---------------------------------------------------------------
@@ -112,8 +113,9 @@ void CWaveView::FillLanguageCombo() {
 void CWaveView::RelabelMenu(platform::CMenu& menu) {
     // The menu bar of this platform holds no system menu of a maximised child
     // window, so File is always the first popup.
-    wavelang::RelabelMenu(menu, 0,
-                          [](const std::string& key) { return theApp.GetLangString(key); });
+    wavelang::RelabelMenu(
+        menu, 0, [](const std::string& key) { return theApp.GetLangString(key); },
+        theApp.m_bEngineerMenu != 0);
 }
 
 void CWaveView::OnSelchangeLanguage() {
@@ -167,8 +169,8 @@ void CWaveView::OnSelchangeLanguage() {
     }
 }
 
-void OpenSorFilesFromCommandLine(int argc, char** argv) {
+void OpenSorFilesFromCommandLine(const std::vector<std::string>& files) {
     if (!theApp.m_pWaveView) return;
-    for (int i = 1; i < argc; ++i)
-        if (argv[i] && *argv[i]) theApp.m_pWaveView->OpenSorFile(argv[i]);
+    for (const std::string& path : files)
+        if (!path.empty()) theApp.m_pWaveView->OpenSorFile(path);
 }
