@@ -7,6 +7,7 @@
 #include "app/mainfrm.h"
 #include "app/verdanex.h"
 #include "core/models.h"
+#include "core/writefailure.h"
 #include "events/eventview.h"
 #include "events/pagelimit.h"
 #include "events/pagelimitsk7710.h"
@@ -93,7 +94,20 @@ void CWaveView::OnEventLimit() {
 // Setup sheet: waveview_sheet.cpp.
 void CWaveView::OnUsbDownload() {}
 
-void CWaveView::SaveTraceText() {}
+void CWaveView::SaveTraceText() {
+    if (NoTraceMessage()) return;
+    platform::CFileDialog dlg(false, "txt", "", kChooserFlags, "*.txt|*.txt||");
+    dlg.m_ofn.initialDir = platform::CurrentFolder();
+    if (dlg.DoModal() != platform::IDOK) return;
+    const std::string path = dlg.GetPathName();
+    // The values as the plot shows them: the display copy of the last redraw.
+    const int cur = theApp.CurrentSlotIndex();
+    const int count = std::clamp(theApp.CurrentSlot().nPointCount, 0, TRACE_MAX_SAMPLES);
+    const std::string text = wavetext::TraceValuesText(g_TraceDisplay[cur], count);
+    if (!theApp.m_Command.SaveFile(path, reinterpret_cast<const uint8_t*>(text.data()),
+                                   static_cast<uint32_t>(text.size())))
+        ReportWriteFailure(path);
+}
 
 // --- Language ---------------------------------------------------------------
 
