@@ -115,9 +115,8 @@ TEST_F(TextExport, FileThatCannotBeWrittenIsNamed) {
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Failed to save the file: " + path});
 }
 
-// Needs the file writer that writes a temporary file and renames it over the
-// target only when complete.
-TEST_F(TextExport, DISABLED_FailedWriteKeepsTheOldFile) {
+// A full disk (the file-size limit) costs the old export nothing.
+TEST_F(TextExport, FailedWriteKeepsTheOldFile) {
     OpenTrace();
     const std::string path = folder.Path("old.txt");
     ASSERT_TRUE(TempProgramFolder::WriteFile(path, "old text\r\n"));
