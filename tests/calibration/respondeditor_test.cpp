@@ -435,10 +435,14 @@ TEST_F(RespondEditor, OddRepliesAreShownWithoutShiftingTheLayout) {
     EXPECT_EQ(editor.m_List.GetItemText(1, 36), "0018");
     EXPECT_EQ(editor.m_List.GetItemText(1, 41), "0.00");
     EXPECT_EQ(editor.m_List.GetItemText(1, 44), "200ns");
-    // The echoed codes are taken into the row's table cell.
-    EXPECT_EQ(editor.m_RespondTable[0][0][2].WaveLength, "1");
-    EXPECT_EQ(editor.m_RespondTable[0][0][2].Range, "2");
+    // A reply for other codes is no answer for the row: the first read ends
+    // there, and neither the row nor its table cell takes the other row.
+    EXPECT_EQ(editor.m_RespondTable[0][0][2].WaveLength, "0");
+    EXPECT_EQ(editor.m_RespondTable[0][0][2].Range, "0");
+    EXPECT_EQ(editor.m_RespondTable[0][0][2].G[0][0], "");
     EXPECT_EQ(editor.m_List.GetItemText(2, 0), "1310");
+    EXPECT_EQ(editor.m_List.GetItemText(2, 3), "");
+    EXPECT_EQ(editor.m_List.GetItemText(3, 3), "");
     EXPECT_TRUE(messages.Texts().empty());
 }
 
