@@ -403,19 +403,40 @@ TEST_F(RespondEditor, CellsThatCannotBeSentRefuseTheWholeTran) {
     EXPECT_TRUE(SentOf(kWrite).empty());
 }
 
-TEST_F(RespondEditor, TypedTextsThatFitAreTakenByTheRules) {
+// A value cell that is empty or holds no number of its column's kind would
+// go out as 0 or as its leading number: it refuses the whole "Tran".
+TEST_F(RespondEditor, EmptyOrNonNumericValueCellsRefuseTran) {
     Connect();
     CRespond& editor = OpenStandard();
-    editor.m_List.SetItemText(0, 35, "abc");      // no number: 0
-    editor.m_List.SetItemText(0, 36, "");         // empty: 0
-    editor.m_List.SetItemText(0, 41, "中文");     // no number: 0 m
-    editor.m_List.SetItemText(0, 42, "12.5abc");  // its leading number
+    for (int col = 35; col <= 43; ++col) {
+        for (const char* text : {"", "abc", col <= 40 ? "12.9" : "12,5km"}) {
+            SCOPED_TRACE(std::to_string(col) + " \"" + text + "\"");
+            const std::string before = editor.m_List.GetItemText(9, col);
+            editor.m_List.SetItemText(9, col, text);
+            messages.Clear();
+            sim.ClearRequests();
+            editor.Click(IDC_TRAN);
+            EXPECT_EQ(messages.Texts(),
+                      std::vector<std::string>{"The value of row 10 (1310 20Km 100ns), " +
+                                               respond::ColumnHeader(col, 0) +
+                                               " cannot be sent to the device. Please check it."});
+            EXPECT_TRUE(SentOf(kWrite).empty());
+            editor.m_List.SetItemText(9, col, before);
+        }
+    }
+    for (const std::string& key : KeysOf(respond::Layout::Standard))
+        EXPECT_EQ(InstrumentRow(key), SeedRow(key));
+
+    // Numbers of their kind are taken by the rules: metres to the nearest
+    // sample, DA values as typed.
+    editor.m_List.SetItemText(0, 35, "7");
+    editor.m_List.SetItemText(0, 42, "12.5");
     editor.Click(IDC_TRAN);
     const std::string row = InstrumentRow("000");
-    EXPECT_EQ(row.substr(35, 6), "000000");
-    EXPECT_EQ(row.substr(53, 10), "0000000014");  // 0 and 20 samples
-    EXPECT_EQ(editor.m_List.GetItemText(0, 35), "0000");
-    EXPECT_EQ(editor.m_List.GetItemText(0, 41), "0.00");
+    EXPECT_EQ(row.substr(35, 3), "007");
+    EXPECT_EQ(row.substr(58, 5), "00014");  // 20 samples
+    EXPECT_EQ(editor.m_List.GetItemText(0, 35), "0007");
+    EXPECT_EQ(editor.m_List.GetItemText(0, 42), "12.78");
 }
 
 TEST_F(RespondEditor, OddRepliesAreShownWithoutShiftingTheLayout) {
