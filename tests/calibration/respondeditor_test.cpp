@@ -338,7 +338,7 @@ TEST_F(RespondEditor, ReadSkipsAFailedRowAndSaysSo) {
               std::vector<std::string>{"Read the success of the respond parameter"});
 }
 
-TEST_F(RespondEditor, WithoutAConnectionTranAndReadDoNothing) {
+TEST_F(RespondEditor, WithoutAConnectionTranAndReadChangeNothing) {
     Connect();
     CRespond& editor = OpenStandard();
     theApp.m_Socket.StopComm();
@@ -351,7 +351,9 @@ TEST_F(RespondEditor, WithoutAConnectionTranAndReadDoNothing) {
     editor.Click(IDC_READ);
     for (int col = 0; col < 45; ++col) EXPECT_EQ(ColumnTexts(editor, col), before[col]) << col;
     EXPECT_EQ(editor.m_RespondTable[0][1][1], cell);
-    EXPECT_TRUE(messages.Texts().empty());
+    // Only "Tran" says that nothing was written.
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{"Write the failure of the respond parameter"});
     EXPECT_TRUE(sim.Requests().empty());
 }
 
@@ -437,6 +439,23 @@ TEST_F(RespondEditor, EmptyOrNonNumericValueCellsRefuseTran) {
     EXPECT_EQ(row.substr(58, 5), "00014");  // 20 samples
     EXPECT_EQ(editor.m_List.GetItemText(0, 35), "0007");
     EXPECT_EQ(editor.m_List.GetItemText(0, 42), "12.78");
+}
+
+// "Tran" stops before writing when the instrument does not answer its
+// sampling parameters, and says that the table was not written.
+TEST_F(RespondEditor, TranSaysSoWhenTheSamplingParametersDoNotCome) {
+    Connect();
+    CRespondNew& editor = OpenNew();
+    Drop(kSampling, "");
+    messages.Clear();
+    sim.ClearRequests();
+    // The 60 s wait of this one read, scaled to 120 ms.
+    platform::SetTimeScaleForTests(0.002);
+    editor.Click(IDC_TRAN);
+    platform::SetTimeScaleForTests(LINK_TEST_TIME_SCALE);
+    EXPECT_EQ(Sent(), std::vector<std::string>{kSampling});
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{"Write the failure of the respond parameter"});
 }
 
 TEST_F(RespondEditor, OddRepliesAreShownWithoutShiftingTheLayout) {
