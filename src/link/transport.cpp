@@ -69,8 +69,8 @@ int ReceiveReply(const Deadline& request, uint32_t timeoutMs, uint8_t* buffer,
                              static_cast<int>(std::min<uint32_t>(timeoutMs, COMMAND_TIMEOUT_MS))));
         const int wait = Shorter(request.Left(), rest->Left());
         if (wait == 0) break;
-        // Only what this reply still lacks: anything after it belongs to the
-        // next exchange.
+        // Only what this reply still lacks: anything after it is no part of
+        // it (and is discarded before the next request).
         int32_t more =
             socket.ReadCommWithin(buffer + count, static_cast<uint32_t>(whole - count), wait);
         // A peer that closes before its reply is whole has cut it short: the
