@@ -125,5 +125,8 @@ QWidget* BuildControlWidget(QWidget* parent, const ControlTemplate& ct);
 
 // The font a template names, at 96 dpi.
 QFont DialogQFont(const DialogFont& font);
+// Maps the faces that dialogs and reports name to the faces this machine
+// has (once; every font the layer makes goes through it).
+void InstallFontSubstitutions();
 
 }  // namespace platform
