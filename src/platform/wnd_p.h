@@ -20,6 +20,7 @@
 class QKeyEvent;
 class QComboBox;
 class QFont;
+class QMessageBox;
 
 namespace platform {
 
@@ -128,5 +129,8 @@ QFont DialogQFont(const DialogFont& font);
 // Maps the faces that dialogs and reports name to the faces this machine
 // has (once; every font the layer makes goes through it).
 void InstallFontSubstitutions();
+// Makes a message box at least as wide as its title (call it once the box
+// has its title, text, icon and buttons).
+void WidenToTitle(QMessageBox& box);
 
 }  // namespace platform
