@@ -409,8 +409,10 @@ private:
         const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
         // Maximised; a window manager that does not maximise still finds
         // room for its title bar and borders.
-        constexpr int kFrameRoom = 40;
-        if (screen) setGeometry(screen->availableGeometry().adjusted(0, kFrameRoom, 0, 0));
+        constexpr int kTitleRoom = 40, kBorderRoom = 8;
+        if (screen)
+            setGeometry(screen->availableGeometry().adjusted(kBorderRoom, kTitleRoom, -kBorderRoom,
+                                                             -kBorderRoom));
         setWindowState(windowState() | Qt::WindowMaximized);
     }
 
