@@ -307,8 +307,16 @@ TEST_F(ZeroRespondTest, CellsThatDoNotFitTheWireAreRefusedBeforeAnyTableRequest)
         const char* text;
         const char* field;
     };
-    for (const Case c : {Case{5, 6, "12345", "ZeroAPDMin"}, Case{0, 18, "zz", "ZeroAPDMin"},
-                         Case{7, 20, "70000", "NoiseLine"}, Case{2, 7, "", "ZeroAPDMax"}}) {
+    // Empty cells and texts that are no number of their column's kind name
+    // the row and the column; the rest name the field that does not fit.
+    for (const Case c : {Case{5, 6, "12345", "ZeroAPDMin"}, Case{0, 18, "abc", "ZeroAPDMin"},
+                         Case{7, 20, "70000", "NoiseLine"},
+                         Case{0, 18, "zz", "The value of row 1 (128), Noise MIN cannot"},
+                         Case{2, 7, "", "The value of row 3 (002), Noise MAX cannot"},
+                         Case{9, 8, "", "The value of row 10 (009), Noise Limit cannot"},
+                         Case{9, 8, "abc", "row 10 (009), Noise Limit"},
+                         Case{127, 20, "12.9", "row 128 (255), Noise Limit"},
+                         Case{4, 8, "-1", "row 5 (004), Noise Limit"}}) {
         auto dlg = OpenEditor();
         Click(*dlg, CZeroRespond::IDC_READ);
         dlg->m_listZero.SetItemText(c.row, c.col, c.text);
@@ -377,26 +385,31 @@ TEST_F(ZeroRespondTest, OpenMarksNoiseLinesAndTakesItsSizeFromEntry128) {
     EXPECT_EQ(TextColour(list, 4, 8), kBlack);
     EXPECT_EQ(dlg->ItemText(CZeroRespond::IDC_COUNT), "Total2transfinite");
 
-    // Any ListNum of entry 128 but "128" and empty: no rows.
+    // A file that holds no whole zero-drift table is refused by name and
+    // the rows stay: a ListNum of entry 128 but "128" and empty, a file of
+    // other sections, an entry without one of its keys, a trace file, a
+    // folder.
     const std::string odd = WriteTable("odd.ini", 256, [](int e, std::string& s) {
         if (e == 128) s.replace(s.find("ListNum=128"), 11, "ListNum=0128");
     });
-    OpenFile(*dlg, odd);
-    EXPECT_EQ(list.GetItemCount(), 0);
-    EXPECT_EQ(dlg->GetCheckedRadioButton(CZeroRespond::IDC_RADIO_64, CZeroRespond::IDC_RADIO_256),
-              CZeroRespond::IDC_RADIO_64);
-    EXPECT_EQ(dlg->ItemText(CZeroRespond::IDC_COUNT), "Total0transfinite");
-    EXPECT_EQ(messages.Texts(),
-              std::vector<std::string>{"Open the success of the zero respond data"});
-
-    // A file without sections is a 64-entry table of empty cells.
     const std::string empty = folder.Path("empty.ini");
     std::ofstream(empty) << "[Other]\r\nKey=1\r\n";
-    OpenFile(*dlg, empty);
-    ASSERT_EQ(list.GetItemCount(), 32);
-    EXPECT_EQ(Cell(list, 0, 9), "");
-    EXPECT_EQ(dlg->ItemText(CZeroRespond::IDC_LIMIT_UP), "");
-    EXPECT_EQ(dlg->ItemText(CZeroRespond::IDC_COUNT), "Total0transfinite");
+    const std::string partial = WriteTable("partial.ini", 64, [](int e, std::string& s) {
+        if (e != 40) return;
+        const size_t at = s.find("NoiseLine=");
+        s.erase(at, s.find('\n', at) + 1 - at);
+    });
+    const std::string sor = folder.Path("trace.sor");
+    std::ofstream(sor) << std::string("Map\0\xc8\0\x05\0\0\0", 11);
+    for (const std::string& foreign : {odd, empty, partial, sor, folder.Path("")}) {
+        SCOPED_TRACE(foreign);
+        OpenFile(*dlg, foreign);
+        EXPECT_EQ(messages.Texts(),
+                  std::vector<std::string>{"The file is not a table of this editor: " + foreign});
+        ASSERT_EQ(list.GetItemCount(), 128);
+        EXPECT_EQ(Cell(list, 3, 9), "10");
+        EXPECT_EQ(dlg->ItemText(CZeroRespond::IDC_COUNT), "Total2transfinite");
+    }
 }
 
 TEST_F(ZeroRespondTest, SaveThatCannotBeWrittenNamesTheFile) {
