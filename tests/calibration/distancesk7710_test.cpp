@@ -242,6 +242,24 @@ TEST_F(PacketEditorTest, SaveWritesEverySectionAndOpenRestoresTheTextsInAnyOrder
     EXPECT_EQ(Column(list, 3), left);
     EXPECT_EQ(Column(list, 9), right);
 
+    // A file none of whose entries names a row of the grid is refused by
+    // name and the grid stays: another table's file, a trace file, a folder.
+    const std::string other = folder.Path("other.ini");
+    ASSERT_TRUE(platform::WritePrivateProfileString("TEMPRESPOND", "NEG10", "5", other));
+    const std::string sor = folder.Path("trace.sor");
+    ASSERT_TRUE(TempProgramFolder::WriteFile(sor, std::string("Map\0\xc8\0\x05\0", 7)));
+    list.SetItemText(5, 3, "42");
+    for (const std::string& foreign : {other, sor, folder.Path("")}) {
+        SCOPED_TRACE(foreign);
+        FileChooser refused;
+        refused.Answer(foreign);
+        messages.Clear();
+        dlg->Click(CDistanceSK7710::IDC_OPEN);
+        EXPECT_EQ(messages.Texts(),
+                  std::vector<std::string>{"The file is not a table of this editor: " + foreign});
+        EXPECT_EQ(Cell(list, 5, 3), "42");
+    }
+
     const std::string unwritable = folder.Path("missing/folder/grid.ini");
     FileChooser again;
     again.Answer(unwritable);
