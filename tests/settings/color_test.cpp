@@ -425,6 +425,21 @@ TEST_F(ColorEditorTest, FilesThatCannotBeReadOrWrittenAreReported) {
         EXPECT_EQ(messages.Last(), "Failed to open the file: " + bad);
         EXPECT_EQ(Entry(0), before);
     }
+    // Readable files that hold no colour entry: refused by name, the list
+    // stays (another table's file, the program's INI file, a trace file).
+    const std::string other = folder.Path("other.ini");
+    ASSERT_TRUE(platform::WritePrivateProfileString("TEMPRESPOND", "NEG10", "5", other));
+    const std::string sor = folder.Path("trace.sor");
+    std::ofstream(sor, std::ios::binary) << std::string("Map\0\xc8\0\x05\0", 7);
+    ASSERT_TRUE(platform::WritePrivateProfileString("SYSTEM", "LANGUAGE", "0", folder.IniPath()));
+    for (const std::string& foreign : {other, folder.IniPath(), sor}) {
+        messages.Clear();
+        files.Answer(foreign);
+        dlg->Click(CColor::IDC_OPEN);
+        EXPECT_EQ(messages.Texts(),
+                  std::vector<std::string>{"The file is not a table of this editor: " + foreign});
+        EXPECT_EQ(Entry(0), before);
+    }
     messages.Clear();
     const std::string unwritable = folder.Path("no-such-folder/colors.ini");
     files.Answer(unwritable);
