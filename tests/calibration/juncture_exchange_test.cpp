@@ -2,6 +2,9 @@
 // simulated instrument.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "calibration/juncturerules.h"
 #include "juncturefixture.h"
 #include "support/simulatorfixture.h"
@@ -280,14 +283,61 @@ TEST_F(JunctureExchange, ValuesThatDoNotFitTheSetAreNotSent) {
     }
 }
 
-TEST_F(JunctureExchange, ReplyForAnotherKeyIsTakenAsTheCell) {
+TEST_F(JunctureExchange, ASetOfAnotherKeyFailsTheReadAndChangesNothing) {
     Test1550("1.46600");
-    Script("3120", "3120MODIfy:RPARameter." + SpliceSet("00001", kGains));
     RunJuncture([&](CJuncture& d) {
+        // The instrument answers with the set of another key.
+        Script("3120", "3120MODIfy:RPARameter." + SpliceSet("00001", kGains));
+        d.Click(IDC_READ_INSTRUMENT);
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{kReadFailed});
+        const SpliceRespondRecord& cell = d.Cell(1, 5, 0);
+        EXPECT_EQ(cell.Range, "09");
+        EXPECT_EQ(cell.DAValue[0], "");
+
+        // Its own key, the hexadecimal letters in the other case, is its set.
+        messages.Clear();
+        d.CheckRadioButton(IDC_RANGE_FIRST, IDC_RANGE_LAST, IDC_RANGE_FIRST + 6);  // 20 km
+        Script("3120", "3120MODIfy:RPARameter." + SpliceSet("10b01", kGains));
         d.Click(IDC_READ_INSTRUMENT);
         EXPECT_EQ(messages.Texts(), std::vector<std::string>{kReadOk});
-        EXPECT_EQ(d.Cell(1, 5, 0).Range, "00");
-        EXPECT_EQ(d.Cell(1, 5, 0).DAValue[0], "0255");
+        EXPECT_EQ(d.Cell(1, 6, 0).DAValue[0], "0255");
+    });
+}
+
+TEST_F(JunctureExchange, AReplyLatePastItsTimeOutNeverLandsOnAnotherSet) {
+    Test1550("1.46600");
+    const std::string late = SpliceSet("10901", kGains, "aaabbbcccdddeeefff111222");
+    const std::string next = SpliceSet("10B01", kGains);
+    SetSet(late);
+    SetSet(next);
+    RunJuncture([&](CJuncture& d) {
+        otdrsim::FaultPlan plan;
+        plan.code = "3120";
+        plan.delayMs = 600;  // the time-out is 250 ms in tests
+        sim.AddFault(plan);
+        d.Click(IDC_READ_INSTRUMENT);
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{kReadFailed});
+        EXPECT_EQ(d.Cell(1, 5, 0).DAValue[0], "");
+
+        // The next read, of another set, arrives after the late reply has.
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        d.CheckRadioButton(IDC_RANGE_FIRST, IDC_RANGE_LAST, IDC_RANGE_FIRST + 6);  // 20 km
+        messages.Clear();
+        d.Click(IDC_READ_INSTRUMENT);
+        const SpliceRespondRecord& cell = d.Cell(1, 6, 0);
+        EXPECT_NE(cell.DAValue[0], "2730");  // 0xaaa: the late set's value
+        if (messages.Texts() == std::vector<std::string>{kReadOk})
+            EXPECT_EQ(cell.DAValue[0], "0255");
+        else
+            EXPECT_EQ(cell.DAValue[0], "");
+
+        // Whatever came, a write of the shown values never carries the
+        // late set's values to the instrument.
+        sim.ClearRequests();
+        d.Click(IDC_WRITE_INSTRUMENT);
+        for (const std::string& w : Sent(kWriteKeyword))
+            EXPECT_EQ(w.find("aaabbbccc"), std::string::npos) << w;
+        EXPECT_EQ(HeldSet("10B01").find("aaabbbccc"), std::string::npos);
     });
 }
 
