@@ -187,7 +187,8 @@ TEST_F(JunctureExchange, LevelComboAloneChangesNothingZeroModeShowsTheCell) {
             d.ChooseItem(IDC_LEVEL, 1);  // 二级
             EXPECT_EQ(SelectedText(d, IDC_G1 + 2), "G33");
             d.ChooseItem(IDC_ZERO_MODE, 1);
-            EXPECT_EQ(SelectedText(d, IDC_G1 + 2), g3 == '5' ? "G35" : "G33");
+            // A code outside the list shows as an extra entry.
+            EXPECT_EQ(SelectedText(d, IDC_G1 + 2), g3 == '5' ? "G35" : "G39");
             EXPECT_EQ(SelectedText(d, IDC_G1), "G12");
         });
     }
@@ -242,7 +243,10 @@ TEST_F(JunctureExchange, ReadWithoutConnectionShowsTheCellAndTheFailure) {
 TEST_F(JunctureExchange, CellNeverReadIsNotSent) {
     Test1550("1.46600");
     RunJuncture([&](CJuncture& d) {
-        d.SetItemText(IDC_JUNC1, "10");
+        d.SetItemText(IDC_DA, "0ff");
+        d.SetItemText(IDC_ZERO_DA_MIN, "000");
+        d.SetItemText(IDC_ZERO_DA_MAX, "fff");
+        for (int k = 0; k < 5; ++k) d.SetItemText(IDC_JUNC1 + k, "10");
         d.Click(IDC_WRITE_INSTRUMENT);
         ASSERT_FALSE(messages.Texts().empty());
         // The first level not shown has no gains yet.
@@ -264,6 +268,15 @@ TEST_F(JunctureExchange, ValuesThatDoNotFitTheSetAreNotSent) {
         {IDC_DA, "1000", "1stDAValue"},
         {IDC_ZERO_DA_MIN, "fffff", "MinZeraDAValue"},
         {0, "", "1stG1"},
+        // Empty edits and texts that are no number of the edit's kind would
+        // go out as 0 or as their leading digits.
+        {IDC_DA, "", "1stDAValue"},
+        {IDC_DA, "x1", "1stDAValue"},
+        {IDC_ZERO_DA_MAX, "", "MaxZeraDAValue"},
+        {IDC_ZERO_DA_MIN, "0x1", "MinZeraDAValue"},
+        {IDC_JUNC1 + 1, "12,5km", "Juncture2"},
+        {IDC_JUNC1 + 4, "", "Juncture5"},
+        {IDC_JUNC1, "abc", "Juncture1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
@@ -281,6 +294,38 @@ TEST_F(JunctureExchange, ValuesThatDoNotFitTheSetAreNotSent) {
             EXPECT_TRUE(Sent(kWriteKeyword).empty());
         });
     }
+}
+
+TEST_F(JunctureExchange, CodesOutsideTheListsAreShownAndWrittenBackUnchanged) {
+    Test1550("1.46600");
+    std::string gains = kGains;
+    gains.replace(0, 8, "19344102");  // 1stG2 9, 1stF1 4, 1stF4 2
+    const std::string odd = SpliceSet("10901", gains);
+    SetSet(odd);
+    SetSet(SpliceSet("10B01", kGains));
+    RunJuncture([&](CJuncture& d) {
+        d.Click(IDC_READ_INSTRUMENT);
+        EXPECT_EQ(SelectedText(d, IDC_G1 + 1), "G29");
+        EXPECT_EQ(Items(d, IDC_F1), (std::vector<std::string>{"F10", "F11", "F14"}));
+        EXPECT_EQ(SelectedText(d, IDC_F1), "F14");
+        EXPECT_EQ(SelectedText(d, IDC_F1 + 3), "F42");
+        EXPECT_EQ(SelectedText(d, IDC_G1), "G11");
+
+        // OTDR-->PC then PC-->OTDR with no edit writes the set as it was.
+        sim.ClearRequests();
+        messages.Clear();
+        d.Click(IDC_WRITE_INSTRUMENT);
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{kWriteOk});
+        EXPECT_EQ(LastWritten(), odd);
+        EXPECT_EQ(HeldSet("10901"), odd);
+
+        // A set whose codes are all listed leaves no extra entry behind.
+        d.CheckRadioButton(IDC_RANGE_FIRST, IDC_RANGE_LAST, IDC_RANGE_FIRST + 6);  // 20 km
+        d.Click(IDC_READ_INSTRUMENT);
+        EXPECT_EQ(Items(d, IDC_F1), (std::vector<std::string>{"F10", "F11"}));
+        EXPECT_EQ(SelectedText(d, IDC_F1), "F10");
+        EXPECT_EQ(SelectedText(d, IDC_G1 + 1), "G22");
+    });
 }
 
 TEST_F(JunctureExchange, ASetOfAnotherKeyFailsTheReadAndChangesNothing) {
