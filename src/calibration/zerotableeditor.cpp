@@ -139,15 +139,23 @@ void CZeroTableEditor::MarkNoiseLines(int rows) {
 
 bool CZeroTableEditor::CheckValueCells(int rows) const {
     using cellcheck::NumberKind;
-    // The amplifier levels travel as the hexadecimal text they are, the
-    // noise line as a decimal number turned into hexadecimal digits.
-    static constexpr std::pair<int, NumberKind> kValueColumns[] = {
-        {COL_MIN, NumberKind::Hex}, {COL_MAX, NumberKind::Hex}, {COL_LINE, NumberKind::Whole}};
+    // The amplifier levels travel as the four hexadecimal digits they are,
+    // the noise line as a decimal number turned into hexadecimal digits.
+    struct ValueColumn {
+        int column;
+        NumberKind kind;
+        size_t width;  // 0: any
+    };
+    static constexpr ValueColumn kValueColumns[] = {{COL_MIN, NumberKind::Hex, 4},
+                                                    {COL_MAX, NumberKind::Hex, 4},
+                                                    {COL_LINE, NumberKind::Whole, 0}};
     for (int r = 0; r < rows; ++r) {
         for (int half = 0; half < 2; ++half) {
-            for (const auto& [column, kind] : kValueColumns) {
-                const int col = HalfColumn(half) + column;
-                if (cellcheck::IsNumberOf(kind, m_listZero.GetItemText(r, col))) continue;
+            for (const ValueColumn& v : kValueColumns) {
+                const int col = HalfColumn(half) + v.column;
+                const std::string text = m_listZero.GetItemText(r, col);
+                if (cellcheck::IsNumberOf(v.kind, text) && (!v.width || text.size() == v.width))
+                    continue;
                 const std::string name =
                     cellcheck::CellName(r + 1, IndexText(EntryOfRow(r, rows, half)),
                                         ColumnTitle(col, theApp.m_nLanguage));
@@ -203,6 +211,7 @@ void CZeroTableEditor::OnTransfer() {
         LangMessageBox(rows == kRowsOf64 ? kAs64Device : kAs256Device);
         return;
     }
+    // Refused before the handshake: only the size query has gone.
     if (!CheckValueCells(rows)) return;
 
     Table table{};
