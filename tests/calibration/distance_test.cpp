@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
+
 #include "app/commandids.h"
 #include "app/mainfrm.h"
 #include "distancefixture.h"
@@ -150,6 +153,29 @@ TEST_F(PlainEditorTest, TranWritesTheShortTableAndChecksTheEcho) {
         messages.Clear();
         dlg->Click(CDistance::IDC_TRAN);
         EXPECT_EQ(messages.Texts(), std::vector<std::string>{c.message}) << c.what;
+    }
+}
+
+TEST_F(PlainEditorTest, ReadThenTranLeavesARandomTableOfEachLayoutAsItWas) {
+    Connect();
+    std::mt19937 random(43);
+    // Coefficients of six decimals, as the editor shows and sends them.
+    std::uniform_int_distribution<int> micro(900000, 1100000), intercept(0, 255);
+    for (int rows : {22, 28, 63}) {
+        SCOPED_TRACE(rows);
+        std::string block = otdrsim::DistanceLayoutBlock(rows);
+        for (size_t at = 0; at + 8 <= block.size(); at += 8) {
+            const float coefficient = static_cast<float>(micro(random) / 1e6);
+            std::memcpy(&block[at + 3], &coefficient, 4);
+            block[at + 7] = static_cast<char>(intercept(random));
+        }
+        sim.Update([&block](otdrsim::InstrumentState& s) { s.storage.distanceBlock = block; });
+        auto dlg = OpenEditor();
+        messages.Clear();
+        dlg->Click(CDistance::IDC_TRAN);
+        EXPECT_EQ(messages.Texts(),
+                  std::vector<std::string>{"Write the success of the distance parameters"});
+        EXPECT_EQ(sim.State().storage.distanceBlock, block);
     }
 }
 

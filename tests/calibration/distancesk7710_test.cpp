@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "app/commandids.h"
 #include "app/mainfrm.h"
 #include "distancefixture.h"
@@ -173,6 +175,23 @@ TEST_F(PacketEditorTest, TranSendsFourPacketsOfTheGridEachAfterItsWait) {
     const std::vector<std::string> writes = RequestsOf("3093");
     ASSERT_EQ(writes.size(), 3u);
     EXPECT_EQ(writes.back().substr(31, 2), "02");
+}
+
+TEST_F(PacketEditorTest, ReadThenTranLeavesARandomTableAsItWas) {
+    // Random intercepts; every coefficient 1.0, which the editor sends for
+    // every entry.
+    std::string table = otdrsim::DistancePacketTable();
+    std::mt19937 random(43);
+    std::uniform_int_distribution<int> intercept(0, 255);
+    for (size_t at = 0; at + 10 <= table.size(); at += 10)
+        table[at + 9] = static_cast<char>(intercept(random));
+    HoldPackets(table, 4);
+    Connect();
+    auto dlg = OpenEditor();
+    messages.Clear();
+    dlg->Click(CDistanceSK7710::IDC_TRAN);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Write the success of the distance data"});
+    EXPECT_EQ(sim.State().storage.distancePackets, table);
 }
 
 TEST_F(PacketEditorTest, CellsThatAreNoInterceptsRefuseTranBeforeAnythingIsSent) {

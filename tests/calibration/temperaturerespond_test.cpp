@@ -5,9 +5,11 @@
 #include "calibration/temperaturerespond.h"
 
 #include <functional>
+#include <random>
 
 #include "calibration/respondfixture.h"
 #include "platform/profile.h"
+#include "platform/text.h"
 #include "support/guiscript.h"
 
 namespace {
@@ -151,6 +153,22 @@ TEST_F(TempRespond, WriteSendsTheBoxesAfterAHandshakeAndEndsWithTheExit) {
         EXPECT_EQ(Sent(), Texts{kHandshake});
         EXPECT_EQ(messages.Texts(), Texts{"FFailed to connect to the device"});
     });
+}
+
+TEST_F(TempRespond, ReadThenWriteLeavesARandomTableAsItWas) {
+    std::mt19937 random(43);
+    std::uniform_int_distribution<int> value(0, 0xfff);
+    std::string table;
+    for (int i = 0; i < 13; ++i) table += platform::Format("%03x", value(random));
+    sim.Update([&](otdrsim::InstrumentState& s) { s.storage.temperature = table; });
+    Connect();
+    Run([&](T& dlg) {
+        dlg.Click(T::IDC_READ);
+        Act(dlg, T::IDC_WRITE);
+        EXPECT_EQ(messages.Texts(),
+                  Texts{"Write the success of the temperature respond parameter"});
+    });
+    EXPECT_EQ(sim.State().storage.temperature, table);
 }
 
 TEST_F(TempRespond, AValueTheInstrumentCannotTakeSendsNothingAtAll) {
