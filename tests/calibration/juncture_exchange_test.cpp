@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <random>
 #include <thread>
+#include <tuple>
 
 #include "calibration/juncturerules.h"
 #include "juncturefixture.h"
+#include "platform/text.h"
 #include "support/simulatorfixture.h"
 
 namespace {
@@ -293,6 +296,42 @@ TEST_F(JunctureExchange, ValuesThatDoNotFitTheSetAreNotSent) {
             EXPECT_NE(messages.Texts()[0].find(c.field), std::string::npos) << messages.Texts()[0];
             EXPECT_TRUE(Sent(kWriteKeyword).empty());
         });
+    }
+}
+
+TEST_F(JunctureExchange, ReadThenWriteLeavesRandomSetsAsTheyWere) {
+    Test1550("1.46600");
+    std::mt19937 random(43);
+    auto digit = [&random](int upper) {
+        return static_cast<char>('0' + std::uniform_int_distribution<int>(0, upper)(random));
+    };
+    auto hex = [&random](int width) {
+        const int top = (1 << (4 * width)) - 1;
+        return platform::Format("%0*x", width, std::uniform_int_distribution<int>(0, top)(random));
+    };
+    // Three ranges of the 1550 nm, 5 ns cells, each shown at another level.
+    for (const auto& [radio, key, level] :
+         {std::tuple{5, "10901", 0}, std::tuple{0, "10001", 3}, std::tuple{9, "11201", 5}}) {
+        SCOPED_TRACE(key);
+        std::string gains;
+        for (int l = 0; l < 6; ++l) {
+            for (int j = 0; j < 4; ++j) gains += digit(7);
+            for (int j = 0; j < 4; ++j) gains += digit(1);
+        }
+        std::string das, points;
+        for (int k = 0; k < 8; ++k) das += hex(3);
+        for (int k = 0; k < 5; ++k) points += hex(5);
+        const std::string set = SpliceSet(key, gains, das, points);
+        SetSet(set);
+        RunJuncture([&](CJuncture& d) {
+            d.CheckRadioButton(IDC_RANGE_FIRST, IDC_RANGE_LAST, IDC_RANGE_FIRST + radio);
+            d.ChooseItem(IDC_LEVEL, level);
+            d.Click(IDC_READ_INSTRUMENT);
+            messages.Clear();
+            d.Click(IDC_WRITE_INSTRUMENT);
+            EXPECT_EQ(messages.Texts(), std::vector<std::string>{kWriteOk});
+        });
+        EXPECT_EQ(HeldSet(key), set);
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "app/commandids.h"
@@ -446,6 +447,35 @@ TEST_F(ColorEditorTest, FilesThatCannotBeReadOrWrittenAreReported) {
     dlg->Click(CColor::IDC_SAVE);
     EXPECT_EQ(messages.Texts(),
               (std::vector<std::string>{"Failed to save the file: " + unwritable}));
+}
+
+TEST_F(ColorEditorTest, ReadThenTranLeavesARandomTableAsItWas) {
+    std::mt19937 random(43);
+    std::uniform_int_distribution<int> digit(0, 21);
+    std::vector<std::string> colors(64);
+    for (std::string& c : colors)
+        for (int k = 0; k < 6; ++k) c += "0123456789abcdefABCDEF"[digit(random)];
+    sim.Update([&colors](otdrsim::InstrumentState& s) { s.storage.colors = colors; });
+    Open();
+    messages.Clear();
+    dlg->Click(CColor::IDC_TRAN);
+    EXPECT_EQ(messages.Texts(),
+              (std::vector<std::string>{"Write the success of the color parameters"}));
+    EXPECT_EQ(sim.State().storage.colors, colors);
+}
+
+TEST_F(ColorEditorTest, AnEmptyOrNonColourValueRefusesTranNamingTheEntry) {
+    Open();
+    for (const char* text : {"", "abc", "12345g"}) {
+        SCOPED_TRACE(text);
+        dlg->List().SetItemText(5, CColor::RIGHT_HALF + CColor::COL_VALUE, text);  // entry 37
+        sim.ClearRequests();
+        messages.Clear();
+        dlg->Click(CColor::IDC_TRAN);
+        EXPECT_EQ(messages.Texts().front(),
+                  "The value of Color25 cannot be sent to the device. Please check it.");
+        EXPECT_EQ(sim.RequestCount(), 0u);
+    }
 }
 
 TEST_F(ColorEditorTest, TranSendsTheValueTextsAsTheyAre) {
