@@ -658,7 +658,7 @@ protected:
     struct Editor {
         const char* name;
         std::function<std::unique_ptr<CZeroTableEditor>()> make;
-        int read, tran;
+        int read, tran, open;
     };
     static std::vector<Editor> Editors() {
         return {{"list",
@@ -667,14 +667,14 @@ protected:
                      EXPECT_TRUE(dlg->Create());
                      return std::unique_ptr<CZeroTableEditor>(std::move(dlg));
                  },
-                 CZeroRespond::IDC_READ, CZeroRespond::IDC_TRAN},
+                 CZeroRespond::IDC_READ, CZeroRespond::IDC_TRAN, CZeroRespond::IDC_OPEN},
                 {"graph",
                  [] {
                      auto dlg = std::make_unique<CZeroBMPRespond>();
                      EXPECT_TRUE(dlg->Create());
                      return std::unique_ptr<CZeroTableEditor>(std::move(dlg));
                  },
-                 CZeroBMPRespond::IDC_READ, CZeroBMPRespond::IDC_TRAN}};
+                 CZeroBMPRespond::IDC_READ, CZeroBMPRespond::IDC_TRAN, CZeroBMPRespond::IDC_OPEN}};
     }
     // Every entry of the instrument's table with random levels and lines.
     void SeedRandomTable(unsigned seed) {
@@ -704,6 +704,35 @@ TEST_F(ZeroTableRoundTrip, ReadThenTranLeavesARandomTableAsItWas) {
                       (std::vector<std::string>{"Read the success of the zero respond data",
                                                 "Write the success of the zero respond data"}));
             EXPECT_EQ(SimEntries(), before);
+        }
+    }
+}
+
+TEST_F(ZeroTableRoundTrip, OpenOfAFileThatHoldsNoTableKeepsTheRowsAndSendsNothing) {
+    HoldPackets(1);
+    Connect();
+    const std::string other = folder.Path("other.ini");
+    std::ofstream(other) << "[TEMPRESPOND]\r\nNEG10=5\r\n";
+    const std::string sor = folder.Path("trace.sor");
+    std::ofstream(sor) << std::string("Map\0\xc8\0\x05\0", 7);
+    for (const Editor& editor : Editors()) {
+        auto dlg = editor.make();
+        dlg->Click(editor.read);
+        const CListCtrlEx& list = dlg->m_listZero;
+        const std::string shown = Cell(list, 7, 20);
+        ASSERT_FALSE(shown.empty());
+        for (const std::string& foreign : {other, sor, folder.Path("")}) {
+            SCOPED_TRACE(std::string(editor.name) + " " + foreign);
+            FileChooser chooser;
+            chooser.Answer(foreign);
+            sim.ClearRequests();
+            messages.Clear();
+            dlg->Click(editor.open);
+            EXPECT_EQ(messages.Texts(), std::vector<std::string>{
+                                            "The file is not a table of this editor: " + foreign});
+            EXPECT_EQ(list.GetItemCount(), 32);
+            EXPECT_EQ(Cell(list, 7, 20), shown);
+            EXPECT_EQ(sim.RequestCount(), 0u);
         }
     }
 }
