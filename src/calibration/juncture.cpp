@@ -332,8 +332,10 @@ void CJuncture::ShowGains(const SpliceRespondRecord& rec, int level) {
         while (GetCount(id) > upper + 1) DeleteString(id, GetCount(id) - 1);
         const std::string& code = rec.Field(GainField(level, j));
         const bool listed = code.size() == 1 && code[0] >= '0' && code[0] <= '0' + upper;
-        if (listed || code.empty() || code[0] == '-') {
-            // An empty text selects the first entry, a negative one none.
+        const bool negative = code.size() > 1 && code[0] == '-';
+        if (listed || code.empty() || negative) {
+            // An empty text selects the first entry, a negative one (a save
+            // of a combo without selection) none.
             SetCurSel(id, numtext::Integer(code));
             continue;
         }
