@@ -204,7 +204,9 @@ TEST_F(PacketEditorTest, CellsThatAreNoInterceptsRefuseTranBeforeAnythingIsSent)
     };
     for (const Case c : {Case{3, "12x", "row 4 (1310nm Dead Zone 50ns)"},
                          Case{9, "256", "row 4 (1550nm Dead Zone 50ns)"},
-                         Case{3, "-1", "row 4 (1310nm Dead Zone 50ns)"}}) {
+                         Case{3, "-1", "row 4 (1310nm Dead Zone 50ns)"},
+                         Case{3, "", "row 4 (1310nm Dead Zone 50ns)"},
+                         Case{9, "abc", "row 4 (1550nm Dead Zone 50ns)"}}) {
         const std::string kept = Cell(dlg->m_listDistance, 3, c.col);
         dlg->m_listDistance.SetItemText(3, c.col, c.text);
         messages.Clear();
@@ -215,6 +217,7 @@ TEST_F(PacketEditorTest, CellsThatAreNoInterceptsRefuseTranBeforeAnythingIsSent)
         dlg->m_listDistance.SetItemText(3, c.col, kept);
     }
     EXPECT_TRUE(RequestsOf("3091").empty());
+    EXPECT_TRUE(RequestsOf("3093").empty());
 }
 
 TEST_F(PacketEditorTest, SaveWritesEverySectionAndOpenRestoresTheTextsInAnyOrder) {
