@@ -12,9 +12,11 @@ namespace cellcheck {
 
 namespace {
 
-bool AllOf(std::string_view text, int (*accept)(int)) {
-    return std::all_of(text.begin(), text.end(),
-                       [accept](char c) { return accept(static_cast<unsigned char>(c)) != 0; });
+bool AllDigits(std::string_view text, bool hex) {
+    return std::all_of(text.begin(), text.end(), [hex](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return hex ? std::isxdigit(u) != 0 : std::isdigit(u) != 0;
+    });
 }
 
 bool IsRealText(std::string_view text) {
@@ -47,9 +49,9 @@ bool IsNumberOf(NumberKind kind, std::string_view text) {
     if (text.empty()) return false;
     switch (kind) {
         case NumberKind::Whole:
-            return AllOf(text, isdigit);
+            return AllDigits(text, false);
         case NumberKind::Hex:
-            return AllOf(text, isxdigit);
+            return AllDigits(text, true);
         case NumberKind::Real:
             return IsRealText(text);
     }

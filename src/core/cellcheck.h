@@ -4,7 +4,6 @@
 // cell never does), and a file must hold the editor's own table. A refused
 // cell is named by its row and column in the message every refused request
 // field uses; a refused file by its path.
-#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
