@@ -107,14 +107,17 @@ TEST_F(TerminalTest, NoConnectionOrASilentInstrumentChangesNothing) {
     EXPECT_EQ(messages.Count(), 0u);
 }
 
-TEST_F(TerminalTest, IndexBeyondItsFiveDigitsIsNotSent) {
+TEST_F(TerminalTest, IndexThatIsNoNumberOrBeyondItsFiveDigitsIsNotSent) {
     SetTest("WAVELENGTH", "1310");
     struct Case {
         const char* index;
         bool sent;
     };
+    // Empty or not a number, the index would go out as 00000 or as its
+    // leading digits.
     for (const Case& c : {Case{"10.48576", false}, Case{"-0.1", false}, Case{"1e300", false},
-                          Case{"10.48575", true}}) {
+                          Case{"", false}, Case{"abc", false}, Case{"1,466", false},
+                          Case{"1.466abc", false}, Case{"10.48575", true}}) {
         sim.ClearRequests();
         messages.Clear();
         Run([&](CTerminal& dlg) {
