@@ -7,10 +7,10 @@
 
 #include "app/verdanex.h"
 #include "core/numbertext.h"
-#include "core/writefailure.h"
 #include "platform/text.h"
 #include "settings/pagesystem.h"
 #include "settings/pagetesttables.h"
+#include "settings/sheet.h"
 #include "traceview/waveview.h"
 
 using platform::Ctl;
@@ -323,7 +323,8 @@ void Cpagetest::OnDeltaposWhole(int editId, int lo, int hi) {
 // --- storing -------------------------------------------------------------
 
 void Cpagetest::WriteTestSection() {
-    if (!m_RecordData.WriteTest(m_TestParam)) ReportWriteFailure(m_RecordData.GetIniPath());
+    if (!m_RecordData.WriteTest(m_TestParam))
+        ReportPageStoreFailure(*this, m_RecordData.GetIniPath());
 }
 
 void Cpagetest::StoreControls() {

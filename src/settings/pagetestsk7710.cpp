@@ -8,10 +8,10 @@
 #include "app/verdanex.h"
 #include "core/models.h"
 #include "core/numbertext.h"
-#include "core/writefailure.h"
 #include "events/limitfields.h"
 #include "platform/text.h"
 #include "settings/pagetestsk7710tables.h"
+#include "settings/sheet.h"
 #include "traceview/waveview.h"
 
 using namespace pagetestsk7710;
@@ -443,7 +443,8 @@ void CPagetestSK7710::OnDeltaposAcqTime() {
 }
 
 void CPagetestSK7710::WriteTestSection() {
-    if (!m_RecordData.WriteTest(m_TestParam)) ReportWriteFailure(m_RecordData.GetIniPath());
+    if (!m_RecordData.WriteTest(m_TestParam))
+        ReportPageStoreFailure(*this, m_RecordData.GetIniPath());
 }
 
 void CPagetestSK7710::StoreCommonFields(bool acqInEdit) {
