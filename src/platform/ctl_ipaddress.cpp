@@ -58,7 +58,10 @@ protected:
     void contextMenuEvent(QContextMenuEvent* e) override {
         std::unique_ptr<QMenu> menu(createStandardContextMenu());
         for (QAction* action : menu->actions()) {
-            if (action->objectName() != QLatin1String("edit-paste")) continue;
+            // The standard menu's paste, by its name or by its text.
+            if (action->objectName() != QLatin1String("edit-paste") &&
+                action->text().section('\t', 0, 0) != QLineEdit::tr("&Paste"))
+                continue;
             action->disconnect();
             connect(action, &QAction::triggered, this, [this] {
                 const QString text = ClipboardText();

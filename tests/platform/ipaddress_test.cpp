@@ -2,8 +2,13 @@
 // the user does, change reports, and sizing a window by its outer rectangle.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <string>
@@ -186,6 +191,27 @@ TEST(IpAddressControl, APastedDottedAddressFillsAllFourFields) {
     QGuiApplication::clipboard()->setText("77");
     PressKey(t.window, 'v', Qt::ControlModifier);
     EXPECT_EQ(t.dlg.ItemText(10), "77.168.1.49");
+    // The field's context menu pastes the same way.
+    t.Start("192.168.1.49");
+    QGuiApplication::clipboard()->setText("10.20.30.40");
+    QWidget* field = QApplication::focusWidget();
+    ASSERT_NE(field, nullptr);
+    bool pasted = false;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions())
+            if (action->text().section('\t', 0, 0) == QLineEdit::tr("&Paste")) {
+                action->trigger();
+                pasted = true;
+            }
+        menu->close();
+    });
+    QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(2, 2),
+                                field->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(field, &menuEvent);
+    EXPECT_TRUE(pasted);
+    EXPECT_EQ(t.dlg.ItemText(10), "10.20.30.40");
 }
 
 TEST(IpAddressControl, DottedTextsAreReadByTheirLeadingDigits) {
