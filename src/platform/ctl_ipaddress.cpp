@@ -76,7 +76,10 @@ protected:
 
     void focusOutEvent(QFocusEvent* e) override {
         QLineEdit::focusOutEvent(e);
-        m_owner->EndField(m_index);
+        // Another window taking the focus (a message box, the dialog going
+        // away, a context menu) is no leaving of the field.
+        if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
+            m_owner->EndField(m_index);
     }
 
 private:
