@@ -93,6 +93,11 @@ TEST(IpAddressControl, LeavingAFieldRefusesAValueBelowItsRange) {
     dlg.SetAddress(10, 0, 0, 0, 0);  // the program's values stay as set
     EXPECT_EQ(dlg.GetAddress(10)[0], 0);
     EXPECT_EQ(messages.Count(), 0u);
+    // Another window taking the focus leaves the field as it is.
+    QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(first, &away);
+    EXPECT_EQ(dlg.GetAddress(10)[0], 0);
+    EXPECT_EQ(messages.Count(), 0u);
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(first, &out);
     EXPECT_EQ(dlg.GetAddress(10)[0], 1);
