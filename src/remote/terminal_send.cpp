@@ -21,6 +21,15 @@ void CTerminal::OnSend() {
         }
         if (!wire::HexFits("Refractive Index", m_nIndexValue, 5)) return;
     }
+    if (selected == kWriteNetworkEntry) {
+        // A box with an empty field would compose a short, malformed network
+        // text that the instrument would take as its new address.
+        if (!CarriesWholeNetwork(request)) {
+            wire::ShowRefusedField(IncompleteNetworkBox(ItemText(IDC_IP_ADDRESS),
+                                                        ItemText(IDC_GATEWAY), ItemText(IDC_MASK)));
+            return;
+        }
+    }
 
     std::string answer;
     if (!SendCommandText(request, COMMAND_TIMEOUT_MS, &answer)) return;
