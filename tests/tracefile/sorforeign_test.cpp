@@ -113,8 +113,9 @@ TEST_F(SorForeignTest, AnEventAddedOnCleanFibreOfSuchAFileReadsNoLoss) {
 }
 
 // Stored wavelengths of 10,000 and more are 0.1 nm: shown and judged in whole
-// nm. A wavelength or pulse width without an index, and a fibre ID that is no
-// plain number, are saved as they were read.
+// nm, and saved in the unit they were read in (the nominal wavelength too). A
+// pulse width without an index, and a fibre ID that is no plain number, are
+// saved as they were read.
 TEST_F(SorForeignTest, WavelengthPulseWidthAndFiberIdAreShownAndSavedAsRead) {
     struct Case {
         uint16_t stored;
@@ -127,10 +128,10 @@ TEST_F(SorForeignTest, WavelengthPulseWidthAndFiberIdAreShownAndSavedAsRead) {
         uint16_t savedPulse;
         std::string savedFiberId;
     } cases[] = {
-        {13100, 1000, "7", "1310nm", 0, 1310, 1310, 1000, "7"},
-        {15500, 30, "Fiber8", "1550nm", 1, 1550, 1550, 30, "Fiber8"},
-        {15486, 10, "008", "1549nm", 0, 15486, 1549, 10, "008"},
-        {16250, 3000, "12", "1625nm", 0, 16250, 1625, 3000, "12"},
+        {13100, 1000, "7", "1310nm", 0, 13100, 13100, 1000, "7"},
+        {15500, 30, "Fiber8", "1550nm", 1, 15500, 15500, 30, "Fiber8"},
+        {15486, 10, "008", "1549nm", 0, 15486, 15486, 10, "008"},
+        {16250, 3000, "12", "1625nm", 0, 16250, 16250, 3000, "12"},
         {1625, 275, "", "1625nm", 0, 1625, 1625, 275, ""},
         {1550, 20000, "3", "1550nm", 1, 1550, 1550, 20000, "3"},
     };
@@ -223,7 +224,10 @@ TEST_F(SorForeignTest, ChecksumMismatchShowsTheTraceAndSaysSo) {
         messages.Clear();
         theApp.m_nLanguage = lang;
         EXPECT_EQ(Read(bytes), 1);
-        EXPECT_EQ(messages.Texts(), std::vector<std::string>{texts[lang]});
+        // The message names the file: with several files opened at once
+        // the user sees which one it is about.
+        EXPECT_EQ(messages.Texts(),
+                  std::vector<std::string>{texts[lang] + (" " + folder.Path("t.sor"))});
         EXPECT_EQ(Slot().nPointCount, 100);
     }
     // A file that cannot be shown says only that.
@@ -237,8 +241,8 @@ TEST_F(SorForeignTest, ChecksumMismatchShowsTheTraceAndSaysSo) {
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{kCannotOpen});
 }
 
-// A file far larger than any SOR file is refused by its size: it is never
-// read into memory, and the slot keeps its length.
+// A file far larger than any SOR file is refused by its size, with a message
+// that says so: it is never read into memory, and the slot keeps its length.
 TEST_F(SorForeignTest, AFileFarLargerThanTheLimitIsRefusedUnread) {
     const std::string path = Save("huge.sor", BuildSor(StandardBlocks(SorSpec())));
     std::filesystem::resize_file(path, 64u << 20);  // sparse: nothing is written
@@ -247,7 +251,7 @@ TEST_F(SorForeignTest, AFileFarLargerThanTheLimitIsRefusedUnread) {
     EXPECT_EQ(sor.CheckSorFile(path), 0);
     EXPECT_EQ(ReadSor(path), 0);
     EXPECT_EQ(ReadSor(path, SorReadMode::Report), 0);
-    EXPECT_EQ(messages.Texts(), (std::vector<std::string>{kCannotOpen, kCannotOpen, kCannotOpen}));
+    EXPECT_EQ(messages.Texts(), (std::vector<std::string>{kTooLarge, kTooLarge, kTooLarge}));
     EXPECT_LT(g_SorReadBuffer.capacity(), SOR_READ_BUFFER_SIZE);
     EXPECT_EQ(Slot().nFileLength, 123);
     EXPECT_EQ(Slot().nPointCount, 0);
