@@ -175,7 +175,14 @@ CSorFile::LoadResult CSorFile::LoadImage(const std::string& path) {
     }
     g_SorReadBuffer.clear();
     // Say so when the program may not read it; a file that is not there, is
-    // empty or is no regular file gets the usual refusal.
+    // empty or is no regular file gets the usual refusal. Only a regular file
+    // is opened to find out (opening a FIFO would wait for a writer).
+    std::error_code statusError;
+    const auto status = std::filesystem::status(path, statusError);
+    if (statusError)
+        return statusError == std::errc::permission_denied ? LoadResult::NoPermission
+                                                           : LoadResult::Unreadable;
+    if (!std::filesystem::is_regular_file(status)) return LoadResult::Unreadable;
     errno = 0;
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (f) {

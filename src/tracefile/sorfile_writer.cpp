@@ -1,6 +1,8 @@
 // Writing the current trace slot as a SOR file: Map, GenParams, SupParams,
 // FxdParams, KeyEvents, DataPts, the program's own OTDRUsrParams and Cksum,
-// built in one buffer and written in one go.
+// built in one buffer and written in one go. A trace read from another
+// maker's file is written with the standard blocks alone, keeping what that
+// file gave and the program does not measure.
 #include <algorithm>
 #include <climits>
 #include <cmath>

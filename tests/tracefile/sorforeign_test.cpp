@@ -4,6 +4,7 @@
 // spacing that does not divide evenly; all of it on screen and through a save.
 // Also the checksum of another convention and a file far too large to be one.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <filesystem>
@@ -477,7 +478,13 @@ TEST_F(SorForeignTest, TheFilesOwnFibreEndIsTheFibreEnd) {
 
 // Refusals say why, in each language: a file of the format's first issue, and
 // a file the program may not read (not testable as root, who reads anything).
+// A FIFO is no file to read: refused at once, never waited on.
 TEST_F(SorForeignTest, RefusalsSayWhy) {
+    const std::string fifo = folder.Path("fifo.sor");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(ReadSor(fifo), 0);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{kCannotOpen});
+
     Bytes v1;  // Map without an ID: revision 1.00, size, two blocks
     v1.u16(100).u32(24).u16(2).text("GenParams").u16(100).u32(30).zeros(30);
     const std::string older = Save("old.sor", v1.v);
