@@ -476,10 +476,9 @@ TEST_F(SorForeignTest, TheFilesOwnFibreEndIsTheFibreEnd) {
     }
 }
 
-// Refusals say why, in each language: a file of the format's first issue, and
-// a file the program may not read (not testable as root, who reads anything).
-// A FIFO is no file to read: refused at once, never waited on.
-TEST_F(SorForeignTest, RefusalsSayWhy) {
+// Refusals say why, in each language: a file of the format's first issue is
+// refused as such. A FIFO is no file to read: refused at once, never waited on.
+TEST_F(SorForeignTest, AFileOfTheOlderFormatSaysSo) {
     const std::string fifo = folder.Path("fifo.sor");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_EQ(ReadSor(fifo), 0);
@@ -488,29 +487,32 @@ TEST_F(SorForeignTest, RefusalsSayWhy) {
     Bytes v1;  // Map without an ID: revision 1.00, size, two blocks
     v1.u16(100).u32(24).u16(2).text("GenParams").u16(100).u32(30).zeros(30);
     const std::string older = Save("old.sor", v1.v);
-    const std::string locked = Save("locked.sor", BuildSor(StandardBlocks(SorSpec())));
-    std::filesystem::permissions(locked, std::filesystem::perms::none);
-    const bool root = std::ifstream(locked).good();
-    const char* olderTexts[] = {
+    const char* texts[] = {
         "This SOR file is of the older format 1.x, which the program does not read.",
         "该SOR文件为旧格式1.x，本程序不能读取。",
         "Этот файл SOR в старом формате 1.x, программа его не читает."};
-    const char* lockedTexts[] = {"The file cannot be read: permission denied.",
-                                 "无法读取文件：没有权限。",
-                                 "Невозможно прочитать файл: нет доступа."};
     for (int lang = 0; lang < 3; ++lang) {
         theApp.m_nLanguage = lang;
         messages.Clear();
         EXPECT_EQ(ReadSor(older), 0);
         EXPECT_EQ(sor.CheckSorFile(older), 0);
-        EXPECT_EQ(messages.Texts(), (std::vector<std::string>{olderTexts[lang], olderTexts[lang]}));
-        if (root) continue;
+        EXPECT_EQ(messages.Texts(), (std::vector<std::string>{texts[lang], texts[lang]}));
+    }
+}
+
+// A file the program may not read says so, in each language (root reads
+// anything, so this needs another user).
+TEST_F(SorForeignTest, AFileThatMayNotBeReadSaysSo) {
+    const std::string locked = Save("locked.sor", BuildSor(StandardBlocks(SorSpec())));
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    if (std::ifstream(locked).good()) GTEST_SKIP() << "this user may read any file";
+    const char* texts[] = {"The file cannot be read: permission denied.",
+                           "无法读取文件：没有权限。", "Невозможно прочитать файл: нет доступа."};
+    for (int lang = 0; lang < 3; ++lang) {
+        theApp.m_nLanguage = lang;
         messages.Clear();
         EXPECT_EQ(ReadSor(locked, SorReadMode::Report), 0);
         EXPECT_EQ(sor.CheckSorFile(locked), 0);
-        EXPECT_EQ(messages.Texts(),
-                  (std::vector<std::string>{lockedTexts[lang], lockedTexts[lang]}));
+        EXPECT_EQ(messages.Texts(), (std::vector<std::string>{texts[lang], texts[lang]}));
     }
-    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
-    if (root) GTEST_SKIP() << "the permission case needs a user who can be refused";
 }
