@@ -536,8 +536,11 @@ void CSorFile::DeriveEvents(SorReadMode mode, double fileRate, SorTexts& texts) 
             ev.fSection = 0.0f;
             ev.fTotalLoss = 0.0f;
         }
-        // Every event's loss is the file's, the last one's too.
-        ev.fSpliceLoss = static_cast<float>(key.nLoss / 1000.0);
+        // The family's files carry no loss of the fibre end at their last
+        // event: it is none (nothing of the slot's earlier file stays).
+        // Another maker's last event has the loss its file gives.
+        const bool lossGiven = i != count - 1 || !m_bOwnBlockThisFile;
+        ev.fSpliceLoss = lossGiven ? static_cast<float>(key.nLoss / 1000.0) : 0.0f;
         ev.fSlope = static_cast<float>(key.nAttenuation / 1000.0);
         ev.fReflectance = static_cast<float>(key.nReflectance / 1000.0);
         ev.bShown = 1;

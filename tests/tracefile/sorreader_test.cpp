@@ -396,7 +396,8 @@ TEST_F(SorReaderTest, ReportReadBuildsTheEventRows) {
     EXPECT_EQ(rows[1][7], "");       // non-reflective: no reflectance
     EXPECT_EQ(rows[2][6], "-2.000");
     EXPECT_EQ(rows[3][1], "Fiber End");
-    EXPECT_EQ(rows[3][4], "0.011");  // the last event's loss as the file gives it
+    // The family's last event carries no loss: none, whatever the slot held.
+    EXPECT_EQ(rows[3][4], "0.000");
     EXPECT_EQ(rows[3][6], "2.000");
     EXPECT_EQ(rows[3][7], "-14.00");
     EXPECT_EQ(Slot().strWavelength, "1310nm");
