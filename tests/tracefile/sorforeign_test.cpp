@@ -476,9 +476,10 @@ TEST_F(SorForeignTest, TheFilesOwnFibreEndIsTheFibreEnd) {
     }
 }
 
-// Refusals say why, in each language: a file of the format's first issue is
-// refused as such. A FIFO is no file to read: refused at once, never waited on.
-TEST_F(SorForeignTest, AFileOfTheOlderFormatSaysSo) {
+// Refusals say why, in each language: a file of the format's first issue, and
+// one over the size limit. A FIFO is no file to read: refused at once, never
+// waited on.
+TEST_F(SorForeignTest, RefusalsSayWhyInEachLanguage) {
     const std::string fifo = folder.Path("fifo.sor");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_EQ(ReadSor(fifo), 0);
@@ -491,12 +492,20 @@ TEST_F(SorForeignTest, AFileOfTheOlderFormatSaysSo) {
         "This SOR file is of the older format 1.x, which the program does not read.",
         "该SOR文件为旧格式1.x，本程序不能读取。",
         "Этот файл SOR в старом формате 1.x, программа его не читает."};
+    const std::string huge = Save("huge.sor", BuildSor(StandardBlocks(SorSpec())));
+    std::filesystem::resize_file(huge, SOR_READ_BUFFER_SIZE + 1);
+    const char* hugeTexts[] = {
+        "The file is too large to open (more than 65,535 points or 1,200,000 bytes).",
+        "文件过大，无法打开（超过65535个点或1200000字节）。",
+        "Файл слишком велик для открытия (более 65 535 точек или 1 200 000 байт)."};
     for (int lang = 0; lang < 3; ++lang) {
         theApp.m_nLanguage = lang;
         messages.Clear();
         EXPECT_EQ(ReadSor(older), 0);
         EXPECT_EQ(sor.CheckSorFile(older), 0);
-        EXPECT_EQ(messages.Texts(), (std::vector<std::string>{texts[lang], texts[lang]}));
+        EXPECT_EQ(ReadSor(huge), 0);
+        EXPECT_EQ(messages.Texts(),
+                  (std::vector<std::string>{texts[lang], texts[lang], hugeTexts[lang]}));
     }
 }
 
