@@ -608,7 +608,7 @@ void CSorFile::KeepFileValues() {
     kept.wLossThreshold = fxd.wLossThreshold;
     kept.wReflectanceThreshold = fxd.wReflectanceThreshold;
     kept.wEndThreshold = fxd.wEndThreshold;
-    if (count == 0) return;
+    if (!slot.bHasEvents) return;
     kept.nEndToEndLoss = keys.nEndToEndLoss;
     kept.nEndToEndMarkers = keys.nEndToEndMarkers;
     kept.wReturnLoss = keys.wReturnLoss;
