@@ -140,10 +140,11 @@ struct TraceInfo {
     std::string strLanguage;  // language text of the newest family's data block
 };
 
-// What a SOR file from another maker gave that the slot's index fields cannot
-// hold, so that saving the trace writes it back as it was read: zero or empty
-// where the indexes (or the fibre number) give the value. Every SOR read sets
-// all of it; a slot filled otherwise starts from empty values.
+// What a SOR file gave that the slot's index fields cannot hold, so that
+// saving the trace writes it back as it was read (zero or empty where the
+// indexes or the fibre number give the value), and the fibre end the file
+// marks. Every SOR read sets all of it; a slot filled otherwise starts from
+// empty values.
 struct TraceFileValues {
     uint16_t wWavelength = 0;  // actual wavelength as stored (nm, or 0.1 nm from 10,000 on)
     uint16_t wPulseWidth = 0;  // ns
@@ -152,8 +153,8 @@ struct TraceFileValues {
     // the slot's rate and sample step are still the ones derived from it.
     uint32_t dwDataSpacing = 0;
 
-    // The sample of the event the file marks as the end of fibre; -1 when it
-    // marks none. The automatic fibre end takes this event.
+    // The sample of the event the file marks as the end of fibre where that
+    // is not its last event; -1 otherwise. The automatic fibre end takes it.
     int nFileEndPoint = -1;
 
     // The rest is kept only for a file without a block of the family's own:
