@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <vector>
 
 // Seven trace slots: 0 for the instrument's trace, 1 to 5 for open SOR files,
 // 6 as the scratch slot of batch printing.
@@ -139,10 +140,11 @@ struct TraceInfo {
     std::string strLanguage;  // language text of the newest family's data block
 };
 
-// What a SOR file from another maker gave that the slot's index fields cannot
-// hold, so that saving the trace writes it back as it was read: zero or empty
-// where the indexes (or the fibre number) give the value. Every SOR read sets
-// all of it; a slot filled otherwise starts from empty values.
+// What a SOR file gave that the slot's index fields cannot hold, so that
+// saving the trace writes it back as it was read (zero or empty where the
+// indexes or the fibre number give the value), and the fibre end the file
+// marks. Every SOR read sets all of it; a slot filled otherwise starts from
+// empty values.
 struct TraceFileValues {
     uint16_t wWavelength = 0;  // actual wavelength as stored (nm, or 0.1 nm from 10,000 on)
     uint16_t wPulseWidth = 0;  // ns
@@ -150,6 +152,51 @@ struct TraceFileValues {
     // Data spacing whose exact quotient gave the sampling rate, written while
     // the slot's rate and sample step are still the ones derived from it.
     uint32_t dwDataSpacing = 0;
+
+    // The sample of the event the file marks as the end of fibre where that
+    // is not its last event; -1 otherwise. The automatic fibre end takes it.
+    int nFileEndPoint = -1;
+
+    // The rest is kept only for a file without a block of the family's own:
+    // a save writes back what the program does not itself measure.
+    bool bForeign = false;
+    std::string strLanguage;  // two characters
+    std::string strCableCode;
+    uint16_t wNominalWavelength = 0;  // nm
+    int32_t nUserOffset = 0;          // 100 ps
+    int32_t nUserOffsetDistance = 0;
+    std::string strUnits;  // two characters
+    int32_t nAcqOffset = 0;
+    int32_t nAcqOffsetDistance = 0;
+    int32_t nAverages = 0;
+    uint16_t wAveragingTime = 0;
+    int32_t nAcqRange = 0;
+    int32_t nAcqRangeDistance = 0;
+    int32_t nFrontPanelOffset = 0;
+    uint16_t wNoiseFloorLevel = 0;
+    uint16_t wNoiseFloorScale = 0;
+    uint16_t wLossThreshold = 0;
+    uint16_t wReflectanceThreshold = 0;
+    uint16_t wEndThreshold = 0;
+    // KeyEvents summary: end-to-end loss (0.001 dB; 0 when the file gives
+    // none), optical return loss and their marker positions.
+    int32_t nEndToEndLoss = 0;
+    std::array<int32_t, 2> nEndToEndMarkers{};
+    uint16_t wReturnLoss = 0;
+    std::array<int32_t, 2> nReturnLossMarkers{};
+    // Each key event as read: written back for the event still on its sample.
+    struct KeyEvent {
+        int nPoint = 0;                  // the sample the reader placed it on
+        uint32_t dwPropagationTime = 0;  // 100 ps, as stored
+        std::string strCode;             // six characters
+        std::array<int32_t, 5> nMarkers{};
+    };
+    std::vector<KeyEvent> KeyEvents;
+    // 100 ps from the first data point to where event times count from.
+    int64_t EventTimeOrigin() const {
+        const int64_t firstPoint = nAcqOffset != 0 ? nAcqOffset : -int64_t{nFrontPanelOffset};
+        return int64_t{nUserOffset} - firstPoint;
+    }
 };
 
 // One trace.
@@ -197,6 +244,19 @@ struct TraceSlot {
     float fRefractiveIndex = 0.0f;
     TraceFileValues FileValues;
 };
+
+// The event that ends the fibre as the file gave it: the one the file marks
+// as the end where that is not its last event, else the last event. -1 for a
+// slot without events.
+inline int FiberEndIndex(const TraceSlot& slot) {
+    const int count = slot.nEventCount < TRACE_MAX_EVENTS ? slot.nEventCount : TRACE_MAX_EVENTS;
+    if (count <= 0) return -1;
+    const int point = slot.FileValues.nFileEndPoint;
+    if (point >= 0)
+        for (int i = count - 1; i >= 0; --i)
+            if (slot.Events[i].wPoint == point) return i;
+    return count - 1;
+}
 
 // The eighteen report-header texts of one batch-printed trace.
 struct BatchHeaderRecord {

@@ -128,7 +128,9 @@ void ChooseFiberEnd(TraceSlot& slot, const LimitParamRecord& limit, Variant v,
     const bool byValue =
         v == Variant::General ? mode == "VALUE" : (mode == "MANUAL" || mode.empty());
     if (automatic) {
-        MakeFiberEnd(slot.Events[count - 1], 2);
+        // The event the file marks as the end of fibre, where it marks one;
+        // else the last event.
+        MakeFiberEnd(slot.Events[FiberEndIndex(slot)], 2);
         return;
     }
     if (!byValue) return;

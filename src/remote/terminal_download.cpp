@@ -99,6 +99,8 @@ void CTerminal::ReadCurve(int nPackets, int nPoints, double dDistanceKm) {
     std::memcpy(g_TraceSamples[0], samples.data(), samples.size() * sizeof(double));
     TraceSlot& slot = theApp.m_TraceSlot[0];
     slot.nPointCount = nPoints;
+    // The instrument's trace keeps nothing of a file the slot held before.
+    slot.FileValues = TraceFileValues{};
     slot.dTraceLength = dDistanceKm;
     slot.Params.dFullXEnd = dDistanceKm;
     slot.Params.dFullXStart = 0.0;

@@ -127,6 +127,13 @@ public:
     void Zeros(size_t n) { out_.insert(out_.end(), n, 0); }
     // Characters of a fixed field, no NUL.
     void Chars(std::string_view s) { out_.insert(out_.end(), s.begin(), s.end()); }
+    // A text as a fixed field of exactly n bytes in code page 936: cut, or
+    // filled with NULs (a field read with fewer characters ended at a NUL).
+    void FixedChars(std::string_view utf8, size_t n) {
+        std::string bytes = platform::ToAnsi(utf8);
+        bytes.resize(n, '\0');
+        Chars(bytes);
+    }
     // An ASCII text and its NUL.
     void Id(std::string_view s) {
         Chars(s);

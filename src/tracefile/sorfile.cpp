@@ -5,8 +5,10 @@
 #include "tracefile/sorfile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 
@@ -34,6 +36,17 @@ constexpr LangTexts kChecksumText{
     "The checksum of this file does not match. The trace is shown as read.",
     "文件校验和不符，按读取内容显示曲线。",
     "Контрольная сумма файла не совпадает. Рефлектограмма показана как прочитана."};
+constexpr LangTexts kTooLargeText{
+    "The file is too large to open (more than 65,535 points or 1,200,000 bytes).",
+    "文件过大，无法打开（超过65535个点或1200000字节）。",
+    "Файл слишком велик для открытия (более 65 535 точек или 1 200 000 байт)."};
+constexpr LangTexts kNoPermissionText{"The file cannot be read: permission denied.",
+                                      "无法读取文件：没有权限。",
+                                      "Невозможно прочитать файл: нет доступа."};
+constexpr LangTexts kOlderFormatText{
+    "This SOR file is of the older format 1.x, which the program does not read.",
+    "该SOR文件为旧格式1.x，本程序不能读取。",
+    "Этот файл SOR в старом формате 1.x, программа его не читает."};
 
 // Range in 0.1 m by range index, for files whose own block gives none.
 constexpr int kRangeByIndex[10] = {3000,   20000,  50000,   100000,  200000,
@@ -65,6 +78,32 @@ bool IsPulseWidthOfTable(int ns) {
     return false;
 }
 
+// A file of the format's first issue: its Map has no ID and begins with a
+// revision of 1.xx (100 to 199), the block size, the block count and the
+// first entry's name.
+bool IsOlderFormat(const std::vector<uint8_t>& image) {
+    SorByteReader r(image.data(), image.size(), 0);
+    const uint16_t revision = r.U16();
+    const uint32_t size = r.U32();
+    const uint16_t count = r.U16();
+    if (!r.Ok() || revision < 100 || revision > 199) return false;
+    if (size < 8 || size > image.size() || count < 1) return false;
+    if (count == 1) return true;
+    const std::string_view name = r.RawText();
+    if (!r.Ok() || name.empty() || r.Pos() > size) return false;
+    return std::all_of(name.begin(), name.end(), [](char c) { return c > ' ' && c < 127; });
+}
+
+// The event type an event code gives: 3 fibre end ("E" as the mode), 1
+// reflective (class "1", or "2" saturated reflective), 2 non-reflective
+// (class "0"); -1 for a code that says none of these.
+int TypeOfCode(const std::string& code) {
+    if (code.size() > 1 && code[1] == 'E') return 3;
+    if (!code.empty() && (code[0] == '1' || code[0] == '2')) return 1;
+    if (!code.empty() && code[0] == '0') return 2;
+    return -1;
+}
+
 std::string RangeText(int nRange) {
     if (nRange == -1) return LangText(kDeadZoneText, Language());
     const int m = nRange / 10;
@@ -90,8 +129,23 @@ uint16_t CSorFile::SorCrc16(const uint8_t* data, uint32_t length) {
     return ::SorCrc16(data, length);
 }
 
-void CSorFile::ShowChecksumMismatch() {
-    LangMessageBox(kChecksumText);
+void CSorFile::ShowChecksumMismatch(const std::string& path) {
+    LangMessageBox(kChecksumText, " " + path);
+}
+
+void CSorFile::ShowTooLarge() {
+    LangMessageBox(kTooLargeText);
+}
+
+void CSorFile::ShowRefusal(LoadResult why) {
+    if (why == LoadResult::TooLarge)
+        ShowTooLarge();
+    else if (why == LoadResult::NoPermission)
+        LangMessageBox(kNoPermissionText);
+    else if (IsOlderFormat(g_SorReadBuffer))
+        LangMessageBox(kOlderFormatText);
+    else
+        ShowSorFailure();
 }
 
 void CSorFile::ShowSorFailure() {
@@ -107,31 +161,56 @@ TraceSlot& CSorFile::CurSlot() {
     return theApp.CurrentSlot();
 }
 
-int CSorFile::LoadImage(const std::string& path) {
+CSorFile::LoadResult CSorFile::LoadImage(const std::string& path) {
     g_SorReadBuffer.clear();
     // A file larger than any SOR file is refused by its size alone: it is
     // never read into memory.
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
-    if (!ec && size > SOR_READ_BUFFER_SIZE) return 0;
-    return theApp.m_Command.LoadWholeFile(path, g_SorReadBuffer);
+    if (!ec && size > SOR_READ_BUFFER_SIZE) return LoadResult::TooLarge;
+    if (theApp.m_Command.LoadWholeFile(path, g_SorReadBuffer)) {
+        if (g_SorReadBuffer.size() <= SOR_READ_BUFFER_SIZE) return LoadResult::Loaded;
+        g_SorReadBuffer.clear();  // it grew after its size was taken
+        return LoadResult::TooLarge;
+    }
+    g_SorReadBuffer.clear();
+    // Say so when the program may not read it; a file that is not there, is
+    // empty or is no regular file gets the usual refusal. Only a regular file
+    // is opened to find out (opening a FIFO would wait for a writer).
+    std::error_code statusError;
+    const auto status = std::filesystem::status(path, statusError);
+    if (statusError)
+        return statusError == std::errc::permission_denied ? LoadResult::NoPermission
+                                                           : LoadResult::Unreadable;
+    if (!std::filesystem::is_regular_file(status)) return LoadResult::Unreadable;
+    errno = 0;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f) {
+        std::fclose(f);
+        return LoadResult::Unreadable;
+    }
+    return errno == EACCES ? LoadResult::NoPermission : LoadResult::Unreadable;
 }
 
-int CSorFile::CheckSorFile(const std::string& path) {
-    // The image is emptied first so that a file that cannot be read is never
-    // judged by the bytes of an earlier one.
-    if (!LoadImage(path) || g_SorReadBuffer.size() > SOR_READ_BUFFER_SIZE) {
-        ShowSorFailure();
+int CSorFile::CheckFirstBlock(LoadResult loaded) {
+    if (loaded != LoadResult::Loaded) {
+        ShowRefusal(loaded);
         return 0;
     }
     SorByteReader r(g_SorReadBuffer.data(), g_SorReadBuffer.size(), 0);
     const std::string_view id = r.RawText();
     m_Blocks.MapBlock.strId = platform::FromAnsi(id);
     if (!r.Ok() || id != "Map") {
-        ShowSorFailure();
+        ShowRefusal(loaded);
         return 0;
     }
     return 1;
+}
+
+int CSorFile::CheckSorFile(const std::string& path) {
+    // The image is emptied first so that a file that cannot be read is never
+    // judged by the bytes of an earlier one.
+    return CheckFirstBlock(LoadImage(path));
 }
 
 SorRead CSorFile::ReadSorFile(const std::string& path, SorReadMode mode) {
@@ -139,9 +218,13 @@ SorRead CSorFile::ReadSorFile(const std::string& path, SorReadMode mode) {
         m_Blocks.Reset();
         CurSlot().bHasEvents = 0;
     }
-    // A file that cannot be read leaves an empty image, which the first-block
-    // check refuses: no earlier file is ever shown under this path.
-    LoadImage(path);
+    // A file that cannot be read leaves an empty image: no earlier file is
+    // ever shown under this path.
+    const LoadResult loaded = LoadImage(path);
+    if (loaded != LoadResult::Loaded) {
+        ShowRefusal(loaded);
+        return SorRead{};
+    }
     return ReadSorImage(path, mode);
 }
 
@@ -156,19 +239,13 @@ SorRead CSorFile::ReadSorImage(const std::string& path, SorReadMode mode) {
     m_bChecksumMismatch = false;
     const size_t length = g_SorReadBuffer.size();
     if (length > SOR_READ_BUFFER_SIZE) {
-        ShowSorFailure();
+        ShowTooLarge();
         return read;
     }
     uint16_t crc = 0;
     if (length > 2) crc = SorCrc16(g_SorReadBuffer.data(), static_cast<uint32_t>(length - 2));
 
-    SorByteReader r(g_SorReadBuffer.data(), length, 0);
-    const std::string_view id = r.RawText();
-    m_Blocks.MapBlock.strId = platform::FromAnsi(id);
-    if (!r.Ok() || id != "Map") {
-        ShowSorFailure();
-        return read;
-    }
+    if (!CheckFirstBlock(LoadResult::Loaded)) return read;
 
     if (mode == SorReadMode::View) {
         slot.bKmUnit = 0;
@@ -195,7 +272,7 @@ SorRead CSorFile::ReadSorImage(const std::string& path, SorReadMode mode) {
     DeriveSlot(path, mode, read);
     // Said only of a trace that is shown; a file that cannot be shown got
     // the failure message.
-    if (m_bChecksumMismatch) ShowChecksumMismatch();
+    if (m_bChecksumMismatch) ShowChecksumMismatch(path);
     read.status = SorReadStatus::Read;
     return read;
 }
@@ -329,7 +406,9 @@ void CSorFile::DeriveSlot(const std::string& path, SorReadMode mode, SorRead& re
     slot.strWavelength = platform::Format("%dnm", wavelength);
     if (wavelength == 1310) params.byWavelength = 0;
     if (wavelength == 1550) params.byWavelength = 1;
-    if (wavelength != 1310 && wavelength != 1550) kept.wWavelength = fxd.wActualWavelength;
+    // A file of another maker keeps its wavelength in the unit it was stored in.
+    if ((wavelength != 1310 && wavelength != 1550) || !m_bOwnBlockThisFile)
+        kept.wWavelength = fxd.wActualWavelength;
 
     // 4. Pulse width.
     const int pulse = fxd.wPulseWidths[0];
@@ -369,8 +448,9 @@ void CSorFile::DeriveSlot(const std::string& path, SorReadMode mode, SorRead& re
     read.dFileSamplingRate = rate;
     slot.fSamplingRate = static_cast<float>(read.dFileSamplingRate / params.nSampleStep);
 
-    // 8. Events.
+    // 8. Events, and what the file gave of them beyond the slot's fields.
     DeriveEvents(mode, rate, read.texts);
+    KeepFileValues();
 
     // 9. Counts.
     const SorDataPts& data = m_Blocks.DataPts;
@@ -421,6 +501,15 @@ void CSorFile::DeriveEvents(SorReadMode mode, double fileRate, SorTexts& texts) 
     const int count = keys.wEventCount;  // at most SOR_MAX_KEY_EVENTS
     const double metresPerUnit =
         kLightSpeed * params.fDistanceFactor / params.dRefractiveIndex[params.byWavelength] / 100.0;
+    // Another maker's event times count from the user offset (the end of a
+    // launch cable, say), the trace from its first data point.
+    TraceFileValues origin;
+    if (!m_bOwnBlockThisFile) {
+        origin.nUserOffset = m_Blocks.GenParams.nUserOffset;
+        origin.nAcqOffset = m_Blocks.FxdParams.nAcqOffset;
+        origin.nFrontPanelOffset = m_Blocks.FxdParams.nFrontPanelOffset;
+    }
+    const int64_t timeOrigin = origin.EventTimeOrigin();
     const int lang = Language();
     if (report) texts.ReportRows.reserve(count);
     for (int i = 0; i < count; ++i) {
@@ -428,32 +517,30 @@ void CSorFile::DeriveEvents(SorReadMode mode, double fileRate, SorTexts& texts) 
         TraceEvent& ev = slot.Events[i];
         ev.nIndex = i;
         const std::string& code = key.strCode;
-        int typeText = -1;  // row text: 0 fibre end, 1 reflective, 2 non-reflective
-        if (code.size() > 1 && code[1] == 'E') {
-            ev.byType = 3;
-            typeText = 0;
-        } else if (!code.empty() && code[0] == '1') {
-            ev.byType = 1;
-            typeText = 1;
-        } else if (!code.empty() && code[0] == '0') {
-            ev.byType = 2;
-            typeText = 2;
-        }
+        // A code that names no type (another class than 0, 1 and 2) is taken
+        // as non-reflective: nothing of the slot's earlier file stays.
+        const int codeType = TypeOfCode(code);
+        ev.byType = static_cast<uint8_t>(codeType < 0 ? 2 : codeType);
+        // Row text: 0 fibre end, 1 reflective, 2 non-reflective.
+        const int typeText = ev.byType == 3 ? 0 : ev.byType;
         ev.byOrigType = ev.byType;
-        ev.dDistance = key.dwPropagationTime * metresPerUnit;
+        const double time = static_cast<double>(key.dwPropagationTime + timeOrigin);
+        ev.dDistance = time * metresPerUnit;
         if (!m_bOwnPositionsThisFile) {
             // No own block placed the events: their samples follow from their
             // times (5000 x 100 ps per sample at 1 MHz), and nothing of the
             // slot's earlier file stays in them.
-            const double point = key.dwPropagationTime * fileRate / 5000.0;
+            const double point = time * fileRate / 5000.0;
             ev.wPoint = static_cast<uint16_t>(std::clamp(std::lround(point), 0L, 65535L));
             ev.wEndPoint = ev.wPoint;
             ev.fSection = 0.0f;
             ev.fTotalLoss = 0.0f;
         }
-        // The last event's loss is the fibre end's, which the file does not
-        // carry meaningfully; the entry keeps what it had.
-        if (i != count - 1) ev.fSpliceLoss = static_cast<float>(key.nLoss / 1000.0);
+        // The family's files carry no loss of the fibre end at their last
+        // event: it is none (nothing of the slot's earlier file stays).
+        // Another maker's last event has the loss its file gives.
+        const bool lossGiven = i != count - 1 || !m_bOwnBlockThisFile;
+        ev.fSpliceLoss = lossGiven ? static_cast<float>(key.nLoss / 1000.0) : 0.0f;
         ev.fSlope = static_cast<float>(key.nAttenuation / 1000.0);
         ev.fReflectance = static_cast<float>(key.nReflectance / 1000.0);
         ev.bShown = 1;
@@ -485,6 +572,58 @@ void CSorFile::DeriveEvents(SorReadMode mode, double fileRate, SorTexts& texts) 
     }
 }
 
+void CSorFile::KeepFileValues() {
+    TraceSlot& slot = CurSlot();
+    TraceFileValues& kept = slot.FileValues;
+    const SorKeyEvents& keys = m_Blocks.KeyEvents;
+    const int count = slot.bHasEvents ? keys.wEventCount : 0;
+    // The file's own fibre end, where it marks one that is not its last event
+    // (the family marks the last, which the automatic rule takes anyway).
+    if (count > 0 && TypeOfCode(keys.Events[count - 1].strCode) != 3) {
+        for (int i = count - 2; i >= 0; --i)
+            if (TypeOfCode(keys.Events[i].strCode) == 3) {
+                kept.nFileEndPoint = slot.Events[i].wPoint;
+                break;
+            }
+    }
+    if (m_bOwnBlockThisFile) return;
+    const SorGenParams& gen = m_Blocks.GenParams;
+    const SorFxdParams& fxd = m_Blocks.FxdParams;
+    kept.bForeign = true;
+    kept.strLanguage = gen.strLanguage;
+    kept.strCableCode = gen.strCableCode;
+    kept.wNominalWavelength = gen.wNominalWavelength;
+    kept.nUserOffset = gen.nUserOffset;
+    kept.nUserOffsetDistance = gen.nUserOffsetDistance;
+    kept.strUnits = fxd.strUnits;
+    kept.nAcqOffset = fxd.nAcqOffset;
+    kept.nAcqOffsetDistance = fxd.nAcqOffsetDistance;
+    kept.nAverages = fxd.nAverages;
+    kept.wAveragingTime = fxd.wAveragingTime;
+    kept.nAcqRange = fxd.nAcqRange;
+    kept.nAcqRangeDistance = fxd.nAcqRangeDistance;
+    kept.nFrontPanelOffset = fxd.nFrontPanelOffset;
+    kept.wNoiseFloorLevel = fxd.wNoiseFloorLevel;
+    kept.wNoiseFloorScale = fxd.wNoiseFloorScale;
+    kept.wLossThreshold = fxd.wLossThreshold;
+    kept.wReflectanceThreshold = fxd.wReflectanceThreshold;
+    kept.wEndThreshold = fxd.wEndThreshold;
+    if (!slot.bHasEvents) return;
+    kept.nEndToEndLoss = keys.nEndToEndLoss;
+    kept.nEndToEndMarkers = keys.nEndToEndMarkers;
+    kept.wReturnLoss = keys.wReturnLoss;
+    kept.nReturnLossMarkers = keys.nReturnLossMarkers;
+    kept.KeyEvents.resize(count);
+    for (int i = 0; i < count; ++i) {
+        const SorKeyEvent& key = keys.Events[i];
+        TraceFileValues::KeyEvent& k = kept.KeyEvents[i];
+        k.nPoint = slot.Events[i].wPoint;
+        k.dwPropagationTime = key.dwPropagationTime;
+        k.strCode = key.strCode;
+        k.nMarkers = key.nMarkers;
+    }
+}
+
 void CSorFile::DeriveShownTexts(SorTexts& texts) {
     const TraceSlot& slot = CurSlot();
     texts.strWavelength = slot.strWavelength;
@@ -496,7 +635,7 @@ void CSorFile::DeriveShownTexts(SorTexts& texts) {
     texts.strXUnit = km ? "km" : "m";
     // Without events there is no fibre end to give a length.
     if (slot.nEventCount > 0) {
-        const double d = slot.Events[slot.nEventCount - 1].dDistance;
+        const double d = slot.Events[FiberEndIndex(slot)].dDistance;
         texts.strTotalLength = platform::Format("%.3f", km ? d / 1000.0 : d) + texts.strXUnit;
     }
 }

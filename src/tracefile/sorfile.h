@@ -100,14 +100,23 @@ public:
 
     // The failure message of the readers, in the current language.
     static void ShowSorFailure();
-    // The message that the stored checksum differs, the trace being shown.
-    static void ShowChecksumMismatch();
+    // The message that the stored checksum differs, the trace being shown;
+    // it ends with the file's path.
+    static void ShowChecksumMismatch(const std::string& path);
+    // A file over the size limit, or with more points than a slot holds.
+    static void ShowTooLarge();
 
 private:
     TraceSlot& CurSlot();
-    // The file into the image; 0 when it cannot be read or is far larger
-    // than any SOR file (then it is not read at all).
-    int LoadImage(const std::string& path);
+    // Why a file did not reach the image.
+    enum class LoadResult { Loaded, Unreadable, TooLarge, NoPermission };
+    // The file into the image; a file over the size limit is never read.
+    LoadResult LoadImage(const std::string& path);
+    // The message for a file that did not reach the image or whose first
+    // block is no Map (a file of the older format says so).
+    static void ShowRefusal(LoadResult why);
+    // 1 when the image begins with the Map; else the refusal message and 0.
+    int CheckFirstBlock(LoadResult loaded);
     void Fail();
     int ParseMap();
     void ReadBlocks(const std::string& path, uint16_t wCrc);
@@ -115,6 +124,7 @@ private:
     void DeriveSlot(const std::string& path, SorReadMode mode, SorRead& read);
     void DeriveEvents(SorReadMode mode, double fileRate, SorTexts& texts);
     void DeriveShownTexts(SorTexts& texts);
+    void KeepFileValues();
 
     // Per read: messages shown, and whether this file's FxdParams and
     // DataPts blocks reached their records.

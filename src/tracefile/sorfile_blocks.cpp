@@ -253,6 +253,8 @@ int CSorFile::ReadDataPts(int nStart, int nSize, SorDataPts& rec) {
     d.dwTotalPoints = r.U32();
     d.wTraceCount = r.U16();
     bool fits = r.Ok() && d.wTraceCount <= SOR_MAX_DATA_TRACES;
+    // More points than a slot holds get a message of their own.
+    bool tooMany = false;
     // The traces are joined in one slot row, so together they must fit it.
     uint32_t sum = 0;
     for (int t = 0; fits && t < d.wTraceCount; ++t) {
@@ -260,6 +262,7 @@ int CSorFile::ReadDataPts(int nStart, int nSize, SorDataPts& rec) {
         tr.dwPoints = r.U32();
         const uint16_t scale = r.U16();
         if (!r.Ok() || tr.dwPoints > static_cast<uint32_t>(SOR_MAX_TRACE_POINTS - sum)) {
+            tooMany = r.Ok();
             fits = false;
             break;
         }
@@ -291,7 +294,12 @@ int CSorFile::ReadDataPts(int nStart, int nSize, SorDataPts& rec) {
     // With several traces the slot takes the block's total as its point count.
     if (fits && d.wTraceCount != 1 && d.dwTotalPoints != sum) fits = false;
     if (!fits) {
-        Fail();
+        if (!tooMany) {
+            Fail();
+        } else {
+            ++m_nFailures;
+            ShowTooLarge();
+        }
         return 0;
     }
     rec = std::move(d);

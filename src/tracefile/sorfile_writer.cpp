@@ -1,6 +1,8 @@
 // Writing the current trace slot as a SOR file: Map, GenParams, SupParams,
 // FxdParams, KeyEvents, DataPts, the program's own OTDRUsrParams and Cksum,
-// built in one buffer and written in one go.
+// built in one buffer and written in one go. A trace read from another
+// maker's file is written with the standard blocks alone, keeping what that
+// file gave and the program does not measure.
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -16,10 +18,12 @@
 
 namespace {
 
-constexpr size_t kMapBytes = 122;
-constexpr int kBlockCount = 8;
-const char* const kBlockNames[kBlockCount - 1] = {
+// The blocks after the Map. A file of another maker is written without the
+// family's own block, so that reading it again keeps what it was read with.
+const std::vector<std::string_view> kFamilyBlocks = {
     "GenParams", "SupParams", "FxdParams", "KeyEvents", "DataPts", "OTDRUsrParams", "Cksum"};
+const std::vector<std::string_view> kForeignBlocks = {"GenParams", "SupParams", "FxdParams",
+                                                      "KeyEvents", "DataPts",   "Cksum"};
 constexpr uint16_t kPulseWidthsNs[12] = {5,   10,   20,   50,   100,   200,
                                          500, 1000, 2000, 5000, 10000, 20000};
 
@@ -37,6 +41,38 @@ uint16_t Low16(double v) {
 }
 uint32_t Low32(double v) {
     return static_cast<uint32_t>(Trunc(v));
+}
+
+// A loss in 0.001 dB, rounded half away from zero: positive values as the
+// file format's (x + 0.0005) x 1000, negative ones its mirror, so that a
+// negative loss read and written again stays what it was.
+uint16_t LossUnits(double v) {
+    return v < 0 ? static_cast<uint16_t>(-Trunc((-v + 0.0005) * 1000)) : Low16((v + 0.0005) * 1000);
+}
+// A reflectance in 0.001 dB: negative values rounded half away from zero,
+// positive ones as the format writes them.
+uint32_t ReflectanceUnits(double v) {
+    return v < 0 ? static_cast<uint32_t>(-Trunc((-v + 0.0005) * 1000)) : Low32(v * 1000);
+}
+
+// Whether an event of the slot is still of the type its code in the file gave:
+// then the code is written back as it was read.
+bool CodeFitsType(const std::string& code, uint8_t type) {
+    if (code.size() != 6) return false;
+    if (code[1] == 'E') return type == 3;
+    if (code[0] == '1' || code[0] == '2') return type == 1;
+    return type == 0 || type == 2;
+}
+
+// The file's event on the sample of a slot event, not yet taken by another.
+const TraceFileValues::KeyEvent* FileEventAt(const TraceFileValues& kept, int point,
+                                             std::vector<bool>& taken) {
+    for (size_t k = 0; k < kept.KeyEvents.size(); ++k)
+        if (!taken[k] && kept.KeyEvents[k].nPoint == point) {
+            taken[k] = true;
+            return &kept.KeyEvents[k];
+        }
+    return nullptr;
 }
 
 // Wavelength in nm of a wavelength index.
@@ -84,30 +120,41 @@ void CSorFile::BuildSorFile() {
     // Values a file from another maker gave that the indexes cannot hold are
     // written back as they were read.
     const TraceFileValues& kept = slot.FileValues;
+    const bool foreign = kept.bForeign;
     const uint16_t actualWavelength =
         kept.wWavelength != 0 ? kept.wWavelength : WavelengthNm(params.byWavelength);
-    const uint16_t nominalWavelength = kept.wWavelength >= 10000
-                                           ? static_cast<uint16_t>((kept.wWavelength + 5) / 10)
-                                           : actualWavelength;
+    uint16_t nominalWavelength = kept.wWavelength >= 10000
+                                     ? static_cast<uint16_t>((kept.wWavelength + 5) / 10)
+                                     : actualWavelength;
+    if (foreign) nominalWavelength = kept.wNominalWavelength;
+    const std::vector<std::string_view>& blockNames = foreign ? kForeignBlocks : kFamilyBlocks;
+    const int blockCount = static_cast<int>(blockNames.size()) + 1;
+    size_t mapBytes = 12;
+    for (std::string_view name : blockNames) mapBytes += name.size() + 1 + 6;
     const bool fiberIdKept =
         !kept.strFiberId.empty() && FiberNumberOf(kept.strFiberId) == info.nFiberNumber;
     const int points = std::clamp(slot.nPointCount, 0, TRACE_MAX_SAMPLES);
 
     std::vector<uint8_t>& buf = g_SorWriteBuffer;
     buf.clear();
-    buf.reserve(kMapBytes + 4096 + 77 * events + 2 * points);
-    buf.resize(kMapBytes);
+    buf.reserve(mapBytes + 4096 + 77 * events + 2 * points);
+    buf.resize(mapBytes);
     SorByteWriter w(buf);
-    uint32_t sizes[kBlockCount] = {kMapBytes};
+    std::vector<uint32_t> sizes(blockCount, 0);
+    sizes[0] = static_cast<uint32_t>(mapBytes);
+    int block = 0;
     size_t begin = w.Size();
-    auto endBlock = [&](int k) {
-        sizes[k] = static_cast<uint32_t>(w.Size() - begin);
+    auto endBlock = [&]() {
+        sizes[++block] = static_cast<uint32_t>(w.Size() - begin);
         begin = w.Size();
     };
 
     // GenParams.
     w.Id("GenParams");
-    w.Chars("CH");
+    if (foreign)
+        w.FixedChars(kept.strLanguage, 2);
+    else
+        w.Chars("CH");
     w.Text(info.strCableId);
     w.Text(fiberIdKept ? kept.strFiberId
                        : platform::Format("%d", static_cast<uint16_t>(info.nFiberNumber)));
@@ -116,14 +163,14 @@ void CSorFile::BuildSorFile() {
     w.U16(nominalWavelength);
     w.Text(info.strOriginLocation);
     w.Text(info.strTerminalLocation);
-    w.U8(0);  // cable code
+    w.Text(foreign ? kept.strCableCode : std::string());
     const std::string& flag = info.strBuildCondition;
     w.Chars(flag == "CC" || flag == "BC" || flag == "RC" || flag == "OT" ? flag : "BC");
-    w.I32(0);  // user offset
-    w.I32(0);  // user offset distance
+    w.I32(kept.nUserOffset);  // 0 but in another maker's file
+    w.I32(kept.nUserOffsetDistance);
     w.Text(info.strOperator);
     w.Text(info.strComment);
-    endBlock(1);
+    endBlock();
 
     // SupParams: the texts of the file read last.
     w.Id("SupParams");
@@ -134,15 +181,19 @@ void CSorFile::BuildSorFile() {
     w.Text(m_Blocks.SupParams.strModuleSerial);
     w.Text(m_Blocks.SupParams.strSoftwareRevision);
     w.Text(m_Blocks.SupParams.strOther);
-    endBlock(2);
+    endBlock();
 
-    // FxdParams.
+    // FxdParams. Another maker's file keeps what the program does not itself
+    // measure; the family's files get the family's values.
     w.Id("FxdParams");
     w.U32(StampOf(slot, instrumentSlot));
-    w.Chars("km");
+    if (foreign)
+        w.FixedChars(kept.strUnits, 2);
+    else
+        w.Chars("km");
     w.U16(actualWavelength);
-    w.I32(0);  // acquisition offset
-    w.I32(0);  // acquisition offset distance
+    w.I32(kept.nAcqOffset);
+    w.I32(kept.nAcqOffsetDistance);
     w.U16(1);  // one pulse width
     if (kept.wPulseWidth != 0)
         w.U16(kept.wPulseWidth);
@@ -162,33 +213,45 @@ void CSorFile::BuildSorFile() {
     // The nearest whole number, so that an index read from a file is written
     // back as it was (1.4675 x 100000 is 146749.99999...).
     w.I32(static_cast<int32_t>(Low32(std::round(refr * 100000.0))));
-    w.U16(800);    // backscatter coefficient
-    w.I32(0);      // number of averages
-    w.U16(0);      // averaging time
-    w.I32(0);      // acquisition range
-    w.I32(0);      // acquisition range distance
-    w.I32(0);      // front panel offset
-    w.U16(65535);  // noise floor level
-    w.U16(1000);   // noise floor scale factor
-    w.U16(0);      // power offset first point
-    w.U16(200);    // loss threshold
-    w.U16(40000);  // reflectance threshold
-    w.U16(3000);   // end-of-fibre threshold
+    w.U16(800);  // backscatter coefficient
+    w.I32(kept.nAverages);
+    w.U16(kept.wAveragingTime);
+    w.I32(kept.nAcqRange);
+    w.I32(kept.nAcqRangeDistance);
+    w.I32(kept.nFrontPanelOffset);
+    w.U16(foreign ? kept.wNoiseFloorLevel : 65535);
+    w.U16(foreign ? kept.wNoiseFloorScale : 1000);
+    w.U16(0);  // power offset first point
+    w.U16(foreign ? kept.wLossThreshold : 200);
+    w.U16(foreign ? kept.wReflectanceThreshold : 40000);
+    w.U16(foreign ? kept.wEndThreshold : 3000);
     w.Chars("ST");
     w.Zeros(16);  // window coordinates
-    endBlock(3);
+    endBlock();
 
     // KeyEvents.
     w.Id("KeyEvents");
     w.U16(static_cast<uint16_t>(events));
+    // Another maker's events keep their times, codes and markers while they
+    // stand on the sample they were read on; its times count from the offsets.
+    std::vector<bool> taken(kept.KeyEvents.size(), false);
+    const int64_t timeOrigin = kept.EventTimeOrigin();
     for (int i = 0; i < events; ++i) {
         const TraceEvent& ev = slot.Events[i];
+        const TraceFileValues::KeyEvent* read =
+            foreign ? FileEventAt(kept, ev.wPoint, taken) : nullptr;
         w.U16(static_cast<uint16_t>(i + 1));
-        const int distanceUnits = instrumentSlot ? ev.wPoint * 500 : ev.wPoint * 500 / step;
-        w.U32(Low32(distanceUnits / (rate / 10.0)));
+        if (read) {
+            w.U32(read->dwPropagationTime);
+        } else {
+            const int distanceUnits = instrumentSlot ? ev.wPoint * 500 : ev.wPoint * 500 / step;
+            const double time = distanceUnits / (rate / 10.0);
+            w.U32(timeOrigin == 0 ? Low32(time)
+                                  : Low32(std::max(0.0, std::round(time - timeOrigin))));
+        }
         w.U16(Low16((ev.fSlope + 0.0005) * 1000));
-        w.U16(Low16((ev.fSpliceLoss + 0.0005) * 1000));
-        w.U32(Low32(ev.fReflectance * 1000));
+        w.U16(LossUnits(ev.fSpliceLoss));
+        w.U32(ReflectanceUnits(ev.fReflectance));
         const char* code = "0F9999";
         if (i == events - 1 || ev.byType == 3)
             code = "2E9999";
@@ -196,12 +259,23 @@ void CSorFile::BuildSorFile() {
             code = "1F9999";
         else if (ev.byType == 4)
             code = "0A9999";
-        w.Chars(code);
+        if (read && CodeFitsType(read->strCode, ev.byType))
+            w.FixedChars(read->strCode, 6);
+        else
+            w.Chars(code);
         w.Chars("LS");
-        w.Zeros(21);  // five marker locations and an empty comment
+        for (int m = 0; m < 5; ++m) w.I32(read ? read->nMarkers[m] : 0);
+        w.U8(0);  // an empty comment
     }
-    w.Zeros(22);  // end-to-end loss and return loss with their markers
-    endBlock(4);
+    // End-to-end loss and return loss with their markers: another maker's as
+    // read, none in the family's files.
+    w.I32(kept.nEndToEndLoss);
+    w.I32(kept.nEndToEndMarkers[0]);
+    w.I32(kept.nEndToEndMarkers[1]);
+    w.U16(kept.wReturnLoss);
+    w.I32(kept.nReturnLossMarkers[0]);
+    w.I32(kept.nReturnLossMarkers[1]);
+    endBlock();
 
     // DataPts: one trace, 0.001 dB steps below 65.535 dB.
     w.Id("DataPts");
@@ -218,57 +292,59 @@ void CSorFile::BuildSorFile() {
         out[2 * i] = static_cast<uint8_t>(v);
         out[2 * i + 1] = static_cast<uint8_t>(v >> 8);
     }
-    endBlock(5);
+    endBlock();
 
-    // OTDRUsrParams.
-    w.Id("OTDRUsrParams");
-    w.Text(slot.strModel);
-    w.U32(Low32(slot.fSamplingRate * 1000000));
-    w.U16(static_cast<uint16_t>(params.nSampleStep));
-    w.I32(params.nFiberStart);
-    w.I32(params.nRange);
-    w.U16(m_Blocks.UsrParams.wCarried1);
-    w.U16(m_Blocks.UsrParams.wCarried2);
-    w.U16(m_Blocks.UsrParams.wCarried3);
-    w.U32(m_Blocks.UsrParams.dwCarried4);
-    w.U16(m_Blocks.UsrParams.wCarried5);
-    w.U16(slot.bDistanceOffsetOn == 1 ? 1 : 2);
-    w.U32(Low32(slot.fDistanceOffset * 10 + 0.5));
-    double loss = 0.0;
-    if (slot.fLossOffset > 0.000001) loss = slot.fLossOffset * 1000 + 0.5;
-    if (slot.fLossOffset < -0.000001) loss = slot.fLossOffset * 1000 - 0.5;
-    w.U32(Low32(loss));
-    w.U16(slot.bLossOffsetOn == 1 ? 1 : 2);
-    w.U16(static_cast<uint16_t>(events));
-    for (int i = 0; i < events; ++i) {
-        const TraceEvent& ev = slot.Events[i];
-        w.U8(ev.byType);
-        w.U8(ev.byOrigType);
-        w.U32(ev.wPoint);
-        w.U32(ev.wEndPoint);
-        w.U32(Low32(ev.fTotalLoss * 1000));
-        w.Zeros(20);
+    // OTDRUsrParams, the family's own block.
+    if (!foreign) {
+        w.Id("OTDRUsrParams");
+        w.Text(slot.strModel);
+        w.U32(Low32(slot.fSamplingRate * 1000000));
+        w.U16(static_cast<uint16_t>(params.nSampleStep));
+        w.I32(params.nFiberStart);
+        w.I32(params.nRange);
+        w.U16(m_Blocks.UsrParams.wCarried1);
+        w.U16(m_Blocks.UsrParams.wCarried2);
+        w.U16(m_Blocks.UsrParams.wCarried3);
+        w.U32(m_Blocks.UsrParams.dwCarried4);
+        w.U16(m_Blocks.UsrParams.wCarried5);
+        w.U16(slot.bDistanceOffsetOn == 1 ? 1 : 2);
+        w.U32(Low32(slot.fDistanceOffset * 10 + 0.5));
+        double loss = 0.0;
+        if (slot.fLossOffset > 0.000001) loss = slot.fLossOffset * 1000 + 0.5;
+        if (slot.fLossOffset < -0.000001) loss = slot.fLossOffset * 1000 - 0.5;
+        w.U32(Low32(loss));
+        w.U16(slot.bLossOffsetOn == 1 ? 1 : 2);
+        w.U16(static_cast<uint16_t>(events));
+        for (int i = 0; i < events; ++i) {
+            const TraceEvent& ev = slot.Events[i];
+            w.U8(ev.byType);
+            w.U8(ev.byOrigType);
+            w.U32(ev.wPoint);
+            w.U32(ev.wEndPoint);
+            w.U32(Low32(ev.fTotalLoss * 1000));
+            w.Zeros(20);
+        }
+        w.Text(info.strCorporation);
+        w.U16(m_Blocks.UsrParams.wCarried6);
+        w.Chars(info.nDirection == 1 ? "EO" : "OE");
+        w.Zeros(1000);
+        endBlock();
     }
-    w.Text(info.strCorporation);
-    w.U16(m_Blocks.UsrParams.wCarried6);
-    w.Chars(info.nDirection == 1 ? "EO" : "OE");
-    w.Zeros(1000);
-    endBlock(6);
 
     // Cksum: its value is the CRC of everything before it.
     w.Id("Cksum");
     w.U16(0);
-    endBlock(7);
+    endBlock();
 
     // The Map, now that every size is known.
     std::vector<uint8_t> map;
     SorByteWriter m(map);
     m.Id("Map");
     m.U16(SOR_REVISION);
-    m.U32(static_cast<uint32_t>(kMapBytes));
-    m.U16(kBlockCount);
-    for (int k = 0; k < kBlockCount - 1; ++k) {
-        m.Id(kBlockNames[k]);
+    m.U32(static_cast<uint32_t>(mapBytes));
+    m.U16(static_cast<uint16_t>(blockCount));
+    for (int k = 0; k < blockCount - 1; ++k) {
+        m.Id(blockNames[k]);
         m.U16(SOR_REVISION);
         m.U32(sizes[k + 1]);
     }

@@ -187,20 +187,27 @@ std::optional<Summary> BuildSummary(const TraceSlot& slot, int lang, int u, Targ
                                     bool multiPerPage) {
     if (slot.bHasEvents != 1 || slot.nShownEventCount <= 0) return std::nullopt;
     if (slot.nEventCount <= 0 || slot.nEventCount > TRACE_MAX_EVENTS) return std::nullopt;
-    const TraceEvent& last = slot.Events[slot.nEventCount - 1];
+    // The fibre ends at the event the file marks as its end (the last one in
+    // the family's files).
+    const TraceEvent& last = slot.Events[FiberEndIndex(slot)];
     const double f = UnitFactor(u);
     const bool offsetOn = slot.bDistanceOffsetOn == 1;
     const double off = slot.fDistanceOffset;
     const double loff = slot.fLossOffset;
     const double d = last.dDistance;
-    const double lossValue = offsetOn ? last.fTotalLoss - loff : last.fTotalLoss;
+    // Another maker's file gives its total loss as the end-to-end loss, where
+    // it gives one; its events carry no total of their own.
+    const TraceFileValues& file = slot.FileValues;
+    const double total = file.bForeign ? file.nEndToEndLoss / 1000.0 : last.fTotalLoss;
+    const double lossValue = offsetOn ? total - loff : total;
     const double km = offsetOn ? d / 1000 - off / 1000 : d / 1000;
     const double lengthValue = offsetOn ? (d / 1000 - off / 1000) * f : d * f / 1000;
 
     const std::string length = lengthValue <= 0 ? kDash2 : Format("%.5f", lengthValue);
     const std::string loss = lossValue <= 0 ? kDash2 : Format("%.2f", lossValue);
+    // Without a total loss there is no average to give either.
     std::string average = kDash3;
-    if (length != kDash2) {
+    if (length != kDash2 && loss != kDash2) {
         const double value = lossValue / km;
         if (!(value < 0)) average = Format("%.3f", value);
     }

@@ -102,6 +102,8 @@ int CWaveView::ReadMeasuredTrace(std::string* pointCount) {
 
     slot.Params.fDistanceFactor = factor;
     slot.nPointCount = count;
+    // The instrument's trace keeps nothing of a file the slot held before.
+    slot.FileValues = TraceFileValues{};
     slot.dTraceLength = kDistanceScale * count * factor / (m_nSampleRate10 * index);
     slot.fSamplingRate = static_cast<float>(m_nSampleRate10 / 10.0);
     std::string unit;

@@ -200,6 +200,9 @@ TEST_F(TerminalCurveTest, AnnouncedCurveFillsSlotZeroAndIsDrawn) {
     SetCurve(curve);
     Script("1250", "1250RCURvepackagesum.0004040000186A0");
     theApp.m_byCurSlot = 2;
+    // Slot 0 held another maker's file: its curve is the instrument's now.
+    theApp.m_TraceSlot[0].FileValues.bForeign = true;
+    theApp.m_TraceSlot[0].FileValues.nFileEndPoint = 7;
     const int screen = view->m_gdiScreen.GetDrawCount();
     const int report = view->m_gdiReport.GetDrawCount();
     Run([&](CTerminal& dlg) {
@@ -220,6 +223,8 @@ TEST_F(TerminalCurveTest, AnnouncedCurveFillsSlotZeroAndIsDrawn) {
     EXPECT_EQ(slot.Params.dFullXStart, 0.0);
     EXPECT_EQ(slot.Params.dFullXEnd, 1.0);
     EXPECT_EQ(slot.Params.nSlotState, 1);
+    EXPECT_FALSE(slot.FileValues.bForeign);
+    EXPECT_EQ(slot.FileValues.nFileEndPoint, -1);
     EXPECT_EQ(view->m_gdiScreen.GetXUnit(), " km");
     EXPECT_EQ(view->m_gdiScreen.GetYUnit(), " dB");
     EXPECT_GT(view->m_gdiScreen.GetDrawCount(), screen);

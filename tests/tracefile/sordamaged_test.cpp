@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <random>
+#include <set>
 
 #include "app/verdanex.h"
 #include "sorfixtures.h"
@@ -406,13 +407,19 @@ TEST_F(SorDamagedTest, TableOfDamagedFiles) {
          },
          0, 1},
     };
+    // Files beyond what the program holds say so; every other refusal is the
+    // usual one.
+    const std::set<std::string> tooLarge = {"more than 65,535 points",
+                                            "joined traces past 65,535 points",
+                                            "file longer than the image"};
     for (const auto& c : cases) {
         SetUp();
         messages.Clear();
         const std::string path = Save("damaged.sor", c.make());
         EXPECT_EQ(ReadSor(path), c.result) << c.what;
         EXPECT_EQ(messages.Count(), c.messages) << c.what;
-        for (const auto& t : messages.Texts()) EXPECT_EQ(t, kCannotOpen) << c.what;
+        const std::string expected = tooLarge.count(c.what) ? kTooLarge : kCannotOpen;
+        for (const auto& t : messages.Texts()) EXPECT_EQ(t, expected) << c.what;
         ExpectSlotWithinItsTables();
         if (c.check) c.check(Slot());
     }

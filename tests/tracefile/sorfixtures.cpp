@@ -9,6 +9,8 @@
 #include "tracefile/sorcrc.h"
 
 const std::string kCannotOpen = "The file cannot be opened.";
+const std::string kTooLarge =
+    "The file is too large to open (more than 65,535 points or 1,200,000 bytes).";
 
 Bytes& Bytes::u8(uint8_t x) {
     v.push_back(x);

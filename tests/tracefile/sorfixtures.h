@@ -171,3 +171,4 @@ protected:
 };
 
 extern const std::string kCannotOpen;
+extern const std::string kTooLarge;

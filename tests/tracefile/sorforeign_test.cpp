@@ -4,6 +4,7 @@
 // spacing that does not divide evenly; all of it on screen and through a save.
 // Also the checksum of another convention and a file far too large to be one.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <filesystem>
@@ -11,6 +12,7 @@
 
 #include "app/verdanex.h"
 #include "events/eventedit.h"
+#include "events/eventthresholds.h"
 #include "sorfixtures.h"
 
 namespace {
@@ -113,8 +115,9 @@ TEST_F(SorForeignTest, AnEventAddedOnCleanFibreOfSuchAFileReadsNoLoss) {
 }
 
 // Stored wavelengths of 10,000 and more are 0.1 nm: shown and judged in whole
-// nm. A wavelength or pulse width without an index, and a fibre ID that is no
-// plain number, are saved as they were read.
+// nm, and saved in the unit they were read in (the nominal wavelength too). A
+// pulse width without an index, and a fibre ID that is no plain number, are
+// saved as they were read.
 TEST_F(SorForeignTest, WavelengthPulseWidthAndFiberIdAreShownAndSavedAsRead) {
     struct Case {
         uint16_t stored;
@@ -127,10 +130,10 @@ TEST_F(SorForeignTest, WavelengthPulseWidthAndFiberIdAreShownAndSavedAsRead) {
         uint16_t savedPulse;
         std::string savedFiberId;
     } cases[] = {
-        {13100, 1000, "7", "1310nm", 0, 1310, 1310, 1000, "7"},
-        {15500, 30, "Fiber8", "1550nm", 1, 1550, 1550, 30, "Fiber8"},
-        {15486, 10, "008", "1549nm", 0, 15486, 1549, 10, "008"},
-        {16250, 3000, "12", "1625nm", 0, 16250, 1625, 3000, "12"},
+        {13100, 1000, "7", "1310nm", 0, 13100, 13100, 1000, "7"},
+        {15500, 30, "Fiber8", "1550nm", 1, 15500, 15500, 30, "Fiber8"},
+        {15486, 10, "008", "1549nm", 0, 15486, 15486, 10, "008"},
+        {16250, 3000, "12", "1625nm", 0, 16250, 16250, 3000, "12"},
         {1625, 275, "", "1625nm", 0, 1625, 1625, 275, ""},
         {1550, 20000, "3", "1550nm", 1, 1550, 1550, 20000, "3"},
     };
@@ -223,7 +226,10 @@ TEST_F(SorForeignTest, ChecksumMismatchShowsTheTraceAndSaysSo) {
         messages.Clear();
         theApp.m_nLanguage = lang;
         EXPECT_EQ(Read(bytes), 1);
-        EXPECT_EQ(messages.Texts(), std::vector<std::string>{texts[lang]});
+        // The message names the file: with several files opened at once
+        // the user sees which one it is about.
+        EXPECT_EQ(messages.Texts(),
+                  std::vector<std::string>{texts[lang] + (" " + folder.Path("t.sor"))});
         EXPECT_EQ(Slot().nPointCount, 100);
     }
     // A file that cannot be shown says only that.
@@ -237,8 +243,8 @@ TEST_F(SorForeignTest, ChecksumMismatchShowsTheTraceAndSaysSo) {
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{kCannotOpen});
 }
 
-// A file far larger than any SOR file is refused by its size: it is never
-// read into memory, and the slot keeps its length.
+// A file far larger than any SOR file is refused by its size, with a message
+// that says so: it is never read into memory, and the slot keeps its length.
 TEST_F(SorForeignTest, AFileFarLargerThanTheLimitIsRefusedUnread) {
     const std::string path = Save("huge.sor", BuildSor(StandardBlocks(SorSpec())));
     std::filesystem::resize_file(path, 64u << 20);  // sparse: nothing is written
@@ -247,8 +253,275 @@ TEST_F(SorForeignTest, AFileFarLargerThanTheLimitIsRefusedUnread) {
     EXPECT_EQ(sor.CheckSorFile(path), 0);
     EXPECT_EQ(ReadSor(path), 0);
     EXPECT_EQ(ReadSor(path, SorReadMode::Report), 0);
-    EXPECT_EQ(messages.Texts(), (std::vector<std::string>{kCannotOpen, kCannotOpen, kCannotOpen}));
+    EXPECT_EQ(messages.Texts(), (std::vector<std::string>{kTooLarge, kTooLarge, kTooLarge}));
     EXPECT_LT(g_SorReadBuffer.capacity(), SOR_READ_BUFFER_SIZE);
     EXPECT_EQ(Slot().nFileLength, 123);
     EXPECT_EQ(Slot().nPointCount, 0);
+}
+
+namespace {
+
+// A file of another maker written field by field: everything the family's
+// own files leave at fixed values is given a value of its own here.
+struct MakerFile {
+    std::string language = "EN";
+    std::string cableCode = "CC-9";
+    uint16_t nominal = 1310;
+    uint16_t actual = 13129;  // 0.1 nm
+    int32_t userOffset = 0, userOffsetDistance = 0;
+    std::string units = "mt";
+    int32_t acqOffset = 0, acqOffsetDistance = 0, frontPanelOffset = 0;
+    int32_t averages = 30000;
+    uint16_t averagingTime = 60;
+    int32_t acqRange = 400000, acqRangeDistance = 81650;
+    uint16_t noiseFloor = 52000, noiseScale = 1000;
+    uint16_t lossThreshold = 100, reflectanceThreshold = 55000, endThreshold = 5000;
+    struct Event {
+        std::string code;
+        uint32_t time;  // 100 ps
+        int16_t loss = 0;
+        int32_t reflectance = 0;
+        int16_t attenuation = 210;
+        int32_t marker = 0;  // the first of the five marker locations
+    };
+    std::vector<Event> events;
+    int32_t endToEndLoss = 0;
+    uint16_t returnLoss = 0;
+    // 20 MHz: 250 x 100 ps per sample.
+    uint32_t spacing = 2500000;
+    uint16_t pulseNs = 100;
+    std::vector<uint16_t> points = std::vector<uint16_t>(2000, 45535);  // 20 dB
+
+    std::vector<uint8_t> Bytes() const {
+        ::Bytes gen;
+        gen.text("GenParams").chars(language).text("Cable").text("3").u16(652).u16(nominal);
+        gen.text("A").text("B").text(cableCode).chars("BC").i32(userOffset);
+        gen.i32(userOffsetDistance).text("op").text("note");
+        ::Bytes fxd;
+        fxd.text("FxdParams").u32(1600000000).chars(units).u16(actual).i32(acqOffset);
+        fxd.i32(acqOffsetDistance).u16(1).u16(pulseNs).u32(spacing);
+        fxd.u32(static_cast<uint32_t>(points.size())).i32(146800).u16(800).i32(averages);
+        fxd.u16(averagingTime).i32(acqRange).i32(acqRangeDistance).i32(frontPanelOffset);
+        fxd.u16(noiseFloor).u16(noiseScale).u16(0).u16(lossThreshold);
+        fxd.u16(reflectanceThreshold).u16(endThreshold).chars("ST").zeros(16);
+        ::Bytes key;
+        key.text("KeyEvents").u16(static_cast<uint16_t>(events.size()));
+        uint16_t number = 1;
+        for (const Event& e : events) {
+            key.u16(number++).u32(e.time).i16(e.attenuation).i16(e.loss).i32(e.reflectance);
+            key.chars(e.code).chars("LS").i32(e.marker).zeros(16).text("");
+        }
+        key.i32(endToEndLoss).i32(11).i32(22).u16(returnLoss).i32(33).i32(44);
+        return BuildSor({{"GenParams", gen.v},
+                         {"SupParams", SupParamsBlock({"Maker", "M", "1", "O", "2", "3", ""})},
+                         {"FxdParams", fxd.v},
+                         {"KeyEvents", key.v},
+                         {"DataPts", DataPtsBlock(points, 1000)}});
+    }
+};
+
+// Metres per 100 ps of one-way time at the files' group index.
+constexpr double kMetresPerUnit = 2.99792458458 / 1.468 / 100.0;
+
+}  // namespace
+
+// What another maker's file holds that the program does not measure is saved
+// as it was read: events off the sample grid keep their times, the nominal
+// wavelength and the actual one in 0.1 nm stay, a negative loss does not creep
+// however often the file is saved, the last event keeps its loss and code,
+// and the file's settings, summary and markers stay. From the first save on,
+// save, open, save gives the same bytes.
+TEST_F(SorForeignTest, AnotherMakersFileIsSavedAsItWasRead) {
+    MakerFile m;
+    // 0.4, 0.5 and 0.9 of a sample past samples 200, 900 and 1500.
+    m.events = {{"0F9999", 200 * 250 + 100, -215, 0, 210, 7},
+                {"1F9999", 900 * 250 + 125, 350, -45123, 190, 8},
+                {"0E9999", 1500 * 250 + 225, 22820, -20000, 0, 9}};
+    m.endToEndLoss = 12340;
+    m.returnLoss = 31500;
+    ASSERT_EQ(Read(m.Bytes()), 1);
+    EXPECT_EQ(Slot().strWavelength, "1313nm");
+    EXPECT_EQ(Slot().Events[0].wPoint, 200);
+    EXPECT_EQ(Slot().Events[2].wPoint, 1501);
+    EXPECT_FLOAT_EQ(Slot().Events[2].fSpliceLoss, 22.82f);
+
+    std::vector<uint8_t> previous;
+    for (int save = 1; save <= 6; ++save) {
+        SCOPED_TRACE(save);
+        ASSERT_EQ(SaveAndReadBack(), 1);
+        const SorBlocks& b = sor.m_Blocks;
+        EXPECT_EQ(b.GenParams.strLanguage, "EN");
+        EXPECT_EQ(b.GenParams.strCableCode, "CC-9");
+        EXPECT_EQ(b.GenParams.wNominalWavelength, 1310);
+        EXPECT_EQ(b.FxdParams.wActualWavelength, 13129);
+        EXPECT_EQ(b.FxdParams.strUnits, "mt");
+        EXPECT_EQ(b.FxdParams.nAverages, 30000);
+        EXPECT_EQ(b.FxdParams.wAveragingTime, 60);
+        EXPECT_EQ(b.FxdParams.nAcqRange, 400000);
+        EXPECT_EQ(b.FxdParams.nAcqRangeDistance, 81650);
+        EXPECT_EQ(b.FxdParams.wNoiseFloorLevel, 52000);
+        EXPECT_EQ(b.FxdParams.wLossThreshold, 100);
+        EXPECT_EQ(b.FxdParams.wReflectanceThreshold, 55000);
+        EXPECT_EQ(b.FxdParams.wEndThreshold, 5000);
+        const SorKeyEvents& k = b.KeyEvents;
+        ASSERT_EQ(k.wEventCount, 3);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(k.Events[i].dwPropagationTime, m.events[i].time) << i;
+            EXPECT_EQ(k.Events[i].nLoss, m.events[i].loss) << i;
+            EXPECT_EQ(k.Events[i].nReflectance, m.events[i].reflectance) << i;
+            EXPECT_EQ(k.Events[i].strCode, m.events[i].code) << i;
+            EXPECT_EQ(k.Events[i].nMarkers[0], m.events[i].marker) << i;
+        }
+        EXPECT_EQ(k.nEndToEndLoss, 12340);
+        EXPECT_EQ(k.nEndToEndMarkers[1], 22);
+        EXPECT_EQ(k.wReturnLoss, 31500);
+        EXPECT_EQ(k.nReturnLossMarkers[0], 33);
+        const auto saved = Load(folder.Path("saved.sor"));
+        if (!previous.empty()) EXPECT_TRUE(saved == previous);
+        previous = saved;
+    }
+    EXPECT_TRUE(messages.Texts().empty());
+}
+
+// Another maker's event times count from the user offset (with the
+// acquisition or front-panel offset where the file gives one), so each event
+// sits on the reflection it describes, also after a save and a second read;
+// an event the user adds is saved where it was added.
+TEST_F(SorForeignTest, EventsCountFromTheUserOffset) {
+    struct Case {
+        int32_t user, acquisition, frontPanel;
+        double origin;  // samples from the first data point to where times count from
+    } cases[] = {
+        {24641, -2147, 2147, 107.152},  // both offsets given
+        {24641, -2147, 0, 107.152},     // the acquisition offset alone
+        {24641, 0, 2147, 107.152},      // the front-panel offset alone
+        {7422, 0, 0, 29.688},           // no acquisition offset
+        {0, 0, 0, 0.0},                 // no offset at all
+    };
+    const int reflections[] = {300, 1500};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.user);
+        SetUp();
+        MakerFile m;
+        m.pulseNs = 50;  // a short pulse: an event may be added on the flat trace
+        m.userOffset = c.user;
+        m.acqOffset = c.acquisition;
+        m.frontPanelOffset = c.frontPanel;
+        for (int at : reflections) {
+            for (int i = at; i < at + 6; ++i) m.points[i] = 45535 - 5000;  // 25 dB
+        }
+        m.events = {{"1F9999", static_cast<uint32_t>(std::lround((300 - c.origin) * 250))},
+                    {"1E9999", static_cast<uint32_t>(std::lround((1500 - c.origin) * 250))}};
+        ASSERT_EQ(Read(m.Bytes()), 1);
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(pass == 0 ? "as read" : "saved and read again");
+            for (int i = 0; i < 2; ++i) {
+                const TraceEvent& e = Slot().Events[i];
+                EXPECT_EQ(e.wPoint, reflections[i]) << i;
+                EXPECT_NEAR(e.dDistance, reflections[i] * 250 * kMetresPerUnit, 0.05) << i;
+                EXPECT_DOUBLE_EQ(Row()[e.wPoint], 25.0) << i;
+            }
+            EXPECT_EQ(sor.m_Blocks.GenParams.nUserOffset, c.user);
+            EXPECT_EQ(sor.m_Blocks.FxdParams.nAcqOffset, c.acquisition);
+            EXPECT_EQ(sor.m_Blocks.FxdParams.nFrontPanelOffset, c.frontPanel);
+            EXPECT_EQ(sor.m_Blocks.KeyEvents.Events[1].dwPropagationTime, m.events[1].time);
+            if (pass == 0) ASSERT_EQ(SaveAndReadBack(), 1);
+        }
+
+        const int cur = theApp.m_byCurSlot;
+        CTraceAnalysis an(Slot(), g_TraceSamples[cur], cur);
+        int m1 = 900, m2 = -1;
+        eventedit::MarkerInput mk;
+        mk.bShown[0] = true;
+        mk.nIndex[0] = 900;
+        ASSERT_EQ(eventedit::AddEventAtMarker(an, m1, m2, mk), eventedit::EditResult::Done);
+        ASSERT_EQ(SaveAndReadBack(), 1);
+        ASSERT_EQ(Slot().nEventCount, 3);
+        EXPECT_EQ(Slot().Events[1].wPoint, 900);
+        EXPECT_EQ(Slot().Events[2].wPoint, 1500);
+    }
+}
+
+// A file that marks a middle event as the end of fibre, with a noise spike
+// listed after it: the file's end is the one the automatic fibre-end rule
+// takes and the length counts to, in both variants of the rule; a save keeps
+// both codes. A file that marks its last event (as the family's do) keeps
+// the last as its end.
+TEST_F(SorForeignTest, TheFilesOwnFibreEndIsTheFibreEnd) {
+    for (bool endInTheMiddle : {true, false}) {
+        for (auto variant : {eventpass::Variant::General, eventpass::Variant::SK7710}) {
+            SCOPED_TRACE(endInTheMiddle ? "end in the middle" : "end last");
+            SetUp();
+            MakerFile m;
+            m.events = {{"0F9999", 500 * 250, 300},
+                        {endInTheMiddle ? "0E9999" : "0F9999", 934 * 250, 0, -25000},
+                        {endInTheMiddle ? "1F9999" : "1E9999", 1875 * 250, 0, -30000}};
+            ASSERT_EQ(Read(m.Bytes()), 1);
+            const int end = endInTheMiddle ? 1 : 2;
+            const double km = (endInTheMiddle ? 934 : 1875) * 250 * kMetresPerUnit / 1000;
+            EXPECT_EQ(read.texts.strTotalLength, platform::Format("%.3fkm", km));
+
+            LimitParamRecord limit;
+            limit.strFiberEndLimit = "AUTO";
+            limit.strMode = "AUTO";
+            eventpass::ResetEvents(Slot(), theApp.m_byCurSlot);
+            eventpass::ChooseFiberEnd(Slot(), limit, variant, Row());
+            for (int i = 0; i < 3; ++i) EXPECT_EQ(Slot().Events[i].byType == 3, i == end) << i;
+            EXPECT_EQ(Slot().Events[2].bShown, 1);
+
+            ASSERT_EQ(SaveAndReadBack(), 1);
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(sor.m_Blocks.KeyEvents.Events[i].strCode, m.events[i].code) << i;
+        }
+    }
+}
+
+// Refusals say why, in each language: a file of the format's first issue, and
+// one over the size limit. A FIFO is no file to read: refused at once, never
+// waited on.
+TEST_F(SorForeignTest, RefusalsSayWhyInEachLanguage) {
+    const std::string fifo = folder.Path("fifo.sor");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(ReadSor(fifo), 0);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{kCannotOpen});
+
+    Bytes v1;  // Map without an ID: revision 1.00, size, two blocks
+    v1.u16(100).u32(24).u16(2).text("GenParams").u16(100).u32(30).zeros(30);
+    const std::string older = Save("old.sor", v1.v);
+    const char* texts[] = {
+        "This SOR file is of the older format 1.x, which the program does not read.",
+        "该SOR文件为旧格式1.x，本程序不能读取。",
+        "Этот файл SOR в старом формате 1.x, программа его не читает."};
+    const std::string huge = Save("huge.sor", BuildSor(StandardBlocks(SorSpec())));
+    std::filesystem::resize_file(huge, SOR_READ_BUFFER_SIZE + 1);
+    const char* hugeTexts[] = {
+        "The file is too large to open (more than 65,535 points or 1,200,000 bytes).",
+        "文件过大，无法打开（超过65535个点或1200000字节）。",
+        "Файл слишком велик для открытия (более 65 535 точек или 1 200 000 байт)."};
+    for (int lang = 0; lang < 3; ++lang) {
+        theApp.m_nLanguage = lang;
+        messages.Clear();
+        EXPECT_EQ(ReadSor(older), 0);
+        EXPECT_EQ(sor.CheckSorFile(older), 0);
+        EXPECT_EQ(ReadSor(huge), 0);
+        EXPECT_EQ(messages.Texts(),
+                  (std::vector<std::string>{texts[lang], texts[lang], hugeTexts[lang]}));
+    }
+}
+
+// A file the program may not read says so, in each language (root reads
+// anything, so this needs another user).
+TEST_F(SorForeignTest, AFileThatMayNotBeReadSaysSo) {
+    const std::string locked = Save("locked.sor", BuildSor(StandardBlocks(SorSpec())));
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    if (std::ifstream(locked).good()) GTEST_SKIP() << "this user may read any file";
+    const char* texts[] = {"The file cannot be read: permission denied.",
+                           "无法读取文件：没有权限。", "Невозможно прочитать файл: нет доступа."};
+    for (int lang = 0; lang < 3; ++lang) {
+        theApp.m_nLanguage = lang;
+        messages.Clear();
+        EXPECT_EQ(ReadSor(locked, SorReadMode::Report), 0);
+        EXPECT_EQ(sor.CheckSorFile(locked), 0);
+        EXPECT_EQ(messages.Texts(), (std::vector<std::string>{texts[lang], texts[lang]}));
+    }
 }

@@ -87,9 +87,12 @@ TEST_F(SorReaderTest, StandardFileFillsTheSlot) {
                 {"0A9999", 30000, 0, 77, 0, 3},
                 {"2F9999", 35000, 0, 11, 0, 4},
                 {"2E9999", 40000, -20, 999, -14000, 5}};
-    Slot().Events[3].byType = 4;          // kept: "2F9999" matches no rule
-    Slot().Events[4].fSpliceLoss = 9.5f;  // kept: the last event's loss is not taken
-    Slot().strModel = "SK7710";           // kept: no own block names a model
+    // Nothing of the slot's earlier file stays in the events: a saturated
+    // reflection ("2F9999") is reflective and the last event's loss is the
+    // file's.
+    Slot().Events[3].byType = 4;
+    Slot().Events[4].fSpliceLoss = 9.5f;
+    Slot().strModel = "SK7710";  // kept: no own block names a model
     ASSERT_EQ(ReadSpec(s), 1);
     EXPECT_EQ(messages.Count(), 0u);
     const TraceSlot& slot = Slot();
@@ -129,7 +132,7 @@ TEST_F(SorReaderTest, StandardFileFillsTheSlot) {
     ASSERT_EQ(slot.nEventCount, 5);
     EXPECT_EQ(slot.nShownEventCount, 5);
     EXPECT_EQ(slot.nOrigEventCount, 5);
-    const int types[] = {1, 2, 2, 4, 3};
+    const int types[] = {1, 2, 2, 1, 3};
     for (int i = 0; i < 5; ++i) {
         const TraceEvent& e = slot.Events[i];
         EXPECT_EQ(e.nIndex, i);
@@ -143,7 +146,7 @@ TEST_F(SorReaderTest, StandardFileFillsTheSlot) {
         EXPECT_EQ(slot.ShownEvents[i].byType, e.byType);
     }
     EXPECT_FLOAT_EQ(slot.Events[0].fSpliceLoss, 0.123f);
-    EXPECT_FLOAT_EQ(slot.Events[4].fSpliceLoss, 9.5f);
+    EXPECT_FLOAT_EQ(slot.Events[4].fSpliceLoss, 0.999f);
     EXPECT_FLOAT_EQ(slot.Events[0].fReflectance, -45.678f);
 }
 
@@ -258,7 +261,8 @@ TEST_F(SorReaderTest, WrongCrcShowsOneMessageAndTheTraceAllTheSame) {
     EXPECT_EQ(Read(bytes), 1);
     EXPECT_EQ(messages.Texts(),
               std::vector<std::string>{
-                  "The checksum of this file does not match. The trace is shown as read."});
+                  "The checksum of this file does not match. The trace is shown as read. " +
+                  folder.Path("t.sor")});
     EXPECT_EQ(Slot().nPointCount, 100);
     EXPECT_EQ(read.status, SorReadStatus::Read);
 }
@@ -392,7 +396,8 @@ TEST_F(SorReaderTest, ReportReadBuildsTheEventRows) {
     EXPECT_EQ(rows[1][7], "");       // non-reflective: no reflectance
     EXPECT_EQ(rows[2][6], "-2.000");
     EXPECT_EQ(rows[3][1], "Fiber End");
-    EXPECT_EQ(rows[3][4], "0.250");  // the last event's loss as the slot held it
+    // The family's last event carries no loss: none, whatever the slot held.
+    EXPECT_EQ(rows[3][4], "0.000");
     EXPECT_EQ(rows[3][6], "2.000");
     EXPECT_EQ(rows[3][7], "-14.00");
     EXPECT_EQ(Slot().strWavelength, "1310nm");

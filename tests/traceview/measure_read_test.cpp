@@ -82,6 +82,9 @@ TEST_F(MeasureRead, FinishedTraceIntoTheCurrentSlot) {
     for (const Case& c :
          {Case{20000, 1.4668, 12774.0, "km", 1}, Case{16000, 1.5, 9993.0, "m", 0}}) {
         Trace(c.points, 1600, c.index);
+        // The slot held another maker's file: the trace is the instrument's now.
+        Slot().FileValues.bForeign = true;
+        Slot().FileValues.nFileEndPoint = 7;
         sim.Update(
             [&](otdrsim::InstrumentState& s) { s.sampling.distanceRange = c.km ? "3" : "2"; });
         sim.ClearRequests();
@@ -91,6 +94,8 @@ TEST_F(MeasureRead, FinishedTraceIntoTheCurrentSlot) {
         ASSERT_EQ(view->ReadSamplingData(&points), 1);
         EXPECT_EQ(points, platform::Format("%04x", c.points));
         EXPECT_EQ(Slot().nPointCount, c.points);
+        EXPECT_FALSE(Slot().FileValues.bForeign);
+        EXPECT_EQ(Slot().FileValues.nFileEndPoint, -1);
         EXPECT_NEAR(Slot().dTraceLength, c.length, 1.0);
         EXPECT_EQ(Slot().bKmUnit, c.km);
         EXPECT_NEAR(Slot().Params.dFullXEnd, c.km ? c.length / 1000 : c.length, c.km ? 0.001 : 1.0);

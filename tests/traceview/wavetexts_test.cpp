@@ -132,6 +132,41 @@ TEST(WaveTexts, DashTextsForZeroLengthAndLargeOffset) {
     EXPECT_FALSE(BuildSummary(s, 0, 0, Target::Screen, false));
 }
 
+// Another maker's file: the length counts to the event the file marks as the
+// fibre end (a noise spike is listed after it), the total loss is the file's
+// end-to-end loss, and without a total loss no average is made up either.
+TEST(WaveTexts, SummaryOfAnotherMakersFile) {
+    struct Case {
+        bool foreign;
+        int32_t endToEnd;  // 0.001 dB
+        float lastTotal;   // the last event's own total
+        const char* loss;
+        const char* average;
+    } cases[] = {
+        {true, 7340, 0.0f, "Total Loss:    7.34dB", "Ave.  Loss:    1.960dB/km"},
+        {true, 0, 0.0f, "Total Loss:    -.--", "Ave.  Loss:    -.---"},
+        {false, 7340, 0.0f, "Total Loss:    -.--", "Ave.  Loss:    -.---"},
+        {false, 0, 2.5f, "Total Loss:    2.50dB", "Ave.  Loss:    0.668dB/km"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.loss);
+        TraceSlot s = KmTrace({1000.0, 3744.0, 7500.0});
+        for (int i = 0; i < 3; ++i) {
+            s.Events[i].wPoint = static_cast<uint16_t>(1000 * (i + 1));
+            s.Events[i].fTotalLoss = 0.0f;
+        }
+        s.Events[1].fTotalLoss = c.lastTotal;
+        s.FileValues.nFileEndPoint = 2000;  // the middle event
+        s.FileValues.bForeign = c.foreign;
+        s.FileValues.nEndToEndLoss = c.endToEnd;
+        const auto sum = BuildSummary(s, 0, 0, Target::Screen, false);
+        ASSERT_TRUE(sum);
+        EXPECT_EQ(sum->totalLength, "Total Length: 3.74400km");
+        EXPECT_EQ(sum->totalLoss, c.loss);
+        EXPECT_EQ(sum->averageLoss, c.average);
+    }
+}
+
 TEST(WaveTexts, RangeLabels) {
     struct Case {
         int nRange;

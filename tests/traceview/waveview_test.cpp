@@ -183,13 +183,17 @@ TEST_F(TraceWindow, FailedFullReadPutsEverythingBack) {
         tooManyPoints[at + 1] = '\x11';
         tooManyPoints[at + 2] = '\x01';
     }
-    for (const std::string& damaged : {mapPastSize, tooManyPoints}) {
+    const std::pair<std::string, std::string> cases[] = {
+        {mapPastSize, "The file cannot be opened."},
+        {tooManyPoints,
+         "The file is too large to open (more than 65,535 points or 1,200,000 bytes)."}};
+    for (const auto& [damaged, message] : cases) {
         const std::string broken = folder.Path("broken.sor");
         TempProgramFolder::WriteFile(broken, damaged);
         messages.Clear();
         Open(broken);
         ASSERT_GE(messages.Count(), 1u);
-        EXPECT_EQ(messages.Last(), "The file cannot be opened.");
+        EXPECT_EQ(messages.Last(), message);
         EXPECT_EQ(Combo(),
                   (std::vector<std::string>{"f1.sor", "f2.sor", "f3.sor", "f4.sor", "f5.sor"}));
     }
