@@ -397,14 +397,14 @@ TEST_F(JunctureExchange, AReplyLatePastItsTimeOutNeverLandsOnAnotherSet) {
     RunJuncture([&](CJuncture& d) {
         otdrsim::FaultPlan plan;
         plan.code = "3120";
-        plan.delayMs = 600;  // the time-out is 250 ms in tests
+        plan.delayMs = ScaledForTests(12000);  // past the 5000 ms time-out
         sim.AddFault(plan);
         d.Click(IDC_READ_INSTRUMENT);
         EXPECT_EQ(messages.Texts(), std::vector<std::string>{kReadFailed});
         EXPECT_EQ(d.Cell(1, 5, 0).DAValue[0], "");
 
         // The next read, of another set, arrives after the late reply has.
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        std::this_thread::sleep_for(std::chrono::milliseconds(ScaledForTests(14000)));
         d.CheckRadioButton(IDC_RANGE_FIRST, IDC_RANGE_LAST, IDC_RANGE_FIRST + 6);  // 20 km
         messages.Clear();
         d.Click(IDC_READ_INSTRUMENT);

@@ -214,7 +214,7 @@ TEST_F(RespondRoundTrip, ARowReplyDelayedPastItsTimeOutLandsOnNoOtherRow) {
     otdrsim::FaultPlan late;
     late.code = kRead;
     late.argument = keys[5];
-    late.delayMs = 400;  // past the 250 ms time-out
+    late.delayMs = ScaledForTests(8000);  // past the 5000 ms time-out
     sim.AddFault(late);
     messages.Clear();
     editor.Click(IDC_READ);

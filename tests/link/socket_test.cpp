@@ -294,16 +294,16 @@ TEST_F(SocketTest, SendThatFindsNoRoomWaitsItsTimeOutAndReportsWhatWent) {
     ::close(listener);
 }
 
-// A connection attempt that is never answered gives up after 21 s (scaled:
-// 1,050 ms); a refused one fails at once.
+// A connection attempt that is never answered gives up after 21 s (scaled);
+// a refused one fails at once.
 TEST_F(SocketTest, ConnectGivesUpWhenThePeerNeverAnswers) {
     FullBacklog peer;
     CSocketInterface link;
     unsigned long start = platform::GetTickCount();
     EXPECT_FALSE(link.ConnectTo("127.0.0.1", peer.Port(), SOCKET_FAMILY_INET, SOCKET_TYPE_STREAM));
     unsigned long ms = platform::GetTickCount() - start;
-    EXPECT_GE(ms, 1040u);
-    EXPECT_LT(ms, 1500u);
+    EXPECT_GE(ms, static_cast<unsigned long>(ScaledForTests(21000)) - 10);
+    EXPECT_LT(ms, static_cast<unsigned long>(ScaledForTests(21000)) + 1500);
     EXPECT_FALSE(link.IsOpen());
 
     // A port that nothing listens on: held by a socket that never listens.

@@ -123,7 +123,7 @@ TEST_F(TablesTest, LateResponseRowDoesNotLandOnTheNextRow) {
         otdrsim::FaultPlan late;
         late.code = "3020";
         late.argument = "000";
-        late.delayMs = 300;  // past the 250 ms time-out
+        late.delayMs = ScaledForTests(6000);  // past the 5000 ms time-out
         sim.AddFault(late);
         RespondRecord rec;
         EXPECT_EQ(ask("0", &rec), 0);
@@ -358,12 +358,12 @@ TEST_F(TablesTest, ZeroDriftPacketCountWaitsItsOwnTimeOut) {
     // 2000 ms scaled: a reply later than that but well within 5000 ms misses.
     otdrsim::FaultPlan late;
     late.code = "3030MODIfy:RPARameter:ZERO:PACKsum";
-    late.delayMs = 180;
+    late.delayMs = ScaledForTests(3600);
     sim.AddFault(late);
     std::string packSum = "kept";
     unsigned long spent = Elapsed([&] { EXPECT_EQ(command.ReadZeroRespondPacksum(&packSum), 0); });
     EXPECT_EQ(packSum, "kept");
-    EXPECT_LT(spent, 170u);
+    EXPECT_LT(spent, static_cast<unsigned long>(ScaledForTests(3400)));
 }
 
 TEST_F(TablesTest, ZeroDriftFieldsThatDoNotFitAreRefused) {

@@ -107,12 +107,12 @@ TEST_F(TransportTest, SilentPeerFailsAfterTheCommandsOwnTimeOut) {
     silent.times = -1;
     sim.AddFault(silent);
     std::string text;
-    // 2000 ms and 5000 ms, scaled to 100 and 250.
+    // 2000 ms and 5000 ms, scaled.
     unsigned long model = Elapsed([&] { EXPECT_EQ(command.ReadModelName(&text), 0); });
     unsigned long serial = Elapsed([&] { EXPECT_EQ(command.ReadSerial(&text), 0); });
-    EXPECT_GE(model, 95u);
-    EXPECT_LT(model, 245u);
-    EXPECT_GE(serial, 245u);
+    EXPECT_GE(model, static_cast<unsigned long>(ScaledForTests(2000)) - 5);
+    EXPECT_LT(model, static_cast<unsigned long>(ScaledForTests(4900)));
+    EXPECT_GE(serial, static_cast<unsigned long>(ScaledForTests(5000)) - 5);
 }
 
 // Echo rules: the reply the instrument sends, and what the command makes of it.
@@ -179,15 +179,15 @@ TEST_F(TransportTest, SplitReplyOfKnownLengthIsReceivedWhole) {
 // each request first discards what is waiting, so the next exchange reads
 // its own reply.
 TEST_F(TransportTest, LateBytesAreDiscardedBeforeTheNextRequest) {
-    // A reply that comes after its time-out (250 ms scaled).
+    // A reply that comes after its 5000 ms time-out.
     otdrsim::FaultPlan late;
     late.code = "0110";
-    late.delayMs = 400;
+    late.delayMs = ScaledForTests(8000);
     sim.AddFault(late);
     std::string serial = "kept";
     EXPECT_EQ(command.ReadSerial(&serial), 0);
     EXPECT_EQ(serial, "kept");
-    platform::Sleep(15000);  // 750 ms real: the late reply is waiting
+    platform::Sleep(15000);  // the late reply is waiting
     EXPECT_EQ(command.Handshake(), 1);
     EXPECT_EQ(command.Exit(), 1);
 
@@ -196,11 +196,11 @@ TEST_F(TransportTest, LateBytesAreDiscardedBeforeTheNextRequest) {
     otdrsim::FaultPlan split;
     split.code = "0110";
     split.splitAt = 9;
-    split.splitDelayMs = 40;
+    split.splitDelayMs = ScaledForTests(800);
     sim.AddFault(split);
     EXPECT_EQ(command.ReadSerial(&serial), 1);
     EXPECT_EQ(serial, "");
-    platform::Sleep(2000);  // 100 ms real: the rest has come
+    platform::Sleep(2000);  // the rest has come
     EXPECT_EQ(command.Handshake(), 1);
     EXPECT_EQ(command.Exit(), 1);
 }
@@ -223,8 +223,8 @@ TEST_F(TransportTest, ReplyCutShortByTheClosingPeerFails) {
         theApp.m_Socket.ConnectTo("127.0.0.1", Port(), SOCKET_FAMILY_INET, SOCKET_TYPE_STREAM));
     otdrsim::FaultPlan slow;
     slow.code = "0230";
-    slow.splitAt = 37;        // the echo and "0012:00:002026-"
-    slow.splitDelayMs = 600;  // past the 250 ms time-out
+    slow.splitAt = 37;                          // the echo and "0012:00:002026-"
+    slow.splitDelayMs = ScaledForTests(12000);  // past the 5000 ms time-out
     sim.AddFault(slow);
     ASSERT_EQ(command.ReadSystemParameter(&rec), 1);
     EXPECT_EQ(rec.strDate, "2026-");

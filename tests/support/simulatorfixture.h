@@ -11,8 +11,16 @@
 #include "link/socketinterface.h"
 #include "platform/timing.h"
 
-// 5000 ms time-outs become 250 ms, 2000 ms become 100 ms.
-constexpr double LINK_TEST_TIME_SCALE = 0.05;
+// 5000 ms time-outs become 1000 ms, 2000 ms become 400 ms: short enough for
+// tests that wait out a time-out, long enough that a reply on a machine three
+// times oversubscribed still comes within its time.
+constexpr double LINK_TEST_TIME_SCALE = 0.2;
+
+// A real time in milliseconds that stands where `ms` of the instrument's time
+// stands: for fault delays and elapsed-time bounds, which are not scaled.
+constexpr int ScaledForTests(int ms) {
+    return static_cast<int>(ms * LINK_TEST_TIME_SCALE);
+}
 
 inline std::string Bytes(const char* text, size_t length) {
     return std::string(text, length);
