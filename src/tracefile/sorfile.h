@@ -102,6 +102,8 @@ public:
     static void ShowSorFailure();
     // The message that the stored checksum differs, the trace being shown.
     static void ShowChecksumMismatch();
+    // Whether the stored checksum of the file read last differs.
+    bool ChecksumMismatch() const { return m_bChecksumMismatch; }
 
 private:
     TraceSlot& CurSlot();
