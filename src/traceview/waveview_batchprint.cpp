@@ -276,6 +276,11 @@ void CWaveView::RunBatch(const std::vector<std::string>& paths, int nPerPage) {
                     theApp.m_bSecondEmpty = theApp.m_bLastPagePartial = theApp.m_nLastPageCount = 0;
                 slot.nPointCount = 0;
                 theApp.m_byCurSlot = theApp.m_bySavedSlot;
+                // The current trace is not read again; the report shows
+                // what it showed before, not the files read for the page.
+                m_bTraceShown = traceShownBefore;
+                m_report.m_listEvent.clear();
+                PutBack(before, m_report.m_dcReport.get(), m_listEvent);
                 sayChecksums();
                 return;
             }

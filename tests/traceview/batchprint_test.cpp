@@ -91,8 +91,10 @@ protected:
             messages.Clear();
             return;
         }
-        // The trace shown before the batch.
-        ASSERT_TRUE(WriteTestSor(folder.Path("open.sor"), {}));
+        // The trace shown before the batch, with events of its own.
+        TestTrace open;
+        open.eventPoints = {500, 1200};
+        ASSERT_TRUE(WriteTestSor(folder.Path("open.sor"), open));
         chooser.Answer(folder.Path("open.sor"));
         ASSERT_TRUE(theApp.m_pMainWnd->ChooseMenuItem(ID_OPEN_SOR));
         ASSERT_EQ(theApp.m_byCurSlot, 1);
@@ -179,6 +181,15 @@ protected:
         return names;
     }
 
+    // The first two cells of every row of the report's event list.
+    std::vector<std::string> ReportRows() const {
+        std::vector<std::string> rows;
+        for (int r = 0; r < view->m_listEvent.GetItemCount(); ++r)
+            rows.push_back(view->m_listEvent.GetItemText(r, 0) + " " +
+                           view->m_listEvent.GetItemText(r, 2));
+        return rows;
+    }
+
     int HeaderDialogs() const {
         int n = 0;
         for (int id : driver.SeenIds()) n += id == CReportHead::IDD;
@@ -241,7 +252,10 @@ TEST_F(BatchPrint, CancelledPrinterOrHeaderPrintsNothingAndKeepsTheStartSlot) {
     EXPECT_EQ(printer.Calls().size(), 1u);
 
     // The header cancelled: the start slot is current at once and stays so
-    // however the dialog is left.
+    // however the dialog is left; the report's picture and rows are the
+    // open trace's, not those of the files read for the page.
+    const std::vector<std::string> rows = ReportRows();
+    ASSERT_FALSE(rows.empty());
     using End = std::function<void(CDialog&)>;
     const std::vector<std::pair<const char*, End>> ends = {
         {"exit", [](CDialog& d) { d.Click(Dlg::IDC_EXIT); }},
@@ -262,6 +276,7 @@ TEST_F(BatchPrint, CancelledPrinterOrHeaderPrintsNothingAndKeepsTheStartSlot) {
             d.Click(Dlg::IDC_PRINT_TWO);
             EXPECT_EQ(theApp.m_byCurSlot, 1) << name;
             EXPECT_EQ(theApp.m_bTwoPerPage, 0) << name;
+            EXPECT_EQ(ReportRows(), rows) << name;
             endWith(d);
             EXPECT_TRUE(d.IsEnded()) << name;
         });
