@@ -1,17 +1,26 @@
 // The program: the GUI session, the application's start-up, the message loop.
+#include <cstdio>
 #include <cstdlib>
 
+#include "app/commandline.h"
 #include "app/verdanex.h"
 #include "platform/winapp.h"
 #include "traceview/waveview.h"
 
 int main(int argc, char** argv) {
+    // The usage text needs no display.
+    if (ParseCommandLine(argc, argv).help) {
+        std::fputs(UsageText().c_str(), stdout);
+        return 0;
+    }
     platform::GuiSession session(argc, argv, "OTDR Quorlix");
     platform::CWinApp app;
+    // Read after the session has taken the window system's own arguments.
+    const CommandLine cmd = TakeCommandLine(argc, argv);
     if (!theApp.InitInstance()) return 1;
     // SOR files named on the command line open after the plain start, as the
     // File menu's open would.
-    OpenSorFilesFromCommandLine(argc, argv);
+    OpenSorFilesFromCommandLine(cmd.files);
     // For the whole-program tests: leave through the File menu's Exit as soon
     // as start-up is done.
     if (std::getenv("BRENVALE_TEST_EXIT_AFTER_START")) app.PostCommand(platform::ID_APP_EXIT);

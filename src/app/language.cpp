@@ -11,6 +11,7 @@
 #include "platform/dirlist.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "platform/savefile.h"
 #include "platform/text.h"
 
 namespace {
@@ -60,12 +61,9 @@ bool CanRead(const std::string& path) {
 int CVerdanex10App::ExtractResourceFile(uint16_t resourceId, const std::string& path) {
     std::string_view bytes;
     if (!FindOwnerData(resourceId, &bytes)) return 0;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return 0;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    // A file that could not be written is a failure, not a success.
-    return out ? 1 : 0;
+    // A file that could not be written is a failure, not a success, and the
+    // file that was there stays as it was.
+    return platform::ReplaceFileContents(path, bytes) ? 1 : 0;
 }
 
 void CVerdanex10App::SelectLanguage(const std::string& language) {

@@ -77,6 +77,8 @@ struct AppState {
     int m_bSamplingPhase = 0;
     int m_bMeasureReady = 1;
     uint8_t m_byProtocolVariant = 0;
+    // 1 when started with "--engineer": the menu keeps its instrument popup.
+    int m_bEngineerMenu = 0;
 };
 
 class CVerdanex10App : public AppState {

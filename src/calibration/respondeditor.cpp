@@ -190,6 +190,7 @@ int CRespondEditor::ReadRows(RowLoop& loop, ReadMode mode) {
             ++failed;
             continue;
         }
+        m_shownIndex = loop.index;
         const respond::RowCells before = cells;
         respond::ShowRecord(cell, loop.n, loop.dSamplingRate, cells);
         for (int col = 3; col < respond::kColumnCount; ++col)
@@ -219,7 +220,12 @@ void CRespondEditor::OnRead() {
 void CRespondEditor::OnTransfer() {
     if (RefuseComparisonView()) return;
     RowLoop loop;
-    if (!BeginExchange(false, loop)) return;
+    // Nothing was written, but the table did not go to the instrument: the
+    // user must not take silence for a finished transfer.
+    if (!BeginExchange(false, loop)) {
+        LangMessageBox(kWriteFailureText);
+        return;
+    }
 
     // Every row is taken and checked before the first is sent, so a cell that
     // cannot go to the instrument leaves the instrument's table untouched.

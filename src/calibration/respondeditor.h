@@ -5,6 +5,7 @@
 // the whole table with the instrument ("Tran" writes every row and reads the
 // table back, "Read" reads it). CRespond (standard layout) and CRespondNew
 // (new layout) differ only in their dialog, their rows and their table.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,9 @@ public:
     void OnRead();
     // "Open" and "Save": the list from or into a table file of the user's
     // choice, one section per row.
+    // Open refuses a file that does not hold this editor's table, naming it;
+    // the rows stay as they were and nothing is sent. Both convert juncture
+    // distances with the index the rows were shown with.
     void OnOpen();
     void OnSave();
     // "Compare": two table files, the first above the second, every stored
@@ -71,6 +75,11 @@ public:
     // True while the list shows a comparison (or what a cancelled one left):
     // "Tran" and "Save" then refuse, and "Open" or "Read" rebuild the rows.
     bool m_bCompareView = false;
+    // The refractive index of the instrument that the editor's last read
+    // from it showed rows with; none before the first row read. The table
+    // files convert with it, so a file saved after a read holds the
+    // instrument's sample counts.
+    std::optional<respond::RefractiveIndex> m_shownIndex;
     CListCtrlEx m_List;
     // The nine option lists and their sizes, filled when the window opens.
     std::vector<std::string> m_Options[respond::kOptionListCount];
@@ -99,8 +108,14 @@ private:
     void PrepareListForFill();
     // Shows the refusal and returns true while the list is a comparison.
     bool RefuseComparisonView() const;
-    // The refractive index of the table files, judged by the instrument.
+    // The refractive index of the table files: the one the rows were shown
+    // with after a read from the instrument, else [TEST]'s judged by the
+    // instrument.
     void BeginFileRows(RowLoop& loop);
+    // Whether file holds this editor's table: a section for every row with
+    // every key, and the codes of the row's wavelength, range and pulse
+    // width (either letter case).
+    bool HoldsTable(const std::string& file) const;
     // Reads file's sections of every row into records and shows them stored
     // in the rows from firstRow on.
     std::vector<RespondRecord> ShowFileRows(const std::string& file, int firstRow);

@@ -22,12 +22,24 @@ constexpr LangTexts kOpenSuccessText{"Open the success of the respond parameter"
                                      "打开频响参数成功", "Открыть успеха реагировать параметра"};
 constexpr LangTexts kSaveSuccessText{"Save the success of the respond parameter",
                                      "保存频响参数成功", "Cохранять успеха реагировать параметра"};
+constexpr LangTexts kNotTableText{
+    "The file is not a table of this editor: ", "该文件不是本编辑器的表格：",
+    "Файл не является таблицей этого редактора: "};
 constexpr LangTexts kSameText{"Two of the same document", "两个相同的文件",
                               "Два из того же документа"};
 constexpr LangTexts kHeadBefore{"file", "文件", "файл"};
 constexpr LangTexts kHeadBetween{"with file", "与文件", "с файла"};
 constexpr LangTexts kHeadAfter{"at Num", "在序号", "при пит"};
 constexpr LangTexts kDifferText{"differ", "不同", "отличаться"};
+
+bool SameCode(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
 
 std::string CurrentFolder() {
     std::error_code ec;
@@ -47,15 +59,53 @@ std::string respondeditor::ChooseTableFile(bool open, platform::CWnd* parent) {
 }
 
 void CRespondEditor::BeginFileRows(RowLoop& loop) {
+    if (m_shownIndex) {
+        loop.index = *m_shownIndex;
+        loop.n = loop.index.candidate;
+        return;
+    }
     TestParamRecord mParaTest;
     m_RecordData.ReadTest(&mParaTest);
     loop.index = respond::JudgeRefractiveIndex(respond::TestIndex(mParaTest));
     loop.n = loop.index.candidate;
 }
 
+bool CRespondEditor::HoldsTable(const std::string& file) const {
+    const std::vector<respond::RowLabels>& rows = respond::Rows(m_layout);
+    platform::ProfileBatch batch(file);
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        const std::string section = CRecordData::SectionName("Respond", r, 2);
+        const std::vector<std::string> keys = platform::GetPrivateProfileKeys(section, file);
+        for (const char* key : RespondRecord::kKeys) {
+            bool found = false;
+            for (const std::string& k : keys) found = found || SameCode(k, key);
+            if (!found) return false;
+        }
+        const respond::RowLabels& labels = rows[static_cast<size_t>(r)];
+        int k = 0, l = 0, m = 0;
+        double rate = 0;
+        RespondRecord codes;
+        respond::RowTextToCodes(m_layout, labels.waveLength, labels.range, labels.pulseWidth, &k,
+                                &l, &m, &codes, &rate);
+        RespondRecord stored;
+        CRecordData().ReadRespond(&stored, r, file);
+        if (!SameCode(stored.WaveLength, codes.WaveLength) ||
+            !SameCode(stored.Range, codes.Range) || !SameCode(stored.PulseWidth, codes.PulseWidth))
+            return false;
+    }
+    return true;
+}
+
 void CRespondEditor::OnOpen() {
     const std::string szFileName = ChooseTableFile(true, this);
     if (szFileName.empty()) return;
+    // Another INI file (a temperature table, the program's settings), a
+    // trace file or a folder would read as empty cells: first options and
+    // zeros that a later "Tran" would write into the instrument.
+    if (!HoldsTable(szFileName)) {
+        LangMessageBox(kNotTableText, szFileName);
+        return;
+    }
     PrepareListForFill();
     RowLoop loop;
     BeginFileRows(loop);

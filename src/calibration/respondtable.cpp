@@ -4,6 +4,7 @@
 
 #include "app/langtext.h"
 #include "app/verdanex.h"
+#include "core/cellcheck.h"
 #include "core/numbertext.h"
 #include "core/settingsrecords.h"
 #include "link/commandsupport.h"
@@ -311,11 +312,24 @@ std::string CompareLabel(Layout layout, int col) {
     return ColumnHeader(col, 0) + "\t";
 }
 
+bool CellHoldsItsKind(int col, const std::string& text) {
+    switch (KindOfColumn(col)) {
+        case CellKind::Choice:
+            return IsOption(OptionList(OptionListOfColumn(col)), text);
+        case CellKind::Number:
+            return cellcheck::IsWholeNumber(text);
+        case CellKind::Juncture:
+            return cellcheck::IsDecimalNumber(text);
+        case CellKind::Label:
+            break;
+    }
+    return true;
+}
+
 int RefusedColumn(const RowCells& cells, const RespondRecord& taken) {
     const int unfit = COTDRCommand::RefusedRespondField(taken);
     for (int col = 3; col < kColumnCount; ++col) {
-        const int list = OptionListOfColumn(col);
-        if (list >= 0 && !IsOption(OptionList(list), cells[static_cast<size_t>(col)])) return col;
+        if (!CellHoldsItsKind(col, cells[static_cast<size_t>(col)])) return col;
         if (col == unfit) return col;
     }
     return unfit;

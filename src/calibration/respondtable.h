@@ -132,10 +132,14 @@ void ShowStoredRecord(const RespondRecord& rec, RowCells& cells);
 // but a blank after "Juncture1 3" in the new layout.
 std::string CompareLabel(Layout layout, int col);
 
+// Whether a cell's text is what its column holds: an option of its list, a
+// whole number (DA values) or a decimal number of metres (junctures). An
+// empty text is none of them; labels always pass.
+bool CellHoldsItsKind(int col, const std::string& text);
 // The first cell of a row that cannot go to the instrument, in column order:
-// a choice that is no option of its list (an empty one included), or a value
-// of the record taken from the row that does not fit its field on the wire.
-// -1 when the row can be sent.
+// a cell that does not hold its column's kind (an empty one included), or a
+// value of the record taken from the row that does not fit its field on the
+// wire. -1 when the row can be sent.
 int RefusedColumn(const RowCells& cells, const RespondRecord& taken);
 // The name of a refused cell in the refusal message: its row number (from
 // 1), its labels and its column header.

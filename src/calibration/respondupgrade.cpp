@@ -9,6 +9,7 @@
 #include "app/verdanex.h"
 #include "calibration/respond.h"
 #include "calibration/respondtable.h"
+#include "core/cellcheck.h"
 #include "link/commandsupport.h"
 #include "platform/profile.h"
 #include "platform/text.h"
@@ -95,6 +96,9 @@ int RefusedFileField(const RespondRecord& rec) {
         if (HasControlCharacter(text)) return col;
         const int list = respond::OptionListOfColumn(col);
         if (list >= 0 && !NamesAnOption(text, list)) return col;
+        // DA values and sample counts are stored as whole numbers: an empty
+        // or other text would go out as 0.
+        if (list < 0 && !cellcheck::IsWholeNumber(text)) return col;
     }
     return COTDRCommand::RefusedRespondField(rec);
 }

@@ -15,8 +15,9 @@ namespace respondupgrade {
 // The first field (3 to 44) of a row read from a table file that cannot go
 // into the instrument's 69-character row, or -1 when the row can be sent: a
 // control character anywhere, a choice that is not one hexadecimal digit
-// (either case) naming a position of its list (an empty one included), or a
-// DA value or sample count that does not fit its field. Shows nothing.
+// (either case) naming a position of its list (an empty one included), a DA
+// value or sample count that is no whole number (an empty one included) or
+// does not fit its field. Shows nothing.
 int RefusedFileField(const RespondRecord& rec);
 // The name of a refused field in the refusal message: the row (the number of
 // its section) and the key.

@@ -123,7 +123,10 @@ void ChooseFiberEnd(TraceSlot& slot, const LimitParamRecord& limit, Variant v,
     if (count == 0) return;
     const std::string& mode = v == Variant::General ? limit.strFiberEndLimit : limit.strMode;
     const bool automatic = mode == "AUTO";
-    const bool byValue = v == Variant::General ? mode == "VALUE" : mode == "MANUAL";
+    // An SK7710 setting without a mode is Manual, as its threshold dialog
+    // shows it and stores it on OK.
+    const bool byValue =
+        v == Variant::General ? mode == "VALUE" : (mode == "MANUAL" || mode.empty());
     if (automatic) {
         MakeFiberEnd(slot.Events[count - 1], 2);
         return;

@@ -35,7 +35,8 @@ void DefaultChecks(LimitParamRecord& limit);
 void HideBeforeOffset(TraceSlot& slot);
 // Check states and hiding of every event.
 void JudgeEvents(TraceSlot& slot, const LimitParamRecord& limit, Variant v);
-// Fibre end by the variant's mode; samples are the slot's dB block.
+// Fibre end by the variant's mode (an empty SK7710 MODE is "MANUAL");
+// samples are the slot's dB block.
 void ChooseFiberEnd(TraceSlot& slot, const LimitParamRecord& limit, Variant v,
                     const double* samples);
 // ShownEvents := the events with bShown 1, in table order.

@@ -7,6 +7,7 @@
 
 #include "app/verdanex.h"
 #include "link/otdrcommand.h"
+#include "platform/savefile.h"
 #include "platform/timing.h"
 
 namespace {
@@ -22,14 +23,9 @@ constexpr int kFilePauseMs = 10;
 }  // namespace
 
 int COTDRCommand::SaveFile(std::string path, const uint8_t* data, uint32_t length) {
-    std::FILE* raw = std::fopen(path.c_str(), "wb");
-    if (!raw) return 0;
-    FilePtr file(raw);
-    bool ok = length == 0 || (data && std::fwrite(data, 1, length, file.get()) == length);
-    // A write that the disk refuses (full, gone) is a failure, never success:
-    // the close flushes the last bytes and reports it too.
-    ok = std::fflush(file.get()) == 0 && ok;
-    ok = std::fclose(file.release()) == 0 && ok;
+    // The old file stays whole until the new one is complete: a full disk
+    // reports a failure and costs nothing that was there.
+    const bool ok = platform::ReplaceFileContents(path, data, length);
     platform::Sleep(kFilePauseMs);
     return ok ? 1 : 0;
 }

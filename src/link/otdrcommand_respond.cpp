@@ -27,6 +27,19 @@ const std::vector<wire::RowField>& RowLayout() {
     return layout;
 }
 
+// Whether a row reply is the row asked for: it repeats the three codes asked
+// (hexadecimal digits, so their letter case does not matter). A reply for
+// another row, such as one that came too late for its own request, is no
+// answer to this one.
+bool SameCodes(const std::string& payload, const std::string& asked) {
+    if (payload.size() < asked.size()) return false;
+    for (size_t i = 0; i < asked.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        if (lower(payload[i]) != lower(asked[i])) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int COTDRCommand::RefusedRespondField(const RespondRecord& rec) {
@@ -50,12 +63,15 @@ int COTDRCommand::ReadRespondParameter(RespondRecord* rec) {
                           {"Range", rec->Range, 1, Alphabet::Code},
                           {"PulseWidth", rec->PulseWidth, 1, Alphabet::Code}}))
         return 0;
+    const std::string asked = rec->WaveLength + rec->Range + rec->PulseWidth;
     const std::string echo = wire::EchoOf(READ_KEYWORD);
     wire::Reply reply;
-    if (!wire::Text(READ_KEYWORD + rec->WaveLength + rec->Range + rec->PulseWidth,
-                    COMMAND_TIMEOUT_MS, reply, wire::FixedLength(echo.size() + ROW_LENGTH)))
+    if (!wire::Text(READ_KEYWORD + asked, COMMAND_TIMEOUT_MS, reply,
+                    wire::FixedLength(echo.size() + ROW_LENGTH)))
         return 0;
     if (!wire::HeadEcho(reply, echo)) return 0;
-    wire::CutRow(wire::PayloadAfter(reply, echo.size()), RowLayout(), rec);
+    const std::string payload = wire::PayloadAfter(reply, echo.size());
+    if (!SameCodes(payload, asked)) return 0;
+    wire::CutRow(payload, RowLayout(), rec);
     return 1;
 }

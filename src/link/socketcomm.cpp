@@ -116,6 +116,17 @@ int32_t CSocketComm::ReadCommWithin(uint8_t* buffer, uint32_t size, int waitMs) 
     return static_cast<int32_t>(count);
 }
 
+uint32_t CSocketComm::DiscardPending() {
+    uint32_t discarded = 0;
+    uint8_t scrap[4096];
+    while (discarded < DISCARD_LIMIT) {
+        const int32_t count = ReadCommWithin(scrap, sizeof scrap, 0);
+        if (count <= 0) break;
+        discarded += static_cast<uint32_t>(count);
+    }
+    return discarded;
+}
+
 int32_t CSocketComm::WriteComm(const uint8_t* buffer, uint32_t count, uint32_t timeoutMs) {
     if (!IsOpen() || !buffer) return 0;
     // The send itself waits for room where the socket has none, so no

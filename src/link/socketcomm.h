@@ -74,6 +74,11 @@ public:
     // As ReadComm, with a wait already scaled to real milliseconds (< 0: no
     // limit). The transport uses it for the rest of a reply within a deadline.
     int32_t ReadCommWithin(uint8_t* buffer, uint32_t size, int waitMs);
+    // Throws away, without waiting, every byte already received and not yet
+    // read (at most DISCARD_LIMIT bytes, so a peer that never stops sending
+    // cannot hold the caller). Returns the count thrown away.
+    static constexpr uint32_t DISCARD_LIMIT = 1u << 20;
+    uint32_t DiscardPending();
     // Waits up to timeoutMs until the socket can take bytes, then sends all
     // count bytes: count; fewer when the time-out ran out part-way; 0 for a
     // time-out before anything went or a refused argument; -1 on an error.

@@ -69,11 +69,15 @@ int ReceiveReply(const Deadline& request, uint32_t timeoutMs, uint8_t* buffer,
                              static_cast<int>(std::min<uint32_t>(timeoutMs, COMMAND_TIMEOUT_MS))));
         const int wait = Shorter(request.Left(), rest->Left());
         if (wait == 0) break;
-        // Only what this reply still lacks: anything after it belongs to the
-        // next exchange.
+        // Only what this reply still lacks: anything after it is no part of
+        // it (and is discarded before the next request).
         int32_t more =
             socket.ReadCommWithin(buffer + count, static_cast<uint32_t>(whole - count), wait);
-        if (more <= 0) break;
+        // A peer that closes before its reply is whole has cut it short: the
+        // part that came is no reply. A rest that is merely late leaves the
+        // reply as short as it came.
+        if (more < 0) return -1;
+        if (more == 0) break;
         count += more;
     }
     return count;
@@ -81,6 +85,10 @@ int ReceiveReply(const Deadline& request, uint32_t timeoutMs, uint8_t* buffer,
 
 int Exchange(const uint8_t* request, uint32_t length, uint32_t timeoutMs, uint8_t* receiveBuffer,
              const ReplyLength& replyLength, bool stopAtNul) {
+    // Whatever is already waiting answers no request of this exchange (a
+    // reply that came after its own exchange gave up): it must not be read
+    // as this one's reply.
+    theApp.m_Socket.DiscardPending();
     const Deadline deadline(platform::GetTickCount(), ScaledTimeout(timeoutMs));
     int32_t sent = theApp.m_Socket.SendWithCrLf(request, length, timeoutMs);
     // A request that did not go out whole cannot be answered: fail at once.

@@ -5,8 +5,10 @@
 // A text request goes out as its code page 936 text, a NUL, CR and LF; a
 // frame request as exactly 5,000 bytes, CR and LF. The reply is what arrives:
 // its text ends at the first NUL byte; the data transports also hand back
-// every byte. Nothing is flushed before a request: bytes that came after an
-// earlier exchange ended are the start of the next reply.
+// every byte. Before each request the bytes already waiting on the connection
+// are discarded: a reply that came after its exchange gave up never passes for
+// the next one's. Where a reply's length is known, a peer that closes before
+// all of it has come fails the exchange.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -32,7 +34,8 @@ using ReplyLength = std::function<size_t(std::span<const uint8_t> received)>;
 
 // Sends cmd (UTF-8) as a text request and sets *reply to the reply text.
 // 1, or 0 with *reply unchanged (no connection, send error, nothing within
-// the time-out, the peer closed).
+// the time-out, the peer closed, also part-way through a reply of known
+// length).
 int SendCommandText(const std::string& cmd, uint32_t timeoutMs, std::string* reply,
                     const ReplyLength& replyLength = {});
 // As SendCommandText, and *raw receives every byte of the reply.

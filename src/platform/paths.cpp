@@ -1,9 +1,11 @@
 #include "platform/paths.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 #include <mutex>
 
 namespace platform {
@@ -46,6 +48,13 @@ void SetProgramPathForTests(const std::string& path) {
 std::string CurrentFolder() {
     char buf[PATH_MAX] = {};
     return getcwd(buf, sizeof buf) ? std::string(buf) : std::string();
+}
+
+std::string HomeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home && *home) return home;
+    const passwd* pw = getpwuid(getuid());
+    return pw && pw->pw_dir ? std::string(pw->pw_dir) : std::string();
 }
 
 bool FileExists(const std::string& path) {

@@ -19,6 +19,9 @@ void SetProgramPathForTests(const std::string& path);
 // it cannot be told.
 std::string CurrentFolder();
 
+// The user's home folder; empty when it cannot be told.
+std::string HomeFolder();
+
 bool FileExists(const std::string& path);
 bool DirectoryExists(const std::string& path);
 // Creates one folder; true when it exists afterwards.

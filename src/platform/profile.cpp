@@ -10,6 +10,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/savefile.h"
 #include "platform/text.h"
 
 namespace platform {
@@ -184,34 +185,31 @@ ParsedFile& Load(const std::string& path) {
             return f;
         }
     }
+    // Changes to a file that could not be created yet are kept for the next
+    // write rather than dropped.
+    if (!f.exists && f.dirty) return f;
     f.Parse(std::string());
     f.exists = false;
     return f;
 }
 
+// Writes the parsed file out whole. When the disk refuses, the old file is
+// still on it as it was, and the parsed copy keeps every change (still marked
+// dirty), so the next write that succeeds stores them all.
 bool Store(const std::string& path, ParsedFile& f) {
-    std::string bytes = f.Serialize();
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    size_t put = 0;
-    bool ok = true;
-    while (put < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + put, bytes.size() - put);
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        put += static_cast<size_t>(n);
+    if (!ReplaceFileContents(path, f.Serialize())) {
+        f.dirty = true;
+        return false;
     }
-    if (close(fd) != 0) ok = false;
+    f.dirty = false;
     struct stat st {};
-    if (ok && stat(path.c_str(), &st) == 0) {
+    if (stat(path.c_str(), &st) == 0) {
         Remember(f, st);
     } else {
         f.exists = false;  // re-read next time
         f.size = -1;
     }
-    return ok;
+    return true;
 }
 
 Line NewLine(std::string_view utf8) {
@@ -328,7 +326,6 @@ bool WritePrivateProfileString(std::string_view section, const char* key, const 
     Apply(f, TrimBlanks(section), key, value);
     if (f.batchDepth > 0) return !f.writeFailed;
     if (!f.dirty) return true;
-    f.dirty = false;
     return Store(file, f);
 }
 
@@ -385,10 +382,7 @@ bool ProfileBatch::Commit() {
     ParsedFile& f = *slot;
     if (--f.batchDepth > 0) return !f.writeFailed;
     bool ok = !f.writeFailed;
-    if (f.dirty) {
-        f.dirty = false;
-        ok = Store(file_, f) && ok;
-    }
+    if (f.dirty) ok = Store(file_, f) && ok;
     return ok;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/msgbox.h"
 #include "platform/printjob.h"
 #include "platform/printsettings.h"
+#include "platform/savefile.h"
 #include "platform/timing.h"
 
 namespace {
@@ -68,14 +69,9 @@ std::vector<std::uint8_t> BmpHeaders(const platform::BITMAPINFOHEADER& h,
 // Replaces the file with the headers and the rows; false when it fails.
 bool WriteBmp(const std::string& path, const std::vector<std::uint8_t>& headers,
               std::span<const std::uint8_t> rows) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char*>(headers.data()),
-              static_cast<std::streamsize>(headers.size()));
-    out.write(reinterpret_cast<const char*>(rows.data()),
-              static_cast<std::streamsize>(rows.size()));
-    out.close();
-    return static_cast<bool>(out);
+    std::vector<std::uint8_t> file(headers);
+    file.insert(file.end(), rows.begin(), rows.end());
+    return platform::ReplaceFileContents(path, file.data(), file.size());
 }
 
 std::string ChooseBmpToOpen() {
@@ -110,13 +106,9 @@ bool WriteBitmapBitsFile(std::span<const std::uint8_t> bits, int width, int heig
 }
 
 int WriteScreenBufferToFile(const std::string& path, std::span<const std::uint8_t> buffer) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return 0;
-    out.write(reinterpret_cast<const char*>(buffer.data()),
-              static_cast<std::streamsize>(buffer.size()));
-    out.close();
+    const bool ok = platform::ReplaceFileContents(path, buffer.data(), buffer.size());
     platform::Sleep(10);
-    return out ? 1 : 0;
+    return ok ? 1 : 0;
 }
 
 int ReadScreenBufferFromFile(const std::string& path, std::span<std::uint8_t> buffer) {

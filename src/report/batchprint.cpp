@@ -17,6 +17,15 @@ namespace Style = platform::Style;
 
 namespace {
 
+// The remembered folder as the dialog shows it and the chooser starts from
+// it: one that does not exist here (the default names a Windows drive) is
+// the user's home folder; the INI keeps what it holds.
+std::string FolderOnThisMachine(const std::string& folder) {
+    if (folder.empty() || platform::DirectoryExists(folder)) return folder;
+    const std::string home = platform::HomeFolder();
+    return home.empty() ? folder : home;
+}
+
 constexpr LangTexts kSelectCount{"Select  %d  file\n", "成功选中  %d  文件\n",
                                  "Открывать  %d  файла\n"};
 constexpr LangTexts kBufferTooSmall{"Buffer too samll!", "缓冲太小", "Буфер слишком мал"};
@@ -82,7 +91,7 @@ bool CBatchPrint::OnInitDialog() {
     CDialog::OnInitDialog();
     std::string path;
     m_RecordData.ReadBatchPrint(&path);
-    SetItemText(IDC_PATH, path);
+    SetItemText(IDC_PATH, FolderOnThisMachine(path));
     theApp.ApplyDialogLanguage(*this, IDD);
     m_byStartSlot = theApp.m_byCurSlot;
     SetHorizontalExtent(IDC_IMPORT_LIST, kHorizontalExtent);
@@ -150,7 +159,7 @@ void CBatchPrint::OnImportFile() {
                                   platform::OFN_ALLOWMULTISELECT | platform::OFN_OVERWRITEPROMPT,
                               "*.sor|*.sor||");
     dlg.m_ofn.nMaxFile = kNameBuffer;
-    dlg.m_ofn.initialDir = folder.empty() ? current : folder;
+    dlg.m_ofn.initialDir = folder.empty() ? current : FolderOnThisMachine(folder);
     std::vector<std::string> chosen;
     if (dlg.DoModal() == platform::IDOK) {
         chosen = dlg.GetPathNames();

@@ -90,7 +90,8 @@ std::optional<int> LanguageIndexOf(const std::string& name) {
 }
 
 void RelabelMenu(platform::CMenu& menu, int firstPopup,
-                 const std::function<std::string(const std::string& key)>& lookup) {
+                 const std::function<std::string(const std::string& key)>& lookup,
+                 bool keepFifthPopup) {
     for (const PopupKeys& popupKeys : MenuKeys()) {
         const int pos = firstPopup + popupKeys.offset;
         if (pos >= menu.GetMenuItemCount()) continue;
@@ -107,6 +108,8 @@ void RelabelMenu(platform::CMenu& menu, int firstPopup,
         }
     }
     // The popup after Help goes with its submenu; later switches find none.
+    // The engineer's menu keeps it with the texts of the menu resource.
+    if (keepFifthPopup) return;
     if (firstPopup + 4 < menu.GetMenuItemCount()) menu.DeleteByPosition(firstPopup + 4);
 }
 

@@ -22,10 +22,12 @@ std::vector<std::string> LanguageNames(const std::string& languageDir);
 std::optional<int> LanguageIndexOf(const std::string& name);
 
 // Relabels the menu bar from the language file (lookup gives the text of a
-// key) and deletes the popup after Help with its submenu. firstPopup is the
+// key) and deletes the popup after Help with its submenu, unless
+// keepFifthPopup (the engineer's menu) keeps it as it is. firstPopup is the
 // position of the File popup.
 void RelabelMenu(platform::CMenu& menu, int firstPopup,
-                 const std::function<std::string(const std::string& key)>& lookup);
+                 const std::function<std::string(const std::string& key)>& lookup,
+                 bool keepFifthPopup = false);
 
 // Titles by language index: the trace document, the main window and the
 // event-table document; nothing for another index.

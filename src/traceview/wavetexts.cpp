@@ -317,4 +317,14 @@ void BuildDisplayCopy(const TraceSlot& current, int cur, const double (*samples)
     }
 }
 
+std::string TraceValuesText(const double* values, int count) {
+    std::string text;
+    text.reserve(static_cast<size_t>(count > 0 ? count : 0) * 10);
+    for (int i = 0; i < count; ++i) {
+        text += platform::Format("%.3f", values[i]);
+        text += "\r\n";
+    }
+    return text;
+}
+
 }  // namespace wavetext

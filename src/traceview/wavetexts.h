@@ -96,6 +96,10 @@ struct EventMark {
 std::vector<EventMark> ComputeEventMarks(const TraceSlot& slot, const double* samples,
                                          VisibleSamples vis, int plotWidth);
 
+// The text export of a trace: each of the count values in dB with three
+// decimals (the resolution of a trace file), one per line, CR LF line ends.
+std::string TraceValuesText(const double* values, int count);
+
 // Rebuilds the display copy of every slot: the current slot's samples limited
 // to its visible Y window, every other slot mapped so that the current trace's
 // full Y range fills that window. All 65,535 values of each slot.

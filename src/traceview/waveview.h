@@ -392,6 +392,6 @@ private:
     std::unique_ptr<Rollback> m_rollback;
 };
 
-// Opens the SOR files named on the program's command line (after the program
-// name), in order, as the File menu's open would; the plain start has run.
-void OpenSorFilesFromCommandLine(int argc, char** argv);
+// Opens the SOR files named on the program's command line, in order, as the
+// File menu's open would; the plain start has run.
+void OpenSorFilesFromCommandLine(const std::vector<std::string>& files);

@@ -7,6 +7,7 @@
 #include "app/mainfrm.h"
 #include "app/verdanex.h"
 #include "core/models.h"
+#include "core/writefailure.h"
 #include "events/eventview.h"
 #include "events/pagelimit.h"
 #include "events/pagelimitsk7710.h"
@@ -92,7 +93,21 @@ void CWaveView::OnEventLimit() {
 // waveview_upgrade.cpp; the temperature editor: waveview_temprespond.cpp; the
 // Setup sheet: waveview_sheet.cpp.
 void CWaveView::OnUsbDownload() {}
-void CWaveView::SaveTraceText() {}
+
+void CWaveView::SaveTraceText() {
+    if (NoTraceMessage()) return;
+    platform::CFileDialog dlg(false, "txt", "", kChooserFlags, "*.txt|*.txt||");
+    dlg.m_ofn.initialDir = platform::CurrentFolder();
+    if (dlg.DoModal() != platform::IDOK) return;
+    const std::string path = dlg.GetPathName();
+    // The values as the plot shows them: the display copy of the last redraw.
+    const int cur = theApp.CurrentSlotIndex();
+    const int count = std::clamp(theApp.CurrentSlot().nPointCount, 0, TRACE_MAX_SAMPLES);
+    const std::string text = wavetext::TraceValuesText(g_TraceDisplay[cur], count);
+    if (!theApp.m_Command.SaveFile(path, reinterpret_cast<const uint8_t*>(text.data()),
+                                   static_cast<uint32_t>(text.size())))
+        ReportWriteFailure(path);
+}
 
 // --- Language ---------------------------------------------------------------
 
@@ -112,8 +127,9 @@ void CWaveView::FillLanguageCombo() {
 void CWaveView::RelabelMenu(platform::CMenu& menu) {
     // The menu bar of this platform holds no system menu of a maximised child
     // window, so File is always the first popup.
-    wavelang::RelabelMenu(menu, 0,
-                          [](const std::string& key) { return theApp.GetLangString(key); });
+    wavelang::RelabelMenu(
+        menu, 0, [](const std::string& key) { return theApp.GetLangString(key); },
+        theApp.m_bEngineerMenu != 0);
 }
 
 void CWaveView::OnSelchangeLanguage() {
@@ -167,8 +183,8 @@ void CWaveView::OnSelchangeLanguage() {
     }
 }
 
-void OpenSorFilesFromCommandLine(int argc, char** argv) {
+void OpenSorFilesFromCommandLine(const std::vector<std::string>& files) {
     if (!theApp.m_pWaveView) return;
-    for (int i = 1; i < argc; ++i)
-        if (argv[i] && *argv[i]) theApp.m_pWaveView->OpenSorFile(argv[i]);
+    for (const std::string& path : files)
+        if (!path.empty()) theApp.m_pWaveView->OpenSorFile(path);
 }

@@ -89,10 +89,12 @@ TEST_F(LanguageFixture, LanguagesAreFoundByTheNameInsideTheFile) {
                   c.stored)
             << c.requested;
     }
-    // The Russian file lacks three menu texts.
+    // The Russian file has the Tool menu's texts that French and Portuguese
+    // have.
     for (const char* key :
          {"IDS_MENU_TOOLS_WAVEINFORMATION", "IDS_MENU_TOOLS_CALIBRATION", "IDS_MENU_TOOLS_SAVETXT"})
-        EXPECT_EQ(theApp.GetLangString(key), "Not found") << key;
+        EXPECT_NE(theApp.GetLangString(key), "Not found") << key;
+    EXPECT_EQ(theApp.GetLangString("IDS_MENU_TOOLS_SAVETXT"), "Сохранить &TXT...");
     EXPECT_EQ(theApp.GetLangString("IDS_MENU_FILE"), "&Файл");
 }
 

@@ -178,6 +178,23 @@ TEST_F(Started, LanguageTheFolderCannotGiveComesFromItsBuiltInCopy) {
     EXPECT_EQ(theApp.GetLangString("IDS_MENU_FILE"), "Mine");
 }
 
+TEST_F(Started, EveryMenuItemHasItsTextInEachLanguage) {
+    for (const char* language : {"English", "Chinese", "Russian", "French", "Portuguese"}) {
+        SCOPED_TRACE(language);
+        TempProgramFolder::WriteFile(folder.IniPath(),
+                                     std::string("[Setting]\r\nLanguage=") + language + "\r\n");
+        ASSERT_TRUE(Start());
+        const platform::CMenu& menu = *Main().GetMenu();
+        ASSERT_EQ(menu.GetMenuItemCount(), 4);
+        for (int p = 0; p < menu.GetMenuItemCount(); ++p) {
+            EXPECT_NE(menu.GetMenuString(p), "Not found") << p;
+            const platform::CMenu& popup = *menu.GetSubMenu(p);
+            for (int i = 0; i < popup.GetMenuItemCount(); ++i)
+                EXPECT_NE(popup.GetMenuString(i), "Not found") << p << " " << i;
+        }
+    }
+}
+
 TEST_F(Started, MainFrameHasItsTitleToolbarStatusBarAndTips) {
     ASSERT_TRUE(Start());
     // The frame is made with its own title; the trace window's language

@@ -338,7 +338,7 @@ TEST_F(RespondEditor, ReadSkipsAFailedRowAndSaysSo) {
               std::vector<std::string>{"Read the success of the respond parameter"});
 }
 
-TEST_F(RespondEditor, WithoutAConnectionTranAndReadDoNothing) {
+TEST_F(RespondEditor, WithoutAConnectionTranAndReadChangeNothing) {
     Connect();
     CRespond& editor = OpenStandard();
     theApp.m_Socket.StopComm();
@@ -351,7 +351,9 @@ TEST_F(RespondEditor, WithoutAConnectionTranAndReadDoNothing) {
     editor.Click(IDC_READ);
     for (int col = 0; col < 45; ++col) EXPECT_EQ(ColumnTexts(editor, col), before[col]) << col;
     EXPECT_EQ(editor.m_RespondTable[0][1][1], cell);
-    EXPECT_TRUE(messages.Texts().empty());
+    // Only "Tran" says that nothing was written.
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{"Write the failure of the respond parameter"});
     EXPECT_TRUE(sim.Requests().empty());
 }
 
@@ -403,19 +405,57 @@ TEST_F(RespondEditor, CellsThatCannotBeSentRefuseTheWholeTran) {
     EXPECT_TRUE(SentOf(kWrite).empty());
 }
 
-TEST_F(RespondEditor, TypedTextsThatFitAreTakenByTheRules) {
+// A value cell that is empty or holds no number of its column's kind would
+// go out as 0 or as its leading number: it refuses the whole "Tran".
+TEST_F(RespondEditor, EmptyOrNonNumericValueCellsRefuseTran) {
     Connect();
     CRespond& editor = OpenStandard();
-    editor.m_List.SetItemText(0, 35, "abc");      // no number: 0
-    editor.m_List.SetItemText(0, 36, "");         // empty: 0
-    editor.m_List.SetItemText(0, 41, "中文");     // no number: 0 m
-    editor.m_List.SetItemText(0, 42, "12.5abc");  // its leading number
+    for (int col = 35; col <= 43; ++col) {
+        for (const char* text : {"", "abc", col <= 40 ? "12.9" : "12,5km"}) {
+            SCOPED_TRACE(std::to_string(col) + " \"" + text + "\"");
+            const std::string before = editor.m_List.GetItemText(9, col);
+            editor.m_List.SetItemText(9, col, text);
+            messages.Clear();
+            sim.ClearRequests();
+            editor.Click(IDC_TRAN);
+            EXPECT_EQ(messages.Texts(),
+                      std::vector<std::string>{"The value of row 10 (1310 20Km 100ns), " +
+                                               respond::ColumnHeader(col, 0) +
+                                               " cannot be sent to the device. Please check it."});
+            EXPECT_TRUE(SentOf(kWrite).empty());
+            editor.m_List.SetItemText(9, col, before);
+        }
+    }
+    for (const std::string& key : KeysOf(respond::Layout::Standard))
+        EXPECT_EQ(InstrumentRow(key), SeedRow(key));
+
+    // Numbers of their kind are taken by the rules: metres to the nearest
+    // sample, DA values as typed.
+    editor.m_List.SetItemText(0, 35, "7");
+    editor.m_List.SetItemText(0, 42, "12.5");
     editor.Click(IDC_TRAN);
     const std::string row = InstrumentRow("000");
-    EXPECT_EQ(row.substr(35, 6), "000000");
-    EXPECT_EQ(row.substr(53, 10), "0000000014");  // 0 and 20 samples
-    EXPECT_EQ(editor.m_List.GetItemText(0, 35), "0000");
-    EXPECT_EQ(editor.m_List.GetItemText(0, 41), "0.00");
+    EXPECT_EQ(row.substr(35, 3), "007");
+    EXPECT_EQ(row.substr(58, 5), "00014");  // 20 samples
+    EXPECT_EQ(editor.m_List.GetItemText(0, 35), "0007");
+    EXPECT_EQ(editor.m_List.GetItemText(0, 42), "12.78");
+}
+
+// "Tran" stops before writing when the instrument does not answer its
+// sampling parameters, and says that the table was not written.
+TEST_F(RespondEditor, TranSaysSoWhenTheSamplingParametersDoNotCome) {
+    Connect();
+    CRespondNew& editor = OpenNew();
+    Drop(kSampling, "");
+    messages.Clear();
+    sim.ClearRequests();
+    // The 60 s wait of this one read, scaled to 120 ms.
+    platform::SetTimeScaleForTests(0.002);
+    editor.Click(IDC_TRAN);
+    platform::SetTimeScaleForTests(LINK_TEST_TIME_SCALE);
+    EXPECT_EQ(Sent(), std::vector<std::string>{kSampling});
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{"Write the failure of the respond parameter"});
 }
 
 TEST_F(RespondEditor, OddRepliesAreShownWithoutShiftingTheLayout) {
@@ -435,10 +475,14 @@ TEST_F(RespondEditor, OddRepliesAreShownWithoutShiftingTheLayout) {
     EXPECT_EQ(editor.m_List.GetItemText(1, 36), "0018");
     EXPECT_EQ(editor.m_List.GetItemText(1, 41), "0.00");
     EXPECT_EQ(editor.m_List.GetItemText(1, 44), "200ns");
-    // The echoed codes are taken into the row's table cell.
-    EXPECT_EQ(editor.m_RespondTable[0][0][2].WaveLength, "1");
-    EXPECT_EQ(editor.m_RespondTable[0][0][2].Range, "2");
+    // A reply for other codes is no answer for the row: the first read ends
+    // there, and neither the row nor its table cell takes the other row.
+    EXPECT_EQ(editor.m_RespondTable[0][0][2].WaveLength, "0");
+    EXPECT_EQ(editor.m_RespondTable[0][0][2].Range, "0");
+    EXPECT_EQ(editor.m_RespondTable[0][0][2].G[0][0], "");
     EXPECT_EQ(editor.m_List.GetItemText(2, 0), "1310");
+    EXPECT_EQ(editor.m_List.GetItemText(2, 3), "");
+    EXPECT_EQ(editor.m_List.GetItemText(3, 3), "");
     EXPECT_TRUE(messages.Texts().empty());
 }
 

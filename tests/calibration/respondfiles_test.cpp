@@ -125,14 +125,16 @@ TEST_F(RespondFiles, SaveWritesEveryRowAndOpenShowsItAgain) {
     }
 }
 
-TEST_F(RespondFiles, OpenTakesRowsByNumberAndShowsMissingSectionsAsDefaults) {
+TEST_F(RespondFiles, OpenTakesRowsByNumberAndKeepsOtherSectionsOnSave) {
     CRespond& standard = OpenStandard();  // no connection: the list is empty
     const std::string path = folder.Path("t.ini");
-    Put(path, "Respond00", "WaveLength", "1");
+    WriteTableFile(path, respond::Layout::Standard);
     Put(path, "Respond00", "1stG2", "3");
-    Put(path, "Respond00", "Juncture1", "0001000");
+    Put(path, "Respond00", "1stG1", "2");  // no option of G1: the cell stays
+    Put(path, "Respond00", "Juncture1", "0000160");
     Put(path, "Respond01", "Juncture1", "00000-5");
     Put(path, "Respond01", "2ndDAValue", std::string(1000, '7'));
+    Put(path, "Respond01", "3rdDAValue", "");
     Put(path, "Other", "Keep", "me");
     messages.Clear();
     Open(standard, path);
@@ -141,25 +143,24 @@ TEST_F(RespondFiles, OpenTakesRowsByNumberAndShowsMissingSectionsAsDefaults) {
                                     "Failed to connect to the device",
                                     "Open the success of the respond parameter",
                                 }));
+    EXPECT_EQ(standard.m_List.GetItemText(0, 3), "");
+    EXPECT_EQ(standard.m_RespondTable[0][0][0].G[0][0], "2");
     EXPECT_EQ(standard.m_List.GetItemText(0, 4), "G23");
-    EXPECT_EQ(standard.m_List.GetItemText(0, 41), "639.05");
-    EXPECT_EQ(standard.m_RespondTable[0][0][0].WaveLength, "0");
+    EXPECT_EQ(standard.m_List.GetItemText(0, 41), "102.25");
     EXPECT_EQ(standard.m_List.GetItemText(1, 41), "0.00");
     EXPECT_EQ(standard.m_List.GetItemText(1, 36), std::string(1000, '7'));
-    // Rows without a section: first options, empty numbers, zero distances.
+    EXPECT_EQ(standard.m_List.GetItemText(1, 37), "");
+    EXPECT_EQ(standard.m_List.GetItemText(22, 41), "638.62");  // 1000 samples at 1.467
     for (int r : {2, 43}) {
         EXPECT_EQ(standard.m_List.GetItemText(r, 3), "G10") << r;
-        EXPECT_EQ(standard.m_List.GetItemText(r, 4), "G20") << r;
-        EXPECT_EQ(standard.m_List.GetItemText(r, 34), "F40") << r;
         EXPECT_EQ(standard.m_List.GetItemText(r, 44), "5ns") << r;
-        EXPECT_EQ(standard.m_List.GetItemText(r, 35), "") << r;
-        EXPECT_EQ(standard.m_List.GetItemText(r, 40), "") << r;
-        EXPECT_EQ(standard.m_List.GetItemText(r, 43), "0.00") << r;
+        EXPECT_EQ(standard.m_List.GetItemText(r, 40), "0256") << r;
     }
 
-    // Saved back: WaveLength from the row's label, other sections kept.
+    // Saved back: codes from the rows' labels, other sections kept.
     Save(standard, path);
     EXPECT_EQ(Key(path, "Respond00", "WaveLength"), "0");
+    EXPECT_EQ(Key(path, "Respond00", "Juncture1"), "0000160");
     EXPECT_EQ(Key(path, "Other", "Keep"), "me");
 
     // A new-layout save, then a standard save onto it: rows beyond 43 stay.
@@ -175,23 +176,19 @@ TEST_F(RespondFiles, OpenTakesRowsByNumberAndShowsMissingSectionsAsDefaults) {
     Save(standard, both);
     EXPECT_EQ(Key(both, "Respond2c", "1stDAValue"), "77");
     EXPECT_EQ(Key(both, "Respond2c", "1stG1"), "1");
-
-    // The new layout reads a standard file's rows 0-43 by number only.
-    Open(fresh, path);
-    EXPECT_EQ(fresh.m_List.GetItemText(0, 4), "G23");
-    EXPECT_EQ(fresh.m_List.GetItemText(44, 3), "G10");
-    EXPECT_EQ(fresh.m_List.GetItemText(44, 35), "");
 }
 
-TEST_F(RespondFiles, RefractiveIndexComesFromTheProgramSettings) {
+// Before the editor has shown rows read from the instrument, the files
+// convert with [TEST]'s index as the instrument judges it; after a read,
+// with the index the rows were shown with, and nothing is asked.
+TEST_F(RespondFiles, RefractiveIndexFromTheProgramSettingsUntilARead) {
     const std::string path = folder.Path("j.ini");
-    for (const std::string section : {"Respond00", "Respond16"})  // 1310 and 1550, 160 MHz
-        Put(path, section, "Juncture1", "0001000");
+    WriteTableFile(path, respond::Layout::Standard);  // 1000 samples everywhere
 
     // Package count 4 accepts 1.467 for both wavelengths.
     SetTest("1550", "REFRACTIVEINDEX1550", "1.46700");
+    CRespond& editor = OpenStandard();  // no connection: no row read
     Connect();
-    CRespond& editor = OpenStandard();
     Open(editor, path);
     EXPECT_EQ(editor.m_List.GetItemText(0, 41), "638.62");
     EXPECT_EQ(editor.m_List.GetItemText(22, 41), "638.62");
@@ -210,6 +207,20 @@ TEST_F(RespondFiles, RefractiveIndexComesFromTheProgramSettings) {
     SetTest("1310", "REFRACTIVEINDEX1310", "abc");
     Open(editor, path);
     EXPECT_EQ(editor.m_List.GetItemText(0, 41), "639.05");
+
+    // After a read with the instrument's 1.48, accepted by its package
+    // count, Open and Save use 1.48 whatever [TEST] says.
+    SetTest("1310", "REFRACTIVEINDEX1310", "1.46000");
+    SetInstrumentIndex("24220", 4);
+    editor.Click(IDC_READ);
+    sim.ClearRequests();
+    Open(editor, path);
+    EXPECT_TRUE(sim.Requests().empty());
+    EXPECT_EQ(editor.m_List.GetItemText(0, 41), "633.01");
+    EXPECT_EQ(editor.m_List.GetItemText(22, 41), "633.01");
+    Save(editor, path);
+    EXPECT_EQ(Key(path, "Respond00", "Juncture1"), "0001000");
+    EXPECT_TRUE(sim.Requests().empty());
 }
 
 TEST_F(RespondFiles, AnUnchangedDistanceKeepsItsSampleCountThroughSaveAndOpen) {
@@ -217,14 +228,15 @@ TEST_F(RespondFiles, AnUnchangedDistanceKeepsItsSampleCountThroughSaveAndOpen) {
     Connect();
     CRespond& editor = OpenStandard();
     const std::string path = folder.Path("r.ini");
-    Put(path, "Respond00", "Juncture1", "0001000");
+    WriteTableFile(path, respond::Layout::Standard);
+    Put(path, "Respond00", "Juncture1", "0001001");
     Open(editor, path);
-    ASSERT_EQ(editor.m_List.GetItemText(0, 41), "639.05");
+    ASSERT_EQ(editor.m_List.GetItemText(0, 41), "639.69");
     for (int round = 0; round < 3; ++round) {
         Save(editor, path);
-        EXPECT_EQ(Key(path, "Respond00", "Juncture1"), "0001000") << round;
+        EXPECT_EQ(Key(path, "Respond00", "Juncture1"), "0001001") << round;
         Open(editor, path);
-        EXPECT_EQ(editor.m_List.GetItemText(0, 41), "639.05") << round;
+        EXPECT_EQ(editor.m_List.GetItemText(0, 41), "639.69") << round;
     }
 }
 

@@ -15,7 +15,9 @@
 #include "calibration/respond.h"
 #include "calibration/respondnew.h"
 #include "calibration/respondtable.h"
+#include "core/recorddata.h"
 #include "instrumentsim.h"
+#include "platform/profile.h"
 #include "platform/timing.h"
 #include "platform/winapp.h"
 #include "support/messagelog.h"
@@ -32,6 +34,27 @@ inline std::string SeedRow(const std::string& key) {
     for (int i = 0; i < 6; ++i) row += "80" + std::string(1, static_cast<char>('0' + i));
     for (int i = 0; i < 3; ++i) row += "003e8";
     return row + "a";
+}
+
+// A whole table file of the layout as Save writes it: every row's section
+// with its codes, first options, DA values of 0256 and junctures of 1000
+// samples.
+inline void WriteTableFile(const std::string& path, respond::Layout layout) {
+    platform::ProfileBatch batch(path);
+    CRecordData store;
+    int k = 0, l = 0, m = 0;
+    double rate = 0;
+    const std::vector<respond::RowLabels>& rows = respond::Rows(layout);
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        RespondRecord rec;
+        respond::RowTextToCodes(layout, rows[static_cast<size_t>(r)].waveLength,
+                                rows[static_cast<size_t>(r)].range,
+                                rows[static_cast<size_t>(r)].pulseWidth, &k, &l, &m, &rec, &rate);
+        for (int f = 3; f < RespondRecord::FIELD_COUNT; ++f)
+            rec.Field(f) = f <= 34 || f == 44 ? "0" : f <= 40 ? "0256" : "0001000";
+        store.WriteRespond(rec, r, path);
+    }
+    batch.Commit();
 }
 
 // The three codes of every row of a layout, in row order.

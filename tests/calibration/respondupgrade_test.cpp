@@ -132,6 +132,11 @@ TEST_F(RespondUpgrade, AFileThatCannotGoWholeIsRefusedBeforeTheFirstRow) {
         {"Juncture2", "-1", "Juncture2"},
         {"2ndDAValue", std::string("12\0", 3), "2ndDAValue"},
         {"1stG3", "\r1", "1stG3"},  // the line ends at the CR: an empty value
+        // Values that would go out as 0 or as their leading number.
+        {"1stDAValue", "", "1stDAValue"},
+        {"MaxZeraDAValue", "abc", "MaxZeraDAValue"},
+        {"Juncture1", "12,5km", "Juncture1"},
+        {"Juncture3", "", "Juncture3"},
         {"", "<none>", "1stG1"},
     };
     for (const Case& c : cases) {

@@ -165,3 +165,29 @@ TEST_F(SkLimitDialog, OkJudgesTheTraceByValueWithTheOffset) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SkLimitDialog, ChineseTextsSayWhatTheOffsetAndNegativeEventControlsDo) {
+    // Both threshold dialogs, from the Chinese language file; the family's
+    // dialog has no Russian texts and shows its own.
+    struct Case {
+        const char* model;
+        const char* language;
+        int dialog;
+    } cases[] = {{"SK7710", "Chinese", IDD},
+                 {"RM6100", "Chinese", pagelimit::IDD},
+                 {"SK7710", "Russian", IDD}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " " + c.language);
+        theApp.SelectLanguage(c.language);
+        Open(TwoKmTrace(c.model));
+        EXPECT_EQ(Run([](platform::CDialog& d) {
+                      EXPECT_EQ(d.ItemText(IDC_NEGATIVE_CHECK), "显示负事件");
+                      EXPECT_EQ(d.ItemText(IDC_OFFSET_VALUE_GROUP), "测距偏移量(m)");
+                  }),
+                  c.dialog);
+    }
+}
+
+}  // namespace

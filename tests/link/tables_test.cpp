@@ -65,16 +65,17 @@ TEST_F(TablesTest, ResponseRowWrittenAndReadBack) {
     EXPECT_EQ(back, rec);
 }
 
-TEST_F(TablesTest, ResponseReadConvertsAndTakesTheEchoedKey) {
-    std::string row = "02A" + std::string(32, '1') + "fffFFF00a" + "000000000" + "fffff" + "00000" +
+TEST_F(TablesTest, ResponseReadConvertsTheRowAskedFor) {
+    std::string row = "02a" + std::string(32, '1') + "fffFFF00a" + "000000000" + "fffff" + "00000" +
                       "000a0" + "7";
     Script("3020", "3020MODIfy:RPARameter." + row);
     RespondRecord rec;
-    rec.WaveLength = "1";
-    rec.Range = "3";
-    rec.PulseWidth = "5";
+    rec.WaveLength = "0";
+    rec.Range = "2";
+    rec.PulseWidth = "A";
+    // The codes come back in either letter case: still the row asked for.
     ASSERT_EQ(command.ReadRespondParameter(&rec), 1);
-    EXPECT_EQ(rec.WaveLength + rec.Range + rec.PulseWidth, "02A");
+    EXPECT_EQ(rec.WaveLength + rec.Range + rec.PulseWidth, "02a");
     EXPECT_EQ(rec.DAValue[0], "4095");
     EXPECT_EQ(rec.DAValue[1], "4095");
     EXPECT_EQ(rec.DAValue[2], "0010");
@@ -83,22 +84,58 @@ TEST_F(TablesTest, ResponseReadConvertsAndTakesTheEchoedKey) {
     EXPECT_EQ(rec.Juncture[2], "0000160");
     EXPECT_EQ(rec.ClearPulseWidth, "7");
 
-    // An exact echo: empty codes, zeros in every number.
-    Script("3020", "3020MODIfy:RPARameter.");
-    ASSERT_EQ(command.ReadRespondParameter(&rec), 1);
-    EXPECT_EQ(rec.WaveLength, "");
-    EXPECT_EQ(rec.G[3][3], "");
-    EXPECT_EQ(rec.DAValue[0], "0000");
-    EXPECT_EQ(rec.MaxZeraDAValue, "0000");
-    EXPECT_EQ(rec.Juncture[2], "0000000");
-    EXPECT_EQ(rec.ClearPulseWidth, "");
-
-    // A wrong echo leaves the record as it was.
+    // A reply that is not the row asked for leaves the record as it was: the
+    // row of other codes, an exact echo without codes, a wrong echo.
     const RespondRecord before = SampleRow();
-    rec = before;
-    Script("3020", "3020MODIfy:WPARameter." + row);
-    EXPECT_EQ(command.ReadRespondParameter(&rec), 0);
-    EXPECT_EQ(rec, before);
+    for (const std::string& reply :
+         {"3020MODIfy:RPARameter." + row, std::string("3020MODIfy:RPARameter."),
+          "3020MODIfy:WPARameter." + std::string("135") + row.substr(3)}) {
+        rec = before;
+        Script("3020", reply);
+        EXPECT_EQ(command.ReadRespondParameter(&rec), 0) << reply;
+        EXPECT_EQ(rec, before) << reply;
+    }
+}
+
+// A row reply that comes after its time-out is not taken for the next row:
+// the late bytes are discarded before the next request, or, when they come
+// only after it went out, refused for their codes.
+TEST_F(TablesTest, LateResponseRowDoesNotLandOnTheNextRow) {
+    sim.Update([](otdrsim::InstrumentState& s) {
+        s.storage.respondRows["000"] = "000" + std::string(66, '0');
+        s.storage.respondRows["001"] = "001" + std::string(66, '1');
+    });
+    auto ask = [this](const char* pulse, RespondRecord* rec) {
+        rec->WaveLength = "0";
+        rec->Range = "0";
+        rec->PulseWidth = pulse;
+        return command.ReadRespondParameter(rec);
+    };
+    const struct {
+        int pauseMs;  // after row 000 failed
+        int nextResult;
+    } cases[] = {
+        {0, 0},      // the late row arrives while row 001 waits: refused
+        {15000, 1},  // the late row waits before row 001 is asked: discarded
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pauseMs);
+        otdrsim::FaultPlan late;
+        late.code = "3020";
+        late.argument = "000";
+        late.delayMs = 300;  // past the 250 ms time-out
+        sim.AddFault(late);
+        RespondRecord rec;
+        EXPECT_EQ(ask("0", &rec), 0);
+        platform::Sleep(c.pauseMs);
+        rec.DAValue[0] = "kept";
+        EXPECT_EQ(ask("1", &rec), c.nextResult);
+        EXPECT_EQ(rec.DAValue[0], c.nextResult ? "0273" : "kept");
+        EXPECT_EQ(rec.WaveLength + rec.Range + rec.PulseWidth, "001");
+        platform::Sleep(8000);
+        ASSERT_EQ(ask("1", &rec), 1);
+        EXPECT_EQ(rec.DAValue[0], "0273");
+    }
 }
 
 TEST_F(TablesTest, RowFieldsThatDoNotFitAreRefusedBeforeSending) {

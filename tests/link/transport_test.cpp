@@ -175,26 +175,59 @@ TEST_F(TransportTest, SplitReplyOfKnownLengthIsReceivedWhole) {
     EXPECT_EQ(command.Handshake(), 1);
 }
 
-TEST_F(TransportTest, LateBytesStartTheNextReply) {
+// Bytes that come after their exchange has ended answer no later request:
+// each request first discards what is waiting, so the next exchange reads
+// its own reply.
+TEST_F(TransportTest, LateBytesAreDiscardedBeforeTheNextRequest) {
+    // A reply that comes after its time-out (250 ms scaled).
+    otdrsim::FaultPlan late;
+    late.code = "0110";
+    late.delayMs = 400;
+    sim.AddFault(late);
+    std::string serial = "kept";
+    EXPECT_EQ(command.ReadSerial(&serial), 0);
+    EXPECT_EQ(serial, "kept");
+    platform::Sleep(15000);  // 750 ms real: the late reply is waiting
+    EXPECT_EQ(command.Handshake(), 1);
+    EXPECT_EQ(command.Exit(), 1);
+
     // A free-text reply has no known length: the first receive is the reply,
-    // and the rest, arriving later, is what the next exchange reads first.
+    // and its late rest is thrown away, not read as the next reply.
     otdrsim::FaultPlan split;
     split.code = "0110";
     split.splitAt = 9;
     split.splitDelayMs = 40;
     sim.AddFault(split);
-    // The next replies come a little late, so that each exchange below
-    // reads exactly what was queued before it.
-    otdrsim::FaultPlan late;
-    late.delayMs = 30;
-    late.times = 2;
-    sim.AddFault(late);
-    std::string serial = "x";
     EXPECT_EQ(command.ReadSerial(&serial), 1);
     EXPECT_EQ(serial, "");
-    EXPECT_EQ(command.Handshake(), 0);  // reads "OTDR-SIM-000001"
-    EXPECT_EQ(command.Exit(), 0);       // reads the handshake's echo
-    EXPECT_EQ(command.Handshake(), 0);  // reads the exit's echo
+    platform::Sleep(2000);  // 100 ms real: the rest has come
+    EXPECT_EQ(command.Handshake(), 1);
+    EXPECT_EQ(command.Exit(), 1);
+}
+
+// A reply of known length that the peer's close cuts short fails; one whose
+// rest is only late is taken as short as it came.
+TEST_F(TransportTest, ReplyCutShortByTheClosingPeerFails) {
+    otdrsim::FaultPlan cut;
+    cut.code = "0230";
+    cut.splitAt = 30;  // the echo and part of the payload
+    cut.closeConnection = true;
+    sim.AddFault(cut);
+    SystemParamRecord rec;
+    rec.strDate = "kept";
+    EXPECT_EQ(command.ReadSystemParameter(&rec), 0);
+    EXPECT_EQ(rec.strDate, "kept");
+
+    theApp.m_Socket.StopComm();
+    ASSERT_TRUE(
+        theApp.m_Socket.ConnectTo("127.0.0.1", Port(), SOCKET_FAMILY_INET, SOCKET_TYPE_STREAM));
+    otdrsim::FaultPlan slow;
+    slow.code = "0230";
+    slow.splitAt = 37;        // the echo and "0012:00:002026-"
+    slow.splitDelayMs = 600;  // past the 250 ms time-out
+    sim.AddFault(slow);
+    ASSERT_EQ(command.ReadSystemParameter(&rec), 1);
+    EXPECT_EQ(rec.strDate, "2026-");
 }
 
 TEST_F(TransportTest, ReplyIsAtMostTenThousandBytes) {
@@ -204,14 +237,10 @@ TEST_F(TransportTest, ReplyIsAtMostTenThousandBytes) {
     ASSERT_EQ(command.ReadSerial(&serial), 1);
     EXPECT_EQ(serial.size(), 10000 - echo.size());
 
-    Script("0110", echo + std::string(10000 - echo.size(), 'B') + "0020EXIT.");
+    Script("0110", echo + std::string(10000 - echo.size(), 'B') + "junk");
     ASSERT_EQ(command.ReadSerial(&serial), 1);
     EXPECT_EQ(serial, std::string(10000 - echo.size(), 'B'));
-    // The cut-off rest is the next exchange's reply; the instrument's own
-    // answer to it comes too late to matter.
-    otdrsim::FaultPlan late;
-    late.delayMs = 100;
-    sim.AddFault(late);
+    // The cut-off rest answers nothing: the next exchange reads its own reply.
     EXPECT_EQ(command.Exit(), 1);
 }
 

@@ -15,6 +15,7 @@
 
 #include "app/mainfrm.h"
 #include "app/verdanex.h"
+#include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/wnd_p.h"
 #include "support/guiscript.h"
@@ -80,15 +81,16 @@ TEST_F(BatchDialog, ImportKeepsOnePathEachAndRemembersTheLastGoodFolder) {
     const std::string a = Sor("a b/one.sor"), b = Sor("a b/two.SOR"), c = Sor("ü/три.sor");
     const std::string bad = folder.Path("a b/bad.sor");
     ASSERT_TRUE(TempProgramFolder::WriteFile(bad, "not a trace"));
-    platform::WritePrivateProfileString("BATCHPRINT", "PATH", "/start", folder.IniPath());
+    const std::string start = folder.Path("a b");
+    platform::WritePrivateProfileString("BATCHPRINT", "PATH", start.c_str(), folder.IniPath());
     Run([&](CDialog& d) {
-        EXPECT_EQ(d.ItemText(Dlg::IDC_PATH), "/start");
+        EXPECT_EQ(d.ItemText(Dlg::IDC_PATH), start);
         // The last chosen file is no SOR file: the folder stays.
         Import(d, {a, b, bad});
         EXPECT_EQ(messages.Texts(), (Strings{"Select  3  file\n", "The file cannot be opened."}));
         EXPECT_EQ(Entries(d, Dlg::IDC_IMPORT_LIST), (Strings{a, b}));
-        EXPECT_EQ(d.ItemText(Dlg::IDC_PATH), "/start");
-        EXPECT_EQ(Remembered(), "/start");
+        EXPECT_EQ(d.ItemText(Dlg::IDC_PATH), start);
+        EXPECT_EQ(Remembered(), start);
         // Only the first is bad: the folder becomes the last one's; a path
         // imported again is named once and kept once.
         messages.Clear();
@@ -98,7 +100,7 @@ TEST_F(BatchDialog, ImportKeepsOnePathEachAndRemembersTheLastGoodFolder) {
         EXPECT_EQ(Entries(d, Dlg::IDC_IMPORT_LIST), (Strings{a, b, c}));
         EXPECT_EQ(d.ItemText(Dlg::IDC_PATH), folder.Path("ü"));
         EXPECT_EQ(Remembered(), folder.Path("ü"));
-        EXPECT_EQ(chooser.Calls().back().initialDir, "/start");
+        EXPECT_EQ(chooser.Calls().back().initialDir, start);
         EXPECT_TRUE(chooser.Calls().back().flags & platform::OFN_ALLOWMULTISELECT);
         EXPECT_EQ(chooser.Calls().back().filter, "*.sor|*.sor||");
     });
@@ -106,22 +108,25 @@ TEST_F(BatchDialog, ImportKeepsOnePathEachAndRemembersTheLastGoodFolder) {
 
 TEST_F(BatchDialog, CancelRewritesTheFolderAndOverlongNamesImportNothing) {
     const std::string a = Sor("one.sor");
-    // A stored folder of 100,000 characters that does not exist: the
-    // chooser starts from what the program read of it (the INI buffer's
-    // length), the dialog shows the same, and a cancel writes that back.
+    // A stored folder that does not exist here (the default one, or one of
+    // 100,000 characters): the dialog shows the home folder and the chooser
+    // starts there; a cancel writes back what the program read of the key
+    // (up to the INI buffer's length).
+    ASSERT_FALSE(platform::HomeFolder().empty());
     const std::string gone(100000, 'x');
-    platform::WritePrivateProfileString("BATCHPRINT", "PATH", gone.c_str(), folder.IniPath());
-    std::string start;
-    Run([&](CDialog& d) {
-        chooser.Cancel();
-        d.Click(Dlg::IDC_IMPORT_FILE);
-        start = chooser.Calls().back().initialDir;
-        EXPECT_TRUE(d.ItemText(Dlg::IDC_PATH) == start);
-    });
-    EXPECT_GT(start.size(), 1000u);
-    EXPECT_EQ(start.find_first_not_of('x'), std::string::npos);
+    for (const std::string& stored : {std::string("F:\\OTDR\\SOR"), gone}) {
+        platform::WritePrivateProfileString("BATCHPRINT", "PATH", stored.c_str(), folder.IniPath());
+        Run([&](CDialog& d) {
+            EXPECT_EQ(d.ItemText(Dlg::IDC_PATH), platform::HomeFolder());
+            chooser.Cancel();
+            d.Click(Dlg::IDC_IMPORT_FILE);
+            EXPECT_EQ(chooser.Calls().back().initialDir, platform::HomeFolder());
+        });
+        const std::string kept = Remembered();
+        EXPECT_GT(kept.size(), 10u);
+        EXPECT_EQ(stored.compare(0, kept.size(), kept), 0);
+    }
     EXPECT_TRUE(messages.Texts().empty());
-    EXPECT_TRUE(Remembered() == start);
 
     // A cancel with no folder stored writes the key.
     platform::WritePrivateProfileString("BATCHPRINT", nullptr, nullptr, folder.IniPath());

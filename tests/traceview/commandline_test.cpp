@@ -57,9 +57,7 @@ TEST(CommandLine, FilesOpenIntoTheTraceWindowAfterThePlainStart) {
         }
         const std::string a = folder.Path("route-a.sor");
         const std::string b = folder.Path("route-b.sor");
-        char* argv[] = {const_cast<char*>("Brenvale"), const_cast<char*>(b.c_str()),
-                        const_cast<char*>(a.c_str())};
-        OpenSorFilesFromCommandLine(3, argv);
+        OpenSorFilesFromCommandLine({b, a});
         CWaveView& view = *theApp.m_pWaveView;
         EXPECT_EQ(view.m_strSlotPath[1], b);
         EXPECT_EQ(view.m_strSlotPath[2], a);
@@ -86,8 +84,7 @@ TEST(CommandLine, AnOpenedFileDrawsTheScreenAndTheReportPictureOnce) {
         const int screen = view.m_gdiScreen.GetDrawCount();
         const int report = view.m_gdiReport.GetDrawCount();
         const std::string path = folder.Path("route.sor");
-        char* argv[] = {const_cast<char*>("Brenvale"), const_cast<char*>(path.c_str())};
-        OpenSorFilesFromCommandLine(2, argv);
+        OpenSorFilesFromCommandLine({path});
         EXPECT_EQ(theApp.m_TraceSlot[1].nPointCount, 6000);
         EXPECT_EQ(view.m_gdiScreen.GetDrawCount() - screen, 1);
         EXPECT_EQ(view.m_gdiReport.GetDrawCount() - report, 1);

@@ -68,6 +68,21 @@ TEST(WaveLanguage, MenuIsRelabelledAndKeepsFourPopupsAfterAnySwitch) {
     EXPECT_EQ(menu->FindCommand(32878), nullptr);
 }
 
+TEST(WaveLanguage, EngineersMenuKeepsTheFifthPopupAsTheResourceHasIt) {
+    auto menu = platform::CMenu::Load(SharedMenu());
+    auto lookup = [](const std::string& key) { return "<" + key + ">"; };
+    for (int round = 0; round < 3; ++round) {
+        RelabelMenu(*menu, 0, lookup, true);
+        ASSERT_EQ(menu->GetMenuItemCount(), 5);
+    }
+    EXPECT_EQ(menu->GetMenuString(3), "<IDS_MENU_HELP>");
+    EXPECT_EQ(menu->GetMenuString(4), "OTDR");
+    EXPECT_EQ(menu->FindCommand(32812)->text, "Setup");
+    EXPECT_TRUE(menu->FindCommand(32812)->enabled);
+    EXPECT_EQ(menu->FindCommand(32878)->text, "Save text");
+    EXPECT_EQ(menu->GetSubMenu(1)->GetMenuItemCount(), 6);
+}
+
 TEST(WaveLanguage, TitlesHeadingsAndTypeTexts) {
     EXPECT_EQ(TitlesFor(1)->trace, "迹线");
     EXPECT_EQ(TitlesFor(0)->main, "Quorlix analysis system");

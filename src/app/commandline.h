@@ -1,0 +1,25 @@
+#pragma once
+// The program's command line: the options it knows and the SOR files to open
+// after the plain start.
+#include <string>
+#include <vector>
+
+struct CommandLine {
+    // "--engineer": the menu keeps the instrument popup (setup, calibrations,
+    // terminal, file transfer, colours, text export).
+    bool engineer = false;
+    // "--help": the usage text, and no start.
+    bool help = false;
+    // Everything else, in order: SOR files.
+    std::vector<std::string> files;
+};
+
+// Reads the arguments after the program name; empty arguments are left out.
+CommandLine ParseCommandLine(int argc, char** argv);
+
+// Reads the command line and gives theApp what it sets before the start (the
+// engineer's menu); the files are opened once the start is done.
+CommandLine TakeCommandLine(int argc, char** argv);
+
+// What "--help" prints.
+std::string UsageText();

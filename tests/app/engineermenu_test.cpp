@@ -1,0 +1,239 @@
+// The engineer's menu: started with "--engineer" the menu keeps its fifth
+// popup and each of its commands opens its dialog when chosen there; without
+// the option the menu is the plain four-popup one. Also "--help".
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/commandids.h"
+#include "app/commandline.h"
+#include "app/mainfrm.h"
+#include "app/verdanex.h"
+#include "calibration/autoamend.h"
+#include "calibration/distancesk7710.h"
+#include "calibration/juncture.h"
+#include "calibration/respond.h"
+#include "calibration/respondnew.h"
+#include "calibration/temperaturerespond.h"
+#include "calibration/zerobmprespond.h"
+#include "calibration/zerorespond.h"
+#include "platform/menu.h"
+#include "remote/readfile.h"
+#include "remote/terminal.h"
+#include "settings/color.h"
+#include "settings/sheet.h"
+#include "support/guiscript.h"
+#include "support/messagelog.h"
+#include "support/simulatorfixture.h"
+#include "support/sortestfile.h"
+#include "support/startedprogram.h"
+#include "support/tempfolder.h"
+#include "traceview/waveview.h"
+
+namespace {
+
+using Ids = std::vector<int>;
+
+// The menu as a user without the option has it.
+const Ids kPlainMenu{ID_OPEN_SOR,
+                     ID_FILE_PRINT,
+                     ID_FILE_PRINT_PREVIEW,
+                     ID_FILE_PRINT_SETUP,
+                     ID_BATCH_PRINT,
+                     ID_APP_EXIT,
+                     ID_LINK,
+                     ID_SAVE_PICTURE,
+                     ID_SAVE_SOR,
+                     ID_EVENT_LIMIT,
+                     ID_SCREEN_PRINTING,
+                     ID_WAVE_INFORMATION,
+                     ID_VIEW_TOOLBAR,
+                     ID_APP_ABOUT};
+// The instrument popup, in its order.
+const Ids kInstrumentPopup{
+    ID_RESPOND,      ID_RESPOND_NEW,    ID_ZERO_RESPOND, ID_DISTANCE, ID_COLOR,
+    ID_TEMP_RESPOND, ID_TERMINAL,       ID_USB_DOWNLOAD, ID_JUNCTURE, ID_ZERO_BMP_RESPOND,
+    ID_SAVE_TXT,     ID_READ_OTDR_FILE, ID_AUTO_AMEND,   ID_SHEET};
+
+// Every command id of the menu bar in menu order, popups left out.
+Ids MenuCommands(const platform::CMenu& menu) {
+    Ids ids;
+    for (int id : menu.CommandIds())
+        if (id > 0) ids.push_back(id);
+    return ids;
+}
+
+class EngineerMenu : public ConnectedTest {
+protected:
+    void SetUp() override {
+        ResetApp();
+        ConnectedTest::SetUp();
+    }
+    void TearDown() override {
+        ConnectedTest::TearDown();
+        gui.reset();
+        ResetApp();
+    }
+    // The start main() makes with these arguments after the program name.
+    bool Start(std::vector<std::string> args) {
+        args.insert(args.begin(), "Brenvale");
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        TakeCommandLine(static_cast<int>(argv.size()), argv.data());
+        return StartProgram(gui);
+    }
+    CMainFrame& Main() { return *theApp.m_pMainWnd; }
+
+    TempProgramFolder folder;
+    MessageLog messages;
+    std::unique_ptr<platform::CWinApp> gui;
+};
+
+TEST(CommandLineOptions, OptionsAreTakenAndEverythingElseIsAFile) {
+    struct Case {
+        std::vector<const char*> args;
+        bool engineer, help;
+        std::vector<std::string> files;
+    } cases[] = {
+        {{}, false, false, {}},
+        {{"--engineer"}, true, false, {}},
+        {{"a.sor", "--engineer", "b.sor"}, true, false, {"a.sor", "b.sor"}},
+        {{"--help", ""}, false, true, {}},
+        {{"-engineer", "--Engineer"}, false, false, {"-engineer", "--Engineer"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<char*> argv{const_cast<char*>("Brenvale")};
+        for (const char* a : c.args) argv.push_back(const_cast<char*>(a));
+        const CommandLine cmd = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(cmd.engineer, c.engineer) << argv.size();
+        EXPECT_EQ(cmd.help, c.help) << argv.size();
+        EXPECT_EQ(cmd.files, c.files) << argv.size();
+    }
+}
+
+TEST_F(EngineerMenu, WithoutTheOptionTheMenuHasItsFourPopups) {
+    ASSERT_TRUE(Start({}));
+    EXPECT_EQ(theApp.m_bEngineerMenu, 0);
+    EXPECT_EQ(Main().MenuBarTitles(),
+              (std::vector<std::string>{"&File", "&Tool", "&View", "&Help"}));
+    EXPECT_EQ(MenuCommands(*Main().GetMenu()), kPlainMenu);
+    for (int id : kInstrumentPopup) EXPECT_FALSE(Main().ChooseMenuItem(id)) << id;
+}
+
+TEST_F(EngineerMenu, WithTheOptionEachInstrumentCommandOpensItsDialogFromTheMenu) {
+    ASSERT_TRUE(Start({"--engineer"}));
+    EXPECT_EQ(Main().MenuBarTitles(),
+              (std::vector<std::string>{"&File", "&Tool", "&View", "&Help", "OTDR"}));
+    Ids all = kPlainMenu;
+    all.insert(all.end(), kInstrumentPopup.begin(), kInstrumentPopup.end());
+    EXPECT_EQ(MenuCommands(*Main().GetMenu()), all);
+    // The language file covers the first four popups only; the fifth keeps
+    // the resource's texts, and a second switch keeps it.
+    EXPECT_EQ(Main().GetMenu()->FindCommand(ID_SAVE_TXT)->text, "保存文件txt(&T)...");
+    theApp.m_pWaveView->OnSelchangeLanguage();
+    EXPECT_EQ(Main().MenuBarTitles().size(), 5u);
+
+    // A trace of the SK7710 family, so that the family's editors open.
+    TestTrace t;
+    t.model = "SK7710";
+    t.eventPoints = {500, 1500};
+    ASSERT_TRUE(WriteTestSor(folder.Path("t.sor"), t));
+    CWaveView& view = *theApp.m_pWaveView;
+    view.OpenSorFile(folder.Path("t.sor"));
+    ASSERT_EQ(theApp.CurrentSlot().strModel, "SK7710");
+    messages.Clear();
+
+    using Window = std::function<platform::CWnd*()>;
+    struct Case {
+        int id;
+        int modal;      // the modal dialog's id; 0 for a window left open
+        Window window;  // the window left open
+    };
+    const int kSheet = -1, kChooser = -2, kNothing = -3;
+    const Case cases[] = {
+        {ID_RESPOND, 0, [&]() -> platform::CWnd* { return view.m_pRespond; }},
+        {ID_RESPOND_NEW, 0, [&]() -> platform::CWnd* { return view.m_pRespondNew; }},
+        {ID_ZERO_RESPOND, 0, [&]() -> platform::CWnd* { return view.m_pZeroRespond; }},
+        {ID_DISTANCE, 0, [&]() -> platform::CWnd* { return view.m_pDistanceSK7710; }},
+        {ID_COLOR, 0, [&]() -> platform::CWnd* { return view.m_pColor.lock().get(); }},
+        {ID_TEMP_RESPOND, CTemperatureRespond::IDD, {}},
+        {ID_TERMINAL, CTerminal::IDD, {}},
+        // Its handler does nothing on this platform.
+        {ID_USB_DOWNLOAD, kNothing, {}},
+        {ID_JUNCTURE, juncture::IDD, {}},
+        {ID_ZERO_BMP_RESPOND, 0, [&]() -> platform::CWnd* { return view.m_pZeroBmpRespond; }},
+        {ID_SAVE_TXT, kChooser, {}},
+        {ID_READ_OTDR_FILE, CReadFile::IDD, {}},
+        {ID_AUTO_AMEND, autoamend::IDD, {}},
+        {ID_SHEET, kSheet, {}},
+    };
+    ASSERT_EQ(std::size(cases), kInstrumentPopup.size());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        ModalDriver driver;
+        FileChooser chooser;
+        bool sheet = false;
+        if (c.modal > 0 || c.modal == kSheet)
+            driver.Then([&](platform::CDialog& d) {
+                sheet = dynamic_cast<Csheet*>(&d) != nullptr;
+                EXPECT_TRUE(d.IsWindowVisible());
+            });
+        if (c.modal == kChooser) chooser.Cancel();
+        EXPECT_TRUE(Main().ChooseMenuItem(c.id));
+        if (c.modal > 0) EXPECT_EQ(driver.SeenIds(), Ids{c.modal});
+        if (c.modal == kSheet) EXPECT_TRUE(sheet);
+        if (c.modal == kChooser) {
+            ASSERT_EQ(chooser.Calls().size(), 1u);
+            EXPECT_EQ(chooser.Calls()[0].filter, "*.txt|*.txt||");
+        }
+        if (c.modal == 0 || c.modal == kChooser || c.modal == kNothing)
+            EXPECT_TRUE(driver.SeenIds().empty());
+        if (c.window) {
+            platform::CWnd* w = c.window();
+            ASSERT_NE(w, nullptr);
+            EXPECT_TRUE(w->IsWindowVisible());
+        }
+    }
+    // The two editors that say so read the simulated instrument; nothing
+    // failed.
+    EXPECT_EQ(messages.Texts(),
+              (std::vector<std::string>{"Read the success of the distance parameters",
+                                        "Read the success of the color parameters"}));
+}
+
+TEST(EngineerOption, WholeProgramPrintsItsHelpAndStartsWithTheOption) {
+    const std::string program = std::string(BRENVALE_BINARY_DIR) + "/Brenvale";
+    if (!std::filesystem::exists(program)) GTEST_SKIP() << "the program is not built";
+    TempProgramFolder folder;
+    std::filesystem::copy_file(program, folder.Path("Brenvale"));
+    // No display is needed for the usage text.
+    const std::string help =
+        "cd '" + folder.Dir() + "' && env -u DISPLAY QT_QPA_PLATFORM=xcb ./Brenvale --help 2>&1";
+    std::string out;
+    if (FILE* p = popen(help.c_str(), "r")) {
+        char buf[512];
+        while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+        EXPECT_EQ(pclose(p), 0);
+    }
+    EXPECT_NE(out.find("--engineer"), std::string::npos) << out;
+    EXPECT_FALSE(std::filesystem::exists(folder.Path("Language")));
+
+    // The option is no file to open: the start ends by itself (a file that
+    // cannot be opened would wait on its message box).
+    const std::string run = "cd '" + folder.Dir() +
+                            "' && env QT_QPA_PLATFORM=offscreen BRENVALE_TEST_EXIT_AFTER_START=1 "
+                            "XDG_CONFIG_HOME='" +
+                            folder.Dir() + "cfg' timeout 50 ./Brenvale --engineer >/dev/null 2>&1";
+    const int status = std::system(run.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(std::filesystem::exists(folder.Path("Language/Multi_eng.ini")));
+}
+
+}  // namespace

@@ -1,0 +1,187 @@
+// Every writer of the program under a full disk: the save cannot complete,
+// the user is told once, and the file that was there keeps its bytes. The
+// process's file-size limit stands in for the full disk (no root needed).
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/verdanex.h"
+#include "platform/profile.h"
+#include "platform/timing.h"
+#include "remote/screenfiles.h"
+#include "support/messagelog.h"
+#include "support/tempfolder.h"
+#include "tracefile/sorfile.h"
+
+namespace {
+
+constexpr rlim_t kLimit = 4096;  // bytes any one file may grow to
+
+// While it lives, no file of this process can grow past kLimit bytes; a write
+// past it fails with EFBIG instead of killing the process.
+class FileSizeLimit {
+public:
+    FileSizeLimit() {
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limited = previous_;
+        limited.rlim_cur = kLimit;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = SIG_DFL;
+};
+
+std::vector<std::string> FilesIn(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct Writer {
+    const char* name;
+    const char* file;
+    // Writes more than kLimit bytes to the path; true when it says it did.
+    std::function<bool(const std::string&)> write;
+    // The message the user reads for the failure ("" where the caller of the
+    // writer reports it).
+    bool reportsItself;
+};
+
+class SaveFailure : public ::testing::Test {
+protected:
+    void SetUp() override {
+        theApp.m_nLanguage = 0;
+        platform::SetTimeScaleForTests(0.0);
+    }
+    void TearDown() override { platform::SetTimeScaleForTests(1.0); }
+
+    TempProgramFolder folder;
+    MessageLog messages;
+};
+
+std::vector<Writer> Writers() {
+    return {
+        {"trace file", "old.sor",
+         [](const std::string& path) {
+             TraceSlot& slot = theApp.m_TraceSlot[theApp.m_byCurSlot];
+             slot.nPointCount = 3000;
+             slot.fSamplingRate = 25.0f;
+             slot.Params.dRefractiveIndex[0] = 1.4675;
+             for (int i = 0; i < slot.nPointCount; ++i)
+                 g_TraceSamples[theApp.m_byCurSlot][i] = i / 100.0;
+             CSorFile sor;
+             return sor.WriteSorFile(path) == 1;
+         },
+         true},
+        {"received file", "received.dat",
+         [](const std::string& path) {
+             std::vector<uint8_t> bytes(3 * kLimit, 'r');
+             return theApp.m_Command.SaveFile(path, bytes.data(),
+                                              static_cast<uint32_t>(bytes.size())) == 1;
+         },
+         false},
+        {"screen picture", "screen.bmp",
+         [](const std::string& path) {
+             std::vector<uint8_t> bits(320 * 240 * 2, 0x5a);
+             return WriteBitmapBitsFile(bits, 320, 240, 16, path);
+         },
+         false},
+        {"screen buffer", "screen.bin",
+         [](const std::string& path) {
+             std::vector<uint8_t> buffer(3 * kLimit, 0x33);
+             return WriteScreenBufferToFile(path, buffer) == 1;
+         },
+         false},
+        {"language file", "Multi_eng.ini",
+         [](const std::string& path) { return theApp.ExtractResourceFile(150, path) == 1; }, false},
+        {"settings file", "Brenvale.ini",
+         [](const std::string& path) {
+             return platform::WritePrivateProfileString("LIMIT", "LONG",
+                                                        std::string(3 * kLimit, 'v').c_str(), path);
+         },
+         false},
+    };
+}
+
+}  // namespace
+
+TEST_F(SaveFailure, EveryWriterLeavesTheOldFileWholeAndSaysSoOnce) {
+    for (const Writer& w : Writers()) {
+        SCOPED_TRACE(w.name);
+        messages.Clear();
+        const std::string path = folder.Path(w.file);
+        const std::string old = "[OLD]\r\nKEY=the file that was there\r\n";
+        ASSERT_TRUE(TempProgramFolder::WriteFile(path, old));
+        platform::FlushProfileCache();
+        const auto before = FilesIn(folder.Dir());
+        bool wrote;
+        {
+            FileSizeLimit limit;
+            wrote = w.write(path);
+        }
+        EXPECT_FALSE(wrote);
+        EXPECT_EQ(TempProgramFolder::ReadFile(path), old);
+        // No half-written temporary is left beside it.
+        EXPECT_EQ(FilesIn(folder.Dir()), before);
+        if (w.reportsItself)
+            EXPECT_EQ(messages.Texts(),
+                      std::vector<std::string>{"Failed to save the file: " + path});
+        else
+            EXPECT_EQ(messages.Count(), 0u);
+        // Without the limit the same writer succeeds and replaces the file.
+        EXPECT_TRUE(w.write(path));
+        EXPECT_GT(TempProgramFolder::ReadFile(path).size(), kLimit);
+    }
+}
+
+TEST_F(SaveFailure, SettingsKeepTheirChangesAfterAFailedStoreAndTheNextWriteStoresThem) {
+    const std::string ini = folder.IniPath();
+    ASSERT_TRUE(platform::WritePrivateProfileString("LIMIT", "MODE", "1", ini));
+    ASSERT_TRUE(platform::WritePrivateProfileString("TEST", "INDEX", "1.4675", ini));
+    {
+        FileSizeLimit limit;
+        EXPECT_FALSE(platform::WritePrivateProfileString(
+            "LIMIT", "BIG", std::string(2 * kLimit, 'x').c_str(), ini));
+    }
+    // The disk still holds the file as it was.
+    EXPECT_EQ(TempProgramFolder::ReadFile(ini), "[LIMIT]\r\nMODE=1\r\n[TEST]\r\nINDEX=1.4675\r\n");
+    // The next write that succeeds stores every change, the failed one too,
+    // and every section after the one written survives.
+    ASSERT_TRUE(platform::WritePrivateProfileString("TEST", "UNIT", "0", ini));
+    EXPECT_EQ(TempProgramFolder::ReadFile(ini),
+              "[LIMIT]\r\nMODE=1\r\nBIG=" + std::string(2 * kLimit, 'x') +
+                  "\r\n[TEST]\r\nINDEX=1.4675\r\nUNIT=0\r\n");
+}
+
+TEST_F(SaveFailure, AReplacedFileKeepsItsModeAndALinkKeepsPointingAtIt) {
+    const std::string real = folder.Path("real.sor");
+    const std::string link = folder.Path("link.sor");
+    ASSERT_TRUE(TempProgramFolder::WriteFile(real, "old"));
+    std::filesystem::permissions(real, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::owner_write |
+                                           std::filesystem::perms::group_read);
+    std::filesystem::create_symlink(real, link);
+    const uint8_t bytes[] = {'n', 'e', 'w'};
+    ASSERT_EQ(theApp.m_Command.SaveFile(link, bytes, 3), 1);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(TempProgramFolder::ReadFile(real), "new");
+    EXPECT_EQ(std::filesystem::status(real).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read);
+}

@@ -1,0 +1,138 @@
+// The trace text export: the current trace's values in dB as the plot shows
+// them, one per line, into the file the save chooser gives; "No trace"
+// without a trace; a file that cannot be written is named.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/mainfrm.h"
+#include "app/verdanex.h"
+#include "support/guiscript.h"
+#include "support/messagelog.h"
+#include "support/sortestfile.h"
+#include "support/startedprogram.h"
+#include "support/tempfolder.h"
+#include "traceview/waveview.h"
+
+namespace {
+
+// dB of sample i: a saw tooth in steps of 1/8 dB, which a trace file holds
+// exactly.
+double Level(int i) {
+    return 5.0 + 0.125 * (i % 97);
+}
+
+class TextExport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetApp();
+        ASSERT_TRUE(StartProgram(gui));
+        view = theApp.m_pWaveView;
+        ASSERT_NE(view, nullptr);
+        messages.Clear();
+    }
+    void TearDown() override {
+        gui.reset();
+        ResetApp();
+    }
+    void OpenTrace() {
+        TestTrace t;
+        t.points = 3000;
+        t.shape = Level;
+        t.eventPoints = {700, 2900};
+        ASSERT_TRUE(WriteTestSor(folder.Path("t.sor"), t));
+        view->OpenSorFile(folder.Path("t.sor"));
+        ASSERT_EQ(theApp.CurrentSlot().nPointCount, 3000);
+        messages.Clear();
+    }
+    void Export(const std::string& path) {
+        chooser.Answer(path);
+        ASSERT_TRUE(theApp.m_pMainWnd->RouteCommand(ID_SAVE_TXT));
+    }
+    // What the file should hold: each value as the plot's Y window shows it.
+    static std::string Expected(int points, double low, double high, int* clamped) {
+        std::string text;
+        for (int i = 0; i < points; ++i) {
+            const double v = std::clamp(Level(i), low, high);
+            if (v != Level(i)) ++*clamped;
+            char line[32];
+            std::snprintf(line, sizeof line, "%.3f\r\n", v);
+            text += line;
+        }
+        return text;
+    }
+
+    TempProgramFolder folder;
+    MessageLog messages;
+    FileChooser chooser;
+    std::unique_ptr<platform::CWinApp> gui;
+    CWaveView* view = nullptr;
+};
+
+TEST_F(TextExport, NoTraceIsSaidBeforeAnyChooser) {
+    theApp.m_pMainWnd->RouteCommand(ID_SAVE_TXT);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"No trace"});
+    EXPECT_TRUE(chooser.Calls().empty());
+}
+
+TEST_F(TextExport, ValuesAsThePlotShowsThemOnePerLine) {
+    OpenTrace();
+    const TraceParams& p = theApp.CurrentSlot().Params;
+    int clamped = 0;
+    Export(folder.Path("whole.txt"));
+    EXPECT_EQ(TempProgramFolder::ReadFile(folder.Path("whole.txt")),
+              Expected(3000, p.dViewYStart, p.dViewYEnd, &clamped));
+    const auto& call = chooser.Calls().back();
+    EXPECT_FALSE(call.open);
+    EXPECT_EQ(call.filter, "*.txt|*.txt||");
+    EXPECT_EQ(call.defExt, "txt");
+
+    // Zoomed in, the plot clips the trace to its window, and so does the
+    // export.
+    for (int i = 0; i < 5; ++i) view->OnZoomInY();
+    clamped = 0;
+    const std::string zoomed = Expected(3000, p.dViewYStart, p.dViewYEnd, &clamped);
+    EXPECT_GT(clamped, 0) << p.dViewYStart << " " << p.dViewYEnd;
+    Export(folder.Path("zoomed.txt"));
+    EXPECT_EQ(TempProgramFolder::ReadFile(folder.Path("zoomed.txt")), zoomed);
+    EXPECT_TRUE(messages.Texts().empty());
+
+    // A cancelled chooser writes nothing.
+    chooser.Cancel();
+    theApp.m_pMainWnd->RouteCommand(ID_SAVE_TXT);
+    EXPECT_TRUE(messages.Texts().empty());
+}
+
+TEST_F(TextExport, FileThatCannotBeWrittenIsNamed) {
+    OpenTrace();
+    const std::string path = folder.Path("no such folder/trace.txt");
+    Export(path);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Failed to save the file: " + path});
+}
+
+// A full disk (the file-size limit) costs the old export nothing.
+TEST_F(TextExport, FailedWriteKeepsTheOldFile) {
+    OpenTrace();
+    const std::string path = folder.Path("old.txt");
+    ASSERT_TRUE(TempProgramFolder::WriteFile(path, "old text\r\n"));
+    // The disk takes no more than 1 KiB of any file: the export (about
+    // 20 KiB) cannot be written whole.
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    Export(path);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Failed to save the file: " + path});
+    EXPECT_EQ(TempProgramFolder::ReadFile(path), "old text\r\n");
+}
+
+}  // namespace
