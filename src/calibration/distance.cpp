@@ -5,6 +5,7 @@
 #include "app/langtext.h"
 #include "app/verdanex.h"
 #include "calibration/distancetexts.h"
+#include "core/cellcheck.h"
 #include "core/writefailure.h"
 #include "platform/msgbox.h"
 #include "platform/profile.h"
@@ -350,6 +351,12 @@ void CDistance::OnSave() {
 void CDistance::OnOpen() {
     const std::string path = distancetexts::ChooseTableFile(true);
     if (path.empty()) return;
+    // A file without distance entries would change nothing and say
+    // "success"; it is refused and the list stays as it is.
+    if (!distancetexts::HoldsDistanceEntries(m_RecordData.TableFile(path), 2 * m_nRowCount)) {
+        cellcheck::ReportNotATable(path);
+        return;
+    }
     PrepareListForFill(false);
 
     platform::ProfileBatch batch(m_RecordData.TableFile(path));

@@ -6,6 +6,7 @@
 #include "app/verdanex.h"
 #include "calibration/distancetable.h"
 #include "calibration/distancetexts.h"
+#include "core/cellcheck.h"
 #include "core/writefailure.h"
 #include "platform/msgbox.h"
 #include "platform/profile.h"
@@ -321,6 +322,12 @@ void CDistanceSK7710::ReadTableFile(const std::string& path, int leftColumn, Ent
 void CDistanceSK7710::OnOpen() {
     const std::string path = distancetexts::ChooseTableFile(true);
     if (path.empty()) return;
+    // A file without distance entries would change nothing and say
+    // "success"; it is refused and the list stays as it is.
+    if (!distancetexts::HoldsDistanceEntries(m_RecordData.TableFile(path), dp::kEntries)) {
+        cellcheck::ReportNotATable(path);
+        return;
+    }
     PrepareListForFill();
     ReadTableFile(path, COL_INTERCEPT_1310, nullptr);
     LangMessageBox(distancetexts::kOpenSuccess);

@@ -4,7 +4,10 @@
 
 #include <climits>
 
+#include "core/cellcheck.h"
+#include "core/recorddata.h"
 #include "platform/filedialog.h"
+#include "platform/profile.h"
 #include "platform/text.h"
 
 namespace distancetexts {
@@ -18,6 +21,17 @@ void ShowCellRefused(int row, const std::string& rowNames, const std::string& co
     if (text.empty()) return;
     platform::MessageBox(platform::Format(text.c_str(), row, rowNames.c_str(), column.c_str()), {},
                          platform::MB_OK | platform::MB_ICONERROR);
+}
+
+bool HoldsDistanceEntries(const std::string& file, int count) {
+    platform::ProfileBatch batch(file);
+    for (int i = 0; i < count; ++i) {
+        const std::string section = CRecordData::SectionName("Distance", i, 4);
+        if (!cellcheck::SectionHoldsKeys(file, section, DistanceEntry::kKeys)) continue;
+        const std::string wave = platform::GetPrivateProfileString(section, "WaveLength", "", file);
+        if (wave == "0" || wave == "1") return true;
+    }
+    return false;
 }
 
 std::string ChooseTableFile(bool open) {

@@ -27,6 +27,11 @@ inline constexpr LangTexts kDifferentFiles{"Two of the vary document", "两个�
 // shown as they are.
 void ShowCellRefused(int row, const std::string& rowNames, const std::string& column);
 
+// Whether a table file holds distance entries: a section Distance0000 ..
+// of the first `count` with all five keys and a wavelength code "0" or "1".
+// Open refuses a file without any, naming it, and leaves the list.
+bool HoldsDistanceEntries(const std::string& file, int count);
+
 // The chooser of the table editors: "*.ini" files, starting in the
 // process's current folder. The chosen path, or empty when cancelled.
 std::string ChooseTableFile(bool open);

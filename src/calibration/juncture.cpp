@@ -6,6 +6,7 @@
 
 #include "app/verdanex.h"
 #include "calibration/juncturerules.h"
+#include "core/cellcheck.h"
 #include "core/numbertext.h"
 #include "link/samplingparam.h"
 #include "platform/text.h"
@@ -173,6 +174,13 @@ constexpr ClampPlace kClamps[] = {
     {IDC_NOISE_OFFSET, kNoiseOffsetRule},
 };
 
+// The edits whose values the write sends: the splice points and the
+// zero-drift DA limits (the DA edit has no clamp).
+bool TravelsToInstrument(int editId) {
+    return (editId >= IDC_JUNC1 && editId < IDC_JUNC1 + SpliceRespondRecord::JUNCTURE_COUNT) ||
+           editId == IDC_ZERO_DA_MIN || editId == IDC_ZERO_DA_MAX;
+}
+
 }  // namespace
 
 CJuncture::CJuncture(platform::CWnd* pParent) : CDialog(JunctureTemplate(), pParent) {
@@ -319,15 +327,34 @@ int CJuncture::ShownLevel() const {
 
 void CJuncture::ShowGains(const SpliceRespondRecord& rec, int level) {
     for (int j = 0; j < 8; ++j) {
-        const int v = numtext::Integer(rec.Field(GainField(level, j)));
+        const int id = IDC_G1 + j;
         const int upper = j < 4 ? m_nGUpper[j] : m_nFUpper[j - 4];
-        if (v <= upper) SetCurSel(IDC_G1 + j, v);  // a negative value clears it
+        while (GetCount(id) > upper + 1) DeleteString(id, GetCount(id) - 1);
+        const std::string& code = rec.Field(GainField(level, j));
+        const bool listed = code.size() == 1 && code[0] >= '0' && code[0] <= '0' + upper;
+        const bool negative = code.size() > 1 && code[0] == '-';
+        if (listed || code.empty() || negative) {
+            // An empty text selects the first entry, a negative one (a save
+            // of a combo without selection) none.
+            SetCurSel(id, numtext::Integer(code));
+            continue;
+        }
+        // Any other code keeps its own entry, so that it is written back as
+        // the instrument gave it.
+        const std::string prefix = (j < 4 ? "G" : "F") + std::to_string(j % 4 + 1);
+        SetCurSel(id, InsertString(id, GetCount(id), prefix + code));
     }
 }
 
 void CJuncture::TakeGains(SpliceRespondRecord& rec, int level) const {
-    for (int j = 0; j < 8; ++j)
-        rec.Field(GainField(level, j)) = std::to_string(GetCurSel(IDC_G1 + j));
+    for (int j = 0; j < 8; ++j) {
+        const int id = IDC_G1 + j;
+        const int sel = GetCurSel(id);
+        const int upper = j < 4 ? m_nGUpper[j] : m_nFUpper[j - 4];
+        // An extra entry's text is its prefix ("G1", "F4") and the code.
+        rec.Field(GainField(level, j)) =
+            sel > upper ? GetLBText(id, sel).substr(2) : std::to_string(sel);
+    }
 }
 
 void CJuncture::OnSelchangeZeroMode() {
@@ -355,7 +382,16 @@ void CJuncture::OnDeltaposZeroDAMax() {
 }
 
 void CJuncture::ClampEdit(int editId, int clampIndex) {
-    SetItemText(editId, ClampText(ItemText(editId), kClamps[clampIndex].rule));
+    const EditRule& rule = kClamps[clampIndex].rule;
+    const std::string text = ItemText(editId);
+    // An edit whose value goes to the instrument keeps a text that is no
+    // number ("", "12,5km"): made 0 or its leading digits here, it would be
+    // sent as such; left as it is, the write refuses it by name.
+    if (TravelsToInstrument(editId) &&
+        !cellcheck::IsNumberOf(rule.hex ? cellcheck::NumberKind::Hex : cellcheck::NumberKind::Real,
+                               text))
+        return;
+    SetItemText(editId, ClampText(text, rule));
 }
 
 void CJuncture::OnKillFocusRefractiveIndex() {

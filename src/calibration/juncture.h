@@ -104,7 +104,9 @@ private:
     void FillProfileLists();
 
     void OnSelchangeZeroMode();
-    // The gain combos of level L from rec; values beyond a list leave it.
+    // The gain combos of level L from rec. A code outside a combo's list is
+    // shown as an extra entry at its end, which TakeGains writes back
+    // unchanged; an earlier extra entry goes.
     void ShowGains(const SpliceRespondRecord& rec, int level);
     void TakeGains(SpliceRespondRecord& rec, int level) const;
     void StepEdit(int editId, int spinRuleIndex);
@@ -114,6 +116,11 @@ private:
     void OnKillFocusRefractiveIndex();
     void OnBnClickedOk();
     void OnBnClickedCancel();
+
+    // Every edit whose value the write sends (the DA of the shown level, the
+    // zero-drift DA limits, the splice points) holds a number of its kind;
+    // otherwise the first that does not is named and false returned.
+    bool CheckValueEdits(int level) const;
 
     // The splice points of rec in metres at the shown refractive index into
     // edits 1401 .. 1405; empty while the index is no valid one.

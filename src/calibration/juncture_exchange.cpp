@@ -1,11 +1,14 @@
 // The splice parameter editor's exchange with the instrument: "OTDR-->PC"
 // reads the current cell, "PC-->OTDR" writes it and reads it back.
 #include <optional>
+#include <vector>
 
 #include "app/langtext.h"
 #include "app/verdanex.h"
 #include "calibration/juncture.h"
 #include "calibration/juncturerules.h"
+#include "core/cellcheck.h"
+#include "link/commandsupport.h"
 #include "platform/timing.h"
 
 using namespace juncture;
@@ -20,6 +23,11 @@ constexpr LangTexts kWriteFailure{"Write the failure of the respond parameter", 
                                   "Запись провал реагировать параметра"};
 constexpr LangTexts kWriteSuccess{"Write the success of the respond parameter", "写频响参数成功",
                                   "Запись успеха реагировать параметра"};
+
+// Record fields of the zero-drift DA minimum (the maximum follows) and of
+// the first splice point.
+constexpr int kMinZeroDaField = 59;
+constexpr int kFirstJunctureField = 61;
 
 // The instrument's time to take a written set before it is read back.
 constexpr int kReadBackPauseMs = 2000;
@@ -54,14 +62,38 @@ void CJuncture::OnReadFromInstrument() {
         LangMessageBox(kReadSuccess);
 }
 
+bool CJuncture::CheckValueEdits(int level) const {
+    using cellcheck::NumberKind;
+    struct ValueEdit {
+        int id;
+        int field;
+        NumberKind kind;
+    };
+    std::vector<ValueEdit> edits;
+    if (level) edits.push_back({IDC_DA, DaField(level), NumberKind::Hex});
+    edits.push_back({IDC_ZERO_DA_MIN, kMinZeroDaField, NumberKind::Hex});
+    edits.push_back({IDC_ZERO_DA_MAX, kMinZeroDaField + 1, NumberKind::Hex});
+    for (int k = 0; k < SpliceRespondRecord::JUNCTURE_COUNT; ++k)
+        edits.push_back({IDC_JUNC1 + k, kFirstJunctureField + k, NumberKind::Real});
+    for (const ValueEdit& e : edits) {
+        // Empty or not a number, the value would go out as 0 or as its
+        // leading digits.
+        if (cellcheck::IsNumberOf(e.kind, ItemText(e.id))) continue;
+        wire::ShowRefusedField(SpliceRespondRecord::kKeys[static_cast<size_t>(e.field)]);
+        return false;
+    }
+    return true;
+}
+
 void CJuncture::OnWriteToInstrument() {
     // Splice points cannot be counted without a refractive index.
     bool accepted = false;
     const double n = m_RecordData.ValidateNumber(ItemText(IDC_REFRACTIVE), kRefractiveMin,
                                                  kRefractiveMax, &accepted);
     if (!accepted) return;
-
     const int level = ShownLevel();
+    if (!CheckValueEdits(level)) return;
+
     const Selection s = TakeSelection();
     int w = s.w, r = s.r, p = s.p;
     SpliceRespondRecord& cell = m_SpliceTable[w][r][p];

@@ -6,6 +6,7 @@
 #include "app/langtext.h"
 #include "calibration/juncture.h"
 #include "calibration/juncturerules.h"
+#include "core/cellcheck.h"
 #include "core/numbertext.h"
 #include "core/spliceprofiles.h"
 #include "core/writefailure.h"
@@ -92,8 +93,16 @@ void CJuncture::OnReadProfile() {
     if (count < 1 || count > MAX_PROFILE_ITEMS) return;
     const int sel = GetCurSel(IDC_PROFILE_READ);
     const int nProfile = ProfileNumberOf(sel >= 0 ? GetLBText(IDC_PROFILE_READ, sel) : "");
+    CSpliceProfiles profiles;
+    // A profile missing from the file, or missing some of its values, would
+    // show empty or first entries that a write would send; the shown values
+    // stay as they are.
+    if (!profiles.HoldsProfile(nProfile)) {
+        cellcheck::ReportNotATable(CSpliceProfiles::ProfilePath());
+        return;
+    }
     SpliceRespondRecord rec;
-    CSpliceProfiles().ReadProfile(&rec, nProfile);
+    profiles.ReadProfile(&rec, nProfile);
 
     static constexpr int kWaveIds[WAVE_RADIOS] = {IDC_WAVE_1310, IDC_WAVE_1550, IDC_WAVE_1490};
     int w = 0;

@@ -6,6 +6,7 @@
 #include "app/langtext.h"
 #include "app/verdanex.h"
 #include "calibration/respondeditor.h"
+#include "core/cellcheck.h"
 #include "core/writefailure.h"
 #include "platform/filedialog.h"
 #include "platform/profile.h"
@@ -22,9 +23,6 @@ constexpr LangTexts kOpenSuccessText{"Open the success of the respond parameter"
                                      "打开频响参数成功", "Открыть успеха реагировать параметра"};
 constexpr LangTexts kSaveSuccessText{"Save the success of the respond parameter",
                                      "保存频响参数成功", "Cохранять успеха реагировать параметра"};
-constexpr LangTexts kNotTableText{
-    "The file is not a table of this editor: ", "该文件不是本编辑器的表格：",
-    "Файл не является таблицей этого редактора: "};
 constexpr LangTexts kSameText{"Two of the same document", "两个相同的文件",
                               "Два из того же документа"};
 constexpr LangTexts kHeadBefore{"file", "文件", "файл"};
@@ -103,7 +101,7 @@ void CRespondEditor::OnOpen() {
     // trace file or a folder would read as empty cells: first options and
     // zeros that a later "Tran" would write into the instrument.
     if (!HoldsTable(szFileName)) {
-        LangMessageBox(kNotTableText, szFileName);
+        cellcheck::ReportNotATable(szFileName);
         return;
     }
     PrepareListForFill();

@@ -317,9 +317,9 @@ bool CellHoldsItsKind(int col, const std::string& text) {
         case CellKind::Choice:
             return IsOption(OptionList(OptionListOfColumn(col)), text);
         case CellKind::Number:
-            return cellcheck::IsWholeNumber(text);
+            return cellcheck::IsNumberOf(cellcheck::NumberKind::Whole, text);
         case CellKind::Juncture:
-            return cellcheck::IsDecimalNumber(text);
+            return cellcheck::IsNumberOf(cellcheck::NumberKind::Real, text);
         case CellKind::Label:
             break;
     }

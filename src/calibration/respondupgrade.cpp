@@ -98,7 +98,7 @@ int RefusedFileField(const RespondRecord& rec) {
         if (list >= 0 && !NamesAnOption(text, list)) return col;
         // DA values and sample counts are stored as whole numbers: an empty
         // or other text would go out as 0.
-        if (list < 0 && !cellcheck::IsWholeNumber(text)) return col;
+        if (list < 0 && !cellcheck::IsNumberOf(cellcheck::NumberKind::Whole, text)) return col;
     }
     return COTDRCommand::RefusedRespondField(rec);
 }

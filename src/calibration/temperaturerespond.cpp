@@ -5,6 +5,7 @@
 #include "app/langtext.h"
 #include "app/verdanex.h"
 #include "calibration/respondeditor.h"
+#include "core/cellcheck.h"
 #include "core/writefailure.h"
 #include "link/commandsupport.h"
 
@@ -78,8 +79,14 @@ void CTemperatureRespond::TakeBoxes() {
 
 bool CTemperatureRespond::RefuseUnfitBox() const {
     TempRespondRecord boxes;
-    for (int i = 0; i < TempRespondRecord::FIELD_COUNT; ++i) boxes.Value[i] = ItemText(kBoxIds[i]);
-    const int unfit = COTDRCommand::RefusedTemperatureField(boxes);
+    int unfit = -1;
+    for (int i = 0; i < TempRespondRecord::FIELD_COUNT; ++i) {
+        boxes.Value[i] = ItemText(kBoxIds[i]);
+        // An empty box or one that is no whole number would go out as 0.
+        if (unfit < 0 && !cellcheck::IsNumberOf(cellcheck::NumberKind::Whole, boxes.Value[i]))
+            unfit = i;
+    }
+    if (unfit < 0) unfit = COTDRCommand::RefusedTemperatureField(boxes);
     if (unfit < 0) return false;
     wire::ShowRefusedField(TempRespondRecord::kKeys[static_cast<size_t>(unfit)]);
     return true;
@@ -117,6 +124,13 @@ void CTemperatureRespond::OnSave() {
 void CTemperatureRespond::OnOpen() {
     const std::string path = respondeditor::ChooseTableFile(true, this);
     if (path.empty()) return;
+    // Only a file with every value of the table: any other would show as
+    // empty boxes that a later write would send as zeros.
+    if (!cellcheck::SectionHoldsKeys(m_RecordData.TableFile(path), "TEMPRESPOND",
+                                     TempRespondRecord::kKeys)) {
+        cellcheck::ReportNotATable(path);
+        return;
+    }
     m_RecordData.ReadTempRespond(&m_TempRespond, path);
     ShowRecord();
 }

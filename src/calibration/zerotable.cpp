@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "app/verdanex.h"
+#include "core/cellcheck.h"
 #include "core/recorddata.h"
 #include "link/commandsupport.h"
 #include "platform/profile.h"
@@ -175,6 +176,18 @@ int FileRows(const std::string& path) {
     if (probe.ListNum == "128") return kRowsOf256;
     if (probe.ListNum.empty()) return kRowsOf64;
     return 0;
+}
+
+bool FileHoldsTable(const std::string& path, int rows) {
+    if (rows <= 0) return false;
+    CRecordData store;
+    const std::string file = store.TableFile(path);
+    platform::ProfileBatch batch(file);
+    for (int e = 0; e < 2 * rows; ++e)
+        if (!cellcheck::SectionHoldsKeys(file, CRecordData::SectionName("ZeroRespond", e, 3),
+                                         ZeroRespondRecord::kKeys))
+            return false;
+    return true;
 }
 
 std::vector<ZeroRespondRecord> ReadFileEntries(const std::string& path, int rows) {

@@ -116,6 +116,9 @@ WriteResult WriteEntries(int packets, const Table& table);
 // Rows of a table file, from the ListNum of entry 128: "128" 128 rows, empty
 // 32 rows, anything else none.
 int FileRows(const std::string& path);
+// Whether a file of `rows` rows (FileRows) holds the whole table: every
+// entry's section with every key. No rows: no table.
+bool FileHoldsTable(const std::string& path, int rows);
 // Entries 0 to 2 x rows - 1 of a table file (missing keys empty).
 std::vector<ZeroRespondRecord> ReadFileEntries(const std::string& path, int rows);
 // Writes entries r and rows + r for each row r, in that order; false when

@@ -5,7 +5,9 @@
 #include "app/langtext.h"
 #include "app/verdanex.h"
 #include "calibration/distancetexts.h"
+#include "core/cellcheck.h"
 #include "core/writefailure.h"
+#include "link/commandsupport.h"
 #include "platform/ctl_hooks.h"
 #include "platform/text.h"
 
@@ -135,6 +137,36 @@ void CZeroTableEditor::MarkNoiseLines(int rows) {
     if (!text.empty()) SetItemText(IDC_COUNT, text);
 }
 
+bool CZeroTableEditor::CheckValueCells(int rows) const {
+    using cellcheck::NumberKind;
+    // The amplifier levels travel as the four hexadecimal digits they are,
+    // the noise line as a decimal number turned into hexadecimal digits.
+    struct ValueColumn {
+        int column;
+        NumberKind kind;
+        size_t width;  // 0: any
+    };
+    static constexpr ValueColumn kValueColumns[] = {{COL_MIN, NumberKind::Hex, 4},
+                                                    {COL_MAX, NumberKind::Hex, 4},
+                                                    {COL_LINE, NumberKind::Whole, 0}};
+    for (int r = 0; r < rows; ++r) {
+        for (int half = 0; half < 2; ++half) {
+            for (const ValueColumn& v : kValueColumns) {
+                const int col = HalfColumn(half) + v.column;
+                const std::string text = m_listZero.GetItemText(r, col);
+                if (cellcheck::IsNumberOf(v.kind, text) && (!v.width || text.size() == v.width))
+                    continue;
+                const std::string name =
+                    cellcheck::CellName(r + 1, IndexText(EntryOfRow(r, rows, half)),
+                                        ColumnTitle(col, theApp.m_nLanguage));
+                wire::ShowRefusedField(name.c_str());
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 bool CZeroTableEditor::RefuseComparisonView() const {
     if (m_bCompareView) LangMessageBox(kNoData);
     return m_bCompareView;
@@ -179,6 +211,8 @@ void CZeroTableEditor::OnTransfer() {
         LangMessageBox(rows == kRowsOf64 ? kAs64Device : kAs256Device);
         return;
     }
+    // Refused before the handshake: only the size query has gone.
+    if (!CheckValueCells(rows)) return;
 
     Table table{};
     const char* numFormat = packets == 1 ? "%02d" : "%03d";
@@ -237,9 +271,15 @@ void CZeroTableEditor::OnOpen() {
     const std::string path = distancetexts::ChooseTableFile(true);
     if (path.empty()) return;
 
+    const int rows = FileRows(path);
+    // Another file would show as empty cells that a later Tran would send
+    // as zeros; the rows stay as they are.
+    if (!FileHoldsTable(path, rows)) {
+        cellcheck::ReportNotATable(path);
+        return;
+    }
     m_listZero.RemoveAllColoredCells();
     m_bCompareView = false;
-    const int rows = FileRows(path);
     FillRows(rows);
     OnFileRowsBuilt();
     const std::vector<ZeroRespondRecord> entries = ReadFileEntries(path, rows);

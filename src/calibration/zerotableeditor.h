@@ -100,6 +100,9 @@ private:
     // Tests every noise line of rows 0..rows-1 against its limits, colours
     // (when the editor does) and shows the count.
     void MarkNoiseLines(int rows);
+    // Every value cell of rows 0..rows-1 holds a number of its column's
+    // kind; otherwise the first that does not is named and false returned.
+    bool CheckValueCells(int rows) const;
     // Refused while the list is a comparison (message shown).
     bool RefuseComparisonView() const;
     // The size the instrument reports, for the radio of ownRows.

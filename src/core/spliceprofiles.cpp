@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "core/cellcheck.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
@@ -116,6 +117,12 @@ int CSpliceProfiles::SaveProfile(const SpliceRespondRecord& rec, int nSaveItems,
         return 0;
     }
     return 1;
+}
+
+bool CSpliceProfiles::HoldsProfile(int nProfile) const {
+    return cellcheck::SectionHoldsKeys(ProfilePath(),
+                                       CRecordData::SectionName("RespondSK7730", nProfile, 2),
+                                       SpliceRespondRecord::kKeys);
 }
 
 void CSpliceProfiles::ReadProfile(SpliceRespondRecord* pOut, int nProfile) {

@@ -35,6 +35,8 @@ public:
     // that could not be written. 1 on success.
     int SaveProfile(const SpliceRespondRecord& rec, int nSaveItems, int* pnProfile = nullptr,
                     std::string* pstrFailedFile = nullptr);
+    // Whether the profile file holds profile n with every key of a record.
+    bool HoldsProfile(int nProfile) const;
     // Reads profile n into a fresh record (empty fields where nothing is).
     void ReadProfile(SpliceRespondRecord* pOut, int nProfile);
 

@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <optional>
 
 #include "platform/ctl_ipaddress.h"
 #include "platform/wnd_p.h"
@@ -387,26 +388,48 @@ QWidget* BuildControlWidget(QWidget* parent, const ControlTemplate& ct) {
     return w;
 }
 
-QFont DialogQFont(const DialogFont& font) {
+void InstallFontSubstitutions() {
     static std::once_flag once;
     std::call_once(once, [] {
-        // The faces dialog templates name, mapped to fonts this machine has.
-        QFont::insertSubstitution("Microsoft Sans Serif", "DejaVu Sans");
-        QFont::insertSubstitution("MS Shell Dlg", "DejaVu Sans");
-        QFont::insertSubstitution("MS Shell Dlg 2", "DejaVu Sans");
-        QFont::insertSubstitution("MS Sans Serif", "DejaVu Sans");
-        QFont::insertSubstitution("Times New Roman", "DejaVu Serif");
+        // The faces dialogs and reports name, mapped to metric-compatible
+        // faces this machine has: layouts and printed columns were measured
+        // with the named faces, so a wider face overruns them.
+        for (const char* face :
+             {"Microsoft Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2", "MS Sans Serif"})
+            QFont::insertSubstitutions(face, {"Liberation Sans", "WenQuanYi Micro Hei"});
+        QFont::insertSubstitutions("Times New Roman", {"Liberation Serif", "WenQuanYi Micro Hei"});
         QFont::insertSubstitution(QString::fromUtf8("宋体"), "WenQuanYi Micro Hei");
         QFont::insertSubstitution("SimSun", "WenQuanYi Micro Hei");
     });
-    QFont f(Q(font.face));
-    // Points at 96 dpi, rounded as Windows rounds a negative font height.
-    f.setPixelSize(static_cast<int>(std::lround(font.points * 96.0 / 72.0)));
-    return f;
 }
 
-DialogBaseUnits BaseUnitsOf(const DialogFont& font) {
-    QFontMetrics fm(DialogQFont(font));
+namespace {
+
+// Dialog base units the layouts were drawn for, by the face and size the
+// template names: the sans dialog faces at 8 pt average 6 px a character in
+// a 13 px line, the Chinese face at 9 pt 6 px in a 12 px line.
+std::optional<DialogBaseUnits> LayoutBaseUnits(const DialogFont& font) {
+    static const struct {
+        const char* face;
+        int points;
+        DialogBaseUnits base;
+    } kLayouts[] = {
+        {"Microsoft Sans Serif", 8, {6, 13}},
+        {"MS Shell Dlg", 8, {6, 13}},
+        {"MS Shell Dlg 2", 8, {6, 13}},
+        {"MS Sans Serif", 8, {6, 13}},
+        {"宋体", 9, {6, 12}},
+        {"SimSun", 9, {6, 12}},
+    };
+    for (const auto& l : kLayouts)
+        if (font.points == l.points &&
+            QString::fromUtf8(l.face).compare(Q(font.face), Qt::CaseInsensitive) == 0)
+            return l.base;
+    return std::nullopt;
+}
+
+DialogBaseUnits MeasureBaseUnits(const QFont& f) {
+    QFontMetrics fm(f);
     int width = fm.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
     DialogBaseUnits base;
     base.x = (width / 26 + 1) / 2;
@@ -414,6 +437,30 @@ DialogBaseUnits BaseUnitsOf(const DialogFont& font) {
     if (base.x <= 0) base.x = 1;
     if (base.y <= 0) base.y = 1;
     return base;
+}
+
+}  // namespace
+
+QFont DialogQFont(const DialogFont& font) {
+    InstallFontSubstitutions();
+    QFont f(Q(font.face));
+    // Points at 96 dpi, rounded as Windows rounds a negative font height.
+    int pixels = std::max(1, static_cast<int>(std::lround(font.points * 96.0 / 72.0)));
+    f.setPixelSize(pixels);
+    // The face standing in for the named one may run wider or taller at the
+    // same size; it is then drawn a pixel smaller at a time until it takes no
+    // more room than the layout was drawn for, so that every control and
+    // every caption still fits its window.
+    if (const auto layout = LayoutBaseUnits(font)) {
+        for (DialogBaseUnits got = MeasureBaseUnits(f);
+             pixels > 1 && (got.x > layout->x || got.y > layout->y); got = MeasureBaseUnits(f))
+            f.setPixelSize(--pixels);
+    }
+    return f;
+}
+
+DialogBaseUnits BaseUnitsOf(const DialogFont& font) {
+    return MeasureBaseUnits(DialogQFont(font));
 }
 
 int DluToPixelsX(int dlu, const DialogBaseUnits& base) {

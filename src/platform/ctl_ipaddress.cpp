@@ -1,25 +1,85 @@
 // The IP-address control: field ranges, dotted texts and the user's edits.
 #include "platform/ctl_ipaddress.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRegularExpressionValidator>
 #include <algorithm>
+#include <memory>
+
+#include "platform/msgbox.h"
+#include "platform/text.h"
 
 namespace platform {
 
-// One field: up to three digits; leaving it brings its value into range.
+namespace {
+
+QString ClipboardText() {
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    return clipboard ? clipboard->text() : QString();
+}
+
+}  // namespace
+
+// One field: up to three digits. "." and a blank move on, Backspace at the
+// start moves back, a pasted dotted address fills the whole control, and
+// leaving the field checks its value against the range.
 class IpAddressField : public QLineEdit {
 public:
     IpAddressField(IpAddressFields* owner, int index)
         : QLineEdit(owner), m_owner(owner), m_index(index) {}
 
 protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->matches(QKeySequence::Paste) && ClipboardText().contains('.')) {
+            m_owner->Paste(ClipboardText());
+            return;
+        }
+        if (e->text() == "." || e->text() == " ") {
+            m_owner->Separator(m_index);
+            return;
+        }
+        if (e->key() == Qt::Key_Backspace && e->modifiers() == Qt::NoModifier &&
+            cursorPosition() == 0 && !hasSelectedText() && m_index > 0) {
+            m_owner->BackInto(m_index);
+            return;
+        }
+        QLineEdit::keyPressEvent(e);
+    }
+
+    void contextMenuEvent(QContextMenuEvent* e) override {
+        std::unique_ptr<QMenu> menu(createStandardContextMenu());
+        for (QAction* action : menu->actions()) {
+            // The standard menu's paste, by its name or by its text.
+            if (action->objectName() != QLatin1String("edit-paste") &&
+                action->text().section('\t', 0, 0) != QLineEdit::tr("&Paste"))
+                continue;
+            action->disconnect();
+            connect(action, &QAction::triggered, this, [this] {
+                const QString text = ClipboardText();
+                if (text.contains('.'))
+                    m_owner->Paste(text);
+                else
+                    paste();
+            });
+        }
+        menu->exec(e->globalPos());
+    }
+
     void focusOutEvent(QFocusEvent* e) override {
         QLineEdit::focusOutEvent(e);
-        m_owner->EndField(m_index);
+        // Another window taking the focus (a message box, the dialog going
+        // away, a context menu) is no leaving of the field.
+        if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
+            m_owner->EndField(m_index);
     }
 
 private:
@@ -40,6 +100,10 @@ int LeadingNumber(std::string_view part) {
     return value;
 }
 
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
 }  // namespace
 
 std::array<int, 4> FieldsOfDottedText(std::string_view text, const std::array<int, 4>& lo,
@@ -54,6 +118,23 @@ std::array<int, 4> FieldsOfDottedText(std::string_view text, const std::array<in
         if (value >= 0) out[i] = std::clamp(value, lo[i], hi[i]);
         if (dot == std::string_view::npos) break;
         pos = dot + 1;
+    }
+    return out;
+}
+
+std::optional<std::array<std::string, 4>> FieldsOfPastedText(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    std::array<std::string, 4> out;
+    size_t field = 0;
+    for (char c : text) {
+        if (c == '.') {
+            if (++field == out.size()) return std::nullopt;
+        } else if (c >= '0' && c <= '9' && out[field].size() < 3) {
+            out[field] += c;
+        } else {
+            return std::nullopt;
+        }
     }
     return out;
 }
@@ -76,6 +157,8 @@ IpAddressFields::IpAddressFields(QWidget* parent) : QFrame(parent) {
         layout->addWidget(e, 1);
         if (i < 3) layout->addWidget(new QLabel(".", this));
     }
+    // The control takes the focus in its first field.
+    setFocusProxy(m_fields[0]);
 }
 
 QLineEdit* IpAddressFields::Field(int field) const {
@@ -103,10 +186,11 @@ void IpAddressFields::SetRange(int field, int lo, int hi) {
 }
 
 std::string IpAddressFields::Text() const {
+    const std::array<int, 4> fields = Fields();
     std::string text;
     for (int i = 0; i < 4; ++i) {
         if (i) text += '.';
-        text += std::to_string(std::max(0, Fields()[i]));
+        if (fields[i] >= 0) text += std::to_string(fields[i]);
     }
     return text;
 }
@@ -124,24 +208,71 @@ void IpAddressFields::Type(int field, const std::string& text) {
 }
 
 void IpAddressFields::Typed(int field) {
-    // A value above the range is brought down at once; a full field is
-    // complete, so it is brought into range as well.
-    const QString text = m_fields[field]->text();
-    if (!text.isEmpty() && (text.toInt() > m_hi[field] || text.size() == 3)) Clamp(field);
+    // A value above the range is refused at once; a third digit completes
+    // the field, which is then checked and, when it stands, left for the
+    // next one.
+    QLineEdit* e = m_fields[field];
+    const QString text = e->text();
+    bool moveOn = false;
+    if (!text.isEmpty() && (text.toInt() > m_hi[field] || text.size() == 3))
+        moveOn = !Refuse(field) && text.size() == 3 && field < 3;
     emit fieldChanged();
+    if (moveOn) FocusField(field + 1);
 }
 
 void IpAddressFields::EndField(int field) {
-    if (Clamp(field)) emit fieldChanged();
+    if (Refuse(field)) emit fieldChanged();
 }
 
-bool IpAddressFields::Clamp(int field) {
+void IpAddressFields::Separator(int field) {
+    QLineEdit* e = m_fields[field];
+    // Right after the control moved on, the new field's text is selected: a
+    // "." typed then closes the field already left and does nothing here.
+    if (field == 3 || e->text().isEmpty() || e->hasSelectedText() || e->cursorPosition() == 0)
+        return;
+    if (Refuse(field)) {
+        emit fieldChanged();
+        return;
+    }
+    FocusField(field + 1);
+}
+
+void IpAddressFields::BackInto(int field) {
+    if (field <= 0) return;
+    QLineEdit* previous = m_fields[field - 1];
+    previous->setFocus(Qt::OtherFocusReason);
+    previous->deselect();
+    previous->setCursorPosition(static_cast<int>(previous->text().size()));
+}
+
+void IpAddressFields::Paste(const QString& text) {
+    const auto parts = FieldsOfPastedText(text.toStdString());
+    if (!parts || !isEnabled()) return;
+    for (int i = 0; i < 4; ++i) m_fields[i]->setText(QString::fromStdString((*parts)[i]));
+    for (int i = 0; i < 4; ++i) Refuse(i);
+    emit fieldChanged();
+    m_fields[3]->setFocus(Qt::OtherFocusReason);
+    m_fields[3]->deselect();
+    m_fields[3]->setCursorPosition(static_cast<int>(m_fields[3]->text().size()));
+}
+
+void IpAddressFields::FocusField(int field) {
+    QLineEdit* e = m_fields[field];
+    e->setFocus(Qt::OtherFocusReason);
+    e->selectAll();
+}
+
+bool IpAddressFields::Refuse(int field) {
     QLineEdit* e = m_fields[field];
     if (e->text().isEmpty()) return false;
-    const QString clamped =
-        QString::number(std::clamp(e->text().toInt(), m_lo[field], m_hi[field]));
-    if (clamped == e->text()) return false;
-    e->setText(clamped);
+    const int value = e->text().toInt();
+    if (value >= m_lo[field] && value <= m_hi[field]) return false;
+    // The field holds a valid value before the message shows, so the focus
+    // the message box takes finds nothing more to refuse.
+    e->setText(QString::number(std::clamp(value, m_lo[field], m_hi[field])));
+    MessageBox(Format("%d is not valid in this field. Enter a value from %d to %d.", value,
+                      m_lo[field], m_hi[field]),
+               {}, MB_OK | MB_ICONWARNING);
     return true;
 }
 

@@ -25,6 +25,7 @@
 #include "platform/drawcontext_lines.h"
 #include "platform/drawcontext_qt.h"
 #include "platform/printsettings.h"
+#include "platform/wnd_p.h"
 
 namespace platform {
 
@@ -167,6 +168,7 @@ QColor ToQColor(COLORREF cr) {
 }
 
 QFont MakeQFont(const CFont& font) {
+    InstallFontSubstitutions();
     QFont f(QString::fromUtf8(font.strFace.c_str()));
     f.setStyleStrategy(QFont::NoAntialias);
     f.setHintingPreference(QFont::PreferFullHinting);

@@ -13,6 +13,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QResizeEvent>
@@ -20,6 +22,7 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolTip>
@@ -81,6 +84,31 @@ protected:
             return;
         }
         QMdiSubWindow::mouseMoveEvent(e);
+    }
+    void paintEvent(QPaintEvent* e) override {
+        QMdiSubWindow::paintEvent(e);
+        if (m_owner && !m_owner->IsSystemCloseEnabled() && !isMaximized()) GreyCloseBox();
+    }
+    // Close greyed: the caption's close box is drawn faded in the title
+    // bar's own colour, as a disabled button.
+    void GreyCloseBox() {
+        QStyleOptionTitleBar opt;
+        opt.initFrom(this);
+        opt.titleBarFlags = windowFlags();
+        opt.titleBarState = windowState();
+        opt.subControls = QStyle::SC_TitleBarCloseButton;
+        const bool active = mdiArea() ? mdiArea()->activeSubWindow() == this : isActiveWindow();
+        if (active) opt.state |= QStyle::State_Active;
+        opt.rect =
+            QRect(0, 0, width(), style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, this));
+        const QRect box = style()->subControlRect(QStyle::CC_TitleBar, &opt,
+                                                  QStyle::SC_TitleBarCloseButton, this);
+        if (box.isEmpty()) return;
+        QColor veil = active ? palette().color(QPalette::Highlight)
+                             : palette().color(QPalette::Window).darker(110);
+        veil.setAlpha(170);
+        QPainter painter(this);
+        painter.fillRect(box, veil);
     }
     void closeEvent(QCloseEvent* e) override {
         if (!m_owner) return;
@@ -559,12 +587,13 @@ void CMDIChildWnd::EnableSystemClose(bool enable) {
     auto* sub = dynamic_cast<MdiChildWidget*>(WidgetOf(*this));
     if (!sub) return;
     // The caption keeps its close box (the style draws it with the system
-    // menu); with Close greyed it does nothing.
+    // menu); with Close greyed it is drawn greyed and does nothing.
     if (QMenu* sys = sub->systemMenu())
         for (QAction* a : sys->actions())
             if (a->shortcut() == QKeySequence(QKeySequence::Close) ||
                 a->text().remove('&') == "Close")
                 a->setEnabled(enable);
+    sub->update();
 }
 
 Rect CMDIChildWnd::GetParentClientRect() const {

@@ -1,9 +1,15 @@
 #include "platform/msgbox.h"
 
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 
 #include "platform/thread.h"
+#include "platform/wnd_p.h"
 
 namespace platform {
 namespace {
@@ -64,6 +70,22 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
     MessageBoxHandler old = std::move(g_override);
     g_override = std::move(handler);
     return old;
+}
+
+void WidenToTitle(QMessageBox& box) {
+    // A box sized to a short text is narrower than its title, and the window
+    // manager then cuts the title. Title bars often draw their text bold,
+    // beside an icon and three caption buttons.
+    constexpr int kCaptionRoom = 120;
+    QFont bold = box.font();
+    bold.setBold(true);
+    int need = QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + kCaptionRoom;
+    if (const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen())
+        need = std::min(need, screen->availableGeometry().width());
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    grid->addItem(new QSpacerItem(need, 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, std::max(1, grid->columnCount()));
 }
 
 }  // namespace platform

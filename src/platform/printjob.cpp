@@ -2,12 +2,14 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -444,12 +446,26 @@ public:
         auto* layout = new QVBoxLayout(this);
         layout->addLayout(bar);
         layout->addWidget(area, 1);
-        resize(900, 1000);
+        FitToScreen();
         // The window shows at once; its first page is drawn right after.
         QTimer::singleShot(0, this, [this] { Refresh(); });
     }
 
 private:
+    // The whole available area of the screen the program is on, so that the
+    // page, the tool bar and the scroll bars are all in view.
+    void FitToScreen() {
+        const QWidget* owner = parentWidget();
+        const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+        // Maximised; a window manager that does not maximise still finds
+        // room for its title bar and borders.
+        constexpr int kTitleRoom = 40, kBorderRoom = 8;
+        if (screen)
+            setGeometry(screen->availableGeometry().adjusted(kBorderRoom, kTitleRoom, -kBorderRoom,
+                                                             -kBorderRoom));
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
+
     void Refresh() {
         const int first = m_preview.CurrentPage();
         for (int i = 0; i < 2; ++i) {

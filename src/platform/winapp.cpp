@@ -235,6 +235,7 @@ void InstallRealMessageBoxes(const std::string& appTitle) {
         for (const auto& c : choices) buttons |= c.button;
         box.setStandardButtons(buttons);
         box.setDefaultButton(choices.front().button);
+        WidenToTitle(box);
         auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
         for (const auto& c : choices)
             if (c.button == pressed) return c.answer;

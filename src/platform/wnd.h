@@ -198,14 +198,17 @@ public:
     // IP address controls: four fields 0..255; an empty field reads -1.
     // Setting the fields (or the text) is the program's: it reports no
     // change; the user's edits report Notify::Change. The item text is the
-    // dotted address without leading zeros, a blank field as 0; setting a
-    // text reads each octet's leading digits into its field's range and
-    // leaves an octet without digits blank.
+    // dotted address without leading zeros, a blank field as an empty part
+    // ("10..2.3"); setting a text reads each octet's leading digits into its
+    // field's range and leaves an octet without digits blank. The user types
+    // as into one address: "." or a blank moves on from a field that holds
+    // digits, a third digit moves on, Backspace at a field's start moves
+    // back, and a pasted dotted address fills all four fields.
     void SetAddress(int id, int a, int b, int c, int d);
     std::vector<int> GetAddress(int id) const;
-    // The range of field 0..3; a value the user types outside it is brought
-    // to the nearest limit (above the range at once, below it when the user
-    // leaves the field).
+    // The range of field 0..3. A value the user enters outside it is refused
+    // with a message naming the range and the field is set to the nearest
+    // limit (above the range at once, below it when the field is complete).
     void SetFieldRange(int id, int field, int lo, int hi);
 
     // Report-style list controls.

@@ -20,6 +20,7 @@
 class QKeyEvent;
 class QComboBox;
 class QFont;
+class QMessageBox;
 
 namespace platform {
 
@@ -125,5 +126,11 @@ QWidget* BuildControlWidget(QWidget* parent, const ControlTemplate& ct);
 
 // The font a template names, at 96 dpi.
 QFont DialogQFont(const DialogFont& font);
+// Maps the faces that dialogs and reports name to the faces this machine
+// has (once; every font the layer makes goes through it).
+void InstallFontSubstitutions();
+// Makes a message box at least as wide as its title (call it once the box
+// has its title, text, icon and buttons).
+void WidenToTitle(QMessageBox& box);
 
 }  // namespace platform

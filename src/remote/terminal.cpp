@@ -218,6 +218,7 @@ void CTerminal::BuildCommandList() {
     in.gateway = ItemText(IDC_GATEWAY);
     in.mask = ItemText(IDC_MASK);
     m_nIndexValue = IndexFieldOf(in.indexText).value;
+    m_strIndexText = in.indexText;
 
     const int selected = GetCurSel(IDC_COMMAND);
     ResetContent(IDC_COMMAND);

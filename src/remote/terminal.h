@@ -85,4 +85,6 @@ private:
     void ApplyRangeRule(int rangeRadio);
     // The index value that entries 2 and 6 carry since the last rebuild.
     long long m_nIndexValue = 0;
+    // The refractive-index text those entries were composed from.
+    std::string m_strIndexText;
 };

@@ -1,5 +1,6 @@
 // The terminal's Send: the selected entry goes to the instrument as the list
 // holds it; the answer is shown raw and, for seven known echoes, decoded.
+#include "core/cellcheck.h"
 #include "link/commandsupport.h"
 #include "link/transport.h"
 #include "remote/terminal.h"
@@ -11,10 +12,24 @@ void CTerminal::OnSend() {
     if (selected < 0) return;
     const std::string request = GetLBText(IDC_COMMAND, selected);
     if (request.empty()) return;
-    // The refractive index must fit its five hexadecimal digits.
-    if ((selected == kStartEntry || selected == kManualStartEntry) &&
-        !wire::HexFits("Refractive Index", m_nIndexValue, 5))
-        return;
+    if (selected == kStartEntry || selected == kManualStartEntry) {
+        // The refractive index must be a number (an empty or other text
+        // would compose 00000) that fits its five hexadecimal digits.
+        if (!cellcheck::IsNumberOf(cellcheck::NumberKind::Real, m_strIndexText)) {
+            wire::ShowRefusedField("Refractive Index");
+            return;
+        }
+        if (!wire::HexFits("Refractive Index", m_nIndexValue, 5)) return;
+    }
+    if (selected == kWriteNetworkEntry) {
+        // A box with an empty field would compose a short, malformed network
+        // text that the instrument would take as its new address.
+        if (!CarriesWholeNetwork(request)) {
+            wire::ShowRefusedField(IncompleteNetworkBox(ItemText(IDC_IP_ADDRESS),
+                                                        ItemText(IDC_GATEWAY), ItemText(IDC_MASK)));
+            return;
+        }
+    }
 
     std::string answer;
     if (!SendCommandText(request, COMMAND_TIMEOUT_MS, &answer)) return;

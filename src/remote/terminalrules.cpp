@@ -125,6 +125,23 @@ IndexField IndexFieldOf(const std::string& editText) {
     return {value, platform::Format("%05llX", static_cast<unsigned long long>(value))};
 }
 
+bool CarriesWholeNetwork(const std::string& request) {
+    static constexpr std::string_view kHead = "0260WIPAddr?";
+    constexpr size_t kWidth = 15;  // "192.168.001.090"
+    if (request.size() != kHead.size() + 3 * kWidth || request.rfind(kHead, 0) != 0) return false;
+    for (size_t at = kHead.size(); at < request.size(); at += kWidth)
+        if (!IsPaddedAddress(request.substr(at, kWidth))) return false;
+    return true;
+}
+
+const char* IncompleteNetworkBox(const std::string& address, const std::string& gateway,
+                                 const std::string& mask) {
+    if (!IsPaddedAddress(PaddedAddress(address))) return "IP Add";
+    if (!IsPaddedAddress(PaddedAddress(gateway))) return "IP Gate";
+    if (!IsPaddedAddress(PaddedAddress(mask))) return "IP MASK";
+    return "IP Add";  // the list is older than the boxes: the first is named
+}
+
 std::array<std::string, kCommandCount> ComposeCommands(const CommandInputs& in) {
     const std::string network =
         PaddedAddress(in.address) + PaddedAddress(in.gateway) + PaddedAddress(in.mask);

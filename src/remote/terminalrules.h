@@ -70,6 +70,15 @@ constexpr int kCommandCount = 15;
 // The entries that carry the refractive index.
 constexpr int kStartEntry = 2;
 constexpr int kManualStartEntry = 6;
+// The entry that writes the instrument's address, gateway and mask.
+constexpr int kWriteNetworkEntry = 8;
+// Whether that entry's request, as the list holds it, carries three whole
+// addresses ("0260WIPAddr?" and three times "ddd.ddd.ddd.ddd").
+bool CarriesWholeNetwork(const std::string& request);
+// The name of the first box whose address has an empty field ("IP Add",
+// "IP Gate", "IP MASK"), or "IP Add" when each is whole.
+const char* IncompleteNetworkBox(const std::string& address, const std::string& gateway,
+                                 const std::string& mask);
 std::array<std::string, kCommandCount> ComposeCommands(const CommandInputs& in);
 
 // --- Answers --------------------------------------------------------------

@@ -12,6 +12,8 @@
 
 #include "app/langtext.h"
 #include "app/verdanex.h"
+#include "core/cellcheck.h"
+#include "core/recorddata.h"
 #include "core/writefailure.h"
 #include "platform/colordialog.h"
 #include "platform/filedialog.h"
@@ -149,6 +151,17 @@ bool IsReadableFile(const std::string& path) {
     if (!std::filesystem::is_regular_file(path, ec)) return false;
     std::ifstream in(path, std::ios::binary);
     return static_cast<bool>(in);
+}
+
+// A colour file has at least one entry section with its colour value; any
+// other file would empty every entry.
+bool HoldsColourEntries(const std::string& file) {
+    platform::ProfileBatch batch(file);
+    static constexpr const char* kValueKey[] = {"Result"};
+    for (int e = 0; e < 64; ++e)
+        if (cellcheck::SectionHoldsKeys(file, CRecordData::SectionName("Color", e, 2), kValueKey))
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -376,6 +389,10 @@ void CColor::OnOpenFile() {
     // A file that cannot be read leaves the table as it was.
     if (!IsReadableFile(path)) {
         LangMessageBox(kOpenFailure, path, platform::MB_OK | platform::MB_ICONERROR);
+        return;
+    }
+    if (!HoldsColourEntries(m_RecordData.TableFile(path))) {
+        cellcheck::ReportNotATable(path);
         return;
     }
     Table opened;

@@ -2,6 +2,7 @@
 // instrument's network settings.
 #include "settings/otdripset.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
 
@@ -95,6 +96,15 @@ std::string PaddedAddress(const std::string& dotted) {
     return out;
 }
 
+bool IsPaddedAddress(const std::string& text) {
+    if (text.size() != 15) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool dot = i % 4 == 3;
+        if (dot ? text[i] != '.' : (text[i] < '0' || text[i] > '9')) return false;
+    }
+    return true;
+}
+
 COTDRIPSet::COTDRIPSet(platform::CWnd* pParent) : CDialog(IpSetTemplate(), pParent) {
     OnClicked(IDC_CONNECT, [this] { OnConnect(); });
     OnClicked(IDC_DO_NOT_CONNECT, [this] { OnDoNotConnect(); });
@@ -131,8 +141,10 @@ bool COTDRIPSet::OnInitDialog() {
 
 void COTDRIPSet::OnConnect() {
     const std::vector<int> fields = GetAddress(IDC_LINK_ADDRESS);
-    if (fields.size() == 4)
-        m_dwLinkAddress = controls::AddressFromFields({fields[0], fields[1], fields[2], fields[3]});
+    const bool complete = fields.size() == 4 &&
+                          std::none_of(fields.begin(), fields.end(), [](int f) { return f < 0; });
+    m_dwLinkAddress =
+        complete ? controls::AddressFromFields({fields[0], fields[1], fields[2], fields[3]}) : 0;
     m_nPort = std::atoi(ItemText(IDC_PORT).c_str());
     m_IpPort.strIP = ItemText(IDC_LINK_ADDRESS);
     m_IpPort.strPort = platform::Format("%d", m_nPort);
@@ -168,6 +180,16 @@ void COTDRIPSet::OnWriteIpToInstrument() {
     m_IpPortSetup.strIPSetup = PaddedAddress(ItemText(IDC_INSTRUMENT_IP));
     m_IpPortSetup.strGateWaySetup = PaddedAddress(ItemText(IDC_GATEWAY));
     m_IpPortSetup.strMASKSetup = PaddedAddress(ItemText(IDC_MASK));
+    // An address with a blank field would give the instrument an address of
+    // the wrong form: refused, naming it, before anything is stored or sent.
+    for (const auto& [name, text] : {std::pair{"IPSetup", &m_IpPortSetup.strIPSetup},
+                                     {"GateWaySetup", &m_IpPortSetup.strGateWaySetup},
+                                     {"MASKSetup", &m_IpPortSetup.strMASKSetup}}) {
+        if (!IsPaddedAddress(*text)) {
+            wire::ShowRefusedField(name);
+            return;
+        }
+    }
     const std::string network =
         m_IpPortSetup.strIPSetup + m_IpPortSetup.strGateWaySetup + m_IpPortSetup.strMASKSetup;
     if (!theApp.m_Command.Handshake()) {

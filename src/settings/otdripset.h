@@ -48,7 +48,8 @@ public:
     IpPortRecord m_IpPort;
     IpPortSetupRecord m_IpPortSetup;
     int m_nPort = kPort;
-    // The link address, first octet in the most significant byte.
+    // The link address, first octet in the most significant byte; 0 when a
+    // field of the address was left blank (no address to connect to).
     std::uint32_t m_dwLinkAddress = 0;
     std::string m_strTCPorUDP = "TCP";
     CSubnetMaskCtrl m_ipMask;
@@ -58,3 +59,6 @@ public:
 // four octets cut at the first three '.' with one or two digits padded to
 // three ("192.168.1.85" gives "192.168.001.085").
 std::string PaddedAddress(const std::string& dotted);
+// True for four octets of three decimal digits joined by '.' (the form
+// PaddedAddress gives a complete address).
+bool IsPaddedAddress(const std::string& text);

@@ -10,11 +10,11 @@
 #include "app/verdanex.h"
 #include "core/models.h"
 #include "core/numbertext.h"
-#include "core/writefailure.h"
 #include "link/commandsupport.h"
 #include "platform/ctl_datetime.h"
 #include "platform/text.h"
 #include "settings/pagetest.h"
+#include "settings/sheet.h"
 #include "traceview/waveview.h"
 
 using platform::Ctl;
@@ -395,7 +395,7 @@ void Cpagesystem::StoreControls() {
         if (const int k = position(IDC_DATE_YMD, IDC_DATE_DMY); k >= 0)
             s.strDateFormat = kDateFormatNames[k];
 
-    if (!m_RecordData.WriteSystem(s)) ReportWriteFailure(m_RecordData.GetIniPath());
+    if (!m_RecordData.WriteSystem(s)) ReportPageStoreFailure(*this, m_RecordData.GetIniPath());
 }
 
 void Cpagesystem::SaveToIni() {

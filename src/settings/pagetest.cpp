@@ -7,10 +7,10 @@
 
 #include "app/verdanex.h"
 #include "core/numbertext.h"
-#include "core/writefailure.h"
 #include "platform/text.h"
 #include "settings/pagesystem.h"
 #include "settings/pagetesttables.h"
+#include "settings/sheet.h"
 #include "traceview/waveview.h"
 
 using platform::Ctl;
@@ -270,14 +270,16 @@ void Cpagetest::ApplyRefractiveRule() {
     const std::string text = ItemText(IDC_REFRACTIVE);
     const double value = numtext::Decimal(text);
     SetIndexBounds();
-    m_RecordData.ValidateNumber(text, m_dIndexMin, m_dIndexMax);
+    bool accepted = false;
+    m_RecordData.ValidateNumber(text, m_dIndexMin, m_dIndexMax, &accepted);
     std::string stored = text;
-    if (value > m_dIndexMax) {
-        SetItemText(IDC_REFRACTIVE, m_strIndexMax);
-        stored = m_strIndexMax;
-    } else if (value < m_dIndexMin) {
-        SetItemText(IDC_REFRACTIVE, m_strIndexMin);
-        stored = m_strIndexMin;
+    // A refused text takes the upper bound when its value lies above the
+    // range and the lower one otherwise; a text that is no plain number
+    // ("1.5e0") is refused even when its value lies inside, so the box, the
+    // INI and the wire never disagree on what it means.
+    if (!accepted) {
+        stored = value > m_dIndexMax ? m_strIndexMax : m_strIndexMin;
+        SetItemText(IDC_REFRACTIVE, stored);
     }
     if (GetCheck(IDC_WAVE_1310) == platform::BST_CHECKED)
         m_TestParam.strRefractiveIndex1310 = stored;
@@ -321,7 +323,8 @@ void Cpagetest::OnDeltaposWhole(int editId, int lo, int hi) {
 // --- storing -------------------------------------------------------------
 
 void Cpagetest::WriteTestSection() {
-    if (!m_RecordData.WriteTest(m_TestParam)) ReportWriteFailure(m_RecordData.GetIniPath());
+    if (!m_RecordData.WriteTest(m_TestParam))
+        ReportPageStoreFailure(*this, m_RecordData.GetIniPath());
 }
 
 void Cpagetest::StoreControls() {

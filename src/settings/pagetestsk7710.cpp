@@ -8,10 +8,10 @@
 #include "app/verdanex.h"
 #include "core/models.h"
 #include "core/numbertext.h"
-#include "core/writefailure.h"
 #include "events/limitfields.h"
 #include "platform/text.h"
 #include "settings/pagetestsk7710tables.h"
+#include "settings/sheet.h"
 #include "traceview/waveview.h"
 
 using namespace pagetestsk7710;
@@ -395,13 +395,15 @@ void CPagetestSK7710::OnAcqTimeMode() {
 void CPagetestSK7710::OnKillFocusRefractiveIndex() {
     const std::string text = ItemText(IDC_REFRACTIVE);
     const double n = numtext::Decimal(text);
-    m_RecordData.ValidateNumber(text, m_dRefractiveMin, m_dRefractiveMax);
+    bool accepted = false;
+    m_RecordData.ValidateNumber(text, m_dRefractiveMin, m_dRefractiveMax, &accepted);
     std::string stored = text;
-    if (n > m_dRefractiveMax) {
-        stored = m_strRefractiveMax;
-        SetItemText(IDC_REFRACTIVE, stored);
-    } else if (n < m_dRefractiveMin) {
-        stored = m_strRefractiveMin;
+    // A refused text takes the upper bound when its value lies above the
+    // range and the lower one otherwise; a text that is no plain number
+    // ("1.5e0") is refused even when its value lies inside, so the box, the
+    // INI and the wire never disagree on what it means.
+    if (!accepted) {
+        stored = n > m_dRefractiveMax ? m_strRefractiveMax : m_strRefractiveMin;
         SetItemText(IDC_REFRACTIVE, stored);
     }
     if (std::string* field = RefractiveField(*this, m_TestParam)) *field = stored;
@@ -441,7 +443,8 @@ void CPagetestSK7710::OnDeltaposAcqTime() {
 }
 
 void CPagetestSK7710::WriteTestSection() {
-    if (!m_RecordData.WriteTest(m_TestParam)) ReportWriteFailure(m_RecordData.GetIniPath());
+    if (!m_RecordData.WriteTest(m_TestParam))
+        ReportPageStoreFailure(*this, m_RecordData.GetIniPath());
 }
 
 void CPagetestSK7710::StoreCommonFields(bool acqInEdit) {

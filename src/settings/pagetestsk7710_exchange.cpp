@@ -6,6 +6,7 @@
 
 #include "app/verdanex.h"
 #include "core/numbertext.h"
+#include "link/commandsupport.h"
 #include "link/samplingparam.h"
 #include "platform/text.h"
 #include "settings/pagetestsk7710.h"
@@ -53,7 +54,7 @@ int CheckedPosition(const platform::CWnd& w, const std::array<int, N>& ids) {
 
 // The refractive index on the wire: the nearest whole number of n x 100,000
 // as five lower-case hexadecimal digits. A value that cannot be five digits
-// keeps a text the command refuses by name, so nothing is sent.
+// gives a text the field check refuses by name, so nothing is sent.
 std::string RefractiveField(double n) {
     const double scaled = n * 100000.0;
     if (!(scaled >= 0.0 && scaled <= 0xFFFFF)) return "-";
@@ -61,10 +62,32 @@ std::string RefractiveField(double n) {
 }
 
 // A number that must fit a hexadecimal field of width digits; one that does
-// not gives a text longer than the field, which the command refuses.
+// not gives a text longer than the field, which the field check refuses.
 std::string HexField(long long value, int width) {
     if (value < 0) return std::string(width + 1, '-');
     return platform::Format("%0*llx", width, value);
+}
+
+// The record's texts against the widths and characters of the SK7710 write,
+// checked before the frame is built: one that does not fit is named once and
+// nothing is sent.
+bool WriteFieldsFit(const SamplingParamRecord& p) {
+    using wire::Alphabet;
+    return wire::FieldsFit({
+        {"MODE", p.strMode, 1, Alphabet::Code},
+        {"WAVELENGTH", p.strWavelength, 1, Alphabet::Code},
+        {"PULSEWIDTH", p.strPulseWidth, 2, Alphabet::Hex},
+        {"DISTANCERANGE", p.strDistanceRange, 2, Alphabet::Hex},
+        {"SMOOTHING", p.strSmoothing, 1, Alphabet::Code},
+        {"ACQTIME", p.strAcqTime, 4, Alphabet::Code},
+        {"REFRACTIVEINDEX", p.strRefractiveIndex, 5, Alphabet::Hex},
+        {"SMOOTHINGTIMES", p.strSmoothingTimes, 1, Alphabet::Hex},
+        {"SAMPLINGFIELDS", p.strSamplingFields, 4, Alphabet::Hex},
+        {"DATATYPESELECT", p.strDataTypeSelect, 1, Alphabet::Code},
+        {"ZEROEXCHMODE", p.strZeroExchMode, 1, Alphabet::Code},
+        {"NOISEOFFSET", p.strNoiseOffset, 4, Alphabet::Hex},
+        {"RESOLUTION", p.strResolution, 1, Alphabet::Code, true},
+    });
 }
 
 }  // namespace
@@ -215,6 +238,11 @@ void CPagetestSK7710::OnWriteToInstrument() {
     p.strZeroExchMode = "1";
     p.fScatterCoeff = static_cast<float>(numtext::Decimal(ItemText(IDC_SCATTER_EDIT)));
 
+    if (!WriteFieldsFit(p)) {
+        // The refusal was the failure's one message.
+        m_bFailureShown = 1;
+        return;
+    }
     if (!theApp.m_Command.WriteSamplingParameterEx(p)) {
         ShowFailure(kWriteFailed);
         return;

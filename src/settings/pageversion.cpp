@@ -8,6 +8,9 @@
 #include "app/verdanex.h"
 #include "core/models.h"
 #include "core/writefailure.h"
+#include "link/commandsupport.h"
+#include "platform/msgbox.h"
+#include "platform/text.h"
 
 using platform::Ctl;
 namespace Style = platform::Style;
@@ -122,6 +125,10 @@ constexpr LangTexts kFpgaWriteFailed{"Write the failure of the FPGA version", "�
                                      "Запись провал FPGA версии"};
 constexpr LangTexts kQuorlixWriteFailed{"Write the failure of the Quorlix version",
                                         "写Quorlix版本号失败", "Запись провал Инструмента версии"};
+constexpr const char* kMacRefused = "MAC 地址有错，请重新输入";
+// Each CPLD text is four characters on the wire.
+constexpr size_t kCpldWidth = 4;
+
 constexpr LangTexts kCpldWriteFailed{"Write the failure of the CPLD version", "写CPLD版本号失败",
                                      "Запись провал CPLD версии"};
 
@@ -219,12 +226,40 @@ void Cpageversion::OnReadFromInstrument() {
     if (!command.Exit()) LangMessageBox(kExitFailed);
 }
 
+bool Cpageversion::WriteFieldsFit() const {
+    const std::string serial = ItemText(IDC_SERIAL), hardware = ItemText(IDC_HARDWARE),
+                      fpga = ItemText(IDC_FPGA), quorlix = ItemText(IDC_QUORLIX);
+    const std::string cpld[4] = {ItemText(IDC_CPLD1), ItemText(IDC_CPLD2), ItemText(IDC_CPLD3),
+                                 ItemText(IDC_CPLD4)};
+    using wire::Alphabet;
+    if (!wire::FieldsFit({{"SERIALNUMBER", serial, 0, Alphabet::Text},
+                          {"HARDWAREVERSION", hardware, 0, Alphabet::Text},
+                          {"FPGAVERSION", fpga, 0, Alphabet::Text},
+                          {"QUORLIXVERSION", quorlix, 0, Alphabet::Text},
+                          {"CPLDVERSION1", cpld[0], kCpldWidth, Alphabet::Code},
+                          {"CPLDVERSION2", cpld[1], kCpldWidth, Alphabet::Code},
+                          {"CPLDVERSION3", cpld[2], kCpldWidth, Alphabet::Code},
+                          {"CPLDVERSION4", cpld[3], kCpldWidth, Alphabet::Code}}))
+        return false;
+    if (!IsSkTrace()) return true;
+    const std::string mac = ItemText(IDC_MAC);
+    if (!IsValidMACAddress(platform::ToAnsi(mac))) {
+        // This message is in Chinese whatever the language.
+        platform::MessageBox(kMacRefused, {}, platform::MB_OK);
+        return false;
+    }
+    return wire::FieldsFit({{"MACADDRESS", mac, 0, Alphabet::Text}});
+}
+
 void Cpageversion::OnWriteToInstrument() {
     COTDRCommand& command = theApp.m_Command;
     if (!command.Handshake()) {
         LangMessageBox(kConnectFailed);
         return;
     }
+    // Every text is checked before the first is written, so a refused one
+    // never leaves the instrument half written.
+    if (!WriteFieldsFit()) return;
     if (!command.WriteSerial(ItemText(IDC_SERIAL))) {
         LangMessageBox(kSerialWriteFailed);
         return;
@@ -238,15 +273,12 @@ void Cpageversion::OnWriteToInstrument() {
         return;
     }
     if (!command.WriteQuorlixVersion(ItemText(IDC_QUORLIX))) LangMessageBox(kQuorlixWriteFailed);
-    // Four texts of four characters; one that does not fit is refused, naming
-    // it, before anything goes out.
     if (!command.WriteCPLDVersion(ItemText(IDC_CPLD1), ItemText(IDC_CPLD2), ItemText(IDC_CPLD3),
                                   ItemText(IDC_CPLD4))) {
         LangMessageBox(kCpldWriteFailed);
         return;
     }
-    // A MAC text of the wrong form is refused by the command with its own
-    // message; the exit command follows either way.
+    // A failed MAC write lets the exit command follow without a message.
     if (IsSkTrace()) command.WriteMACAddress(ItemText(IDC_MAC));
     if (!command.Exit()) LangMessageBox(kExitFailed);
 }

@@ -51,7 +51,8 @@ public:
 
     // "OTDR-->PC": handshake, every version into its box, the exit command.
     void OnReadFromInstrument();
-    // "PC-->OTDR": handshake, the writable versions, the exit command.
+    // "PC-->OTDR": handshake, every text checked, the writable versions,
+    // the exit command.
     void OnWriteToInstrument();
     // The boxes into the record, the record into [VERSION].
     void SaveToIni();
@@ -62,4 +63,7 @@ public:
 private:
     // The current trace is of the SK7710 family.
     static bool IsSkTrace();
+    // True when every text the write sends fits its field; otherwise the
+    // message naming the first that does not has been shown.
+    bool WriteFieldsFit() const;
 };

@@ -29,6 +29,9 @@ inline constexpr uint8_t kVariantWithStatus = 1;
 // The instrument gets this long to answer 1070 "Yes", 1140 "Y" and 1100 with
 // something other than "WAIT" before the wait ends as a time-out.
 inline constexpr long long kAnswerWaitSeconds = 40;
+// A measurement still running this long after its acquisition time has run
+// out by the wall clock ends as a time-out.
+inline constexpr long long kGiveUpAfterEndSeconds = 40;
 // Pre-sampling that waits longer than this ends as a time-out.
 inline constexpr long long kPreSamplingLimitSeconds = 30;
 inline constexpr int kTickMs = 500;

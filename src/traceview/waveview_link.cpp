@@ -47,7 +47,10 @@ void CWaveView::ConnectInstrument() {
     const int type = m_TCPorUDP == "UDP" ? SOCKET_TYPE_DGRAM : SOCKET_TYPE_STREAM;
 
     theApp.m_Socket.StopComm();
-    const bool bSuccess = theApp.m_Socket.ConnectTo(m_IP, m_Port, SOCKET_FAMILY_INET, type);
+    // 0.0.0.0 (also what an address with a blank field gives) names no
+    // instrument: the system would take it for this machine.
+    const bool bSuccess = m_dlgOTDRSet.m_dwLinkAddress != 0 &&
+                          theApp.m_Socket.ConnectTo(m_IP, m_Port, SOCKET_FAMILY_INET, type);
     if (!bSuccess) {
         LangMessageBox(kNotConnectedText);
         theApp.m_Socket.StopComm();

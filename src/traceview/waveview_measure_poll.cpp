@@ -52,6 +52,12 @@ long long Now() {
     return platform::NowSeconds();
 }
 
+// Seconds the acquisition has run past its time by the wall clock, whatever
+// the countdown shows (the newer family's does not advance).
+long long SecondsPastEnd() {
+    return Now() - g_tSamplingStart + theApp.m_nPreSamplingSeconds - theApp.m_nAcqSeconds;
+}
+
 // The Measure button's caption in the program's language; a language
 // without texts leaves it as it is.
 void ShowCaption(CWaveView& view, const std::string& text) {
@@ -254,7 +260,14 @@ bool CWaveView::MeasureTick() {
             stop();
         }
     } else {
-        // Acquisition.
+        // Acquisition. An instrument that never reports the end (the newer
+        // family's countdown never runs out, and the form the program speaks
+        // has no "complete" status), or a stop that keeps failing, would be
+        // polled for ever: the measurement gives up as a time-out.
+        if (SecondsPastEnd() >= measure::kGiveUpAfterEndSeconds) {
+            StopOnTimeout();
+            return true;
+        }
         int remaining = theApp.m_nAcqSeconds - (newFamily ? 0 : g_nElapsedSeconds) -
                         theApp.m_nPreSamplingSeconds;
         if (remaining < 0) {

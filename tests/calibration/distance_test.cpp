@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
+
 #include "app/commandids.h"
 #include "app/mainfrm.h"
 #include "distancefixture.h"
@@ -153,6 +156,29 @@ TEST_F(PlainEditorTest, TranWritesTheShortTableAndChecksTheEcho) {
     }
 }
 
+TEST_F(PlainEditorTest, ReadThenTranLeavesARandomTableOfEachLayoutAsItWas) {
+    Connect();
+    std::mt19937 random(43);
+    // Coefficients of six decimals, as the editor shows and sends them.
+    std::uniform_int_distribution<int> micro(900000, 1100000), intercept(0, 255);
+    for (int rows : {22, 28, 63}) {
+        SCOPED_TRACE(rows);
+        std::string block = otdrsim::DistanceLayoutBlock(rows);
+        for (size_t at = 0; at + 8 <= block.size(); at += 8) {
+            const float coefficient = static_cast<float>(micro(random) / 1e6);
+            std::memcpy(&block[at + 3], &coefficient, 4);
+            block[at + 7] = static_cast<char>(intercept(random));
+        }
+        sim.Update([&block](otdrsim::InstrumentState& s) { s.storage.distanceBlock = block; });
+        auto dlg = OpenEditor();
+        messages.Clear();
+        dlg->Click(CDistance::IDC_TRAN);
+        EXPECT_EQ(messages.Texts(),
+                  std::vector<std::string>{"Write the success of the distance parameters"});
+        EXPECT_EQ(sim.State().storage.distanceBlock, block);
+    }
+}
+
 TEST_F(PlainEditorTest, ATableOf28EntriesIsWrittenAtItsOwnPositions) {
     // Markers at bytes 200 and 456 both: the first one decides.
     std::string reply = otdrsim::DistanceLayoutBlock(28);
@@ -286,7 +312,7 @@ TEST_F(PlainEditorTest, SaveWritesEachEntryAtItsIndexAndOpenPlacesEntriesByTheir
     put("Distance0001", "0", "9", "0", "2.0", "99");
     put("Distance002c", "1", "0", "1", "3.0", "98");
     FileChooser chooser;
-    chooser.Answer(mixed).Answer(folder.Path("nothing.ini"));
+    chooser.Answer(mixed);
     messages.Clear();
     dlg->Click(CDistance::IDC_OPEN);
     EXPECT_EQ(messages.Last(), "Open the success of the distance parameters");
@@ -297,11 +323,24 @@ TEST_F(PlainEditorTest, SaveWritesEachEntryAtItsIndexAndOpenPlacesEntriesByTheir
     EXPECT_EQ(Cell(list, 0, 10), "5");
     EXPECT_EQ(Cell(list, 1, 10), "13");
     EXPECT_EQ(Cell(list, 0, 4), "13");
-    // A file with no entry at all changes nothing and still reports success.
-    messages.Clear();
-    dlg->Click(CDistance::IDC_OPEN);
-    EXPECT_EQ(messages.Last(), "Open the success of the distance parameters");
-    EXPECT_EQ(Cell(list, 12, 4), "77 and more");
+    // A file none of whose entries names a row holds no distance table: it
+    // is refused by name and the list stays (a missing file, another
+    // table's file, a trace file, a folder).
+    const std::string other = folder.Path("other.ini");
+    ASSERT_TRUE(platform::WritePrivateProfileString("TEMPRESPOND", "NEG10", "5", other));
+    const std::string sor = folder.Path("trace.sor");
+    ASSERT_TRUE(TempProgramFolder::WriteFile(sor, std::string("Map\0\xc8\0\x05\0", 7)));
+    for (const std::string& foreign : {folder.Path("nothing.ini"), other, sor, folder.Path("")}) {
+        SCOPED_TRACE(foreign);
+        FileChooser refused;
+        refused.Answer(foreign);
+        messages.Clear();
+        dlg->Click(CDistance::IDC_OPEN);
+        EXPECT_EQ(messages.Texts(),
+                  std::vector<std::string>{"The file is not a table of this editor: " + foreign});
+        EXPECT_EQ(Cell(list, 12, 4), "77 and more");
+    }
+    EXPECT_TRUE(RequestsOf("3051").empty());
 }
 
 TEST_F(PlainEditorTest, ASaveThatCannotBeWrittenIsReportedNamingTheFile) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "app/commandids.h"
 #include "app/mainfrm.h"
 #include "distancefixture.h"
@@ -175,6 +177,23 @@ TEST_F(PacketEditorTest, TranSendsFourPacketsOfTheGridEachAfterItsWait) {
     EXPECT_EQ(writes.back().substr(31, 2), "02");
 }
 
+TEST_F(PacketEditorTest, ReadThenTranLeavesARandomTableAsItWas) {
+    // Random intercepts; every coefficient 1.0, which the editor sends for
+    // every entry.
+    std::string table = otdrsim::DistancePacketTable();
+    std::mt19937 random(43);
+    std::uniform_int_distribution<int> intercept(0, 255);
+    for (size_t at = 0; at + 10 <= table.size(); at += 10)
+        table[at + 9] = static_cast<char>(intercept(random));
+    HoldPackets(table, 4);
+    Connect();
+    auto dlg = OpenEditor();
+    messages.Clear();
+    dlg->Click(CDistanceSK7710::IDC_TRAN);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Write the success of the distance data"});
+    EXPECT_EQ(sim.State().storage.distancePackets, table);
+}
+
 TEST_F(PacketEditorTest, CellsThatAreNoInterceptsRefuseTranBeforeAnythingIsSent) {
     Connect();
     auto dlg = OpenEditor();
@@ -185,7 +204,9 @@ TEST_F(PacketEditorTest, CellsThatAreNoInterceptsRefuseTranBeforeAnythingIsSent)
     };
     for (const Case c : {Case{3, "12x", "row 4 (1310nm Dead Zone 50ns)"},
                          Case{9, "256", "row 4 (1550nm Dead Zone 50ns)"},
-                         Case{3, "-1", "row 4 (1310nm Dead Zone 50ns)"}}) {
+                         Case{3, "-1", "row 4 (1310nm Dead Zone 50ns)"},
+                         Case{3, "", "row 4 (1310nm Dead Zone 50ns)"},
+                         Case{9, "abc", "row 4 (1550nm Dead Zone 50ns)"}}) {
         const std::string kept = Cell(dlg->m_listDistance, 3, c.col);
         dlg->m_listDistance.SetItemText(3, c.col, c.text);
         messages.Clear();
@@ -196,6 +217,7 @@ TEST_F(PacketEditorTest, CellsThatAreNoInterceptsRefuseTranBeforeAnythingIsSent)
         dlg->m_listDistance.SetItemText(3, c.col, kept);
     }
     EXPECT_TRUE(RequestsOf("3091").empty());
+    EXPECT_TRUE(RequestsOf("3093").empty());
 }
 
 TEST_F(PacketEditorTest, SaveWritesEverySectionAndOpenRestoresTheTextsInAnyOrder) {
@@ -241,6 +263,24 @@ TEST_F(PacketEditorTest, SaveWritesEverySectionAndOpenRestoresTheTextsInAnyOrder
               std::vector<std::string>{"Open the success of the distance parameters"});
     EXPECT_EQ(Column(list, 3), left);
     EXPECT_EQ(Column(list, 9), right);
+
+    // A file none of whose entries names a row of the grid is refused by
+    // name and the grid stays: another table's file, a trace file, a folder.
+    const std::string other = folder.Path("other.ini");
+    ASSERT_TRUE(platform::WritePrivateProfileString("TEMPRESPOND", "NEG10", "5", other));
+    const std::string sor = folder.Path("trace.sor");
+    ASSERT_TRUE(TempProgramFolder::WriteFile(sor, std::string("Map\0\xc8\0\x05\0", 7)));
+    list.SetItemText(5, 3, "42");
+    for (const std::string& foreign : {other, sor, folder.Path("")}) {
+        SCOPED_TRACE(foreign);
+        FileChooser refused;
+        refused.Answer(foreign);
+        messages.Clear();
+        dlg->Click(CDistanceSK7710::IDC_OPEN);
+        EXPECT_EQ(messages.Texts(),
+                  std::vector<std::string>{"The file is not a table of this editor: " + foreign});
+        EXPECT_EQ(Cell(list, 5, 3), "42");
+    }
 
     const std::string unwritable = folder.Path("missing/folder/grid.ini");
     FileChooser again;

@@ -2,8 +2,14 @@
 // simulated instrument.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <random>
+#include <thread>
+#include <tuple>
+
 #include "calibration/juncturerules.h"
 #include "juncturefixture.h"
+#include "platform/text.h"
 #include "support/simulatorfixture.h"
 
 namespace {
@@ -184,7 +190,8 @@ TEST_F(JunctureExchange, LevelComboAloneChangesNothingZeroModeShowsTheCell) {
             d.ChooseItem(IDC_LEVEL, 1);  // 二级
             EXPECT_EQ(SelectedText(d, IDC_G1 + 2), "G33");
             d.ChooseItem(IDC_ZERO_MODE, 1);
-            EXPECT_EQ(SelectedText(d, IDC_G1 + 2), g3 == '5' ? "G35" : "G33");
+            // A code outside the list shows as an extra entry.
+            EXPECT_EQ(SelectedText(d, IDC_G1 + 2), g3 == '5' ? "G35" : "G39");
             EXPECT_EQ(SelectedText(d, IDC_G1), "G12");
         });
     }
@@ -239,7 +246,10 @@ TEST_F(JunctureExchange, ReadWithoutConnectionShowsTheCellAndTheFailure) {
 TEST_F(JunctureExchange, CellNeverReadIsNotSent) {
     Test1550("1.46600");
     RunJuncture([&](CJuncture& d) {
-        d.SetItemText(IDC_JUNC1, "10");
+        d.SetItemText(IDC_DA, "0ff");
+        d.SetItemText(IDC_ZERO_DA_MIN, "000");
+        d.SetItemText(IDC_ZERO_DA_MAX, "fff");
+        for (int k = 0; k < 5; ++k) d.SetItemText(IDC_JUNC1 + k, "10");
         d.Click(IDC_WRITE_INSTRUMENT);
         ASSERT_FALSE(messages.Texts().empty());
         // The first level not shown has no gains yet.
@@ -261,6 +271,15 @@ TEST_F(JunctureExchange, ValuesThatDoNotFitTheSetAreNotSent) {
         {IDC_DA, "1000", "1stDAValue"},
         {IDC_ZERO_DA_MIN, "fffff", "MinZeraDAValue"},
         {0, "", "1stG1"},
+        // Empty edits and texts that are no number of the edit's kind would
+        // go out as 0 or as their leading digits.
+        {IDC_DA, "", "1stDAValue"},
+        {IDC_DA, "x1", "1stDAValue"},
+        {IDC_ZERO_DA_MAX, "", "MaxZeraDAValue"},
+        {IDC_ZERO_DA_MIN, "0x1", "MinZeraDAValue"},
+        {IDC_JUNC1 + 1, "12,5km", "Juncture2"},
+        {IDC_JUNC1 + 4, "", "Juncture5"},
+        {IDC_JUNC1, "abc", "Juncture1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
@@ -280,14 +299,129 @@ TEST_F(JunctureExchange, ValuesThatDoNotFitTheSetAreNotSent) {
     }
 }
 
-TEST_F(JunctureExchange, ReplyForAnotherKeyIsTakenAsTheCell) {
+TEST_F(JunctureExchange, ReadThenWriteLeavesRandomSetsAsTheyWere) {
     Test1550("1.46600");
-    Script("3120", "3120MODIfy:RPARameter." + SpliceSet("00001", kGains));
+    std::mt19937 random(43);
+    auto digit = [&random](int upper) {
+        return static_cast<char>('0' + std::uniform_int_distribution<int>(0, upper)(random));
+    };
+    auto hex = [&random](int width) {
+        const int top = (1 << (4 * width)) - 1;
+        return platform::Format("%0*x", width, std::uniform_int_distribution<int>(0, top)(random));
+    };
+    // Three ranges of the 1550 nm, 5 ns cells, each shown at another level.
+    for (const auto& [radio, key, level] :
+         {std::tuple{5, "10901", 0}, std::tuple{0, "10001", 3}, std::tuple{9, "11201", 5}}) {
+        SCOPED_TRACE(key);
+        std::string gains;
+        for (int l = 0; l < 6; ++l) {
+            for (int j = 0; j < 4; ++j) gains += digit(7);
+            for (int j = 0; j < 4; ++j) gains += digit(1);
+        }
+        std::string das, points;
+        for (int k = 0; k < 8; ++k) das += hex(3);
+        for (int k = 0; k < 5; ++k) points += hex(5);
+        const std::string set = SpliceSet(key, gains, das, points);
+        SetSet(set);
+        RunJuncture([&](CJuncture& d) {
+            d.CheckRadioButton(IDC_RANGE_FIRST, IDC_RANGE_LAST, IDC_RANGE_FIRST + radio);
+            d.ChooseItem(IDC_LEVEL, level);
+            d.Click(IDC_READ_INSTRUMENT);
+            messages.Clear();
+            d.Click(IDC_WRITE_INSTRUMENT);
+            EXPECT_EQ(messages.Texts(), std::vector<std::string>{kWriteOk});
+        });
+        EXPECT_EQ(HeldSet(key), set);
+    }
+}
+
+TEST_F(JunctureExchange, CodesOutsideTheListsAreShownAndWrittenBackUnchanged) {
+    Test1550("1.46600");
+    std::string gains = kGains;
+    gains.replace(0, 8, "19344102");  // 1stG2 9, 1stF1 4, 1stF4 2
+    const std::string odd = SpliceSet("10901", gains);
+    SetSet(odd);
+    SetSet(SpliceSet("10B01", kGains));
     RunJuncture([&](CJuncture& d) {
         d.Click(IDC_READ_INSTRUMENT);
+        EXPECT_EQ(SelectedText(d, IDC_G1 + 1), "G29");
+        EXPECT_EQ(Items(d, IDC_F1), (std::vector<std::string>{"F10", "F11", "F14"}));
+        EXPECT_EQ(SelectedText(d, IDC_F1), "F14");
+        EXPECT_EQ(SelectedText(d, IDC_F1 + 3), "F42");
+        EXPECT_EQ(SelectedText(d, IDC_G1), "G11");
+
+        // OTDR-->PC then PC-->OTDR with no edit writes the set as it was.
+        sim.ClearRequests();
+        messages.Clear();
+        d.Click(IDC_WRITE_INSTRUMENT);
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{kWriteOk});
+        EXPECT_EQ(LastWritten(), odd);
+        EXPECT_EQ(HeldSet("10901"), odd);
+
+        // A set whose codes are all listed leaves no extra entry behind.
+        d.CheckRadioButton(IDC_RANGE_FIRST, IDC_RANGE_LAST, IDC_RANGE_FIRST + 6);  // 20 km
+        d.Click(IDC_READ_INSTRUMENT);
+        EXPECT_EQ(Items(d, IDC_F1), (std::vector<std::string>{"F10", "F11"}));
+        EXPECT_EQ(SelectedText(d, IDC_F1), "F10");
+        EXPECT_EQ(SelectedText(d, IDC_G1 + 1), "G22");
+    });
+}
+
+TEST_F(JunctureExchange, ASetOfAnotherKeyFailsTheReadAndChangesNothing) {
+    Test1550("1.46600");
+    RunJuncture([&](CJuncture& d) {
+        // The instrument answers with the set of another key.
+        Script("3120", "3120MODIfy:RPARameter." + SpliceSet("00001", kGains));
+        d.Click(IDC_READ_INSTRUMENT);
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{kReadFailed});
+        const SpliceRespondRecord& cell = d.Cell(1, 5, 0);
+        EXPECT_EQ(cell.Range, "09");
+        EXPECT_EQ(cell.DAValue[0], "");
+
+        // Its own key, the hexadecimal letters in the other case, is its set.
+        messages.Clear();
+        d.CheckRadioButton(IDC_RANGE_FIRST, IDC_RANGE_LAST, IDC_RANGE_FIRST + 6);  // 20 km
+        Script("3120", "3120MODIfy:RPARameter." + SpliceSet("10b01", kGains));
+        d.Click(IDC_READ_INSTRUMENT);
         EXPECT_EQ(messages.Texts(), std::vector<std::string>{kReadOk});
-        EXPECT_EQ(d.Cell(1, 5, 0).Range, "00");
-        EXPECT_EQ(d.Cell(1, 5, 0).DAValue[0], "0255");
+        EXPECT_EQ(d.Cell(1, 6, 0).DAValue[0], "0255");
+    });
+}
+
+TEST_F(JunctureExchange, AReplyLatePastItsTimeOutNeverLandsOnAnotherSet) {
+    Test1550("1.46600");
+    const std::string late = SpliceSet("10901", kGains, "aaabbbcccdddeeefff111222");
+    const std::string next = SpliceSet("10B01", kGains);
+    SetSet(late);
+    SetSet(next);
+    RunJuncture([&](CJuncture& d) {
+        otdrsim::FaultPlan plan;
+        plan.code = "3120";
+        plan.delayMs = 600;  // the time-out is 250 ms in tests
+        sim.AddFault(plan);
+        d.Click(IDC_READ_INSTRUMENT);
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{kReadFailed});
+        EXPECT_EQ(d.Cell(1, 5, 0).DAValue[0], "");
+
+        // The next read, of another set, arrives after the late reply has.
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        d.CheckRadioButton(IDC_RANGE_FIRST, IDC_RANGE_LAST, IDC_RANGE_FIRST + 6);  // 20 km
+        messages.Clear();
+        d.Click(IDC_READ_INSTRUMENT);
+        const SpliceRespondRecord& cell = d.Cell(1, 6, 0);
+        EXPECT_NE(cell.DAValue[0], "2730");  // 0xaaa: the late set's value
+        if (messages.Texts() == std::vector<std::string>{kReadOk})
+            EXPECT_EQ(cell.DAValue[0], "0255");
+        else
+            EXPECT_EQ(cell.DAValue[0], "");
+
+        // Whatever came, a write of the shown values never carries the
+        // late set's values to the instrument.
+        sim.ClearRequests();
+        d.Click(IDC_WRITE_INSTRUMENT);
+        for (const std::string& w : Sent(kWriteKeyword))
+            EXPECT_EQ(w.find("aaabbbccc"), std::string::npos) << w;
+        EXPECT_EQ(HeldSet("10B01").find("aaabbbccc"), std::string::npos);
     });
 }
 

@@ -226,55 +226,75 @@ TEST_F(JunctureProfiles, WithoutARefractiveIndexNothingIsStored) {
     }
 }
 
-TEST_F(JunctureProfiles, MissingProfileReadsAsEmptyFields) {
+TEST_F(JunctureProfiles, AMissingOrPartialProfileIsRefusedAndChangesNothing) {
     Test1550("1.46600", "30 km");
-    Ini("AUTODEFINE", "SAVE", "2");
-    Ini("AUTODEFINE", "READ", "1");
+    Ini("AUTODEFINE", "SAVE", "3");
+    Ini("AUTODEFINE", "READ", "2");
+    // Profile 1 lacks most keys, profile 2 is not in the file at all.
+    TempProgramFolder::WriteFile(ProfileFile(),
+                                 platform::ToAnsi("[RespondSK773001]\r\nLevel=二级\r\n"
+                                                  "2ndG1=1\r\nJuncture1=0000782\r\n"));
     RunJuncture([&](CJuncture& d) {
         d.ChooseItem(IDC_ZERO_MODE, 1);
         d.ChooseItem(IDC_G1, 5);
         d.SetItemText(IDC_DA, "123");
         for (int id : {IDC_ZERO_DA_MIN, IDC_ZERO_DA_MAX, IDC_TOTAL_FIELDS, IDC_AVERAGE_TIMES,
-                       IDC_NOISE_OFFSET})
+                       IDC_NOISE_OFFSET, IDC_JUNC1})
             d.SetItemText(id, "9");
-        Read(d, "自定义1");
-        EXPECT_TRUE(Checked(d, IDC_WAVE_1310));
-        EXPECT_TRUE(Checked(d, IDC_RANGE_FIRST));
-        EXPECT_TRUE(Checked(d, IDC_PULSE_FIRST));
-        EXPECT_EQ(SelectedText(d, IDC_G1), "G15");
-        EXPECT_EQ(d.ItemText(IDC_DA), "123");
-        for (int id : {IDC_ZERO_DA_MIN, IDC_ZERO_DA_MAX, IDC_TOTAL_FIELDS, IDC_AVERAGE_TIMES,
-                       IDC_NOISE_OFFSET})
-            EXPECT_EQ(d.ItemText(id), "") << id;
-        for (int k = 0; k < 5; ++k) EXPECT_EQ(d.ItemText(IDC_JUNC1 + k), "0.00") << k;
-        EXPECT_EQ(SelectedText(d, IDC_DATA_TYPE), "Auto");
-        EXPECT_EQ(SelectedText(d, IDC_ZERO_MODE), "DB_Value");
-        EXPECT_EQ(SelectedText(d, IDC_JUNC_LEVEL), "0");
+        for (const char* item : {"自定义1", "自定义2"}) {
+            SCOPED_TRACE(item);
+            messages.Clear();
+            Read(d, item);
+            EXPECT_EQ(messages.Texts(),
+                      std::vector<std::string>{"The file is not a table of this editor: " +
+                                               ProfileFile()});
+            EXPECT_TRUE(Checked(d, IDC_WAVE_1550));
+            EXPECT_TRUE(Checked(d, IDC_RANGE_FIRST + 6));
+            EXPECT_EQ(SelectedText(d, IDC_G1), "G15");
+            EXPECT_EQ(SelectedText(d, IDC_ZERO_MODE), "AD_Value");
+            EXPECT_EQ(d.ItemText(IDC_DA), "123");
+            for (int id : {IDC_ZERO_DA_MIN, IDC_ZERO_DA_MAX, IDC_TOTAL_FIELDS, IDC_AVERAGE_TIMES,
+                           IDC_NOISE_OFFSET, IDC_JUNC1})
+                EXPECT_EQ(d.ItemText(id), "9") << id;
+        }
     });
-    EXPECT_EQ(messages.Texts(), std::vector<std::string>{kOpened});
 }
 
-TEST_F(JunctureProfiles, PartialProfileWithValuesOutsideTheLists) {
+TEST_F(JunctureProfiles, ProfileWithValuesOutsideTheLists) {
     Ini("AUTODEFINE", "SAVE", "2");
     Ini("AUTODEFINE", "READ", "1");
-    TempProgramFolder::WriteFile(ProfileFile(),
-                                 platform::ToAnsi("[RespondSK773001]\r\nLevel=二级\r\n"
-                                                  "2ndG1=9\r\n2ndG2=-1\r\n2ndF1=1\r\n"
-                                                  "Juncture1=0000782\r\nDatatype=7\r\n"
-                                                  "WaveLength=1\r\nRange=0B\r\n"));
+    // Every key present; the values are what a hand-edited file may hold.
+    std::string text = "[RespondSK773001]\r\n";
+    for (const char* key : SpliceRespondRecord::kKeys) {
+        const std::string k = key;
+        std::string value;
+        if (k == "Level") value = "二级";
+        if (k == "2ndG1") value = "9";
+        if (k == "2ndG2") value = "-1";
+        if (k == "2ndF1") value = "1";
+        if (k == "Juncture1") value = "0000782";
+        if (k == "Datatype") value = "7";
+        if (k == "WaveLength") value = "1";
+        if (k == "Range") value = "0B";
+        text += k + "=" + value + "\r\n";
+    }
+    TempProgramFolder::WriteFile(ProfileFile(), platform::ToAnsi(text));
     RunJuncture([&](CJuncture& d) {
         ASSERT_EQ(d.ItemText(IDC_REFRACTIVE), "");
         d.ChooseItem(IDC_G1, 3);
         Read(d, "自定义1");
         EXPECT_TRUE(Checked(d, IDC_WAVE_1550));
         EXPECT_TRUE(Checked(d, IDC_RANGE_FIRST + 6));
-        EXPECT_EQ(SelectedText(d, IDC_G1), "G13");
+        // A code outside the list is an extra entry; a negative one selects
+        // nothing.
+        EXPECT_EQ(SelectedText(d, IDC_G1), "G19");
         EXPECT_EQ(SelectedText(d, IDC_G1 + 1), "<none>");
         EXPECT_EQ(SelectedText(d, IDC_F1), "F11");
         EXPECT_EQ(SelectedText(d, IDC_DATA_TYPE), "<none>");
         // No refractive index: no distances.
         EXPECT_EQ(d.ItemText(IDC_JUNC1), "");
     });
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{kOpened});
 }
 
 }  // namespace

@@ -136,7 +136,12 @@ TEST_F(JunctureDialog, SpinsStepFromTheEditTextAndFocusLossClamps) {
         {{{IDC_NOISE_OFFSET, "999"}}, IDC_NOISE_OFFSET_SPIN, true, IDC_NOISE_OFFSET, "1000"},
         {{{IDC_NOISE_OFFSET, "1001x"}}, 0, false, IDC_NOISE_OFFSET, "1000"},
         {{{IDC_ZERO_DA_MIN, "1234"}}, 0, false, IDC_ZERO_DA_MIN, "fff"},
-        {{{IDC_ZERO_DA_MAX, "g1"}}, 0, false, IDC_ZERO_DA_MAX, "000"},
+        // An edit the write sends keeps a text that is no number, so that
+        // the write refuses it rather than sending 0 or its leading digits.
+        {{{IDC_ZERO_DA_MAX, "g1"}}, 0, false, IDC_ZERO_DA_MAX, "g1"},
+        {{{IDC_ZERO_DA_MIN, ""}}, 0, false, IDC_ZERO_DA_MIN, ""},
+        {{{IDC_JUNC1 + 2, "12,5km"}}, 0, false, IDC_JUNC1 + 2, "12,5km"},
+        {{{IDC_JUNC1 + 3, ""}}, 0, false, IDC_JUNC1 + 3, ""},
         // The zero-drift DA limits step within each other.
         {{{IDC_ZERO_DA_MIN, "200"}, {IDC_ZERO_DA_MAX, "100"}},
          IDC_ZERO_DA_MAX_SPIN,

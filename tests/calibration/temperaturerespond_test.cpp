@@ -5,9 +5,11 @@
 #include "calibration/temperaturerespond.h"
 
 #include <functional>
+#include <random>
 
 #include "calibration/respondfixture.h"
 #include "platform/profile.h"
+#include "platform/text.h"
 #include "support/guiscript.h"
 
 namespace {
@@ -138,13 +140,6 @@ TEST_F(TempRespond, WriteSendsTheBoxesAfterAHandshakeAndEndsWithTheExit) {
         EXPECT_EQ(messages.Texts(),
                   Texts{"Write the success of the temperature respond parameter"});
 
-        // Empty boxes and texts that are no numbers go out as 0.
-        Fill(dlg, Texts(13, ""));
-        dlg.SetItemText(1090, "abc");
-        dlg.SetItemText(1095, "12abc");
-        Act(dlg, T::IDC_WRITE);
-        EXPECT_EQ(SentOf("3041"), Texts{kWriteRequest + std::string(36, '0') + "00c"});
-
         // A refused write is said, and the exit still follows.
         Fail("3041");
         Act(dlg, T::IDC_WRITE);
@@ -160,6 +155,22 @@ TEST_F(TempRespond, WriteSendsTheBoxesAfterAHandshakeAndEndsWithTheExit) {
     });
 }
 
+TEST_F(TempRespond, ReadThenWriteLeavesARandomTableAsItWas) {
+    std::mt19937 random(43);
+    std::uniform_int_distribution<int> value(0, 0xfff);
+    std::string table;
+    for (int i = 0; i < 13; ++i) table += platform::Format("%03x", value(random));
+    sim.Update([&](otdrsim::InstrumentState& s) { s.storage.temperature = table; });
+    Connect();
+    Run([&](T& dlg) {
+        dlg.Click(T::IDC_READ);
+        Act(dlg, T::IDC_WRITE);
+        EXPECT_EQ(messages.Texts(),
+                  Texts{"Write the success of the temperature respond parameter"});
+    });
+    EXPECT_EQ(sim.State().storage.temperature, table);
+}
+
 TEST_F(TempRespond, AValueTheInstrumentCannotTakeSendsNothingAtAll) {
     Connect();
     struct Case {
@@ -171,6 +182,13 @@ TEST_F(TempRespond, AValueTheInstrumentCannotTakeSendsNothingAtAll) {
         {1093, "4096", "NEG5"},
         {1088, "-1", "NEG10"},
         {1095, "99999999999999999999", "50"},
+        // Empty boxes and texts that are no whole number would go out as 0
+        // or as their leading digits.
+        {1090, "", "0"},
+        {1090, "abc", "0"},
+        {1095, "12abc", "50"},
+        {1097, "12.9", "20"},
+        {1088, " 7", "NEG10"},
     };
     Run([&](T& dlg) {
         for (const Case& c : cases) {
@@ -204,12 +222,25 @@ TEST_F(TempRespond, SaveAndOpenKeepTheBoxesInAFileWithoutAMessage) {
                   "15=006\r\n20=007\r\n25=008\r\n30=009\r\n35=010\r\n40=011\r\n45=4095\r\n"
                   "50=291\r\n");
 
-        // A file without the section empties every box; the saved one
-        // brings them back.
-        chooser.Answer(other);
-        dlg.Click(T::IDC_OPEN);
-        EXPECT_TRUE(chooser.Calls().back().flags & platform::OFN_FILEMUSTEXIST);
-        EXPECT_EQ(Boxes(dlg), Texts(13, ""));
+        // A file that holds no temperature table is refused by name and
+        // the boxes stay: another table file, a trace file, a folder, a
+        // section that lacks a value.
+        const std::string sor = folder.Path("trace.sor");
+        ASSERT_TRUE(TempProgramFolder::WriteFile(sor, std::string("Map\0\xc8\0\x05", 8)));
+        const std::string partial = folder.Path("partial.ini");
+        ASSERT_TRUE(platform::WritePrivateProfileString("TEMPRESPOND", "NEG10", "5", partial));
+        Fill(dlg, Texts(13, "7"));
+        for (const std::string& foreign : {other, sor, folder.Path(""), partial}) {
+            SCOPED_TRACE(foreign);
+            messages.Clear();
+            chooser.Answer(foreign);
+            dlg.Click(T::IDC_OPEN);
+            EXPECT_TRUE(chooser.Calls().back().flags & platform::OFN_FILEMUSTEXIST);
+            EXPECT_EQ(messages.Texts(),
+                      Texts{"The file is not a table of this editor: " + foreign});
+            EXPECT_EQ(Boxes(dlg), Texts(13, "7"));
+        }
+        messages.Clear();
         chooser.Answer(path);
         dlg.Click(T::IDC_OPEN);
         EXPECT_EQ(Boxes(dlg), kShownValues);

@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <random>
 
 #include "app/commandids.h"
 #include "app/mainfrm.h"
+#include "calibration/zerobmprespond.h"
 #include "platform/text.h"
 #include "platform/winapp.h"
 #include "traceview/waveview.h"
@@ -307,8 +310,17 @@ TEST_F(ZeroRespondTest, CellsThatDoNotFitTheWireAreRefusedBeforeAnyTableRequest)
         const char* text;
         const char* field;
     };
-    for (const Case c : {Case{5, 6, "12345", "ZeroAPDMin"}, Case{0, 18, "zz", "ZeroAPDMin"},
-                         Case{7, 20, "70000", "NoiseLine"}, Case{2, 7, "", "ZeroAPDMax"}}) {
+    // Empty cells and texts that are no number of their column's kind name
+    // the row and the column; the rest name the field that does not fit.
+    for (const Case c :
+         {Case{5, 6, "12345", "row 6 (005), Noise MIN"},
+          Case{0, 18, "abc", "row 1 (128), Noise MIN"}, Case{7, 20, "70000", "NoiseLine"},
+          Case{0, 18, "zz", "The value of row 1 (128), Noise MIN cannot"},
+          Case{2, 7, "", "The value of row 3 (002), Noise MAX cannot"},
+          Case{9, 8, "", "The value of row 10 (009), Noise Limit cannot"},
+          Case{9, 8, "abc", "row 10 (009), Noise Limit"},
+          Case{127, 20, "12.9", "row 128 (255), Noise Limit"},
+          Case{4, 8, "-1", "row 5 (004), Noise Limit"}}) {
         auto dlg = OpenEditor();
         Click(*dlg, CZeroRespond::IDC_READ);
         dlg->m_listZero.SetItemText(c.row, c.col, c.text);
@@ -377,26 +389,31 @@ TEST_F(ZeroRespondTest, OpenMarksNoiseLinesAndTakesItsSizeFromEntry128) {
     EXPECT_EQ(TextColour(list, 4, 8), kBlack);
     EXPECT_EQ(dlg->ItemText(CZeroRespond::IDC_COUNT), "Total2transfinite");
 
-    // Any ListNum of entry 128 but "128" and empty: no rows.
+    // A file that holds no whole zero-drift table is refused by name and
+    // the rows stay: a ListNum of entry 128 but "128" and empty, a file of
+    // other sections, an entry without one of its keys, a trace file, a
+    // folder.
     const std::string odd = WriteTable("odd.ini", 256, [](int e, std::string& s) {
         if (e == 128) s.replace(s.find("ListNum=128"), 11, "ListNum=0128");
     });
-    OpenFile(*dlg, odd);
-    EXPECT_EQ(list.GetItemCount(), 0);
-    EXPECT_EQ(dlg->GetCheckedRadioButton(CZeroRespond::IDC_RADIO_64, CZeroRespond::IDC_RADIO_256),
-              CZeroRespond::IDC_RADIO_64);
-    EXPECT_EQ(dlg->ItemText(CZeroRespond::IDC_COUNT), "Total0transfinite");
-    EXPECT_EQ(messages.Texts(),
-              std::vector<std::string>{"Open the success of the zero respond data"});
-
-    // A file without sections is a 64-entry table of empty cells.
     const std::string empty = folder.Path("empty.ini");
     std::ofstream(empty) << "[Other]\r\nKey=1\r\n";
-    OpenFile(*dlg, empty);
-    ASSERT_EQ(list.GetItemCount(), 32);
-    EXPECT_EQ(Cell(list, 0, 9), "");
-    EXPECT_EQ(dlg->ItemText(CZeroRespond::IDC_LIMIT_UP), "");
-    EXPECT_EQ(dlg->ItemText(CZeroRespond::IDC_COUNT), "Total0transfinite");
+    const std::string partial = WriteTable("partial.ini", 64, [](int e, std::string& s) {
+        if (e != 40) return;
+        const size_t at = s.find("NoiseLine=");
+        s.erase(at, s.find('\n', at) + 1 - at);
+    });
+    const std::string sor = folder.Path("trace.sor");
+    std::ofstream(sor) << std::string("Map\0\xc8\0\x05\0\0\0", 11);
+    for (const std::string& foreign : {odd, empty, partial, sor, folder.Path("")}) {
+        SCOPED_TRACE(foreign);
+        OpenFile(*dlg, foreign);
+        EXPECT_EQ(messages.Texts(),
+                  std::vector<std::string>{"The file is not a table of this editor: " + foreign});
+        ASSERT_EQ(list.GetItemCount(), 128);
+        EXPECT_EQ(Cell(list, 3, 9), "10");
+        EXPECT_EQ(dlg->ItemText(CZeroRespond::IDC_COUNT), "Total2transfinite");
+    }
 }
 
 TEST_F(ZeroRespondTest, SaveThatCannotBeWrittenNamesTheFile) {
@@ -632,6 +649,123 @@ TEST_F(ZeroRespondTest, TheViewOpensANewEditorEachTimeExceptForRM5100Traces) {
     EXPECT_TRUE(messages.Texts().empty());
     EXPECT_EQ(view->m_pZeroRespond, second);
     gui.reset();
+}
+
+// Both zero-drift editors share the table: one test of each against a
+// table of random values in one block and in four packets.
+class ZeroTableRoundTrip : public ZeroEditorTest {
+protected:
+    struct Editor {
+        const char* name;
+        std::function<std::unique_ptr<CZeroTableEditor>()> make;
+        int read, tran, open;
+    };
+    static std::vector<Editor> Editors() {
+        return {{"list",
+                 [] {
+                     auto dlg = std::make_unique<CZeroRespond>();
+                     EXPECT_TRUE(dlg->Create());
+                     return std::unique_ptr<CZeroTableEditor>(std::move(dlg));
+                 },
+                 CZeroRespond::IDC_READ, CZeroRespond::IDC_TRAN, CZeroRespond::IDC_OPEN},
+                {"graph",
+                 [] {
+                     auto dlg = std::make_unique<CZeroBMPRespond>();
+                     EXPECT_TRUE(dlg->Create());
+                     return std::unique_ptr<CZeroTableEditor>(std::move(dlg));
+                 },
+                 CZeroBMPRespond::IDC_READ, CZeroBMPRespond::IDC_TRAN, CZeroBMPRespond::IDC_OPEN}};
+    }
+    // Every entry of the instrument's table with random levels and lines.
+    void SeedRandomTable(unsigned seed) {
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<int> value(0, 0xffff);
+        sim.Update([&](otdrsim::InstrumentState& s) {
+            for (int e = 0; e < 256; ++e)
+                s.storage.zeroEntries[static_cast<size_t>(e)] =
+                    WireEntry(e, value(random), value(random), value(random));
+        });
+    }
+};
+
+TEST_F(ZeroTableRoundTrip, ReadThenTranLeavesARandomTableAsItWas) {
+    Connect();
+    for (const Editor& editor : Editors()) {
+        for (int packets : {1, 4}) {
+            SCOPED_TRACE(std::string(editor.name) + " " + std::to_string(packets));
+            HoldPackets(packets);
+            SeedRandomTable(static_cast<unsigned>(packets * 7 + editor.read));
+            const std::vector<std::string> before = SimEntries();
+            auto dlg = editor.make();
+            messages.Clear();
+            dlg->Click(editor.read);
+            dlg->Click(editor.tran);
+            EXPECT_EQ(messages.Texts(),
+                      (std::vector<std::string>{"Read the success of the zero respond data",
+                                                "Write the success of the zero respond data"}));
+            EXPECT_EQ(SimEntries(), before);
+        }
+    }
+}
+
+TEST_F(ZeroTableRoundTrip, OpenOfAFileThatHoldsNoTableKeepsTheRowsAndSendsNothing) {
+    HoldPackets(1);
+    Connect();
+    const std::string other = folder.Path("other.ini");
+    std::ofstream(other) << "[TEMPRESPOND]\r\nNEG10=5\r\n";
+    const std::string sor = folder.Path("trace.sor");
+    std::ofstream(sor) << std::string("Map\0\xc8\0\x05\0", 7);
+    for (const Editor& editor : Editors()) {
+        auto dlg = editor.make();
+        dlg->Click(editor.read);
+        const CListCtrlEx& list = dlg->m_listZero;
+        const std::string shown = Cell(list, 7, 20);
+        ASSERT_FALSE(shown.empty());
+        for (const std::string& foreign : {other, sor, folder.Path("")}) {
+            SCOPED_TRACE(std::string(editor.name) + " " + foreign);
+            FileChooser chooser;
+            chooser.Answer(foreign);
+            sim.ClearRequests();
+            messages.Clear();
+            dlg->Click(editor.open);
+            EXPECT_EQ(messages.Texts(), std::vector<std::string>{
+                                            "The file is not a table of this editor: " + foreign});
+            EXPECT_EQ(list.GetItemCount(), 32);
+            EXPECT_EQ(Cell(list, 7, 20), shown);
+            EXPECT_EQ(sim.RequestCount(), 0u);
+        }
+    }
+}
+
+TEST_F(ZeroTableRoundTrip, AnEmptyOrNonNumericCellOfAnyValueColumnRefusesTran) {
+    HoldPackets(1);
+    Connect();
+    for (const Editor& editor : Editors()) {
+        auto dlg = editor.make();
+        dlg->Click(editor.read);
+        CListCtrlEx& list = dlg->m_listZero;
+        for (int col : {6, 7, 8, 18, 19, 20}) {
+            for (const char* text : {"", "abc", "12.9"}) {
+                SCOPED_TRACE(std::string(editor.name) + " column " + std::to_string(col) + " '" +
+                             text + "'");
+                const std::string kept = list.GetItemText(4, col);
+                list.SetItemText(4, col, text);
+                sim.ClearRequests();
+                messages.Clear();
+                dlg->Click(editor.tran);
+                ASSERT_EQ(messages.Count(), 1u);
+                // The message names the cell: its row and column, or its
+                // entry and field.
+                const std::string entry = col < 12 ? "004" : "036";
+                EXPECT_NE(messages.Last().find(entry), std::string::npos) << messages.Last();
+                EXPECT_EQ(messages.Last().find("The value of "), 0u) << messages.Last();
+                // Only the size query has gone.
+                EXPECT_EQ(Keywords(),
+                          std::vector<std::string>{"3030MODIfy:RPARameter:ZERO:PACKsum?"});
+                list.SetItemText(4, col, kept);
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -1,28 +1,48 @@
-// The number checks of table cells: what passes for a whole and for a
-// decimal number before a cell goes to the instrument.
+// What a table editor accepts as a value cell of each kind, and which files
+// hold a table section.
 #include "core/cellcheck.h"
 
 #include <gtest/gtest.h>
 
-namespace {
+#include "platform/profile.h"
+#include "support/tempfolder.h"
 
-TEST(CellCheck, WholeAndDecimalNumbers) {
-    const struct {
-        const char* text;
-        bool whole;
-        bool decimal;
+using cellcheck::NumberKind;
+
+TEST(CellCheck, NumbersOfEachKind) {
+    struct Case {
+        NumberKind kind;
+        std::vector<const char*> yes, no;
     } cases[] = {
-        {"0123", true, true},     {"5", true, true},       {"", false, false},
-        {"abc", false, false},    {"12a", false, false},   {"-1", false, true},
-        {"+7", false, true},      {"639.05", false, true}, {"12.", false, true},
-        {".5", false, true},      {".", false, false},     {"-", false, false},
-        {"12,5km", false, false}, {"1e3", false, false},   {" 1", false, false},
-        {"1 ", false, false},     {"1.2.3", false, false}, {"0x10", false, false},
+        {NumberKind::Whole, {"0", "012", "4095"}, {"", " 7", "+5", "-1", "12.9", "12abc", "abc"}},
+        {NumberKind::Hex, {"0", "0ff", "ABCdef"}, {"", "x1", "0x1", "12g", " f", "-1"}},
+        {NumberKind::Real,
+         {"1", "-12.5", "+.5", "5.", "999.48"},
+         {"", ".", "+", "-", "1.2.3", "12,5", "12,5km", "1e3", " 1", "nan", "1.466abc"}},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(cellcheck::IsWholeNumber(c.text), c.whole) << '"' << c.text << '"';
-        EXPECT_EQ(cellcheck::IsDecimalNumber(c.text), c.decimal) << '"' << c.text << '"';
+    for (const Case& c : cases) {
+        for (const char* text : c.yes)
+            EXPECT_TRUE(cellcheck::IsNumberOf(c.kind, text)) << static_cast<int>(c.kind) << text;
+        for (const char* text : c.no)
+            EXPECT_FALSE(cellcheck::IsNumberOf(c.kind, text)) << static_cast<int>(c.kind) << text;
     }
 }
 
-}  // namespace
+TEST(CellCheck, SectionsHoldTheirKeysWhateverTheCase) {
+    TempProgramFolder folder;
+    const std::string file = folder.Path("table.ini");
+    ASSERT_TRUE(platform::WritePrivateProfileString("Table00", "ALPHA", "", file));
+    ASSERT_TRUE(platform::WritePrivateProfileString("Table00", "beta", "2", file));
+    const char* const both[] = {"Alpha", "Beta"};
+    const char* const three[] = {"Alpha", "Beta", "Gamma"};
+    EXPECT_TRUE(cellcheck::SectionHoldsKeys(file, "table00", both));
+    EXPECT_FALSE(cellcheck::SectionHoldsKeys(file, "Table00", three));
+    EXPECT_FALSE(cellcheck::SectionHoldsKeys(file, "Table01", both));
+    EXPECT_FALSE(cellcheck::SectionHoldsKeys(folder.Path("missing.ini"), "Table00", both));
+    EXPECT_FALSE(cellcheck::SectionHoldsKeys(folder.Path(""), "Table00", both));
+}
+
+TEST(CellCheck, CellNamesGiveRowAndColumn) {
+    EXPECT_EQ(cellcheck::CellName(3, "005", "Noise Limit"), "row 3 (005), Noise Limit");
+    EXPECT_EQ(cellcheck::CellName(1, "", "Value"), "row 1, Value");
+}

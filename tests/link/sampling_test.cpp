@@ -349,9 +349,10 @@ TEST_F(SamplingTest, MeasurementControl) {
     EXPECT_EQ(sim.State().startMode, "1");
     ASSERT_EQ(command.SamplingStartOk(&answer), 1);
     EXPECT_EQ(answer, "T");
-    ASSERT_EQ(command.CompletePreSamplingEx(&answer, &digit), 1);
+    // The whole payload is the answer in the form the program speaks: ready
+    // reads "Y" on this model too.
+    ASSERT_EQ(command.CompletePreSampling(&answer), 1);
     EXPECT_EQ(answer, "Y");
-    EXPECT_EQ(digit, "1");
     ASSERT_EQ(command.SamplingReadOkEx(&answer, &digit), 1);
     EXPECT_EQ(answer, "N");
     EXPECT_EQ(digit, "0");

@@ -18,7 +18,7 @@ const std::string DATA_ECHO = "1020SCREen:IMAGe:BMP:DATAs.";
 TEST_F(ScreenTest, PacketCountAndTheWholePictureInPackets) {
     std::string count;
     ASSERT_EQ(command.ReadImagePacksum(&count), 1);
-    EXPECT_EQ(count, "96");
+    EXPECT_EQ(count, "1fe");  // the SK7710's 480 x 272 picture of 4-byte pixels
     const int packets = theApp.m_Util.HexToInt(count);
     const std::string image = sim.State().storage.screen.image;
     std::string assembled;

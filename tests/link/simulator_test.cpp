@@ -8,6 +8,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -303,6 +304,41 @@ TEST(OtdrSimProgram, SaysWhereUdpGoesWhenItsPortIsTaken) {
     platform::SetTimeScaleForTests(1.0);
     process.terminate();
     EXPECT_TRUE(process.waitForFinished(5000));
+}
+
+// A stop and continue (a shell's Ctrl+Z and fg) leaves the simulator
+// stoppable: the first SIGTERM or Ctrl+C ends it, every time, also one sent
+// while it is stopped (a shell's kill of a stopped job, which then continues
+// it). Before, the signal could land on a server thread while the main
+// thread slept on.
+TEST(OtdrSimProgram, FirstStopSignalAfterStopAndContinueEndsIt) {
+    if (!std::filesystem::exists(BRENVALE_BINARY_DIR "/tools/instrument-sim/otdr-sim"))
+        GTEST_SKIP() << "otdr-sim is not built";
+    for (int run = 0; run < 16; ++run) {
+        const bool whileStopped = run % 2 == 1;
+        const int stopSignal = run % 4 < 2 ? SIGTERM : SIGINT;
+        SCOPED_TRACE(std::to_string(run) + (whileStopped ? ": sent while stopped" : ": after"));
+        QProcess process;
+        const std::string out = StartSimProgram(process, {"--port", "0"});
+        ASSERT_NE(out.find("Press Ctrl+C to stop it."), std::string::npos) << out;
+        const pid_t pid = static_cast<pid_t>(process.processId());
+        ASSERT_GT(pid, 0);
+        ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+        // The signal sent while stopped, or after the continue.
+        const int order[] = {whileStopped ? stopSignal : SIGCONT,
+                             whileStopped ? SIGCONT : stopSignal};
+        for (int sent : order) ASSERT_EQ(::kill(pid, sent), 0);
+        const bool ended = process.waitForFinished(3000);
+        if (!ended) {
+            process.kill();
+            process.waitForFinished(3000);
+        }
+        ASSERT_TRUE(ended) << "signal " << stopSignal << " did not stop it";
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0);
+        EXPECT_NE(process.readAllStandardOutput().toStdString().find("Stopped."),
+                  std::string::npos);
+    }
 }
 
 }  // namespace

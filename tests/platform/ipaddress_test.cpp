@@ -1,14 +1,23 @@
-// The IP-address control's field ranges, dotted texts and change reports, and
-// sizing a window by its outer rectangle.
+// The IP-address control's field ranges, dotted texts, typing and pasting as
+// the user does, change reports, and sizing a window by its outer rectangle.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <string>
 
+#include "platform/ctl_ipaddress.h"
 #include "platform/dialog.h"
 #include "platform/wnd_p.h"
+#include "support/keytyping.h"
+#include "support/messagelog.h"
 
 using namespace platform;
 
@@ -42,37 +51,172 @@ public:
 
 }  // namespace
 
-TEST(IpAddressControl, TypedValuesAreBroughtIntoTheFieldsRange) {
+TEST(IpAddressControl, ValuesOutsideTheFieldsRangeAreRefusedWithAMessage) {
     struct Case {
         int field;
         const char* typed;
         int expected;
+        const char* message;  // nullptr: accepted silently
     };
     const Case cases[] = {
-        {0, "0", 1}, {0, "230", 223}, {0, "192", 192}, {3, "255", 254}, {3, "0", 1},
-        {1, "0", 0}, {1, "255", 254}, {2, "07", 7},    {0, "999", 223},
+        {0, "0", 1, "0 is not valid in this field. Enter a value from 1 to 223."},
+        {0, "230", 223, "230 is not valid in this field. Enter a value from 1 to 223."},
+        {0, "192", 192, nullptr},
+        {3, "255", 254, "255 is not valid in this field. Enter a value from 1 to 254."},
+        {3, "0", 1, "0 is not valid in this field. Enter a value from 1 to 254."},
+        {1, "0", 0, nullptr},
+        {1, "255", 254, "255 is not valid in this field. Enter a value from 0 to 254."},
+        {2, "07", 7, nullptr},
+        {0, "999", 223, "999 is not valid in this field. Enter a value from 1 to 223."},
     };
     AddressDlg dlg;
     ASSERT_TRUE(dlg.Create());
+    MessageLog messages;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("field ") + std::to_string(c.field) + " typed " + c.typed);
+        messages.Clear();
         dlg.TypeAddressField(10, c.field, c.typed);
         EXPECT_EQ(dlg.GetAddress(10)[c.field], c.expected);
+        EXPECT_EQ(messages.Texts(),
+                  c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
     }
     dlg.TypeAddressField(10, 1, "1x2");  // no letters
     EXPECT_NE(dlg.GetAddress(10)[1], -1);
 }
 
-TEST(IpAddressControl, LeavingAFieldBringsItIntoRange) {
+TEST(IpAddressControl, LeavingAFieldRefusesAValueBelowItsRange) {
     AddressDlg dlg;
     ASSERT_TRUE(dlg.Create());
+    MessageLog messages;
     auto* fields = static_cast<QWidget*>(ItemWidget(dlg, 10));
     QWidget* first = fields->findChildren<QWidget*>().front();
     dlg.SetAddress(10, 0, 0, 0, 0);  // the program's values stay as set
     EXPECT_EQ(dlg.GetAddress(10)[0], 0);
+    EXPECT_EQ(messages.Count(), 0u);
+    // Another window taking the focus leaves the field as it is.
+    QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(first, &away);
+    EXPECT_EQ(dlg.GetAddress(10)[0], 0);
+    EXPECT_EQ(messages.Count(), 0u);
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(first, &out);
     EXPECT_EQ(dlg.GetAddress(10)[0], 1);
+    EXPECT_EQ(messages.Count(), 1u);
+}
+
+namespace {
+
+// The dialog shown and active, ready for key presses.
+struct TypingDlg {
+    AddressDlg dlg;
+    QWidget* window = nullptr;
+    TypingDlg() {
+        EXPECT_TRUE(dlg.Create());
+        window = WidgetOf(dlg);
+        EXPECT_TRUE(ActivateForTyping(window));
+    }
+    // The address set by the program, then the focus tabbed into the
+    // control, which selects its first field.
+    void Start(const std::string& address) {
+        dlg.SetItemText(10, address);
+        ItemWidget(dlg, 11)->setFocus(Qt::TabFocusReason);
+        ItemWidget(dlg, 10)->setFocus(Qt::TabFocusReason);
+    }
+};
+
+}  // namespace
+
+TEST(IpAddressControl, WholeAddressesTypedAsKeysReadBackAsTyped) {
+    struct Case {
+        const char* before;
+        const char* keys;
+        const char* after;
+        size_t messages;
+    };
+    const Case cases[] = {
+        // A full field moves on; the "." that follows it does nothing more.
+        {"192.168.1.49", "127.0.0.1", "127.0.0.1", 0},
+        {"192.168.1.49", "10.1.2.3", "10.1.2.3", 0},
+        {"", "172.016.200.254", "172.16.200.254", 0},
+        // A blank moves on as "." does; either does nothing in an empty field.
+        {"", "10 20 30 40", "10.20.30.40", 0},
+        {"", ".1..2. .3..4", "1.2.3.4", 0},
+        // Refused and reset to the limit; the "." typed after it moves on.
+        {"192.168.1.49", "999.1.1.1", "223.1.1.1", 1},
+        {"", "300", "223...", 1},
+        {"", "1.2.3.255", "1.2.3.254", 1},
+        // Backspace at the start of a field goes back to the end of the one before.
+        {"", "10.1.2.3\b\b\b7.9", "10.1.7.9", 0},
+        {"", "10.1\b\b\b5", "15...", 0},
+    };
+    TypingDlg t;
+    MessageLog messages;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + " <- " + c.keys);
+        messages.Clear();
+        t.Start(c.before);
+        TypeKeys(t.window, c.keys);
+        EXPECT_EQ(t.dlg.ItemText(10), c.after);
+        EXPECT_EQ(messages.Count(), c.messages);
+    }
+    EXPECT_GT(t.dlg.changes, 0);
+}
+
+TEST(IpAddressControl, APastedDottedAddressFillsAllFourFields) {
+    struct Case {
+        const char* clipboard;
+        const char* after;
+        size_t messages;
+    };
+    const Case cases[] = {
+        {" 172.16.0.9\n", "172.16.0.9", 0},
+        {"10.1", "10.1..", 0},
+        {"300.1.1.1", "223.1.1.1", 1},
+        // No address: nothing changes.
+        {"1.2.3.4.5", "192.168.1.49", 0},
+        {"1.2.x.4", "192.168.1.49", 0},
+        {"1.2.3456.4", "192.168.1.49", 0},
+    };
+    TypingDlg t;
+    MessageLog messages;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clipboard);
+        messages.Clear();
+        t.Start("192.168.1.49");
+        TypeKeys(t.window, "19");  // part of the way into the first field
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(c.clipboard));
+        PressKey(t.window, 'v', Qt::ControlModifier);
+        const std::string expected =
+            std::string(c.after) == "192.168.1.49" ? "19.168.1.49" : c.after;
+        EXPECT_EQ(t.dlg.ItemText(10), expected);
+        EXPECT_EQ(messages.Count(), c.messages);
+    }
+    // Digits alone are pasted into the field like any text.
+    t.Start("192.168.1.49");
+    QGuiApplication::clipboard()->setText("77");
+    PressKey(t.window, 'v', Qt::ControlModifier);
+    EXPECT_EQ(t.dlg.ItemText(10), "77.168.1.49");
+    // The field's context menu pastes the same way.
+    t.Start("192.168.1.49");
+    QGuiApplication::clipboard()->setText("10.20.30.40");
+    QWidget* field = QApplication::focusWidget();
+    ASSERT_NE(field, nullptr);
+    bool pasted = false;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions())
+            if (action->text().section('\t', 0, 0) == QLineEdit::tr("&Paste")) {
+                action->trigger();
+                pasted = true;
+            }
+        menu->close();
+    });
+    QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(2, 2),
+                                field->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(field, &menuEvent);
+    EXPECT_TRUE(pasted);
+    EXPECT_EQ(t.dlg.ItemText(10), "10.20.30.40");
 }
 
 TEST(IpAddressControl, DottedTextsAreReadByTheirLeadingDigits) {
@@ -83,15 +227,16 @@ TEST(IpAddressControl, DottedTextsAreReadByTheirLeadingDigits) {
     };
     const Case cases[] = {
         {"192.168.010.001", {192, 168, 10, 1}, "192.168.10.1"},
-        {"", {-1, -1, -1, -1}, "0.0.0.0"},
+        {"", {-1, -1, -1, -1}, "..."},
         {"300.1.1.1", {223, 1, 1, 1}, "223.1.1.1"},
-        {"a.b.c.d", {-1, -1, -1, -1}, "0.0.0.0"},
-        {"192.168", {192, 168, -1, -1}, "192.168.0.0"},
+        {"a.b.c.d", {-1, -1, -1, -1}, "..."},
+        {"192.168", {192, 168, -1, -1}, "192.168.."},
+        {"10..2.3", {10, -1, 2, 3}, "10..2.3"},
         {"10.0.0.5.7", {10, 0, 0, 5}, "10.0.0.5"},
         {"1921.16x8.1.255", {223, 16, 1, 254}, "223.16.1.254"},
-        {" 1.2.3.4", {-1, 2, 3, 4}, "0.2.3.4"},
-        {std::string(10000, '9'), {223, -1, -1, -1}, "223.0.0.0"},
-        {std::string(10000, '.'), {-1, -1, -1, -1}, "0.0.0.0"},
+        {" 1.2.3.4", {-1, 2, 3, 4}, ".2.3.4"},
+        {std::string(10000, '9'), {223, -1, -1, -1}, "223..."},
+        {std::string(10000, '.'), {-1, -1, -1, -1}, "..."},
     };
     AddressDlg dlg;
     ASSERT_TRUE(dlg.Create());

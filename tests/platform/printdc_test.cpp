@@ -4,7 +4,11 @@
 // print job into a PDF file; the application's printer settings.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QImage>
+#include <QScreen>
+#include <QTimer>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -12,6 +16,7 @@
 #include "platform/dib.h"
 #include "platform/drawcontext.h"
 #include "platform/drawcontext_qt.h"
+#include "platform/modal.h"
 #include "platform/printjob.h"
 #include "platform/printsettings.h"
 #include "support/guiscript.h"
@@ -473,4 +478,31 @@ TEST(PrinterSettings, OneSetPerRunWhetherOrNotThereIsAPrinter) {
     EXPECT_NE(text.find("one"), std::string::npos) << text;
     EXPECT_NE(text.find("second"), std::string::npos) << text;
     SetTestDefaultPrinter(TestPrinter::Machine);
+}
+
+// The real preview window takes the screen's available area and no more,
+// so its tool bar, page and scroll bars are all in view.
+TEST(PrintingContext, PreviewWindowFitsTheAvailableScreen) {
+    struct BlankClient : CPrintClient {
+        void OnPrint(CDC*, CPrintInfo*) override {}
+    } client;
+    EnableRealDialogs(true);
+    QRect shown, available;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible()) return;
+        poll.stop();
+        shown = w->frameGeometry();
+        available = w->screen()->availableGeometry();
+        static_cast<QDialog*>(w)->reject();
+    });
+    poll.start(10);
+    RunPrintPreview(client);
+    EnableRealDialogs(false);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(available.contains(shown)) << shown.width() << "x" << shown.height() << " on "
+                                           << available.width() << "x" << available.height();
+    // It uses that area rather than a small window in a corner.
+    EXPECT_GE(shown.height(), available.height() * 3 / 4);
 }

@@ -415,6 +415,57 @@ TEST(Frame, CommandsRouteThroughTheActiveViewAndTheApplication) {
     EXPECT_EQ(TestView::opened, 2);
 }
 
+// A child frame whose Close is greyed draws its caption's close box greyed:
+// only that box changes, and it loses contrast.
+TEST(Frame, GreyedCloseDrawsTheCloseBoxGreyed) {
+    MenuTemplate menu{128, {{"&File", {{57665, "E&xit"}}}}};
+    AcceleratorTable accel{128, {}};
+    CWinApp app;
+    app.SetMainWnd(MakeMainFrame(menu, accel));
+    auto tmpl = std::make_unique<CMultiDocTemplate>(
+        129, "\nDoc\nDoc",
+        CMultiDocTemplate::Classes{[] { return std::make_unique<TestDoc>(); },
+                                   [] { return std::make_unique<TestFrame>(); },
+                                   [] { return std::make_unique<TestView>(); }});
+    CMultiDocTemplate* t = tmpl.get();
+    app.AddDocTemplate(std::move(tmpl));
+    ASSERT_NE(t->OpenDocumentFile({}), nullptr);
+    app.GetMainWnd()->ShowWindow(SW_SHOW);
+    CMDIChildWnd* child = t->GetFrame(0);
+    QWidget* w = WidgetOf(*child);
+    w->showNormal();
+    w->resize(400, 300);
+    QCoreApplication::processEvents();
+    const QImage enabled = w->grab().toImage();
+    child->EnableSystemClose(false);
+    QCoreApplication::processEvents();
+    const QImage greyed = w->grab().toImage();
+    ASSERT_EQ(enabled.size(), greyed.size());
+
+    QRect changed;
+    int contrastBefore = 0, contrastAfter = 0;
+    int minBefore = 255, maxBefore = 0, minAfter = 255, maxAfter = 0;
+    for (int y = 0; y < enabled.height(); ++y)
+        for (int x = 0; x < enabled.width(); ++x) {
+            if (enabled.pixel(x, y) == greyed.pixel(x, y)) continue;
+            changed |= QRect(x, y, 1, 1);
+            const int a = qGray(enabled.pixel(x, y)), b = qGray(greyed.pixel(x, y));
+            minBefore = std::min(minBefore, a), maxBefore = std::max(maxBefore, a);
+            minAfter = std::min(minAfter, b), maxAfter = std::max(maxAfter, b);
+        }
+    ASSERT_FALSE(changed.isEmpty()) << "the close box looks the same";
+    EXPECT_LT(changed.bottom(), 40);             // in the caption
+    EXPECT_GT(changed.left(), w->width() - 60);  // at its right end
+    contrastBefore = maxBefore - minBefore;
+    contrastAfter = maxAfter - minAfter;
+    EXPECT_LT(contrastAfter * 2, contrastBefore);
+    EXPECT_FALSE(w->close());  // and it still does nothing
+
+    child->EnableSystemClose(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->grab().toImage(), enabled);
+}
+
 TEST(Scripts, UnansweredModalsAndChoosersFailTheTestAtOnce) {
     SampleDlg dlg;
     EXPECT_NONFATAL_FAILURE(EXPECT_EQ(dlg.DoModal(), IDCANCEL),

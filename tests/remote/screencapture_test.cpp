@@ -82,6 +82,47 @@ TEST_F(ScreenTest, Sk7730PictureKeepsItsPixelsAndStartsWithMyfile3) {
     EXPECT_EQ(messages.Count(), 0u);
 }
 
+// Each model's own screen as the simulator holds it, shown by the dialog the
+// program opens for the model the right way up, pixel for pixel: the
+// pattern's red grows to the right, its green downwards.
+class Sk7710ScreenTest : public ScreenTest {
+protected:
+    Sk7710ScreenTest() : ScreenTest("SK7710") {}
+};
+
+TEST_F(Sk7710ScreenTest, Dialog210ShowsTheInstrumentsScreenPixelForPixel) {
+    const std::string pattern = otdrsim::ScreenPattern(480, 272, 4);
+    CScreenPrintingSK7730 dlg;
+    Run<CScreenPrintingSK7730>(dlg, [&](CScreenPrintingSK7730& d) {
+        d.Click(CScreenPrintingSK7730::IDC_CAPTURE);
+        EXPECT_EQ(PacketRequests().size(), 510u);
+        const auto colour = [&](int x, int y) {
+            const size_t at = static_cast<size_t>(y * 480 + x) * 4;  // blue, green, red, 0
+            auto byte = [&](size_t i) { return static_cast<uint8_t>(pattern[at + i]); };
+            return Rgb(byte(2), byte(1), byte(0));
+        };
+        EXPECT_EQ(FirstPixelNotAsIn(PictureOf(d.m_stcPicture), 480, 272, colour), "");
+    });
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
+TEST_F(ScreenTest, Dialog133ShowsTheInstrumentsScreenTheRightWayUp) {
+    const std::string pattern = otdrsim::ScreenPattern(320, 240, 2);
+    CScreenPrinting dlg;  // captures as it opens
+    Run<CScreenPrinting>(dlg, [&](CScreenPrinting& d) {
+        EXPECT_EQ(PacketRequests().size(), 150u);
+        const auto colour = [&](int x, int y) {
+            const size_t at = static_cast<size_t>(y * 320 + x) * 2;  // RGB565, low byte first
+            const unsigned v = static_cast<uint8_t>(pattern[at]) |
+                               static_cast<unsigned>(static_cast<uint8_t>(pattern[at + 1])) << 8;
+            return Rgb(static_cast<int>(v >> 11) << 3, static_cast<int>((v >> 5) & 0x3F) << 2,
+                       static_cast<int>(v & 0x1F) << 3);
+        };
+        EXPECT_EQ(FirstPixelNotAsIn(PictureOf(d.m_stcPicture), 320, 240, colour), "");
+    });
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
 TEST_F(ScreenTest, OpeningTakesTheStartPictureOfThePackageCountThenCaptures) {
     WriteBmp24(folder.Path("myfile1.bmp"), 11, 9);
     WriteBmp24(folder.Path("myfile2.bmp"), 13, 7);

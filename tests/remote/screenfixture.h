@@ -63,6 +63,19 @@ inline uint16_t Le16At(const std::string& b, size_t at) {
                                                                    << 8);
 }
 
+// The first pixel of img whose colour is not colour(x, y), as "x,y: shown
+// not expected"; empty when img is width x height and every pixel agrees.
+inline std::string FirstPixelNotAsIn(const QImage& img, int width, int height,
+                                     const std::function<QRgb(int x, int y)>& colour) {
+    if (img.size() != QSize(width, height)) return "size differs";
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (img.pixel(x, y) != colour(x, y))
+                return std::to_string(x) + "," + std::to_string(y) + ": " +
+                       std::to_string(img.pixel(x, y)) + " not " + std::to_string(colour(x, y));
+    return {};
+}
+
 inline QImage PictureOf(const platform::CStatic& picture) {
     return platform::BitmapToImage(picture.GetBitmap());
 }
@@ -82,7 +95,7 @@ inline void WriteBmp24(const std::string& path, int width, int height) {
 
 class ScreenTest : public ConnectedTest {
 protected:
-    ScreenTest() : ConnectedTest("RM6100") {}
+    explicit ScreenTest(const std::string& model = "RM6100") : ConnectedTest(model) {}
 
     void SetUp() override {
         ConnectedTest::SetUp();

@@ -1,5 +1,7 @@
 // The terminal's Send: the selected entry goes out as the list holds it, the
 // answer is shown raw and the seven known echoes are decoded.
+#include "platform/wnd_p.h"
+#include "support/keytyping.h"
 #include "terminalfixture.h"
 
 namespace {
@@ -107,14 +109,17 @@ TEST_F(TerminalTest, NoConnectionOrASilentInstrumentChangesNothing) {
     EXPECT_EQ(messages.Count(), 0u);
 }
 
-TEST_F(TerminalTest, IndexBeyondItsFiveDigitsIsNotSent) {
+TEST_F(TerminalTest, IndexThatIsNoNumberOrBeyondItsFiveDigitsIsNotSent) {
     SetTest("WAVELENGTH", "1310");
     struct Case {
         const char* index;
         bool sent;
     };
+    // Empty or not a number, the index would go out as 00000 or as its
+    // leading digits.
     for (const Case& c : {Case{"10.48576", false}, Case{"-0.1", false}, Case{"1e300", false},
-                          Case{"10.48575", true}}) {
+                          Case{"", false}, Case{"abc", false}, Case{"1,466", false},
+                          Case{"1.466abc", false}, Case{"10.48575", true}}) {
         sim.ClearRequests();
         messages.Clear();
         Run([&](CTerminal& dlg) {
@@ -139,3 +144,36 @@ TEST_F(TerminalTest, IndexBeyondItsFiveDigitsIsNotSent) {
 }
 
 }  // namespace
+
+TEST_F(TerminalTest, AnAddressWithAnEmptyFieldIsNotWrittenToTheInstrument) {
+    struct Case {
+        int box;
+        const char* keys;     // typed into the box as the user types
+        const char* refused;  // the box named, or null when the write goes out
+        const char* sent;
+    };
+    // "10." moves on and selects the next field, which Backspace empties.
+    for (const Case& c : {Case{T::IDC_IP_ADDRESS, "10.\b", "IP Add", nullptr},
+                          Case{T::IDC_GATEWAY, "192.168.1.\b", "IP Gate", nullptr},
+                          Case{T::IDC_IP_ADDRESS, "10.1.2.3", nullptr,
+                               "0260WIPAddr?010.001.002.003192.168.001.002255.255.255.000"}}) {
+        sim.ClearRequests();
+        messages.Clear();
+        Run([&](CTerminal& dlg) {
+            QWidget* window = platform::WidgetOf(dlg);
+            ASSERT_TRUE(ActivateForTyping(window));
+            platform::ItemWidget(dlg, c.box)->setFocus(Qt::TabFocusReason);
+            TypeKeys(window, c.keys);
+            SendEntry(dlg, 8);
+        });
+        if (c.refused) {
+            EXPECT_EQ(messages.Texts(),
+                      std::vector<std::string>{std::string("The value of ") + c.refused +
+                                               " cannot be sent to the device. Please check it."});
+            EXPECT_TRUE(RequestTexts().empty()) << c.keys;
+        } else {
+            EXPECT_EQ(messages.Count(), 0u);
+            EXPECT_EQ(RequestTexts(), std::vector<std::string>{c.sent});
+        }
+    }
+}

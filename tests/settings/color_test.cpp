@@ -14,6 +14,7 @@
 #include <QTest>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "app/commandids.h"
@@ -425,12 +426,56 @@ TEST_F(ColorEditorTest, FilesThatCannotBeReadOrWrittenAreReported) {
         EXPECT_EQ(messages.Last(), "Failed to open the file: " + bad);
         EXPECT_EQ(Entry(0), before);
     }
+    // Readable files that hold no colour entry: refused by name, the list
+    // stays (another table's file, the program's INI file, a trace file).
+    const std::string other = folder.Path("other.ini");
+    ASSERT_TRUE(platform::WritePrivateProfileString("TEMPRESPOND", "NEG10", "5", other));
+    const std::string sor = folder.Path("trace.sor");
+    std::ofstream(sor, std::ios::binary) << std::string("Map\0\xc8\0\x05\0", 7);
+    ASSERT_TRUE(platform::WritePrivateProfileString("SYSTEM", "LANGUAGE", "0", folder.IniPath()));
+    for (const std::string& foreign : {other, folder.IniPath(), sor}) {
+        messages.Clear();
+        files.Answer(foreign);
+        dlg->Click(CColor::IDC_OPEN);
+        EXPECT_EQ(messages.Texts(),
+                  std::vector<std::string>{"The file is not a table of this editor: " + foreign});
+        EXPECT_EQ(Entry(0), before);
+    }
     messages.Clear();
     const std::string unwritable = folder.Path("no-such-folder/colors.ini");
     files.Answer(unwritable);
     dlg->Click(CColor::IDC_SAVE);
     EXPECT_EQ(messages.Texts(),
               (std::vector<std::string>{"Failed to save the file: " + unwritable}));
+}
+
+TEST_F(ColorEditorTest, ReadThenTranLeavesARandomTableAsItWas) {
+    std::mt19937 random(43);
+    std::uniform_int_distribution<int> digit(0, 21);
+    std::vector<std::string> colors(64);
+    for (std::string& c : colors)
+        for (int k = 0; k < 6; ++k) c += "0123456789abcdefABCDEF"[digit(random)];
+    sim.Update([&colors](otdrsim::InstrumentState& s) { s.storage.colors = colors; });
+    Open();
+    messages.Clear();
+    dlg->Click(CColor::IDC_TRAN);
+    EXPECT_EQ(messages.Texts(),
+              (std::vector<std::string>{"Write the success of the color parameters"}));
+    EXPECT_EQ(sim.State().storage.colors, colors);
+}
+
+TEST_F(ColorEditorTest, AnEmptyOrNonColourValueRefusesTranNamingTheEntry) {
+    Open();
+    for (const char* text : {"", "abc", "12345g"}) {
+        SCOPED_TRACE(text);
+        dlg->List().SetItemText(5, CColor::RIGHT_HALF + CColor::COL_VALUE, text);  // entry 37
+        sim.ClearRequests();
+        messages.Clear();
+        dlg->Click(CColor::IDC_TRAN);
+        EXPECT_EQ(messages.Texts().front(),
+                  "The value of Color25 cannot be sent to the device. Please check it.");
+        EXPECT_EQ(sim.RequestCount(), 0u);
+    }
 }
 
 TEST_F(ColorEditorTest, TranSendsTheValueTextsAsTheyAre) {

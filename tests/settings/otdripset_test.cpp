@@ -12,6 +12,7 @@
 #include "platform/wnd_p.h"
 #include "settings/settingsfixture.h"
 #include "support/guiscript.h"
+#include "support/keytyping.h"
 
 using platform::CDialog;
 
@@ -201,6 +202,55 @@ TEST_F(IpSetTest, WriteSendsThePaddedAddressesAfterTheHandshakeAndStoresThem) {
     EXPECT_EQ(messages.Count(), 0u);
 }
 
+TEST_F(IpSetTest, AnAddressTypedAsKeysIsTheAddressTheInstrumentReceives) {
+    theApp.m_strModel = "SK7710";
+    SetIni("IPPORTSETUP", "IPSetup", "192.168.001.049");
+    SetIni("IPPORTSETUP", "GateWaySetup", "192.168.001.002");
+    SetIni("IPPORTSETUP", "MASKSetup", "255.255.255.000");
+    Run([&](COTDRIPSet& d) {
+        QWidget* window = platform::WidgetOf(d);
+        ASSERT_TRUE(ActivateForTyping(window));
+        ASSERT_EQ(d.ItemText(Ids::IDC_INSTRUMENT_IP), "192.168.1.49");
+        platform::ItemWidget(d, Ids::IDC_INSTRUMENT_IP)->setFocus(Qt::TabFocusReason);
+        TypeKeys(window, "10.1.2.3");
+        EXPECT_EQ(d.ItemText(Ids::IDC_INSTRUMENT_IP), "10.1.2.3");
+        d.Click(Ids::IDC_WRITE_IP);
+    });
+    EXPECT_EQ(sim.Requests().back(),
+              Request("0260WIPAddr?010.001.002.003192.168.001.002255.255.255.000"));
+    ExpectSetup("010.001.002.003", "192.168.001.002", "255.255.255.000");
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
+TEST_F(IpSetTest, AnAddressWithABlankFieldIsRefusedBeforeAnythingIsStoredOrSent) {
+    struct Case {
+        const char* ip;
+        const char* gateway;
+        const char* mask;
+        const char* refused;
+    };
+    const Case cases[] = {
+        {"10..0.5", "10.0.0.1", "255.0.0.0", "IPSetup"},
+        {"10.0.0.5", "10.0.0", "255.0.0.0", "GateWaySetup"},
+        {"10.0.0.5", "10.0.0.1", "", "MASKSetup"},
+    };
+    theApp.m_strModel = "SK7710";
+    const std::string before = IniBytes();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refused);
+        messages.Clear();
+        Run([&](COTDRIPSet& d) {
+            SetNetworkBoxes(d, c.ip, c.gateway, c.mask);
+            d.Click(Ids::IDC_WRITE_IP);
+        });
+        EXPECT_EQ(messages.Texts(),
+                  std::vector<std::string>{std::string("The value of ") + c.refused +
+                                           " cannot be sent to the device. Please check it."});
+    }
+    EXPECT_TRUE(sim.Requests().empty());
+    EXPECT_EQ(IniBytes(), before);
+}
+
 TEST_F(IpSetTest, AFailedWriteIsReportedAfterStoringAndSendsNoExit) {
     struct Case {
         const char* name;
@@ -276,12 +326,12 @@ TEST_F(IpSetTest, ReadShowsAndStoresWhatTheInstrumentHolds) {
          "192.168.001.049",
          "192.1",
          "",
-         {"192.168.1.49", "192.1.0.0", "0.0.0.0"}},
+         {"192.168.1.49", "192.1..", "..."}},
         {"abc.def.ghi.jkl010.0x0.000.009255.255.2ZZ.000",
          "abc.def.ghi.jkl",
          "010.0x0.000.009",
          "255.255.2ZZ.000",
-         {"0.0.0.0", "10.0.0.9", "255.255.2.0"}},
+         {"...", "10.0.0.9", "255.255.2.0"}},
     };
     theApp.m_strModel = "SK7710";
     for (const Case& c : cases) {
@@ -315,7 +365,7 @@ TEST_F(IpSetTest, AFailedReadChangesNeitherTheBoxesNorTheIni) {
     EXPECT_EQ(Codes(), (std::vector<std::string>{"0010", "0250"}));
 }
 
-TEST_F(IpSetTest, TypedFieldsAreBroughtIntoTheirRanges) {
+TEST_F(IpSetTest, TypedFieldsOutsideTheirRangesAreRefused) {
     theApp.m_strModel = "SK7710";
     Run([&](COTDRIPSet& d) {
         struct Case {
@@ -332,8 +382,10 @@ TEST_F(IpSetTest, TypedFieldsAreBroughtIntoTheirRanges) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::to_string(c.id) + " field " + std::to_string(c.field) + " " +
                          c.typed);
+            messages.Clear();
             d.TypeAddressField(c.id, c.field, c.typed);
             EXPECT_EQ(d.GetAddress(c.id)[c.field], c.expected);
+            EXPECT_EQ(messages.Count(), c.expected == std::atoi(c.typed) ? 0u : 1u);
         }
         d.SetItemText(Ids::IDC_MASK, "255.255.255.0");
         d.TypeAddressField(Ids::IDC_MASK, 1, "254");

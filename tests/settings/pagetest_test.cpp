@@ -129,10 +129,10 @@ TEST_F(TestPageTest, RefractiveIndexIsKeptWithinItsBounds) {
         bool message;
         const char* result;
     };
-    const Case cases[] = {{"1.8", true, "1.70000"},
-                          {"abc", true, "1.30000"},
-                          {"1.3", false, "1.3"},
-                          {"1", true, "1.30000"}};
+    const Case cases[] = {{"1.8", true, "1.70000"},    {"abc", true, "1.30000"},
+                          {"1.3", false, "1.3"},       {"1", true, "1.30000"},
+                          {"1.5e0", true, "1.30000"},  {"1,5", true, "1.30000"},
+                          {"1.65e0", true, "1.30000"}, {"1.8e0", true, "1.70000"}};
     OnTestPage([&](CPropertySheet&, T& page) {
         ASSERT_TRUE(Checked(page, T::IDC_WAVE_1550));
         for (const Case& c : cases) {
@@ -149,6 +149,22 @@ TEST_F(TestPageTest, RefractiveIndexIsKeptWithinItsBounds) {
         EXPECT_EQ(Ini("TEST", "REFRACTIVEINDEX1550"), "1.46700");
         EXPECT_EQ(Ini("TEST", "REFRACTIVEINDEX1310"), "1.46600");
     });
+}
+
+TEST_F(TestPageTest, AnIndexThatIsNoPlainNumberIsReplacedInTheBoxTheIniAndTheWrite) {
+    OnTestPage(
+        [&](CPropertySheet& sheet, T& page) {
+            page.SetItemText(T::IDC_REFRACTIVE, "1.5e0");
+            messages.Clear();
+            sheet.Click(platform::IDOK);
+        },
+        platform::IDOK);
+    EXPECT_EQ(messages.Texts(), (Texts{"Invalid value! Range:1.30--1.70", "OK!"}));
+    EXPECT_EQ(Ini("TEST", "REFRACTIVEINDEX1550"), "1.30000");
+    // 1.30000 x 100,000 = 0x1fbd0 where the default payload has 1.467 (0x23d0c).
+    std::string expected = kDefaultPayload;
+    expected.replace(expected.find("23d0c"), 5, "1fbd0");
+    EXPECT_EQ(TestWrites(), Texts{expected});
 }
 
 TEST_F(TestPageTest, AcquisitionTimeStepsBetweenFiveSecondsAndFiveMinutes) {

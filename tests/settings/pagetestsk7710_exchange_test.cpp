@@ -90,15 +90,25 @@ TEST_F(ExchangeTest, EachPressAndEachOkReportsItsOwnResult) {
               (std::vector<std::string>{"OK!", "Failed to write system parameters!", "OK!"}));
 }
 
-TEST_F(ExchangeTest, NoiseOffsetThatDoesNotFitSendsNoFrame) {
+TEST_F(ExchangeTest, AFieldThatDoesNotFitIsNamedOnceAndSendsNoFrame) {
     for (const char* offset : {"-501", "65036"}) {
-        SetTest("NOISEOFFSET", offset);
-        sim.ClearRequests();
-        messages.Clear();
-        Run([&](CPagetestSK7710& p, platform::CPropertySheet&) { p.Click(IDC_WRITE); });
-        EXPECT_EQ(Sent(), std::vector<std::string>{kHandshake}) << offset;
-        ASSERT_FALSE(messages.Texts().empty());
-        EXPECT_NE(messages.Texts()[0].find("NOISEOFFSET"), std::string::npos) << offset;
+        for (bool ok : {false, true}) {
+            SCOPED_TRACE(std::string(offset) + (ok ? " OK" : " PC-->OTDR"));
+            SetTest("NOISEOFFSET", offset);
+            sim.ClearRequests();
+            messages.Clear();
+            Run(
+                [&](CPagetestSK7710& p, platform::CPropertySheet&) {
+                    if (ok)
+                        Ok(p);
+                    else
+                        p.Click(IDC_WRITE);
+                },
+                ok ? platform::IDOK : platform::IDCANCEL);
+            EXPECT_EQ(Sent(), std::vector<std::string>{kHandshake});
+            ASSERT_EQ(messages.Count(), 1u) << messages.Last();
+            EXPECT_NE(messages.Last().find("NOISEOFFSET"), std::string::npos) << messages.Last();
+        }
     }
 }
 

@@ -38,8 +38,9 @@ TEST_F(PageTest, RefractiveChecksStoreAtOnce) {
         const char* typed;
         const char* shown;
         bool message;
-    } cases[] = {{"1.8", "1.70000", true}, {"abc", "1.30000", true}, {"1", "1.30000", true},
-                 {"1.2", "1.30000", true}, {"1.7", "1.7", false},    {"1.45", "1.45", false}};
+    } cases[] = {{"1.8", "1.70000", true},   {"abc", "1.30000", true}, {"1", "1.30000", true},
+                 {"1.2", "1.30000", true},   {"1.7", "1.7", false},    {"1.45", "1.45", false},
+                 {"1.5e0", "1.30000", true}, {"1,5", "1.30000", true}, {"2e0", "1.70000", true}};
     SetTest("WAVELENGTH", "1310");
     Run([&](CPagetestSK7710& p, platform::CPropertySheet&) {
         for (const auto& c : cases) {

@@ -231,7 +231,7 @@ TEST_F(VersionPageTest, WriteFailuresStopOrGoOnCommandByCommand) {
     }
 }
 
-TEST_F(VersionPageTest, AMalformedMacIsRefusedInChineseAndTheExitStillGoesOut) {
+TEST_F(VersionPageTest, AMalformedMacIsRefusedInChineseBeforeAnythingIsWritten) {
     for (int language : {0, 2}) {
         theApp.m_nLanguage = language;
         messages.Clear();
@@ -243,25 +243,40 @@ TEST_F(VersionPageTest, AMalformedMacIsRefusedInChineseAndTheExitStillGoesOut) {
             page.Click(P::IDC_WRITE);
         });
         EXPECT_EQ(messages.Texts(), Texts{"MAC 地址有错，请重新输入"});
-        EXPECT_EQ(Codes(), (Texts{"0010", "0111", "0131", "0171", "0191", "0201", "0020"}));
+        EXPECT_EQ(Codes(), Texts{"0010"}) << "nothing written";
     }
 }
 
-TEST_F(VersionPageTest, ACpldTextThatDoesNotFitIsRefusedBeforeItGoesOut) {
-    for (const char* bad : {"1.0", "1.000", "", "1\n00"}) {
-        SCOPED_TRACE(bad);
+TEST_F(VersionPageTest, ATextThatDoesNotFitIsRefusedOnceBeforeAnythingIsWritten) {
+    struct Case {
+        const char* model;
+        int box;
+        const char* bad;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"RM6100", P::IDC_CPLD2, "1.0", "CPLDVERSION2"},
+        {"RM6100", P::IDC_CPLD2, "1.000", "CPLDVERSION2"},
+        {"RM6100", P::IDC_CPLD2, "", "CPLDVERSION2"},
+        {"RM6100", P::IDC_CPLD4, "1\n00", "CPLDVERSION4"},
+        {"RM6100", P::IDC_SERIAL, "SN\r42", "SERIALNUMBER"},
+        {"SK7710", P::IDC_QUORLIX, "T\n6", "QUORLIXVERSION"},
+        {"SK7710", P::IDC_MAC, "AA:BB:CC:DD:EE:FF\r", "MACADDRESS"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " " + c.named);
         messages.Clear();
-        Run("RM6100", [&](CPropertySheet&, P& page) {
-            page.SetItemText(P::IDC_CPLD1, "1.00");
-            page.SetItemText(P::IDC_CPLD2, bad);
+        Run(c.model, [&](CPropertySheet&, P& page) {
+            for (int id : {P::IDC_CPLD1, P::IDC_CPLD2, P::IDC_CPLD3, P::IDC_CPLD4})
+                page.SetItemText(id, "1.00");
+            page.SetItemText(P::IDC_MAC, "AA:BB:CC:DD:EE:FF");
+            page.SetItemText(c.box, c.bad);
             sim.ClearRequests();
             page.Click(P::IDC_WRITE);
         });
-        ASSERT_EQ(messages.Count(), 2u);
-        EXPECT_NE(messages.Texts()[0].find("CPLDVERSION2"), std::string::npos)
-            << messages.Texts()[0];
-        EXPECT_EQ(messages.Texts()[1], "Write the failure of the CPLD version");
-        EXPECT_EQ(Codes(), (Texts{"0010", "0111", "0131", "0171", "0191"}));
+        ASSERT_EQ(messages.Count(), 1u) << messages.Last();
+        EXPECT_NE(messages.Last().find(c.named), std::string::npos) << messages.Last();
+        EXPECT_EQ(Codes(), Texts{"0010"}) << "nothing written";
     }
 }
 

@@ -1,7 +1,10 @@
 // The Setup sheet as the trace view's Setup command runs it: its titles, the
 // test page each model gets, Enter and Escape, and what OK sends and
 // reports when both pages have been shown.
+#include <QDir>
+#include <QFile>
 #include <QTest>
+#include <algorithm>
 
 #include "platform/wnd_p.h"
 #include "settings/pagetestsk7710.h"
@@ -112,6 +115,28 @@ TEST_F(SheetTest, ARefusedWriteLeavesTheOtherPagesWrite) {
     EXPECT_EQ(
         messages.Texts(),
         (Texts{"OK!", "The value of CONTRAST cannot be sent to the device. Please check it."}));
+}
+
+TEST_F(SheetTest, AnIniThatCannotBeWrittenIsReportedOncePerOk) {
+    const QString ini = QString::fromStdString(folder.IniPath());
+    const std::string failed = "Failed to save the file: " + folder.IniPath();
+    for (const char* model : {"RM6100", "SK7710"}) {
+        for (int active : {0, 1}) {
+            SCOPED_TRACE(std::string(model) + " tab " + std::to_string(active));
+            SetModel(model);
+            RunSetup([&](CPropertySheet& sheet) {
+                SetClock(SystemPage(sheet));
+                if (active == 0) sheet.ClickTab(0);
+                ASSERT_TRUE(QFile::remove(ini));
+                ASSERT_TRUE(QDir().mkpath(ini));
+                messages.Clear();
+                sheet.Click(platform::IDOK);
+                const Texts texts = messages.Texts();
+                EXPECT_EQ(std::count(texts.begin(), texts.end(), failed), 1) << texts.size();
+                ASSERT_TRUE(QDir(ini).removeRecursively());
+            });
+        }
+    }
 }
 
 TEST_F(SheetTest, TitlesFollowTheLanguageOfEachRun) {

@@ -185,6 +185,7 @@ TEST_F(MeasurePoll, FinishedMeasurementReadsTraceAndEvents) {
         const int ready = theApp.m_bMeasureReady;
         if (countdown) {
             theApp.m_bSamplingPhase = 1;
+            g_tSamplingStart = now;
             theApp.m_nAcqSeconds = 0;
             theApp.m_nPreSamplingSeconds = 1;
             // A time-out armed earlier goes with the measurement.
@@ -224,6 +225,7 @@ TEST_F(MeasurePoll, WaitsForTheInstrumentGiveUpAfterFortySeconds) {
         SetPackages(1);
         StartMeasurement();
         theApp.m_bSamplingPhase = 1;
+        g_tSamplingStart = now - 31;
         g_nElapsedSeconds = 31;  // past the 30 s of acquisition
         const std::string& keyword = c.variant == 0 ? k1070 : k1140;
         if (c.failOnce)
@@ -243,6 +245,71 @@ TEST_F(MeasurePoll, WaitsForTheInstrumentGiveUpAfterFortySeconds) {
         EXPECT_LE(SentTo(keyword.substr(0, 4)).size(), 6u) << c.what;
         ExpectClosed(ready);
     }
+}
+
+// A measurement the instrument never ends gives up 40 s after its time has
+// run out by the clock, as a time-out: a newer-family trace, whose countdown
+// stands still while the instrument reports no end, and an older-family one
+// whose stop keeps failing.
+TEST_F(MeasurePoll, MeasurementGivesUpFortySecondsAfterItsTimeRanOut) {
+    for (bool newer : {true, false}) {
+        SCOPED_TRACE(newer ? "newer family" : "older family, stop fails");
+        SetPackages(newer ? 4 : 1);
+        StartMeasurement();
+        ASSERT_EQ(Slot().Params.bNewFormat, newer ? 1 : 0);
+        ASSERT_EQ(theApp.m_nAcqSeconds, 30);
+        if (!newer) Fail("1060", -1);
+        const long long start = now;
+        for (int second : {0, 15, 30, 50, 69}) {
+            now = start + second;
+            Tick();
+            ASSERT_EQ(theApp.m_bSamplingPhase, 1) << second;
+            ASSERT_TRUE(view->HasTimer(CWaveView::kMeasureTickTimer)) << second;
+        }
+        if (newer) {
+            EXPECT_EQ(Caption(), "30 s.");  // the countdown stands still
+        }
+        EXPECT_TRUE(messages.Calls().empty()) << messages.Last();
+        const int ready = theApp.m_bMeasureReady;
+        now = start + 70;
+        sim.ClearRequests();
+        Tick();
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Timeout"});
+        EXPECT_EQ(Caption(), "Stop");
+        EXPECT_EQ(theApp.m_bSamplingPhase, 0);
+        EXPECT_EQ(sim.RequestCount(), 0u);  // given up without asking again
+        ExpectClosed(ready);
+        sim.ClearFaults();
+    }
+}
+
+// An SK7710 measurement runs to its end against the simulator: the
+// instrument's ready reads as ready, the countdown runs out, the instrument
+// is stopped and the trace and its events are read.
+TEST_F(MeasureSkTest, Sk7710MeasurementRunsToItsEnd) {
+    SetTest("PULSEWIDTH", "100ns");
+    SetTest("DISTANCERANGE", "1 km");
+    SetTest("ACQTIME", "00:00:30");
+    SetPackages(1);
+    StartMeasurement();
+    ASSERT_EQ(theApp.m_nAcqSeconds, 30);
+    const int ready = theApp.m_bMeasureReady;
+    Slot().nPointCount = 0;
+    // The tick after the one that finds the time run out stops the instrument.
+    for (int second = 0; second <= 40; second += 10) {
+        Tick();
+        ASSERT_EQ(theApp.m_bSamplingPhase, 1) << second;
+        ASSERT_TRUE(messages.Calls().empty()) << second << ": " << messages.Last();
+        now += 10;
+    }
+    Tick();
+    EXPECT_EQ(SentTo("1060").size(), 1u);
+    EXPECT_EQ(Slot().nPointCount, 16000);
+    EXPECT_EQ(Slot().bHasEvents, 1);
+    EXPECT_EQ(Slot().nEventCount, 4);
+    EXPECT_EQ(Caption(), "Stop");
+    EXPECT_TRUE(messages.Calls().empty()) << messages.Last();
+    ExpectClosed(ready);
 }
 
 TEST_F(MeasurePoll, MenuLockGreysTheCommandsAndGivesTheMarkersBack) {

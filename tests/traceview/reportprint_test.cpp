@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <regex>
@@ -298,13 +300,37 @@ TEST_F(ReportPrint, EventRowsPrintOnceOverThePagesAndNeverBelowThePaper) {
             EXPECT_NEAR(number->y0, 11.0, 0.08);
             EXPECT_NEAR((number->x0 + number->x1) / 2, 7.77 / 2, 0.1);
             if (p == 1) {
-                for (const auto& [text, x] : {std::pair<std::string, double>{"EventType", 0.8},
-                                              {"Distance(km)", 2.4},
-                                              {"Total", 4.8}}) {
-                    const Word* w = FindPrefix(words, text);
-                    ASSERT_NE(w, nullptr) << text;
-                    EXPECT_NEAR(w->x0, x, 0.05) << text;
+                // The headings, read left to right on their line, are the
+                // eight English headings, each clear of the next one and the
+                // last within its 0.80 in column: none runs into another.
+                const Word* first = Find(words, "Event");
+                ASSERT_NE(first, nullptr);
+                std::vector<Word> line;
+                for (const Word& w : words)
+                    if (std::abs(w.y0 - first->y0) < 0.02) line.push_back(w);
+                std::sort(line.begin(), line.end(),
+                          [](const Word& a, const Word& b) { return a.x0 < b.x0; });
+                const std::vector<std::pair<std::string, double>> headings{
+                    {"Event", 0.8},        {"Type", 1.15},       {"Distance(km)", 2.4},
+                    {"Section(km)", 3.2},  {"Loss(dB)", 4.0},    {"Total Loss(dB)", 4.8},
+                    {"Slope(dB/km)", 5.6}, {"Reflect.(dB)", 6.4}};
+                size_t at = 0;
+                std::vector<double> right;
+                for (const auto& [heading, x] : headings) {
+                    ASSERT_LT(at, line.size()) << heading;
+                    EXPECT_NEAR(line[at].x0, x, 0.05) << heading;
+                    std::string text = line[at].text;
+                    double end = line[at++].x1;
+                    while (text.size() < heading.size() && at < line.size()) {
+                        text += " " + line[at].text;
+                        end = line[at++].x1;
+                    }
+                    EXPECT_EQ(text, heading);
+                    right.push_back(end);
                 }
+                for (size_t c = 0; c + 1 < headings.size(); ++c)
+                    EXPECT_LT(right[c], headings[c + 1].second) << headings[c].first;
+                EXPECT_LT(right.back(), headings.back().second + 0.8);
             }
         }
         std::vector<int> expected(200);

@@ -9,6 +9,7 @@
 
 #include "app/commandids.h"
 #include "app/mainfrm.h"
+#include "platform/profile.h"
 #include "platform/winapp.h"
 #include "settings/otdripset.h"
 #include "support/guiscript.h"
@@ -40,10 +41,11 @@ protected:
     // Runs the connect command (from the menu, or the toolbar's button); the
     // dialog is answered with 127.0.0.1 and port, then Connect (or Do not
     // connect).
-    void Connect(const std::string& port, bool connect = true, bool toolbar = false) {
+    void Connect(const std::string& port, bool connect = true, bool toolbar = false,
+                 const std::string& address = "127.0.0.1") {
         ModalDriver driver;
         driver.Then([&](platform::CDialog& d) {
-            d.SetItemText(COTDRIPSet::IDC_LINK_ADDRESS, "127.0.0.1");
+            d.SetItemText(COTDRIPSet::IDC_LINK_ADDRESS, address);
             d.SetItemText(COTDRIPSet::IDC_PORT, port);
             d.Click(connect ? COTDRIPSet::IDC_CONNECT : COTDRIPSet::IDC_DO_NOT_CONNECT);
         });
@@ -176,6 +178,24 @@ TEST_F(ConnectCommandTest, CancelKeepsTheConnectionAndFailureClosesIt) {
     EXPECT_EQ(theApp.m_Command.Handshake(), 0);
     EXPECT_LT(platform::GetTickCount() - start, 50u);
     EXPECT_EQ(sim.RequestCount(), 0u);
+}
+
+TEST_F(ConnectCommandTest, AnAddressWithABlankFieldIsRefusedWithoutAnAttempt) {
+    MessageLog messages;
+    Connect(Port());
+    ASSERT_EQ(sim.PeerAddresses().size(), 1u);
+    // Blank fields would read as 0.0.0.0, which this system connects to
+    // itself, where the simulator listens.
+    for (const char* address : {"", "127..0.1", "127.0.0"}) {
+        SCOPED_TRACE(address);
+        messages.Clear();
+        Connect(Port(), true, false, address);
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{kNotConnected});
+        EXPECT_FALSE(theApp.m_Socket.IsOpen());
+        EXPECT_EQ(sim.PeerAddresses().size(), 1u) << "no connection attempt";
+        EXPECT_EQ(theApp.m_strModel, "SK7710");
+    }
+    EXPECT_EQ(platform::GetPrivateProfileString("IPPORT", "IP", "", folder->IniPath()), "127.0.0.");
 }
 
 }  // namespace

@@ -45,6 +45,7 @@ InstrumentState InstrumentState::ForModel(const std::string& modelName, int poin
     p.scatterCoeff = -79.0f;
     s.MakeTrace(points);
     s.SetGeneration(GenerationOf(modelName));
+    s.storage.screen.image = FactoryScreen(modelName);
     return s;
 }
 

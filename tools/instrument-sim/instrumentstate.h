@@ -114,4 +114,11 @@ struct InstrumentState {
     void MakeTrace(int points);
 };
 
+// The screen a model shows as it leaves the factory (the test pattern of
+// ScreenPattern), as the bytes the instrument sends: SK7710 and RM5400 send
+// 480 x 272 pixels of 4 bytes, 510 packets, first row at the top; every
+// other model sends 320 x 240 pixels in RGB565, 150 packets, turned by 180
+// degrees, so that the first pixel sent is the bottom right one.
+std::string FactoryScreen(const std::string& model);
+
 }  // namespace otdrsim

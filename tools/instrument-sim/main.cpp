@@ -1,6 +1,6 @@
 // otdr-sim: the simulated instrument on its own, so the program can be tried
 // without an instrument. It listens on 127.0.0.1 only.
-#include <unistd.h>
+#include <pthread.h>
 
 #include <csignal>
 #include <cstdio>
@@ -14,10 +14,23 @@
 
 namespace {
 
-volatile std::sig_atomic_t g_stop = 0;
+// The signals that stop the simulator: Ctrl+C and a plain kill.
+sigset_t StopSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    return set;
+}
 
-void OnSignal(int) {
-    g_stop = 1;
+// Waits until a stop signal comes. The signals are blocked in every thread
+// (the server threads inherit the mask), so one sent to the process stays
+// pending until this wait takes it, whichever thread the system would have
+// chosen and whatever stopped and continued the process meanwhile.
+void WaitForStopSignal(const sigset_t& set) {
+    int taken = 0;
+    while (sigwait(&set, &taken) != 0) {
+    }
 }
 
 int Usage(const char* program) {
@@ -36,6 +49,10 @@ int Usage(const char* program) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before any thread exists, so that every thread inherits the mask.
+    const sigset_t stopSignals = StopSignals();
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
     long port = 5888;
     std::string model = "SK7710";
     std::optional<otdrsim::Generation> generation;
@@ -68,8 +85,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "otdr-sim: cannot listen on 127.0.0.1:%ld\n", port);
         return 1;
     }
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
     const unsigned tcp = sim.Port();
     const unsigned udp = sim.UdpPort();
     std::printf("Simulated instrument %s (%s generation) ", model.c_str(),
@@ -83,7 +98,7 @@ int main(int argc, char** argv) {
         std::printf("listening on 127.0.0.1:%u (TCP only: no UDP port could be had).\n", tcp);
     std::printf("Press Ctrl+C to stop it.\n");
     std::fflush(stdout);
-    while (!g_stop) ::pause();
+    WaitForStopSignal(stopSignals);
     sim.Stop();
     std::printf("Stopped.\n");
     return 0;

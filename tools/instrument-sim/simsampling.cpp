@@ -125,9 +125,12 @@ void RegisterSamplingCommands(CommandTable& table) {
                   return EchoOf(r.keyword) + (s.measuring ? "T" : "Y");
               });
     table.Add("1130CURRent:SAMPling:CPREsampling:OK?",
-              [](const Request& r, InstrumentState& s) -> std::optional<std::string> {
-                  // The newer models add the connection quality at byte 2.
-                  return EchoOf(r.keyword) + (s.SpeaksSK7710Form() ? "Y01" : "Y");
+              [](const Request& r, InstrumentState&) -> std::optional<std::string> {
+                  // Pre-sampling is done. Answered in the form the program
+                  // speaks, where the whole payload is the answer, so "Y" for
+                  // every model; status digits after it would read as no
+                  // answer at all.
+                  return EchoOf(r.keyword) + "Y";
               });
     table.Add("1070CURRent:SAMPling:SCOMplete?",
               [](const Request& r, InstrumentState& s) -> std::optional<std::string> {

@@ -1,6 +1,7 @@
 // The screen image: packet count, packets out and packets in (codes 1010 to
-// 1021).
+// 1021), and the picture each model's screen shows.
 #include <algorithm>
+#include <string_view>
 
 #include "commandtable.h"
 
@@ -11,7 +12,25 @@ constexpr size_t PACKET_NUMBER_WIDTH = 4;
 // Data bytes an upload frame carries after its 32-byte text.
 constexpr size_t UPLOAD_DATA_BYTES = 1027;
 
+// picture turned by 180 degrees: its pixels of bytesPerPixel bytes in
+// reverse order (bytes past the last whole pixel are dropped).
+std::string TurnedHalfway(std::string_view picture, size_t bytesPerPixel) {
+    std::string turned;
+    turned.reserve(picture.size());
+    // Turning by 180 degrees reverses the order of the pixels; each keeps
+    // its own bytes in order.
+    for (size_t end = picture.size() - picture.size() % bytesPerPixel; end > 0;
+         end -= bytesPerPixel)
+        turned.append(picture.substr(end - bytesPerPixel, bytesPerPixel));
+    return turned;
+}
+
 }  // namespace
+
+std::string FactoryScreen(const std::string& model) {
+    if (model == "SK7710" || model == "RM5400") return ScreenPattern(480, 272, 4);
+    return TurnedHalfway(ScreenPattern(320, 240, 2), 2);
+}
 
 void RegisterScreenCommands(CommandTable& table) {
     table.Add("1010SCREen:IMAGe:BMP:PACKsum?",
