@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -181,7 +180,7 @@ protected:
         return names;
     }
 
-    // The first two cells of every row of the report's event list.
+    // The number and distance cells of every row of the report's event list.
     std::vector<std::string> ReportRows() const {
         std::vector<std::string> rows;
         for (int r = 0; r < view->m_listEvent.GetItemCount(); ++r)
