@@ -16,7 +16,16 @@ namespace {
 std::mutex g_mutex;
 MessageBoxHandler g_override;
 MessageBoxHandler g_gui;
+CMessageCapture* g_capture = nullptr;  // GUI thread only
 }  // namespace
+
+CMessageCapture::CMessageCapture() : m_pOuter(g_capture) {
+    g_capture = this;
+}
+
+CMessageCapture::~CMessageCapture() {
+    g_capture = m_pOuter;
+}
 
 int DefaultAnswer(unsigned type) {
     switch (type & 0xF) {
@@ -36,6 +45,10 @@ int DefaultAnswer(unsigned type) {
 
 int MessageBox(const std::string& text, const std::string& caption, unsigned type) {
     CheckGuiThread("message box");
+    if (g_capture) {
+        g_capture->m_messages.push_back({text, caption, type});
+        return DefaultAnswer(type);
+    }
     MessageBoxHandler handler;
     {
         std::lock_guard<std::mutex> lock(g_mutex);

@@ -4,6 +4,7 @@
 // the window layer installs real boxes; tests install a recorder.
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -47,5 +48,24 @@ void SetMessageBoxGuiHandler(MessageBoxHandler handler);
 // A handler that takes precedence over everything (tests). Returns the one it
 // replaces so a recorder can put it back.
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
+
+// While one exists, the messages of the GUI thread are kept in it, each
+// answered with its first button, instead of being shown: a caller that runs
+// a step many times (a batch over many files) shows what the steps said in
+// its own way. The one made last keeps them.
+class CMessageCapture {
+public:
+    CMessageCapture();
+    ~CMessageCapture();
+    CMessageCapture(const CMessageCapture&) = delete;
+    CMessageCapture& operator=(const CMessageCapture&) = delete;
+
+    const std::vector<MessageBoxCall>& Messages() const { return m_messages; }
+
+private:
+    friend int MessageBox(const std::string&, const std::string&, unsigned);
+    std::vector<MessageBoxCall> m_messages;
+    CMessageCapture* m_pOuter = nullptr;
+};
 
 }  // namespace platform

@@ -249,31 +249,81 @@ std::string TargetName(const CPrintJob& job, const DEVMODE& dm) {
 
 }  // namespace
 
+namespace {
+// The batch whose document file jobs join (GUI thread only).
+CPrintBatch* g_batch = nullptr;
+}  // namespace
+
+CPrintBatch::CPrintBatch() : m_pOuter(g_batch) {
+    g_batch = this;
+}
+
+CPrintBatch::~CPrintBatch() {
+    End();
+    g_batch = m_pOuter;
+}
+
+PrintOutcome CPrintBatch::End() {
+    if (!m_job) return {PrintResult::Cancelled, {}};
+    const std::unique_ptr<CPrintJob> job = std::move(m_job);
+    const std::string file = std::move(m_strFile);
+    m_strFile.clear();
+    return job->EndDoc() ? PrintOutcome{PrintResult::Printed, {}}
+                         : PrintOutcome{PrintResult::Failed, file};
+}
+
+CPrintJob* CPrintBatch::Document(const std::string& strFile) {
+    return m_job && m_strFile == strFile ? m_job.get() : nullptr;
+}
+
+void CPrintBatch::Keep(std::unique_ptr<CPrintJob> job, const std::string& strFile) {
+    m_job = std::move(job);
+    m_strFile = strFile;
+}
+
 PrintOutcome RunPrintJob(CPrintClient& client, bool bDirect) {
     CPrintInfo info;
     info.m_bDirect = bDirect;
     if (!client.OnPreparePrinting(&info)) return {PrintResult::Cancelled, {}};
-    CPrintJob job;
-    job.Open(info.m_devMode);
-    CDC* dc = job.GetDC();
+    const std::string file = info.m_devMode.strOutputFile;
+    CPrintBatch* batch = file.empty() ? nullptr : g_batch;
+    CPrintJob* job = batch ? batch->Document(file) : nullptr;
+    const bool appended = job != nullptr;
+    std::unique_ptr<CPrintJob> own;
+    if (!job) {
+        // A batch's document for another file is finished before this one.
+        if (batch) {
+            const PrintOutcome ended = batch->End();
+            if (ended.result == PrintResult::Failed) return ended;
+        }
+        own = std::make_unique<CPrintJob>();
+        job = own.get();
+        job->Open(info.m_devMode);
+    }
+    CDC* dc = job->GetDC();
     info.m_rectDraw = PrintableArea(*dc);
     client.OnBeginPrinting(dc, &info);
-    if (!job.StartDoc("Brenvale")) {
+    if (!appended && !job->StartDoc("Brenvale")) {
         client.OnEndPrinting(dc, &info);
-        return {PrintResult::Failed, TargetName(job, info.m_devMode)};
+        return {PrintResult::Failed, TargetName(*job, info.m_devMode)};
     }
     const int first = std::max(1, info.m_nFromPage);
     const int last = std::min(info.GetMaxPage(), info.m_nToPage);
     for (int page = first; page <= last; ++page) {
-        job.StartPage();
+        job->StartPage();
         info.m_nCurPage = page;
         info.m_rectDraw = PrintableArea(*dc);
         client.OnPrint(dc, &info);
-        job.EndPage();
+        job->EndPage();
     }
     client.OnEndPrinting(dc, &info);
-    return job.EndDoc() ? PrintOutcome{PrintResult::Printed, {}}
-                        : PrintOutcome{PrintResult::Failed, TargetName(job, info.m_devMode)};
+    if (batch) {
+        // The document stays open for the batch's later jobs.
+        if (own) batch->Keep(std::move(own), file);
+        return {PrintResult::Printed, {}};
+    }
+    return job->EndDoc() ? PrintOutcome{PrintResult::Printed, {}}
+                         : PrintOutcome{PrintResult::Failed, TargetName(*job, info.m_devMode)};
 }
 
 // --- The preview -----------------------------------------------------------------

@@ -134,6 +134,34 @@ struct PrintOutcome {
 // Runs a print job for the client; bDirect skips the printer dialog.
 PrintOutcome RunPrintJob(CPrintClient& client, bool bDirect = false);
 
+// The jobs of one batch printed into a PDF file make one document. While a
+// CPrintBatch exists, the first job that prints into a file begins the
+// document and every later job into that file appends its pages to it, in
+// order; the file is finished when the batch ends. Jobs on a printer stay one
+// job each. Only the file the printer dialog chose is written.
+class CPrintBatch {
+public:
+    CPrintBatch();
+    ~CPrintBatch();  // ends the batch as End does
+    CPrintBatch(const CPrintBatch&) = delete;
+    CPrintBatch& operator=(const CPrintBatch&) = delete;
+
+    // Finishes the document: Printed, Failed with the file when it cannot be
+    // finished, Cancelled when no job began one.
+    PrintOutcome End();
+
+private:
+    friend PrintOutcome RunPrintJob(CPrintClient& client, bool bDirect);
+    // The open document of the file, null when none is open for it.
+    CPrintJob* Document(const std::string& strFile);
+    // Keeps a begun job open as the batch's document.
+    void Keep(std::unique_ptr<CPrintJob> job, const std::string& strFile);
+
+    std::unique_ptr<CPrintJob> m_job;
+    std::string m_strFile;
+    CPrintBatch* m_pOuter = nullptr;
+};
+
 // The preview of a job: pages laid out with the printer's metrics, each
 // drawn when it is first shown.
 class CPrintPreview {

@@ -105,6 +105,8 @@ public:
     static void ShowChecksumMismatch(const std::string& path);
     // A file over the size limit, or with more points than a slot holds.
     static void ShowTooLarge();
+    // Whether the stored checksum of the file read last differs.
+    bool ChecksumMismatch() const { return m_bChecksumMismatch; }
 
 private:
     TraceSlot& CurSlot();

@@ -184,4 +184,10 @@ void CReportPictures::FillBatchPage(int nIndex) {
     header.strDate = slot.strDateTime;
     std::vector<std::string>& rows = theApp.m_batchEventRows[nIndex];
     for (const auto& row : m_listEvent) rows.insert(rows.end(), row.begin(), row.end());
+    // The fibre end's loss of a file that gives none is left blank, as the
+    // one-per-page table leaves it: the batch cleared the events before the
+    // read, so a zero there is no value of this file.
+    constexpr size_t kLossColumn = 4;
+    if (!m_listEvent.empty() && m_listEvent.back()[kLossColumn] == "0.000")
+        rows[rows.size() - 8 + kLossColumn].clear();
 }

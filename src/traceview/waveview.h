@@ -135,9 +135,6 @@ public:
     void BatchPrintOnePerPage(std::vector<std::string>& paths);
     void BatchPrintTwoPerPage(std::vector<std::string>& paths);
     void BatchPrintFourPerPage(std::vector<std::string>& paths);
-    // The file a later job of a batch prints into when the first job's
-    // printer is the PDF file strFirst: "-2", "-3", ... before its extension.
-    static std::string BatchJobFileName(const std::string& strFirst, int nJob);
 
     // --- Operations of later features (markers, zoom, events, remote
     // operations, calibrations, settings); reached by their ids, each filled
@@ -374,7 +371,13 @@ private:
     // Batch printing: the loaders' common frame, and what a file would fill
     // (picture, texts, event rows) cleared before it is read.
     void RunBatch(const std::vector<std::string>& paths, int nPerPage);
-    void ClearBeforeBatchLoad(int nLayout, int nIndex);
+    // Clears what file path fills on the page (its name stays on it).
+    void ClearBeforeBatchLoad(int nLayout, int nIndex, const std::string& path);
+    // Reads file path for picture nIndex of a batch page: what the read says
+    // is shown naming the file, except the checksum note, which is added to
+    // checksumFiles.
+    void LoadBatchFile(const std::string& path, int nLayout, int nIndex,
+                       std::vector<std::string>& checksumFiles);
 
     // Remote measurement (waveview_measure_*.cpp): the timer handling (false
     // when a poll tick ended early), one poll tick, the trace read, the

@@ -4,8 +4,13 @@
 // to every later one and print one job per page. Afterwards the trace that
 // was current is current again, read anew from its file.
 #include <algorithm>
+#include <array>
 
+#include "app/langtext.h"
 #include "app/verdanex.h"
+#include "core/writefailure.h"
+#include "platform/msgbox.h"
+#include "platform/printjob.h"
 #include "report/batchprint.h"
 #include "tracefile/traceslots.h"
 #include "traceview/waveview.h"
@@ -14,6 +19,18 @@ namespace {
 
 constexpr uint8_t kScratchSlot = 6;
 constexpr platform::COLORREF kWhite = platform::RGB(255, 255, 255);
+
+// Said once at the end of a batch, followed by the files, one a line.
+constexpr LangTexts kChecksumListText{
+    "The checksum of these files does not match. Their traces are shown as read:",
+    "以下文件的校验和不符，曲线按读取内容显示：",
+    "Контрольная сумма этих файлов не совпадает. Рефлектограммы показаны как прочитаны:"};
+
+// The last name of a path, whichever separator it uses.
+std::string NameOfPath(const std::string& path) {
+    const size_t at = path.find_last_of("/\\");
+    return at == std::string::npos ? path : path.substr(at + 1);
+}
 
 // The eleven header texts a batch carries from its first page to the others.
 struct CarriedTexts {
@@ -82,7 +99,12 @@ void ClearFileTexts(TraceSlot& s) {
     s.strFiberType.clear();
     s.strDirection.clear();
     s.nPointCount = 0;
+    // The events go with their counts: no value of an earlier file is left
+    // for a file that does not give it.
     s.nEventCount = s.nShownEventCount = s.nOrigEventCount = 0;
+    s.Events.fill(TraceEvent{});
+    s.OrigEvents.fill(TraceEvent{});
+    s.ShownEvents.fill(TraceEvent{});
 }
 
 void ClearFileTexts(BatchHeaderRecord& h) {
@@ -97,6 +119,42 @@ void ClearFileTexts(BatchHeaderRecord& h) {
 
 void PaintWhite(platform::CDC* dc, platform::CSize size) {
     if (dc) dc->FillSolidRect({0, 0, size.cx, size.cy}, kWhite);
+}
+
+// The one-per-page report picture and event list as they were before a
+// batch, put back when the current trace has no file to be read again from.
+struct ReportCopy {
+    platform::CDC dc;
+    platform::CBitmap bitmap;
+    platform::CSize size{};
+    std::vector<std::array<std::string, 8>> rows;
+};
+
+void TakeCopy(ReportCopy& copy, const platform::CDC* picture, platform::CSize size,
+              const platform::CListCtrl& list) {
+    if (picture && copy.bitmap.CreateCompatibleBitmap(picture, size.cx, size.cy)) {
+        copy.dc.CreateCompatibleDC(picture);
+        copy.dc.SelectObject(copy.bitmap);
+        copy.dc.BitBlt(0, 0, size.cx, size.cy, picture, 0, 0);
+        copy.size = size;
+    }
+    if (!list.IsValid()) return;
+    for (int r = 0; r < list.GetItemCount(); ++r) {
+        std::array<std::string, 8> row;
+        for (int c = 0; c < 8; ++c) row[static_cast<size_t>(c)] = list.GetItemText(r, c);
+        copy.rows.push_back(std::move(row));
+    }
+}
+
+void PutBack(const ReportCopy& copy, platform::CDC* picture, platform::CListCtrl& list) {
+    if (picture && !copy.bitmap.IsNull())
+        picture->BitBlt(0, 0, copy.size.cx, copy.size.cy, &copy.dc, 0, 0);
+    if (!list.IsValid()) return;
+    list.DeleteAllItems();
+    for (const auto& row : copy.rows) {
+        const int r = list.InsertItem(list.GetItemCount(), row[0]);
+        for (int c = 1; c < 8; ++c) list.SetItemText(r, c, row[static_cast<size_t>(c)]);
+    }
 }
 
 }  // namespace
@@ -118,11 +176,14 @@ void CWaveView::BatchPrintFourPerPage(std::vector<std::string>& paths) {
     RunBatch(paths, 4);
 }
 
-void CWaveView::ClearBeforeBatchLoad(int nLayout, int nIndex) {
+void CWaveView::ClearBeforeBatchLoad(int nLayout, int nIndex, const std::string& path) {
+    // A page keeps its file's name also when the file cannot be read.
+    TraceSlot& slot = theApp.m_TraceSlot[kScratchSlot];
+    ClearFileTexts(slot);
+    slot.strFileName = NameOfPath(path);
+    m_report.m_listEvent.clear();
     if (nLayout == 1) {
         PaintWhite(m_report.m_dcReport.get(), m_report.m_sizeReport);
-        ClearFileTexts(theApp.m_TraceSlot[kScratchSlot]);
-        m_report.m_listEvent.clear();
         if (m_listEvent.IsValid()) m_listEvent.DeleteAllItems();
         return;
     }
@@ -136,7 +197,28 @@ void CWaveView::ClearBeforeBatchLoad(int nLayout, int nIndex) {
     else
         PaintWhite(m_report.m_dcReportQuarter[i].get(), m_report.m_sizeReportQuarter[i]);
     ClearFileTexts(theApp.m_batchHeader[i]);
+    theApp.m_batchHeader[i].strFileName = slot.strFileName;
     theApp.m_batchEventRows[i].clear();
+}
+
+void CWaveView::LoadBatchFile(const std::string& path, int nLayout, int nIndex,
+                              std::vector<std::string>& checksumFiles) {
+    ClearBeforeBatchLoad(nLayout, nIndex, path);
+    std::vector<platform::MessageBoxCall> said;
+    int ok = 0;
+    {
+        platform::CMessageCapture capture;
+        ok = LoadSorForReport(path, 1, nLayout, nIndex);
+        said = capture.Messages();
+    }
+    // A trace shown despite its checksum: its note comes with the others at
+    // the end of the batch (it is the read's last message).
+    if (ok && m_sorFile.ChecksumMismatch()) {
+        checksumFiles.push_back(path);
+        if (!said.empty()) said.pop_back();
+    }
+    for (const platform::MessageBoxCall& m : said)
+        platform::MessageBox(m.text + "\n" + path, m.caption, m.type);
 }
 
 void CWaveView::RunBatch(const std::vector<std::string>& paths, int nPerPage) {
@@ -153,6 +235,18 @@ void CWaveView::RunBatch(const std::vector<std::string>& paths, int nPerPage) {
     m_bBatchPrinted.assign(static_cast<size_t>(pages), 0);
     TraceSlot& slot = theApp.m_TraceSlot[kScratchSlot];
     CarriedTexts carried;
+    const int traceShownBefore = m_bTraceShown;
+    ReportCopy before;
+    TakeCopy(before, m_report.m_dcReport.get(), m_report.m_sizeReport, m_listEvent);
+    std::vector<std::string> checksumFiles;
+    auto sayChecksums = [&checksumFiles] {
+        if (checksumFiles.empty()) return;
+        std::string list;
+        for (const std::string& file : checksumFiles) list += "\n" + file;
+        LangMessageBox(kChecksumListText, list);
+    };
+    // Printed into a PDF file, the batch's pages make one document.
+    platform::CPrintBatch document;
 
     for (int k = 0; k < pages; ++k) {
         slot.bHasEvents = 0;
@@ -162,10 +256,8 @@ void CWaveView::RunBatch(const std::vector<std::string>& paths, int nPerPage) {
         if (nPerPage > 1)
             for (int j = 0; j < nPerPage; ++j)
                 theApp.m_batchEventRows[static_cast<size_t>(j)].clear();
-        for (int j = 0; j < count; ++j) {
-            ClearBeforeBatchLoad(nPerPage, j);
-            LoadSorForReport(paths[static_cast<size_t>(first + j)], 1, nPerPage, j);
-        }
+        for (int j = 0; j < count; ++j)
+            LoadBatchFile(paths[static_cast<size_t>(first + j)], nPerPage, j, checksumFiles);
         if (nPerPage == 1) {
             theApp.m_bTwoPerPage = theApp.m_bFourPerPage = 0;
         } else if (nPerPage == 2) {
@@ -184,6 +276,12 @@ void CWaveView::RunBatch(const std::vector<std::string>& paths, int nPerPage) {
                     theApp.m_bSecondEmpty = theApp.m_bLastPagePartial = theApp.m_nLastPageCount = 0;
                 slot.nPointCount = 0;
                 theApp.m_byCurSlot = theApp.m_bySavedSlot;
+                // The current trace is not read again; the report shows
+                // what it showed before, not the files read for the page.
+                m_bTraceShown = traceShownBefore;
+                m_report.m_listEvent.clear();
+                PutBack(before, m_report.m_dcReport.get(), m_listEvent);
+                sayChecksums();
                 return;
             }
             m_bBatchFirstFile = 1;
@@ -199,6 +297,8 @@ void CWaveView::RunBatch(const std::vector<std::string>& paths, int nPerPage) {
     }
 
     m_bBatchPrint = 0;
+    const platform::PrintOutcome written = document.End();
+    if (written.result == platform::PrintResult::Failed) ReportWriteFailure(written.strTarget);
     theApp.m_bTwoPerPage = theApp.m_bFourPerPage = 0;
     std::fill(std::begin(g_TraceSamples[kScratchSlot]), std::end(g_TraceSamples[kScratchSlot]),
               0.0);
@@ -207,15 +307,14 @@ void CWaveView::RunBatch(const std::vector<std::string>& paths, int nPerPage) {
 
     theApp.m_byCurSlot = theApp.m_bySavedSlot;
     const std::string& path = m_strSlotPath[static_cast<size_t>(theApp.CurrentSlotIndex())];
-    if (!path.empty()) LoadSorIntoView(path);
-}
-
-std::string CWaveView::BatchJobFileName(const std::string& strFirst, int nJob) {
-    if (nJob <= 1) return strFirst;
-    const size_t slash = strFirst.find_last_of('/');
-    const size_t dot = strFirst.find_last_of('.');
-    const std::string suffix = "-" + std::to_string(nJob);
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return strFirst + suffix;
-    return strFirst.substr(0, dot) + suffix + strFirst.substr(dot);
+    if (!path.empty()) {
+        LoadSorIntoView(path);
+    } else {
+        // Nothing to read again (no trace, or one not from a file): the
+        // report shows what it showed before, not the batch's last file.
+        m_bTraceShown = traceShownBefore;
+        m_report.m_listEvent.clear();
+        PutBack(before, m_report.m_dcReport.get(), m_listEvent);
+    }
+    sayChecksums();
 }

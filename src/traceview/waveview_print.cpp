@@ -128,6 +128,18 @@ int RowsThatFit(CDC* pDC, double dRow0, int nLimit, const TableFonts& fonts, boo
     return n;
 }
 
+// The row of the page number, in inches from the printable area's top.
+constexpr double kPageNumberRow = 11.0;
+
+// The lowest device row a table reaching down the page may use: above the
+// page number's line (so that no row is read as or overprints the number),
+// and on the paper.
+int TableBottom(CDC* pDC) {
+    const int vert = pDC->GetDeviceCaps(platform::VERTRES);
+    const int lpy = pDC->GetDeviceCaps(platform::LOGPIXELSY);
+    return std::min(vert, TruncPixels(kPageNumberRow, lpy));
+}
+
 // Where a picture's table stands on the first page of a mode, and on the
 // pages after it, with the lowest device row its rows may reach there.
 struct TablePlace {
@@ -136,7 +148,7 @@ struct TablePlace {
 };
 
 TablePlace FirstPagePlace(CDC* pDC, int nMode, int nPicture, double f) {
-    const int vert = pDC->GetDeviceCaps(platform::VERTRES);
+    const int vert = TableBottom(pDC);
     const int lpy = pDC->GetDeviceCaps(platform::LOGPIXELSY);
     const bool full = nMode == 2;
     if (OnePerPage()) return {(full ? 7.5 : 3.4) * f, vert};
@@ -147,7 +159,7 @@ TablePlace FirstPagePlace(CDC* pDC, int nMode, int nPicture, double f) {
 }
 
 TablePlace LaterPagePlace(CDC* pDC, int nPicture, double f) {
-    const int vert = pDC->GetDeviceCaps(platform::VERTRES);
+    const int vert = TableBottom(pDC);
     const int lpy = pDC->GetDeviceCaps(platform::LOGPIXELSY);
     if (FourPerPage() && nPicture < 2) return {0.5 * f, TruncPixels(5.0 * f, lpy)};
     if (FourPerPage()) return {5.0 * f, vert};
@@ -159,12 +171,15 @@ TablePlace LaterPagePlace(CDC* pDC, int nPicture, double f) {
 // --- Commands --------------------------------------------------------------------
 
 void CWaveView::OnFilePrint() {
+    // Without a trace there is no report: nothing is asked or printed.
+    if (NoTraceMessage()) return;
     if (m_bPreviewed == 0 && m_dlgReportHead.DoModal() != platform::IDOK) return;
     RunPrintCommand();
     m_bPreviewed = 0;
 }
 
 void CWaveView::OnFilePrintPreview() {
+    if (NoTraceMessage()) return;
     if (m_dlgReportHead.DoModal() != platform::IDOK) return;
     // Set before the preview opens: its Print button prints (and clears the
     // flag) while the preview command is still running.
@@ -202,11 +217,7 @@ bool CWaveView::OnPreparePrinting(CPrintInfo* pInfo) {
             m_bBatchPrinted[static_cast<size_t>(prev)] == 0)
             return false;
         pInfo->m_bDirect = true;
-        if (!DoPreparePrinting(pInfo)) return false;
-        // A PDF file as the printer: every job its own file.
-        std::string& file = pInfo->m_devMode.strOutputFile;
-        if (!file.empty()) file = BatchJobFileName(file, m_nBatchIndex + 1);
-        return true;
+        return DoPreparePrinting(pInfo);
     }
     return false;
 }
@@ -434,5 +445,5 @@ void CWaveView::PrintEventTable(const std::vector<std::string>& headings,
 
     const bool numbered =
         one || (TwoPerPage() && nPicture == 1) || (FourPerPage() && nPicture == 3);
-    if (numbered) pPage->PrintInchesEx(11.0, 0, 0x80, Points(8 * f), "%d", nPage);
+    if (numbered) pPage->PrintInchesEx(kPageNumberRow, 0, 0x80, Points(8 * f), "%d", nPage);
 }

@@ -1,14 +1,18 @@
 // Batch printing as a user runs it: SOR files imported in the batch dialog,
-// printed with one, two or four traces per page into 600-dpi PDF files (one
-// file per job), and the pages read back by their texts and pixels.
+// printed with one, two or four traces per page into a 600-dpi PDF file (one
+// file holding every page of the batch), and the pages read back by their
+// texts and pixels.
 #include "report/batchprint.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -82,8 +86,14 @@ protected:
         view = theApp.m_pWaveView;
         ASSERT_NE(view, nullptr);
         platform::SetTimeScaleForTests(0.0);
-        // The trace shown before the batch.
-        ASSERT_TRUE(WriteTestSor(folder.Path("open.sor"), {}));
+        if (!openFirst) {
+            messages.Clear();
+            return;
+        }
+        // The trace shown before the batch, with events of its own.
+        TestTrace open;
+        open.eventPoints = {500, 1200};
+        ASSERT_TRUE(WriteTestSor(folder.Path("open.sor"), open));
         chooser.Answer(folder.Path("open.sor"));
         ASSERT_TRUE(theApp.m_pMainWnd->ChooseMenuItem(ID_OPEN_SOR));
         ASSERT_EQ(theApp.m_byCurSlot, 1);
@@ -150,23 +160,33 @@ protected:
     }
 
     // A batch of the files with button into "name.pdf" in print range
-    // `range`; the jobs' files in order.
-    std::vector<std::string> PrintBatch(const std::vector<std::string>& paths, int button,
-                                        int range, const std::string& name) {
+    // `range`; the file.
+    std::string PrintBatch(const std::vector<std::string>& paths, int button, int range,
+                           const std::string& name) {
         RunDialog([&](CDialog& d) {
             Import(d, paths);
             ConfirmHeader(range);
             printer.AnswerPdf(folder.Path(name + ".pdf"));
             d.Click(button);
         });
-        std::vector<std::string> jobs;
-        for (int k = 1;; ++k) {
-            const std::string pdf =
-                folder.Path(name + (k == 1 ? "" : "-" + std::to_string(k)) + ".pdf");
-            if (!std::filesystem::exists(pdf)) break;
-            jobs.push_back(pdf);
-        }
-        return jobs;
+        return folder.Path(name + ".pdf");
+    }
+
+    // The PDF files in the program folder, by name.
+    std::set<std::string> PdfFiles() const {
+        std::set<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(folder.Path("")))
+            if (e.path().extension() == ".pdf") names.insert(e.path().filename().string());
+        return names;
+    }
+
+    // The number and distance cells of every row of the report's event list.
+    std::vector<std::string> ReportRows() const {
+        std::vector<std::string> rows;
+        for (int r = 0; r < view->m_listEvent.GetItemCount(); ++r)
+            rows.push_back(view->m_listEvent.GetItemText(r, 0) + " " +
+                           view->m_listEvent.GetItemText(r, 2));
+        return rows;
     }
 
     int HeaderDialogs() const {
@@ -175,6 +195,7 @@ protected:
         return n;
     }
 
+    bool openFirst = true;  // a trace is open before the batch
     TempProgramFolder folder;
     MessageLog messages;
     FileChooser chooser;
@@ -186,13 +207,14 @@ protected:
 
 TEST_F(BatchPrint, OnePerPageAsksOnceCarriesTheHeaderAndShowsTheTraceOfBefore) {
     const std::vector<std::string> files = MakeFiles(3);
-    const std::vector<std::string> jobs = PrintBatch(files, Dlg::IDC_PRINT_ONE, 0, "one");
-    ASSERT_EQ(jobs.size(), 3u);
+    const std::string pdf = PrintBatch(files, Dlg::IDC_PRINT_ONE, 0, "one");
+    // One file holding the pages in order, nothing beside it.
+    ASSERT_EQ(PageCount(pdf), 3);
+    EXPECT_EQ(PdfFiles(), std::set<std::string>{"one.pdf"});
     EXPECT_EQ(HeaderDialogs(), 1);
     EXPECT_EQ(printer.Calls().size(), 1u);
-    for (size_t k = 0; k < jobs.size(); ++k) {
-        EXPECT_EQ(PageCount(jobs[k]), 1);
-        const std::vector<Word> words = Words(jobs[k], 1);
+    for (int k = 0; k < 3; ++k) {
+        const std::vector<Word> words = Words(pdf, k + 1);
         for (const char* text : {"ID:C7", "Operator:Alice", "Location:Ox", "Location:Tx",
                                  "Person:Ip", "Comment:Note1", "Direction:E->O"})
             EXPECT_NE(Find(words, text), nullptr) << k << " " << text;
@@ -229,7 +251,10 @@ TEST_F(BatchPrint, CancelledPrinterOrHeaderPrintsNothingAndKeepsTheStartSlot) {
     EXPECT_EQ(printer.Calls().size(), 1u);
 
     // The header cancelled: the start slot is current at once and stays so
-    // however the dialog is left.
+    // however the dialog is left; the report's picture and rows are the
+    // open trace's, not those of the files read for the page.
+    const std::vector<std::string> rows = ReportRows();
+    ASSERT_FALSE(rows.empty());
     using End = std::function<void(CDialog&)>;
     const std::vector<std::pair<const char*, End>> ends = {
         {"exit", [](CDialog& d) { d.Click(Dlg::IDC_EXIT); }},
@@ -250,6 +275,7 @@ TEST_F(BatchPrint, CancelledPrinterOrHeaderPrintsNothingAndKeepsTheStartSlot) {
             d.Click(Dlg::IDC_PRINT_TWO);
             EXPECT_EQ(theApp.m_byCurSlot, 1) << name;
             EXPECT_EQ(theApp.m_bTwoPerPage, 0) << name;
+            EXPECT_EQ(ReportRows(), rows) << name;
             endWith(d);
             EXPECT_TRUE(d.IsEnded()) << name;
         });
@@ -258,7 +284,7 @@ TEST_F(BatchPrint, CancelledPrinterOrHeaderPrintsNothingAndKeepsTheStartSlot) {
     EXPECT_EQ(printer.Calls().size(), 1u);
 }
 
-TEST_F(BatchPrint, AFileGoneSinceTheImportPrintsABlankPageOfItsOwn) {
+TEST_F(BatchPrint, AFileGoneSinceTheImportPrintsABlankPageUnderItsOwnName) {
     const std::vector<std::string> files = MakeFiles(3);
     RunDialog([&](CDialog& d) {
         Import(d, files);
@@ -267,25 +293,25 @@ TEST_F(BatchPrint, AFileGoneSinceTheImportPrintsABlankPageOfItsOwn) {
         printer.AnswerPdf(folder.Path("gone.pdf"));
         d.Click(Dlg::IDC_PRINT_ONE);
     });
-    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"The file cannot be opened."});
-    const std::string second = folder.Path("gone-2.pdf");
-    ASSERT_EQ(PageCount(second), 1);
-    ASSERT_EQ(PageCount(folder.Path("gone-3.pdf")), 1);
-    const std::vector<Word> words = Words(second, 1);
+    // The refusal names the file.
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{"The file cannot be opened.\n" + files[1]});
+    const std::string pdf = folder.Path("gone.pdf");
+    ASSERT_EQ(PageCount(pdf), 3);
+    const std::vector<Word> words = Words(pdf, 2);
     EXPECT_NE(Find(words, "Operator:Alice"), nullptr);
     EXPECT_NE(Find(words, "Date:"), nullptr);
     EXPECT_NE(Find(words, "Wavelength:"), nullptr);
-    EXPECT_NE(Find(words, "Filename:"), nullptr);
+    EXPECT_NE(Find(words, "Filename:f2.sor"), nullptr);
     EXPECT_NE(Find(words, "<<Event>>"), nullptr);
     EXPECT_EQ(EventRows(words), 0);
-    EXPECT_NE(Find(Words(folder.Path("gone-3.pdf"), 1), "Filename:f3.sor"), nullptr);
+    EXPECT_NE(Find(Words(pdf, 3), "Filename:f3.sor"), nullptr);
     // The picture is blank; the files' own pictures are not.
     const int dpi = 40;
-    EXPECT_EQ(DarkPixels(PageImage(second, 1, dpi), dpi, 3.4, 0.1, 7.4, 7.6), 0);
-    EXPECT_GT(DarkPixels(PageImage(folder.Path("gone-3.pdf"), 1, dpi), dpi, 3.4, 0.1, 7.4, 7.6),
-              1000);
+    EXPECT_EQ(DarkPixels(PageImage(pdf, 2, dpi), dpi, 3.4, 0.1, 7.4, 7.6), 0);
+    EXPECT_GT(DarkPixels(PageImage(pdf, 3, dpi), dpi, 3.4, 0.1, 7.4, 7.6), 1000);
 
-    // Two per page: only that file's own texts, picture and table are empty.
+    // Two per page: only that file's own values, picture and table are empty.
     const std::vector<std::string> four = MakeFiles(4);
     messages.Clear();
     RunDialog([&](CDialog& d) {
@@ -296,14 +322,16 @@ TEST_F(BatchPrint, AFileGoneSinceTheImportPrintsABlankPageOfItsOwn) {
         printer.AnswerPdf(folder.Path("pair.pdf"));
         d.Click(Dlg::IDC_PRINT_TWO);
     });
-    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"The file cannot be opened."});
-    ASSERT_EQ(PageCount(folder.Path("pair-2.pdf")), 1);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"The file cannot be opened.\n" + four[1]});
+    ASSERT_EQ(PageCount(folder.Path("pair.pdf")), 2);
     const std::vector<Word> pair = Words(folder.Path("pair.pdf"), 1);
     EXPECT_EQ(Count(pair, "Operator:Alice"), 2);
-    EXPECT_NE(Find(pair, "Filename:f1.sor"), nullptr);
-    const Word* empty = Find(pair, "Filename:");
-    ASSERT_NE(empty, nullptr);
-    EXPECT_GT(empty->x0, 4.0);
+    const Word* own = Find(pair, "Filename:f1.sor");
+    ASSERT_NE(own, nullptr);
+    EXPECT_LT(own->x0, 4.0);
+    const Word* gone = Find(pair, "Filename:f2.sor");
+    ASSERT_NE(gone, nullptr);
+    EXPECT_GT(gone->x0, 4.0);
     EXPECT_EQ(EventRows(pair), 3);
     for (const Word& w : pair) {
         if (w.text == "1" && w.y0 < 10.5) {
@@ -311,6 +339,56 @@ TEST_F(BatchPrint, AFileGoneSinceTheImportPrintsABlankPageOfItsOwn) {
         }
     }
     EXPECT_EQ(DarkPixels(PageImage(folder.Path("pair.pdf"), 1, dpi), dpi, 3.0, 4.05, 7.0, 7.7), 0);
+}
+
+TEST_F(BatchPrint, RefusalsNameTheirFilesAndChecksumNotesComeOnceAtTheEnd) {
+    const std::vector<std::string> files = MakeFiles(4);
+    // Files 2 and 4 carry a stored checksum that does not match.
+    for (int i : {1, 3}) {
+        std::fstream f(files[static_cast<size_t>(i)],
+                       std::ios::in | std::ios::out | std::ios::binary);
+        f.seekg(-1, std::ios::end);
+        const char last = static_cast<char>(f.get());
+        f.seekp(-1, std::ios::end);
+        f.put(static_cast<char>(last ^ 0x5A));
+    }
+    RunDialog([&](CDialog& d) {
+        Import(d, files);
+        std::filesystem::remove(files[2]);
+        ConfirmHeader(2);
+        printer.AnswerPdf(folder.Path("notes.pdf"));
+        d.Click(Dlg::IDC_PRINT_ONE);
+    });
+    // One refusal naming its file when it is read, then one note listing
+    // the files shown despite their checksum.
+    EXPECT_EQ(messages.Texts(),
+              (std::vector<std::string>{
+                  "The file cannot be opened.\n" + files[2],
+                  "The checksum of these files does not match. Their traces are shown as read:\n" +
+                      files[1] + "\n" + files[3]}));
+    const std::string pdf = folder.Path("notes.pdf");
+    ASSERT_EQ(PageCount(pdf), 4);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_NE(Find(Words(pdf, k + 1), "Filename:f" + std::to_string(k + 1) + ".sor"), nullptr)
+            << k;
+    // The files with another checksum print their traces.
+    const int dpi = 40;
+    for (int page : {2, 4})
+        EXPECT_GT(DarkPixels(PageImage(pdf, page, dpi), dpi, 3.4, 0.1, 7.4, 7.6), 1000) << page;
+
+    // In Chinese the note is Chinese; a header cancelled still says it.
+    messages.Clear();
+    theApp.m_nLanguage = 1;
+    RunDialog([&](CDialog& d) {
+        d.Click(Dlg::IDC_CLEAR);
+        Import(d, {files[1], files[3]});
+        driver.ThenAnswer(platform::IDCANCEL);
+        d.Click(Dlg::IDC_PRINT_TWO);
+    });
+    theApp.m_nLanguage = 0;
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Last(), std::string("以下文件的校验和不符，曲线按读取内容显示：\n") +
+                                   files[1] + "\n" + files[3]);
 }
 
 TEST_F(BatchPrint, PagesSplitAsTheLayoutSays) {
@@ -330,11 +408,10 @@ TEST_F(BatchPrint, PagesSplitAsTheLayoutSays) {
     for (const Case& c : cases) {
         const std::string name = "split" + std::to_string(++run);
         const std::vector<std::string> files(all.begin(), all.begin() + c.files);
-        const std::vector<std::string> jobs = PrintBatch(files, c.button, 1, name);
-        ASSERT_EQ(jobs.size(), c.pages.size()) << name;
-        for (size_t k = 0; k < jobs.size(); ++k) {
-            ASSERT_EQ(PageCount(jobs[k]), 1) << name;
-            const std::vector<Word> words = Words(jobs[k], 1);
+        const std::string pdf = PrintBatch(files, c.button, 1, name);
+        ASSERT_EQ(PageCount(pdf), static_cast<int>(c.pages.size())) << name;
+        for (size_t k = 0; k < c.pages.size(); ++k) {
+            const std::vector<Word> words = Words(pdf, static_cast<int>(k) + 1);
             const std::vector<int>& on = c.pages[k];
             EXPECT_EQ(Count(words, "Info."), static_cast<int>(on.size())) << name << " " << k;
             for (int f : on)
@@ -349,21 +426,104 @@ TEST_F(BatchPrint, PagesSplitAsTheLayoutSays) {
     }
 }
 
-TEST_F(BatchPrint, ASecondJobThatCannotBeWrittenIsReportedAndStopsTheBatch) {
+TEST_F(BatchPrint, ABatchReplacesOnlyTheFileChosenAndLeavesNothingOfAnEarlierOne) {
+    const std::vector<std::string> files = MakeFiles(5);
+    const std::string pdf = PrintBatch(files, Dlg::IDC_PRINT_ONE, 0, "b");
+    ASSERT_EQ(PageCount(pdf), 5);
+    // A shorter batch into the same file: its own pages only, nothing else
+    // written.
+    const std::vector<std::string> two(files.begin() + 3, files.end());
+    ASSERT_EQ(PrintBatch(two, Dlg::IDC_PRINT_ONE, 0, "b"), pdf);
+    ASSERT_EQ(PageCount(pdf), 2);
+    EXPECT_NE(Find(Words(pdf, 1), "Filename:f4.sor"), nullptr);
+    EXPECT_NE(Find(Words(pdf, 2), "Filename:f5.sor"), nullptr);
+    EXPECT_EQ(PdfFiles(), std::set<std::string>{"b.pdf"});
+    EXPECT_TRUE(messages.Texts().empty());
+}
+
+TEST_F(BatchPrint, APdfFileThatCannotBeWrittenIsReportedOnceAndNothingMorePrints) {
     const std::vector<std::string> files = MakeFiles(3);
-    ASSERT_EQ(PrintBatch(files, Dlg::IDC_PRINT_ONE, 0, "ok").size(), 3u);
-    std::filesystem::create_directory(folder.Path("bad-2.pdf"));
+    std::filesystem::create_directory(folder.Path("bad.pdf"));
     RunDialog([&](CDialog& d) {
         Import(d, files);
         ConfirmHeader(0);
         printer.AnswerPdf(folder.Path("bad.pdf"));
         d.Click(Dlg::IDC_PRINT_ONE);
     });
-    EXPECT_EQ(PageCount(folder.Path("bad.pdf")), 1);
-    EXPECT_FALSE(std::filesystem::exists(folder.Path("bad-3.pdf")));
     ASSERT_EQ(messages.Texts().size(), 1u);
-    EXPECT_NE(messages.Last().find(folder.Path("bad-2.pdf")), std::string::npos);
-    EXPECT_EQ(view->m_bBatchPrinted, (std::vector<int>{1, 0, 0}));
+    EXPECT_NE(messages.Last().find(folder.Path("bad.pdf")), std::string::npos);
+    EXPECT_EQ(view->m_bBatchPrinted, (std::vector<int>{0, 0, 0}));
+    EXPECT_TRUE(PdfFiles().empty() || PdfFiles() == std::set<std::string>{"bad.pdf"});
+}
+
+TEST_F(BatchPrint, EachRowOfTwoAndFourPerPageTablesShowsItsOwnFilesValues) {
+    // A: four events of 1.238 dB; B: three events and no loss at all, so no
+    // fibre-end loss either.
+    TestTrace a;
+    a.eventPoints = {300, 700, 1100, 1500};
+    a.spliceLoss = 1.238f;
+    TestTrace b;
+    b.eventPoints = {400, 1000, 1600};
+    b.spliceLoss = 0.0f;
+    const std::string fa = folder.Path("a.sor"), fb = folder.Path("b.sor");
+    const std::string fa2 = folder.Path("a2.sor"), fb2 = folder.Path("b2.sor");
+    ASSERT_TRUE(WriteTestSor(fa, a));
+    ASSERT_TRUE(WriteTestSor(fb, b));
+    ASSERT_TRUE(WriteTestSor(fa2, a));
+    ASSERT_TRUE(WriteTestSor(fb2, b));
+    struct Case {
+        int button;
+        std::vector<std::string> files;
+    };
+    for (const Case& c :
+         {Case{Dlg::IDC_PRINT_TWO, {fa, fb}}, Case{Dlg::IDC_PRINT_FOUR, {fa, fb, fa2, fb2}}}) {
+        const std::string name = "own" + std::to_string(c.files.size());
+        const std::vector<Word> words = Words(PrintBatch(c.files, c.button, 1, name), 1);
+        // B's tables (on the right) show nothing of A.
+        for (const Word& w : words)
+            if (w.x0 > 4.2) EXPECT_EQ(w.text.find("1.238"), std::string::npos) << name << w.text;
+        EXPECT_EQ(EventRows(words), 6 * static_cast<int>(c.files.size() / 2)) << name;
+        // The loss column of the rows printed: B's own zeros and a blank
+        // fibre-end loss, which B does not give; A's own losses (its fibre
+        // end's as far as the file gives it).
+        for (size_t i = 0; i < c.files.size(); ++i) {
+            const std::vector<std::string>& rows = theApp.m_batchEventRows[i];
+            std::vector<std::string> losses;
+            for (size_t at = 4; at < rows.size(); at += 8) losses.push_back(rows[at]);
+            if (i % 2) {
+                EXPECT_EQ(losses, (std::vector<std::string>{"0.000", "0.000", ""})) << name << i;
+                continue;
+            }
+            ASSERT_EQ(losses.size(), 4u) << name << i;
+            EXPECT_EQ(std::vector<std::string>(losses.begin(), losses.begin() + 3),
+                      std::vector<std::string>(3, "1.238"))
+                << name << i;
+            EXPECT_TRUE(losses[3].empty() || losses[3] == "1.238") << name << i << losses[3];
+        }
+    }
+}
+
+class BatchPrintWithoutTrace : public BatchPrint {
+protected:
+    BatchPrintWithoutTrace() { openFirst = false; }
+};
+
+TEST_F(BatchPrintWithoutTrace, AfterwardsTheReportIsEmptyAgainAndPrintSaysNoTrace) {
+    ASSERT_EQ(theApp.CurrentSlot().nPointCount, 0);
+    ASSERT_NE(view->m_dcReport, nullptr);
+    const QImage before = platform::BitmapToImage(platform::SelectedBitmap(*view->m_dcReport));
+    const std::string pdf = PrintBatch(MakeFiles(2), Dlg::IDC_PRINT_ONE, 2, "lone");
+    ASSERT_EQ(PageCount(pdf), 2);
+    // The report picture and event list as before the batch.
+    EXPECT_EQ(view->m_listEvent.GetItemCount(), 0);
+    EXPECT_EQ(platform::BitmapToImage(platform::SelectedBitmap(*view->m_dcReport)), before);
+    // Print and Print Preview ask nothing and print nothing.
+    messages.Clear();
+    const size_t dialogs = driver.SeenIds().size();
+    for (int command : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW}) view->OnCmdMsg(command);
+    EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"No trace", "No trace"}));
+    EXPECT_EQ(driver.SeenIds().size(), dialogs);
+    EXPECT_EQ(printer.Calls().size(), 1u);
 }
 
 TEST_F(BatchPrint, HeaderBlocksStandInTheirBoxesAtTheirSizes) {

@@ -339,6 +339,46 @@ TEST_F(ReportPrint, EventRowsPrintOnceOverThePagesAndNeverBelowThePaper) {
     }
 }
 
+TEST_F(ReportPrint, OnA150EventFileNoEventRowMeetsThePageNumber) {
+    TestTrace t = EventTestTrace();
+    t.points = 16000;
+    for (int e = 0; e < 150; ++e) t.eventPoints.push_back(100 + 100 * e);
+    OpenTrace(t);
+    ASSERT_GE(view->m_listEvent.GetItemCount(), 140);
+    for (int mode : {1, 2}) {
+        const std::string pdf = PrintPdf(mode, "full" + std::to_string(mode) + ".pdf");
+        const int pages = PageCount(pdf);
+        ASSERT_GE(pages, 2) << mode;
+        for (int p = 1; p <= pages; ++p) {
+            const std::vector<Word> words = Words(pdf, p);
+            const Word* number = nullptr;
+            for (const Word& w : words)
+                if (w.text == std::to_string(p) && std::abs(w.y0 - 11.0) < 0.08) number = &w;
+            ASSERT_NE(number, nullptr) << mode << " " << p;
+            // Rows span the table's width: each ends above the number's line.
+            for (const Word& w : words)
+                if (&w != number) EXPECT_LE(w.y1, number->y0) << mode << " " << p << " " << w.text;
+        }
+    }
+}
+
+TEST_F(ReportPrint, WithoutATracePrintAndPreviewSayNoTraceInTheLanguage) {
+    const std::vector<std::pair<int, std::string>> cases = {
+        {0, "No trace"}, {1, "当前无迹线"}, {2, "Никаких следов текущее"}};
+    for (const auto& [lang, text] : cases) {
+        theApp.m_nLanguage = lang;
+        messages.Clear();
+        view->OnCmdMsg(ID_FILE_PRINT);
+        view->OnCmdMsg(ID_FILE_PRINT_PREVIEW);
+        EXPECT_EQ(messages.Texts(), (std::vector<std::string>{text, text})) << lang;
+    }
+    theApp.m_nLanguage = 0;
+    // Neither the header nor the printer dialog nor a preview opened.
+    EXPECT_TRUE(driver.SeenIds().empty());
+    EXPECT_TRUE(printer.Calls().empty());
+    EXPECT_EQ(preview.Opened(), 0);
+}
+
 TEST_F(ReportPrint, AFullFirstPageGivesOneMoreEventRowASecondPage) {
     OpenTrace();
     SetEventRows(0);
@@ -378,12 +418,16 @@ TEST_F(ReportPrint, TwoAndFourPerPageTablesPrintEveryRowOnceWithinTheirLimits) {
             std::map<int, std::vector<int>> seen;
             const double vert = (297 / 25.4) - 0.5;
             for (int p = 1; p <= pages; ++p) {
-                for (const Word& w : Words(pdf, p)) {
+                const std::vector<Word> words = Words(pdf, p);
+                const Word* number = Find(words, std::to_string(p));
+                for (const Word& w : words) {
                     // Rows only ("P<picture>e<row>"), not the header blocks' words.
                     if (!std::regex_match(w.text, std::regex(R"(P\de\d+.*)"))) continue;
                     const int i = w.text[1] - '0';
                     seen[i].push_back(std::stoi(w.text.substr(3)));
                     EXPECT_LE(w.y1, vert + 0.01) << w.text;
+                    // Every row ends above the page number's line.
+                    if (number) EXPECT_LE(w.y1, number->y0) << w.text;
                     if (layout == 4 && i < 2) EXPECT_LE(w.y1, p == 1 ? 6.01 : 5.01) << w.text;
                 }
             }
