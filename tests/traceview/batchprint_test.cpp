@@ -484,8 +484,7 @@ TEST_F(BatchPrint, EachRowOfTwoAndFourPerPageTablesShowsItsOwnFilesValues) {
             if (w.x0 > 4.2) EXPECT_EQ(w.text.find("1.238"), std::string::npos) << name << w.text;
         EXPECT_EQ(EventRows(words), 6 * static_cast<int>(c.files.size() / 2)) << name;
         // The loss column of the rows printed: B's own zeros and a blank
-        // fibre-end loss, which B does not give; A's own losses (its fibre
-        // end's as far as the file gives it).
+        // fibre-end loss, which B does not give; A's own losses.
         for (size_t i = 0; i < c.files.size(); ++i) {
             const std::vector<std::string>& rows = theApp.m_batchEventRows[i];
             std::vector<std::string> losses;
@@ -498,7 +497,9 @@ TEST_F(BatchPrint, EachRowOfTwoAndFourPerPageTablesShowsItsOwnFilesValues) {
             EXPECT_EQ(std::vector<std::string>(losses.begin(), losses.begin() + 3),
                       std::vector<std::string>(3, "1.238"))
                 << name << i;
-            EXPECT_TRUE(losses[3].empty() || losses[3] == "1.238") << name << i << losses[3];
+            // The family's files give no loss at their fibre end: blank, never
+            // a value the slot held from another file.
+            EXPECT_EQ(losses[3], "") << name << i;
         }
     }
 }
