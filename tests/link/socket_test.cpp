@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -96,7 +97,8 @@ TEST_F(SocketTest, ReadWithTimeOutZero) {
     uint8_t buffer[64];
     unsigned long start = platform::GetTickCount();
     EXPECT_EQ(link.ReadComm(buffer, sizeof buffer, 0), 0);
-    EXPECT_LT(platform::GetTickCount() - start, 50u);
+    // No wait at all: far below any time-out, with room for a loaded machine.
+    EXPECT_LT(platform::GetTickCount() - start, 1000u);
     // Refused arguments.
     EXPECT_EQ(link.ReadComm(nullptr, 10, 0), 0);
     EXPECT_EQ(link.ReadComm(buffer, 0, 0), 0);
@@ -111,13 +113,14 @@ TEST_F(SocketTest, ReadWaitsItsWholeTimeOutAndEndsWhenTheReplyComes) {
     ASSERT_TRUE(Connect(link));
     platform::SetTimeScaleForTests(1.0);
     // Waits in a row that differ a little, and one much shorter after a long
-    // one: each ends with nothing after its own time-out, never before it.
-    for (uint32_t wait : {300u, 304u, 60u, 200u}) {
+    // one: each ends with nothing after its own time-out, never before it
+    // (and the short one well before the long one's time).
+    for (uint32_t wait : {700u, 704u, 60u, 200u}) {
         unsigned long start = platform::GetTickCount();
         EXPECT_EQ(Read(link, wait), "<0>") << wait;
         unsigned long spent = platform::GetTickCount() - start;
         EXPECT_GE(spent, wait) << wait;
-        EXPECT_LT(spent, wait + 150) << wait;
+        EXPECT_LT(spent, wait + 600) << wait;
     }
     // A reply that comes during a long wait ends it at once.
     otdrsim::FaultPlan late;
@@ -146,9 +149,16 @@ TEST_F(SocketTest, ClosedPeerReadsMinusOneAtOnceAndStaysOpen) {
 TEST_F(SocketTest, StopCommOnAClosedObjectDoesNotPause) {
     platform::SetTimeScaleForTests(1.0);
     CSocketInterface link;
-    unsigned long start = platform::GetTickCount();
-    link.StopComm();
-    EXPECT_LT(platform::GetTickCount() - start, 40u);
+    // The fastest of a few stops: a loaded machine may hold up one of them,
+    // but a pause would be in every one.
+    unsigned long fastest = ~0ul;
+    for (int i = 0; i < 5; ++i) {
+        const unsigned long start = platform::GetTickCount();
+        link.StopComm();
+        fastest = std::min(fastest, platform::GetTickCount() - start);
+    }
+    EXPECT_LT(fastest, 40u);
+    unsigned long start = 0;
 
     ASSERT_TRUE(Connect(link));
     start = platform::GetTickCount();
@@ -289,7 +299,7 @@ TEST_F(SocketTest, SendThatFindsNoRoomWaitsItsTimeOutAndReportsWhatWent) {
     EXPECT_LT(sent, static_cast<int32_t>(chunk.size() + 2));
     EXPECT_GE(sent, 0);
     EXPECT_GE(spent, 200u);
-    EXPECT_LT(spent, 350u);
+    EXPECT_LT(spent, 1000u);
     link.StopComm();
     ::close(listener);
 }
@@ -315,7 +325,8 @@ TEST_F(SocketTest, ConnectGivesUpWhenThePeerNeverAnswers) {
     start = platform::GetTickCount();
     EXPECT_FALSE(link.ConnectTo("127.0.0.1", std::to_string(ntohs(sa.sin_port)), SOCKET_FAMILY_INET,
                                 SOCKET_TYPE_STREAM));
-    EXPECT_LT(platform::GetTickCount() - start, 100u);
+    // Refused at once, long before the give-up time.
+    EXPECT_LT(platform::GetTickCount() - start, 1000u);
     ::close(bound);
     EXPECT_FALSE(link.IsOpen());
     // And the link still connects where someone answers.

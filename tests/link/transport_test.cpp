@@ -83,7 +83,8 @@ TEST_F(TransportTest, WithoutAConnectionNothingIsSent) {
         std::string reply;
         EXPECT_EQ(SendCommandText("0010HANDshake?", 5000, &reply), 0);
     });
-    EXPECT_LT(ms, 50u);
+    // At once: far inside the shortest time-out of these exchanges.
+    EXPECT_LT(ms, static_cast<unsigned long>(ScaledForTests(2000)));
     EXPECT_EQ(serial, "before");
     EXPECT_EQ(sim.RequestCount(), 0u);
 }

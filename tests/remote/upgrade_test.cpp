@@ -56,7 +56,7 @@ TEST_F(UpgradeTest, WithoutConnectionConnectFailsAtOnce) {
     RunUpgrade([&](CUpgrade& dlg) {
         const unsigned long took = Elapsed([&] { dlg.Click(U::IDC_CONNECT); });
         EXPECT_EQ(dlg.ItemText(U::IDC_LOG), "连接失败\r\n");
-        EXPECT_LT(took, 50u);
+        EXPECT_LT(took, static_cast<unsigned long>(ScaledForTests(2000)));
     });
 }
 

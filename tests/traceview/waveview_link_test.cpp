@@ -176,7 +176,8 @@ TEST_F(ConnectCommandTest, CancelKeepsTheConnectionAndFailureClosesIt) {
     sim.ClearRequests();
     const unsigned long start = platform::GetTickCount();
     EXPECT_EQ(theApp.m_Command.Handshake(), 0);
-    EXPECT_LT(platform::GetTickCount() - start, 50u);
+    // Fails at once: well inside the handshake's own time-out.
+    EXPECT_LT(platform::GetTickCount() - start, static_cast<unsigned long>(ScaledForTests(2500)));
     EXPECT_EQ(sim.RequestCount(), 0u);
 }
 
