@@ -81,6 +81,9 @@ public:
     // ----- Sampling (codes 1030 to 1170) -----
     int WriteSamplingParameter(SamplingParamRecord rec);
     int WriteSamplingParameterEx(SamplingParamRecord rec);
+    // Whether every field of rec fits the SK7710 write; otherwise shows the
+    // refusal naming the first field that does not and returns 0.
+    static int SamplingParameterExFits(const SamplingParamRecord& rec);
     int ReadSamplingParameter(SamplingParamRecord* rec);
     int ReadSamplingParameterEx(SamplingParamRecord* rec);
     int StartSamplingEx(std::string mode);

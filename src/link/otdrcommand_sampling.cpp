@@ -186,6 +186,11 @@ int COTDRCommand::WriteSamplingParameter(SamplingParamRecord rec) {
     return wire::HeadEcho(reply, echo) ? 1 : 0;
 }
 
+int COTDRCommand::SamplingParameterExFits(const SamplingParamRecord& rec) {
+    std::string argument;
+    return BuildParameterArgument(rec, SK7710_LAYOUT, &argument) ? 1 : 0;
+}
+
 int COTDRCommand::WriteSamplingParameterEx(SamplingParamRecord rec) {
     std::string argument;
     if (!BuildParameterArgument(rec, SK7710_LAYOUT, &argument)) return 0;

@@ -68,28 +68,6 @@ std::string HexField(long long value, int width) {
     return platform::Format("%0*llx", width, value);
 }
 
-// The record's texts against the widths and characters of the SK7710 write,
-// checked before the frame is built: one that does not fit is named once and
-// nothing is sent.
-bool WriteFieldsFit(const SamplingParamRecord& p) {
-    using wire::Alphabet;
-    return wire::FieldsFit({
-        {"MODE", p.strMode, 1, Alphabet::Code},
-        {"WAVELENGTH", p.strWavelength, 1, Alphabet::Code},
-        {"PULSEWIDTH", p.strPulseWidth, 2, Alphabet::Hex},
-        {"DISTANCERANGE", p.strDistanceRange, 2, Alphabet::Hex},
-        {"SMOOTHING", p.strSmoothing, 1, Alphabet::Code},
-        {"ACQTIME", p.strAcqTime, 4, Alphabet::Code},
-        {"REFRACTIVEINDEX", p.strRefractiveIndex, 5, Alphabet::Hex},
-        {"SMOOTHINGTIMES", p.strSmoothingTimes, 1, Alphabet::Hex},
-        {"SAMPLINGFIELDS", p.strSamplingFields, 4, Alphabet::Hex},
-        {"DATATYPESELECT", p.strDataTypeSelect, 1, Alphabet::Code},
-        {"ZEROEXCHMODE", p.strZeroExchMode, 1, Alphabet::Code},
-        {"NOISEOFFSET", p.strNoiseOffset, 4, Alphabet::Hex},
-        {"RESOLUTION", p.strResolution, 1, Alphabet::Code, true},
-    });
-}
-
 }  // namespace
 
 SystemPageLink* CPagetestSK7710::SystemPage() const {
@@ -238,7 +216,7 @@ void CPagetestSK7710::OnWriteToInstrument() {
     p.strZeroExchMode = "1";
     p.fScatterCoeff = static_cast<float>(numtext::Decimal(ItemText(IDC_SCATTER_EDIT)));
 
-    if (!WriteFieldsFit(p)) {
+    if (!COTDRCommand::SamplingParameterExFits(p)) {
         // The refusal was the failure's one message.
         m_bFailureShown = 1;
         return;
