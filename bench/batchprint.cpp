@@ -54,7 +54,7 @@ void BM_FourPerPageBatchOf20(benchmark::State& state) {
     CWaveView& view = *g_program->view;
     for (auto _ : state) {
         std::vector<std::string> files = g_program->files;
-        view.BatchPrintFourPerPage(files);
+        view.BatchPrint(files, 4);
     }
 }
 BENCHMARK(BM_FourPerPageBatchOf20)->Unit(benchmark::kMillisecond);

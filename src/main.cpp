@@ -5,7 +5,7 @@
 #include "app/commandline.h"
 #include "app/verdanex.h"
 #include "platform/winapp.h"
-#include "traceview/waveview.h"
+#include "traceview/wavewindow.h"
 
 int main(int argc, char** argv) {
     // The usage text needs no display.

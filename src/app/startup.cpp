@@ -13,9 +13,8 @@
 #include "events/eventview.h"
 #include "platform/paths.h"
 #include "platform/winapp.h"
-#include "traceview/wavedoc.h"
 #include "traceview/waveframe.h"
-#include "traceview/waveview.h"
+#include "traceview/wavewindow.h"
 
 namespace {
 
@@ -60,15 +59,12 @@ int CVerdanex10App::InitInstance() {
     m_hSharedMenu = platform::CMenu::Load(kMenu128);
 
     auto waveTemplate = std::make_unique<CControlsDocTemplate>(
-        m_hSharedMenu, IDR_WAVETYPE, kWaveDocStrings, ClassesOf<CWaveDoc, CWaveFrame, CWaveView>());
+        m_hSharedMenu, IDR_WAVETYPE, kWaveDocStrings, WaveWindowClasses());
     // The event table passes the trace window's menu commands on to the
     // trace view of the moment.
     platform::CMultiDocTemplate::Classes eventClasses =
         ClassesOf<CEventDoc, CEventFrame, CEventView>();
-    eventClasses.view = [] {
-        return std::make_unique<CEventView>(
-            []() -> platform::CCmdTarget* { return theApp.m_pWaveView; });
-    };
+    eventClasses.view = [] { return std::make_unique<CEventView>(WaveViewCommandTarget); };
     auto eventTemplate = std::make_unique<CControlsDocTemplate>(m_hSharedMenu, IDR_EVENTTYPE,
                                                                 kEventDocStrings, eventClasses);
     platform::CMultiDocTemplate* wave = waveTemplate.get();

@@ -17,6 +17,7 @@
 
 class CWaveView;
 class CEventView;
+class TraceWindow;
 class CMainFrame;
 namespace platform {
 class CMenu;
@@ -48,6 +49,9 @@ struct AppState {
     platform::SharedInt m_bAutoAmendBusy = 0;
     CEventView* m_pEventView = nullptr;
     CWaveView* m_pWaveView = nullptr;
+    // The same view by the face the dialogs use; the view sets and clears
+    // both together.
+    TraceWindow* m_pTraceWindow = nullptr;
     int m_bTwoPerPage = 0;
     int m_bFourPerPage = 0;
     int m_bSecondEmpty = 0;

@@ -4,13 +4,13 @@
 
 #include <optional>
 
+#include "app/tracewindow.h"
 #include "app/verdanex.h"
 #include "calibration/juncturerules.h"
 #include "core/cellcheck.h"
 #include "core/numbertext.h"
 #include "link/samplingparam.h"
 #include "platform/text.h"
-#include "traceview/waveview.h"
 
 using namespace juncture;
 using platform::Ctl;
@@ -216,7 +216,7 @@ bool CJuncture::OnInitDialog() {
 }
 
 void CJuncture::FillRadioCaptions() {
-    int unit = theApp.m_pWaveView ? theApp.m_pWaveView->m_nDistanceUnit : 0;
+    int unit = theApp.m_pTraceWindow ? theApp.m_pTraceWindow->DistanceUnit() : 0;
     if (unit < 0 || unit > 2) unit = 0;
     for (int i = 0; i < RANGE_RADIOS; ++i)
         SetItemText(IDC_RANGE_FIRST + i, RangeNames[unit][RangeIndexOfRadio[i]]);

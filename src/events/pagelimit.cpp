@@ -3,12 +3,12 @@
 #include "events/pagelimit.h"
 
 #include "app/langtext.h"
+#include "app/tracewindow.h"
 #include "app/verdanex.h"
 #include "core/numbertext.h"
 #include "events/eventthresholds.h"
 #include "events/limitfields.h"
 #include "events/traceanalysis.h"
-#include "tracefile/traceslots.h"
 
 using namespace pagelimit;
 using limitfields::Field;
@@ -100,7 +100,7 @@ constexpr limitfields::OffsetIds kOffsetIds{IDC_OFFSET_CHECK, IDC_OFFSET_EDIT, I
 
 }  // namespace
 
-Cpagelimit::Cpagelimit(TraceSlotHost* view) : CDialog(LimitTemplate()), m_pView(view) {
+Cpagelimit::Cpagelimit(TraceWindow* view) : CDialog(LimitTemplate()), m_pView(view) {
     OnKillFocus(IDC_SPLICE_EDIT, [this] { FieldCheck(&Cpagelimit::CheckSpliceField); });
     OnKillFocus(IDC_SLOPE_EDIT, [this] { FieldCheck(&Cpagelimit::CheckSlopeField); });
     OnKillFocus(IDC_REFLEC_EDIT, [this] { FieldCheck(&Cpagelimit::CheckReflecField); });

@@ -12,7 +12,7 @@
 #include "platform/ctl_hooks.h"
 #include "platform/dialog.h"
 
-class TraceSlotHost;
+class TraceWindow;
 
 namespace pagelimit {
 enum : int {
@@ -63,7 +63,7 @@ class Cpagelimit : public platform::CDialog {
 public:
     // view: the trace window that OK's threshold pass redraws (none in a
     // program without one).
-    explicit Cpagelimit(TraceSlotHost* view = nullptr);
+    explicit Cpagelimit(TraceWindow* view = nullptr);
 
     bool OnInitDialog() override;
     // The dialog's default command (Enter in an edit) does nothing.
@@ -94,7 +94,7 @@ private:
 
     CRecordData m_RecordData;
     CNumberEdit m_editOffset;
-    TraceSlotHost* m_pView;
+    TraceWindow* m_pView;
     std::array<platform::ControlHook, 5> m_spinKeys;
     bool m_bChecking = false;
 };

@@ -3,12 +3,12 @@
 #include "events/pagelimitsk7710.h"
 
 #include "app/langtext.h"
+#include "app/tracewindow.h"
 #include "app/verdanex.h"
 #include "core/numbertext.h"
 #include "events/eventthresholds.h"
 #include "events/limitfields.h"
 #include "events/traceanalysis.h"
-#include "tracefile/traceslots.h"
 
 using namespace pagelimitsk7710;
 using limitfields::Field;
@@ -71,7 +71,7 @@ constexpr limitfields::OffsetIds kOffsetIds{IDC_OFFSET_CHECK, IDC_OFFSET_EDIT, I
 
 }  // namespace
 
-CPagelimitSK7710::CPagelimitSK7710(TraceSlotHost* view) : CDialog(LimitTemplate()), m_pView(view) {
+CPagelimitSK7710::CPagelimitSK7710(TraceWindow* view) : CDialog(LimitTemplate()), m_pView(view) {
     OnKillFocus(IDC_SPLICE_EDIT, [this] {
         FieldCheck([](CPagelimitSK7710& d) {
             limitfields::LeaveSplice(d, IDC_SPLICE_EDIT, theApp.m_LimitParam);

@@ -11,7 +11,7 @@
 #include "platform/ctl_hooks.h"
 #include "platform/dialog.h"
 
-class TraceSlotHost;
+class TraceWindow;
 
 namespace pagelimitsk7710 {
 enum : int {
@@ -47,7 +47,7 @@ class CPagelimitSK7710 : public platform::CDialog {
 public:
     // view: the trace window that OK's threshold pass redraws (none in a
     // program without one).
-    explicit CPagelimitSK7710(TraceSlotHost* view = nullptr);
+    explicit CPagelimitSK7710(TraceWindow* view = nullptr);
 
     bool OnInitDialog() override;
     // The dialog's default command (Enter in an edit) does nothing.
@@ -72,7 +72,7 @@ private:
 
     CRecordData m_RecordData;
     CNumberEdit m_editOffset;
-    TraceSlotHost* m_pView;
+    TraceWindow* m_pView;
     std::array<platform::ControlHook, 3> m_spinKeys;
     bool m_bChecking = false;
 };

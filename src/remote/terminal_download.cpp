@@ -6,12 +6,11 @@
 #include <vector>
 
 #include "app/langtext.h"
+#include "app/tracewindow.h"
 #include "app/verdanex.h"
 #include "link/commandsupport.h"
 #include "link/transport.h"
 #include "remote/terminal.h"
-#include "traceview/waveform.h"
-#include "traceview/waveview.h"
 
 using namespace terminal;
 
@@ -105,17 +104,6 @@ void CTerminal::ReadCurve(int nPackets, int nPoints, double dDistanceKm) {
     slot.Params.dFullXEnd = dDistanceKm;
     slot.Params.dFullXStart = 0.0;
 
-    if (CWaveView* view = theApp.m_pWaveView) {
-        view->InitScreenGdi();
-        view->InitReportGdi(1, 0);
-        view->m_gdiScreen.SetXUnit("km");
-        view->m_gdiScreen.SetYUnit("dB");
-        // The window restores only a shown trace; the downloaded one is.
-        view->m_bTraceShown = 1;
-        view->OnRestore();
-        view->DrawScreenWave();
-        view->DrawReportWave(1, 0);
-        view->HScrollTrace(5, 0, IDC_WAVE_HSCROLL, 1);
-    }
+    if (TraceWindow* view = theApp.m_pTraceWindow) view->ShowDownloadedTrace();
     slot.Params.nSlotState = 1;
 }

@@ -5,12 +5,12 @@
 #include <algorithm>
 
 #include "app/langtext.h"
+#include "app/tracewindow.h"
 #include "app/verdanex.h"
 #include "core/writefailure.h"
 #include "platform/filedialog.h"
 #include "platform/paths.h"
 #include "platform/text.h"
-#include "traceview/waveview.h"
 
 using platform::Ctl;
 namespace Style = platform::Style;
@@ -174,7 +174,7 @@ void CBatchPrint::OnImportFile() {
         chosen.clear();
     }
 
-    CWaveView* view = theApp.m_pWaveView;
+    TraceWindow* view = theApp.m_pTraceWindow;
     for (size_t i = 0; i < chosen.size(); ++i) {
         const std::string& path = chosen[i];
         if (!view || !view->CheckSorFile(path)) continue;
@@ -248,15 +248,15 @@ std::vector<std::string> CBatchPrint::PrintListOf(int nMin) {
 
 void CBatchPrint::OnPrintOnePerPage() {
     std::vector<std::string> paths = PrintListOf(1);
-    if (!paths.empty() && theApp.m_pWaveView) theApp.m_pWaveView->BatchPrintOnePerPage(paths);
+    if (!paths.empty() && theApp.m_pTraceWindow) theApp.m_pTraceWindow->BatchPrint(paths, 1);
 }
 
 void CBatchPrint::OnPrintTwoPerPage() {
     std::vector<std::string> paths = PrintListOf(2);
-    if (!paths.empty() && theApp.m_pWaveView) theApp.m_pWaveView->BatchPrintTwoPerPage(paths);
+    if (!paths.empty() && theApp.m_pTraceWindow) theApp.m_pTraceWindow->BatchPrint(paths, 2);
 }
 
 void CBatchPrint::OnPrintFourPerPage() {
     std::vector<std::string> paths = PrintListOf(4);
-    if (!paths.empty() && theApp.m_pWaveView) theApp.m_pWaveView->BatchPrintFourPerPage(paths);
+    if (!paths.empty() && theApp.m_pTraceWindow) theApp.m_pTraceWindow->BatchPrint(paths, 4);
 }

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <initializer_list>
 
+#include "app/tracewindow.h"
 #include "app/verdanex.h"
 #include "core/models.h"
 #include "core/numbertext.h"
@@ -15,7 +16,6 @@
 #include "platform/text.h"
 #include "settings/pagetest.h"
 #include "settings/sheet.h"
-#include "traceview/waveview.h"
 
 using platform::Ctl;
 namespace Style = platform::Style;
@@ -349,14 +349,7 @@ void Cpagesystem::OnWriteToInstrument() {
 }
 
 void Cpagesystem::ApplyDistanceUnit(int unit) {
-    CWaveView* view = theApp.m_pWaveView;
-    if (!view) return;
-    view->m_nPrevDistanceUnit = view->m_nDistanceUnit;
-    view->m_nDistanceUnit = unit;
-    if (view->m_nPrevDistanceUnit != unit) {
-        view->DrawScreenWave();
-        view->DrawReportWave(1, 0);
-    }
+    if (theApp.m_pTraceWindow) theApp.m_pTraceWindow->SetDistanceUnit(unit);
 }
 
 void Cpagesystem::StoreControls() {

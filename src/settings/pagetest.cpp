@@ -5,13 +5,13 @@
 
 #include <algorithm>
 
+#include "app/tracewindow.h"
 #include "app/verdanex.h"
 #include "core/numbertext.h"
 #include "platform/text.h"
 #include "settings/pagesystem.h"
 #include "settings/pagetesttables.h"
 #include "settings/sheet.h"
-#include "traceview/waveview.h"
 
 using platform::Ctl;
 namespace Style = platform::Style;
@@ -204,7 +204,7 @@ bool Cpagetest::OnInitDialog() {
 }
 
 void Cpagetest::ShowRangeCaptions() {
-    const int unit = theApp.m_pWaveView ? theApp.m_pWaveView->m_nDistanceUnit : 0;
+    const int unit = theApp.m_pTraceWindow ? theApp.m_pTraceWindow->DistanceUnit() : 0;
     if (unit >= 0 && unit < kUnitBlocks)
         for (const RangeRow& r : kRanges)
             if (r.button != IDC_RANGE_DEADZONE)

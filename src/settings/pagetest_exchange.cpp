@@ -3,6 +3,7 @@
 // write shows; and the look-ups of its tables.
 #include <cmath>
 
+#include "app/tracewindow.h"
 #include "app/verdanex.h"
 #include "core/numbertext.h"
 #include "link/commandsupport.h"
@@ -10,7 +11,6 @@
 #include "settings/pagesystem.h"
 #include "settings/pagetest.h"
 #include "settings/pagetesttables.h"
-#include "traceview/waveview.h"
 
 using namespace pagetesttables;
 
@@ -167,7 +167,7 @@ void Cpagetest::TakeRangeIntoSlot(int row) {
         if (HasLangText(theApp.m_nLanguage)) slot.strRange = LangText(kDeadZoneText);
         return;
     }
-    const int unit = theApp.m_pWaveView ? theApp.m_pWaveView->m_nDistanceUnit : 0;
+    const int unit = theApp.m_pTraceWindow ? theApp.m_pTraceWindow->DistanceUnit() : 0;
     if (unit >= 0 && unit < kUnitBlocks)
         slot.strRange = std::string(TestRangeNames[unit][r.nameIndex]);
 }

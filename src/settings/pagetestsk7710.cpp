@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/tracewindow.h"
 #include "app/verdanex.h"
 #include "core/models.h"
 #include "core/numbertext.h"
@@ -12,7 +13,6 @@
 #include "platform/text.h"
 #include "settings/pagetestsk7710tables.h"
 #include "settings/sheet.h"
-#include "traceview/waveview.h"
 
 using namespace pagetestsk7710;
 using platform::Ctl;
@@ -143,7 +143,7 @@ int pagetestsk7710::AcqSecondsOf(const std::string& text) {
 }
 
 int pagetestsk7710::CurrentDistanceUnit() {
-    return theApp.m_pWaveView ? theApp.m_pWaveView->m_nDistanceUnit : 0;
+    return theApp.m_pTraceWindow ? theApp.m_pTraceWindow->DistanceUnit() : 0;
 }
 
 CPagetestSK7710::CPagetestSK7710()
@@ -520,14 +520,7 @@ void CPagetestSK7710::ApplyDistanceUnit() {
     const int k = CheckedPosition(*this, kUnitButtons);
     if (k < 0) return;
     m_TestParam.strUnit = kUnitNames[k];
-    CWaveView* view = theApp.m_pWaveView;
-    if (!view) return;
-    const bool changed = view->m_nDistanceUnit != k;
-    view->m_nDistanceUnit = k;
-    if (changed) {
-        view->DrawScreenWave();
-        view->DrawReportWave(1, 0);
-    }
+    if (theApp.m_pTraceWindow) theApp.m_pTraceWindow->SetDistanceUnit(k);
 }
 
 void CPagetestSK7710::SaveToIni() {

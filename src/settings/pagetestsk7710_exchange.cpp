@@ -12,7 +12,6 @@
 #include "settings/pagetestsk7710.h"
 #include "settings/pagetestsk7710tables.h"
 #include "tracefile/traceslots.h"
-#include "traceview/waveview.h"
 
 using namespace pagetestsk7710;
 

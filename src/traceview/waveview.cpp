@@ -52,7 +52,18 @@ CWaveView::CWaveView() : CFormView(WaveFormTemplate()) {
 }
 
 CWaveView::~CWaveView() {
-    if (theApp.m_pWaveView == this) theApp.m_pWaveView = nullptr;
+    if (theApp.m_pWaveView == this) {
+        theApp.m_pWaveView = nullptr;
+        theApp.m_pTraceWindow = nullptr;
+    }
+}
+
+void CWaveView::SetDistanceUnit(int unit) {
+    m_nPrevDistanceUnit = m_nDistanceUnit;
+    m_nDistanceUnit = unit;
+    if (m_nPrevDistanceUnit == unit) return;
+    DrawScreenWave();
+    DrawReportWave(1, 0);
 }
 
 void CWaveView::BindHandlers() {
@@ -114,6 +125,7 @@ int CWaveView::OnCreate() {
     DoDataExchange();
     SetTimer(kPollTimer, kPollPeriodMs);
     theApp.m_pWaveView = this;
+    theApp.m_pTraceWindow = this;
     return 0;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/commandids.h"
+#include "app/tracewindow.h"
 #include "controls/controlpos.h"
 #include "controls/numberedit.h"
 #include "controls/vokdialog.h"
@@ -42,7 +43,10 @@ namespace report {
 class CPage;
 }
 
-class CWaveView : public platform::CFormView, public TraceSlotHost, public platform::CPrintClient {
+class CWaveView : public platform::CFormView,
+                  public TraceWindow,
+                  public TraceSlotHost,
+                  public platform::CPrintClient {
 public:
     // The remote-measurement poll runs on this timer.
     static constexpr int kPollTimer = 1;
@@ -132,9 +136,12 @@ public:
     // --- Batch printing (waveview_batchprint.cpp) ---------------------------
     // Print the SOR files of paths as test reports with one, two or four
     // traces per page, one print job per page.
-    void BatchPrintOnePerPage(std::vector<std::string>& paths);
-    void BatchPrintTwoPerPage(std::vector<std::string>& paths);
-    void BatchPrintFourPerPage(std::vector<std::string>& paths);
+    void BatchPrint(const std::vector<std::string>& paths, int perPage) override;
+
+    // --- What the dialogs use (TraceWindow) -----------------------------------
+    int DistanceUnit() const override { return m_nDistanceUnit; }
+    void SetDistanceUnit(int unit) override;
+    void ShowDownloadedTrace() override;
 
     // --- Operations of later features (markers, zoom, events, remote
     // operations, calibrations, settings); reached by their ids, each filled
@@ -368,9 +375,8 @@ private:
     void RunThresholdPass(bool bSK7710);
     eventedit::MarkerInput EditMarkers() const;
     bool NoTraceMessage();
-    // Batch printing: the loaders' common frame, and what a file would fill
-    // (picture, texts, event rows) cleared before it is read.
-    void RunBatch(const std::vector<std::string>& paths, int nPerPage);
+    // Batch printing: what a file would fill (picture, texts, event rows)
+    // cleared before it is read.
     // Clears what file path fills on the page (its name stays on it).
     void ClearBeforeBatchLoad(int nLayout, int nIndex, const std::string& path);
     // Reads file path for picture nIndex of a batch page: what the read says
@@ -391,7 +397,3 @@ private:
     struct Rollback;
     std::unique_ptr<Rollback> m_rollback;
 };
-
-// Opens the SOR files named on the program's command line, in order, as the
-// File menu's open would; the plain start has run.
-void OpenSorFilesFromCommandLine(const std::vector<std::string>& files);

@@ -164,18 +164,6 @@ void CWaveView::OnBatchPrint() {
     dlg.DoModal();
 }
 
-void CWaveView::BatchPrintOnePerPage(std::vector<std::string>& paths) {
-    RunBatch(paths, 1);
-}
-
-void CWaveView::BatchPrintTwoPerPage(std::vector<std::string>& paths) {
-    RunBatch(paths, 2);
-}
-
-void CWaveView::BatchPrintFourPerPage(std::vector<std::string>& paths) {
-    RunBatch(paths, 4);
-}
-
 void CWaveView::ClearBeforeBatchLoad(int nLayout, int nIndex, const std::string& path) {
     // A page keeps its file's name also when the file cannot be read.
     TraceSlot& slot = theApp.m_TraceSlot[kScratchSlot];
@@ -221,7 +209,7 @@ void CWaveView::LoadBatchFile(const std::string& path, int nLayout, int nIndex,
         platform::MessageBox(m.text + "\n" + path, m.caption, m.type);
 }
 
-void CWaveView::RunBatch(const std::vector<std::string>& paths, int nPerPage) {
+void CWaveView::BatchPrint(const std::vector<std::string>& paths, int nPerPage) {
     const int n = static_cast<int>(paths.size());
     theApp.m_bySavedSlot = theApp.m_byCurSlot;
     theApp.m_byCurSlot = kScratchSlot;

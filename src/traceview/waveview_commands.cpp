@@ -182,9 +182,3 @@ void CWaveView::OnSelchangeLanguage() {
         ++r;
     }
 }
-
-void OpenSorFilesFromCommandLine(const std::vector<std::string>& files) {
-    if (!theApp.m_pWaveView) return;
-    for (const std::string& path : files)
-        if (!path.empty()) theApp.m_pWaveView->OpenSorFile(path);
-}

@@ -1,8 +1,22 @@
-// The instrument popup's Terminal: the dialog of preset commands, modal.
+// The instrument popup's Terminal: the dialog of preset commands, modal; and
+// a trace it downloaded, shown.
 #include "remote/terminal.h"
 #include "traceview/waveview.h"
 
 void CWaveView::OnTerminal() {
     CTerminal dlg(nullptr);
     dlg.DoModal();
+}
+
+void CWaveView::ShowDownloadedTrace() {
+    InitScreenGdi();
+    InitReportGdi(1, 0);
+    m_gdiScreen.SetXUnit("km");
+    m_gdiScreen.SetYUnit("dB");
+    // The window restores only a shown trace; the downloaded one is.
+    m_bTraceShown = 1;
+    OnRestore();
+    DrawScreenWave();
+    DrawReportWave(1, 0);
+    HScrollTrace(5, 0, IDC_WAVE_HSCROLL, 1);
 }

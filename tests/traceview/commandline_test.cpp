@@ -21,6 +21,7 @@
 #include "support/tempfolder.h"
 #include "traceview/waveframe.h"
 #include "traceview/waveview.h"
+#include "traceview/wavewindow.h"
 
 namespace {
 
