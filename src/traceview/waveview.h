@@ -375,9 +375,8 @@ private:
     void RunThresholdPass(bool bSK7710);
     eventedit::MarkerInput EditMarkers() const;
     bool NoTraceMessage();
-    // Batch printing: what a file would fill (picture, texts, event rows)
-    // cleared before it is read.
-    // Clears what file path fills on the page (its name stays on it).
+    // Batch printing: clears what file path fills on the page (picture, texts,
+    // event rows) before it is read; its name stays on it.
     void ClearBeforeBatchLoad(int nLayout, int nIndex, const std::string& path);
     // Reads file path for picture nIndex of a batch page: what the read says
     // is shown naming the file, except the checksum note, which is added to
