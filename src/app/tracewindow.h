@@ -27,7 +27,7 @@ public:
     // Prints the SOR files of paths as test reports with perPage (1, 2 or 4)
     // traces per page.
     virtual void BatchPrint(const std::vector<std::string>& paths, int perPage) = 0;
-    // Shows the trace just downloaded into slot 1: the plots in km and dB,
+    // Shows the trace just downloaded into the first slot: the plots in km and dB,
     // the full window, both pictures drawn and the view scrolled to its start.
     virtual void ShowDownloadedTrace() = 0;
 };

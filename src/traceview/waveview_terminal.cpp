@@ -18,5 +18,5 @@ void CWaveView::ShowDownloadedTrace() {
     OnRestore();
     DrawScreenWave();
     DrawReportWave(1, 0);
-    HScrollTrace(5, 0, IDC_WAVE_HSCROLL, 1);
+    HScrollTrace(zoomlogic::SB_THUMBTRACK, 0, IDC_WAVE_HSCROLL, 1);
 }
