@@ -241,11 +241,14 @@ void CWaveView::LayoutWaveControls() {
 // --- Slot commands -------------------------------------------------------
 
 int CWaveView::CheckSorFile(const std::string& path) {
-    return m_sorFile.CheckSorFile(path);
+    const SorRead check = m_sorFile.CheckSor(LoadSorFileBytes(path));
+    ShowSorMessages(check.messages);
+    return check.Ok() ? 1 : 0;
 }
 int CWaveView::LoadSorIntoView(const std::string& path) {
-    // A read that fails has shown the failure message.
-    const SorRead read = m_sorFile.ReadSorFile(path, SorReadMode::View);
+    const SorRead read =
+        m_sorFile.ReadSor(LoadSorFileBytes(path), path, theApp.CurrentSlot(), SorReadMode::View);
+    ShowSorMessages(read.messages);
     if (read.status == SorReadStatus::NotSor) return 0;
     // The file is a SOR file: nothing of the trace shown so far stays marked.
     ClearMarkers();

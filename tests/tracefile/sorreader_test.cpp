@@ -38,20 +38,20 @@ TEST_F(SorReaderTest, FirstBlockMustBeExactlyMap) {
     for (const auto& bytes : {lower, blank}) {
         messages.Clear();
         const std::string path = Save("bad.sor", bytes);
-        EXPECT_EQ(sor.CheckSorFile(path), 0);
+        EXPECT_EQ(CheckShown(sor, path), 0);
         EXPECT_EQ(ReadSor(path), 0);
         EXPECT_EQ(messages.Texts(), (std::vector<std::string>{kCannotOpen, kCannotOpen}));
         EXPECT_EQ(Slot().nPointCount, 0);
         EXPECT_EQ(read.status, SorReadStatus::NotSor);  // refused before anything changed
     }
-    EXPECT_EQ(sor.CheckSorFile(Save("good.sor", good)), 1);
-    EXPECT_EQ(sor.CheckSorFile(folder.Path("none.sor")), 0);
-    EXPECT_EQ(sor.CheckSorFile(Save("empty.sor", {})), 0);
+    EXPECT_EQ(CheckShown(sor, Save("good.sor", good)), 1);
+    EXPECT_EQ(CheckShown(sor, folder.Path("none.sor")), 0);
+    EXPECT_EQ(CheckShown(sor, Save("empty.sor", {})), 0);
     EXPECT_EQ(Slot().nFileLength, 0);
 }
 
 TEST_F(SorReaderTest, AFileThatCannotBeReadIsNeverShownFromAnEarlierImage) {
-    ASSERT_EQ(sor.CheckSorFile(Save("good.sor", BuildSor(StandardBlocks(SorSpec())))), 1);
+    ASSERT_EQ(CheckShown(sor, Save("good.sor", BuildSor(StandardBlocks(SorSpec())))), 1);
     EXPECT_EQ(ReadSor(folder.Path("gone.sor")), 0);
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{kCannotOpen});
     EXPECT_EQ(Slot().nPointCount, 0);
