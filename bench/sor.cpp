@@ -96,8 +96,8 @@ void BM_ReadSorFromMemory(benchmark::State& state) {
     const auto& f = Trace().file;
     CSorFile sor;
     for (auto _ : state) {
-        g_SorReadBuffer = f;
-        if (!sor.ReadSorImage("bench.sor", SorReadMode::View).Ok())
+        if (!sor.ReadSor({SorLoad::Loaded, f}, "bench.sor", theApp.CurrentSlot(), SorReadMode::View)
+                 .Ok())
             state.SkipWithError("read failed");
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.size()));
@@ -109,7 +109,9 @@ void BM_ReadSorFromDisk(benchmark::State& state) {
     const auto& t = Trace();
     CSorFile sor;
     for (auto _ : state)
-        if (!sor.ReadSorFile(t.path, SorReadMode::View).Ok()) state.SkipWithError("read failed");
+        if (!sor.ReadSor(LoadSorFileBytes(t.path), t.path, theApp.CurrentSlot(), SorReadMode::View)
+                 .Ok())
+            state.SkipWithError("read failed");
 }
 BENCHMARK(BM_ReadSorFromDisk)->Unit(benchmark::kMicrosecond);
 

@@ -36,8 +36,8 @@ void CheckCrc(const uint8_t* data, size_t size) {
 }
 
 void Read(const uint8_t* data, size_t size, SorReadMode mode) {
-    g_SorReadBuffer.assign(data, data + size);
-    Reader().ReadSorImage("fuzz.sor", mode);
+    Reader().ReadSor({SorLoad::Loaded, std::vector<uint8_t>(data, data + size)}, "fuzz.sor",
+                     theApp.CurrentSlot(), mode);
     CheckSlot();
 }
 

@@ -15,7 +15,6 @@
 #include "app/langtext.h"
 #include "app/verdanex.h"
 #include "core/models.h"
-#include "platform/msgbox.h"
 #include "platform/text.h"
 #include "tracefile/sorbytes.h"
 #include "tracefile/sorcrc.h"
@@ -129,106 +128,136 @@ uint16_t CSorFile::SorCrc16(const uint8_t* data, uint32_t length) {
     return ::SorCrc16(data, length);
 }
 
-void CSorFile::ShowChecksumMismatch(const std::string& path) {
-    LangMessageBox(kChecksumText, " " + path);
+void ShowSorMessages(const std::vector<SorMessage>& messages) {
+    for (const SorMessage& m : messages)
+        if (m.text) LangMessageBox(*m.text, m.strTail);
 }
 
-void CSorFile::ShowTooLarge() {
-    LangMessageBox(kTooLargeText);
-}
-
-void CSorFile::ShowRefusal(LoadResult why) {
-    if (why == LoadResult::TooLarge)
-        ShowTooLarge();
-    else if (why == LoadResult::NoPermission)
-        LangMessageBox(kNoPermissionText);
-    else if (IsOlderFormat(g_SorReadBuffer))
-        LangMessageBox(kOlderFormatText);
-    else
-        ShowSorFailure();
-}
-
-void CSorFile::ShowSorFailure() {
-    LangMessageBox(kFailureText);
-}
-
-void CSorFile::Fail() {
-    ++m_nFailures;
-    ShowSorFailure();
-}
-
-TraceSlot& CSorFile::CurSlot() {
-    return theApp.CurrentSlot();
-}
-
-CSorFile::LoadResult CSorFile::LoadImage(const std::string& path) {
-    g_SorReadBuffer.clear();
+SorFileBytes LoadSorFileBytes(const std::string& path) {
+    SorFileBytes file;
     // A file larger than any SOR file is refused by its size alone: it is
     // never read into memory.
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
-    if (!ec && size > SOR_READ_BUFFER_SIZE) return LoadResult::TooLarge;
-    if (theApp.m_Command.LoadWholeFile(path, g_SorReadBuffer)) {
-        if (g_SorReadBuffer.size() <= SOR_READ_BUFFER_SIZE) return LoadResult::Loaded;
-        g_SorReadBuffer.clear();  // it grew after its size was taken
-        return LoadResult::TooLarge;
+    if (!ec && size > SOR_READ_BUFFER_SIZE) {
+        file.result = SorLoad::TooLarge;
+        return file;
     }
-    g_SorReadBuffer.clear();
+    if (theApp.m_Command.LoadWholeFile(path, file.bytes)) {
+        if (file.bytes.size() <= SOR_READ_BUFFER_SIZE) {
+            file.result = SorLoad::Loaded;
+            return file;
+        }
+        file.bytes.clear();  // it grew after its size was taken
+        file.result = SorLoad::TooLarge;
+        return file;
+    }
+    file.bytes.clear();
     // Say so when the program may not read it; a file that is not there, is
     // empty or is no regular file gets the usual refusal. Only a regular file
     // is opened to find out (opening a FIFO would wait for a writer).
     std::error_code statusError;
     const auto status = std::filesystem::status(path, statusError);
-    if (statusError)
-        return statusError == std::errc::permission_denied ? LoadResult::NoPermission
-                                                           : LoadResult::Unreadable;
-    if (!std::filesystem::is_regular_file(status)) return LoadResult::Unreadable;
+    if (statusError) {
+        file.result = statusError == std::errc::permission_denied ? SorLoad::NoPermission
+                                                                  : SorLoad::Unreadable;
+        return file;
+    }
+    if (!std::filesystem::is_regular_file(status)) return file;
     errno = 0;
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (f) {
         std::fclose(f);
-        return LoadResult::Unreadable;
+        return file;
     }
-    return errno == EACCES ? LoadResult::NoPermission : LoadResult::Unreadable;
+    file.result = errno == EACCES ? SorLoad::NoPermission : SorLoad::Unreadable;
+    return file;
 }
 
-int CSorFile::CheckFirstBlock(LoadResult loaded) {
-    if (loaded != LoadResult::Loaded) {
-        ShowRefusal(loaded);
+void CSorFile::SayTooLarge() {
+    m_said.push_back({&kTooLargeText, {}});
+}
+
+void CSorFile::SayRefusal(SorLoad why) {
+    if (why == SorLoad::TooLarge)
+        SayTooLarge();
+    else if (why == SorLoad::NoPermission)
+        m_said.push_back({&kNoPermissionText, {}});
+    else if (IsOlderFormat(g_SorReadBuffer))
+        m_said.push_back({&kOlderFormatText, {}});
+    else
+        SayFailure();
+}
+
+void CSorFile::SayFailure() {
+    m_said.push_back({&kFailureText, {}});
+}
+
+void CSorFile::Fail() {
+    ++m_nFailures;
+    SayFailure();
+}
+
+TraceSlot& CSorFile::CurSlot() {
+    return m_pSlot ? *m_pSlot : theApp.CurrentSlot();
+}
+
+int CSorFile::CheckFirstBlock(SorLoad loaded) {
+    if (loaded != SorLoad::Loaded) {
+        SayRefusal(loaded);
         return 0;
     }
     SorByteReader r(g_SorReadBuffer.data(), g_SorReadBuffer.size(), 0);
     const std::string_view id = r.RawText();
     m_Blocks.MapBlock.strId = platform::FromAnsi(id);
     if (!r.Ok() || id != "Map") {
-        ShowRefusal(loaded);
+        SayRefusal(loaded);
         return 0;
     }
     return 1;
 }
 
-int CSorFile::CheckSorFile(const std::string& path) {
-    // The image is emptied first so that a file that cannot be read is never
-    // judged by the bytes of an earlier one.
-    return CheckFirstBlock(LoadImage(path));
+SorRead CSorFile::CheckSor(SorFileBytes file) {
+    m_said.clear();
+    // The image holds these bytes only, so that a file that cannot be read
+    // is never judged by the bytes of an earlier one.
+    g_SorReadBuffer = std::move(file.bytes);
+    if (file.result != SorLoad::Loaded) g_SorReadBuffer.clear();
+    SorRead check;
+    if (CheckFirstBlock(file.result)) check.status = SorReadStatus::Read;
+    check.messages = std::move(m_said);
+    m_said.clear();
+    return check;
 }
 
-SorRead CSorFile::ReadSorFile(const std::string& path, SorReadMode mode) {
+SorRead CSorFile::ReadSor(SorFileBytes file, const std::string& path, TraceSlot& slot,
+                          SorReadMode mode) {
+    m_said.clear();
+    m_pSlot = &slot;
+    SorRead read = ReadInto(std::move(file), path, mode);
+    m_pSlot = nullptr;
+    read.messages = std::move(m_said);
+    m_said.clear();
+    return read;
+}
+
+SorRead CSorFile::ReadInto(SorFileBytes file, const std::string& path, SorReadMode mode) {
     if (mode == SorReadMode::Report) {
         m_Blocks.Reset();
         CurSlot().bHasEvents = 0;
     }
     // A file that cannot be read leaves an empty image: no earlier file is
     // ever shown under this path.
-    const LoadResult loaded = LoadImage(path);
-    if (loaded != LoadResult::Loaded) {
-        ShowRefusal(loaded);
+    g_SorReadBuffer = std::move(file.bytes);
+    if (file.result != SorLoad::Loaded) {
+        g_SorReadBuffer.clear();
+        SayRefusal(file.result);
         return SorRead{};
     }
-    return ReadSorImage(path, mode);
+    return ReadImage(path, mode);
 }
 
-SorRead CSorFile::ReadSorImage(const std::string& path, SorReadMode mode) {
+SorRead CSorFile::ReadImage(const std::string& path, SorReadMode mode) {
     SorRead read;
     TraceSlot& slot = CurSlot();
     m_nFailures = 0;
@@ -239,13 +268,13 @@ SorRead CSorFile::ReadSorImage(const std::string& path, SorReadMode mode) {
     m_bChecksumMismatch = false;
     const size_t length = g_SorReadBuffer.size();
     if (length > SOR_READ_BUFFER_SIZE) {
-        ShowTooLarge();
+        SayTooLarge();
         return read;
     }
     uint16_t crc = 0;
     if (length > 2) crc = SorCrc16(g_SorReadBuffer.data(), static_cast<uint32_t>(length - 2));
 
-    if (!CheckFirstBlock(LoadResult::Loaded)) return read;
+    if (!CheckFirstBlock(SorLoad::Loaded)) return read;
 
     if (mode == SorReadMode::View) {
         slot.bKmUnit = 0;
@@ -255,7 +284,7 @@ SorRead CSorFile::ReadSorImage(const std::string& path, SorReadMode mode) {
     g_SorReadBuffer[0] = 0;
 
     if (!ParseMap()) {
-        ShowSorFailure();
+        SayFailure();
         read.status = SorReadStatus::BadMap;
         return read;
     }
@@ -265,14 +294,14 @@ SorRead CSorFile::ReadSorImage(const std::string& path, SorReadMode mode) {
     if (!DerivationPossible()) {
         // One message per read is enough when a failing block already said
         // it; a checksum that did not match counts as such a failure here.
-        if (m_nFailures == 0) ShowSorFailure();
+        if (m_nFailures == 0) SayFailure();
         read.status = SorReadStatus::NoTrace;
         return read;
     }
     DeriveSlot(path, mode, read);
     // Said only of a trace that is shown; a file that cannot be shown got
     // the failure message.
-    if (m_bChecksumMismatch) ShowChecksumMismatch(path);
+    if (m_bChecksumMismatch) m_said.push_back({&kChecksumText, " " + path});
     read.status = SorReadStatus::Read;
     return read;
 }

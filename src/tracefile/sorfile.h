@@ -7,10 +7,11 @@
 // takes the supplier texts and the carried-over values of the program's own
 // block from them.
 //
-// Everything here is plain C++ with no window: a read fills the slot and the
-// records and returns what there is to show; showing it is the caller's work.
-// Like every SOR reader of the program, a read that fails shows the failure
-// message.
+// Everything here is plain C++ with no window and no file reading: the caller
+// reads the file's bytes (LoadSorFileBytes) and hands them over with the slot
+// to fill; a read fills the slot and the records and returns what happened,
+// with the messages to show in order. Showing them is the caller's work
+// (ShowSorMessages).
 #include <array>
 #include <cstdint>
 #include <string>
@@ -27,6 +28,30 @@ constexpr size_t SOR_READ_BUFFER_SIZE = 1200000;
 extern std::vector<uint8_t> g_SorReadBuffer;
 // The buffer in which the writer builds a file.
 extern std::vector<uint8_t> g_SorWriteBuffer;
+
+struct LangTexts;
+
+// How the caller's read of a file went.
+enum class SorLoad { Loaded, Unreadable, TooLarge, NoPermission };
+
+// A file's bytes as the caller read them.
+struct SorFileBytes {
+    SorLoad result = SorLoad::Unreadable;
+    std::vector<uint8_t> bytes;  // empty unless loaded
+};
+// Reads the file whole. A file over the size limit is never read into
+// memory; one the program may not read says so.
+SorFileBytes LoadSorFileBytes(const std::string& path);
+
+// One message of a check or a read: a text in the program's languages,
+// shown in the current one, and what follows it (the checksum note ends with
+// the file's path).
+struct SorMessage {
+    const LangTexts* text = nullptr;
+    std::string strTail;
+};
+// Shows the messages of a check or a read, in order.
+void ShowSorMessages(const std::vector<SorMessage>& messages);
 
 // A read for the trace window, or for a report picture (which resets the
 // records before the file is read and also builds the report's event rows).
@@ -57,6 +82,9 @@ struct SorRead {
     std::string strFileName;  // the path's last name
     double dFileSamplingRate = 0.0;
     SorTexts texts;
+    // What the check or the read has to say, in order (the failure message
+    // once, or once for each block that failed; the checksum note last).
+    std::vector<SorMessage> messages;
     bool Ok() const { return status == SorReadStatus::Read; }
 };
 
@@ -67,18 +95,17 @@ public:
 
     static uint16_t SorCrc16(const uint8_t* data, uint32_t length);
 
-    // 1 when the file can be read and its first block is the Map; else the
-    // failure message and 0.
-    int CheckSorFile(const std::string& path);
-    // Reads the file and parses it into the records and the current slot. A
-    // read that fails has shown the failure message (once, or once for each
-    // block that failed).
-    SorRead ReadSorFile(const std::string& path, SorReadMode mode);
-    // Parses the image already in g_SorReadBuffer as ReadSorFile does after
-    // its file read (for measuring and fuzzing the parser alone).
-    SorRead ReadSorImage(const std::string& path, SorReadMode mode);
+    // Whether the bytes can be read and begin with the Map: status Read, or
+    // NotSor with the refusal message.
+    SorRead CheckSor(SorFileBytes file);
+    // Parses the file's bytes into the records and into slot (one of
+    // theApp.m_TraceSlot); path names the file in the slot and the checksum
+    // note.
+    SorRead ReadSor(SorFileBytes file, const std::string& path, TraceSlot& slot, SorReadMode mode);
 
-    // Standard block readers: 1, or the failure message and 0.
+    // Standard block readers: 1, or 0 with the failure message added to
+    // Said(). Called on their own they read the image in g_SorReadBuffer into
+    // the current slot.
     int ReadGenParams(int nStart, int nSize, SorGenParams& rec);
     int ReadSupParams(int nStart, int nSize, SorSupParams& rec);
     int ReadFxdParams(int nStart, int nSize, SorFxdParams& rec);
@@ -98,27 +125,23 @@ public:
     // Builds that file in g_SorWriteBuffer without writing it.
     void BuildSorFile();
 
-    // The failure message of the readers, in the current language.
-    static void ShowSorFailure();
-    // The message that the stored checksum differs, the trace being shown;
-    // it ends with the file's path.
-    static void ShowChecksumMismatch(const std::string& path);
-    // A file over the size limit, or with more points than a slot holds.
-    static void ShowTooLarge();
+    // The messages of block readers called on their own since the last
+    // check or read.
+    const std::vector<SorMessage>& Said() const { return m_said; }
     // Whether the stored checksum of the file read last differs.
     bool ChecksumMismatch() const { return m_bChecksumMismatch; }
 
 private:
     TraceSlot& CurSlot();
-    // Why a file did not reach the image.
-    enum class LoadResult { Loaded, Unreadable, TooLarge, NoPermission };
-    // The file into the image; a file over the size limit is never read.
-    LoadResult LoadImage(const std::string& path);
+    SorRead ReadInto(SorFileBytes file, const std::string& path, SorReadMode mode);
+    SorRead ReadImage(const std::string& path, SorReadMode mode);
     // The message for a file that did not reach the image or whose first
     // block is no Map (a file of the older format says so).
-    static void ShowRefusal(LoadResult why);
+    void SayRefusal(SorLoad why);
+    void SayFailure();
+    void SayTooLarge();
     // 1 when the image begins with the Map; else the refusal message and 0.
-    int CheckFirstBlock(LoadResult loaded);
+    int CheckFirstBlock(SorLoad loaded);
     void Fail();
     int ParseMap();
     void ReadBlocks(const std::string& path, uint16_t wCrc);
@@ -128,7 +151,11 @@ private:
     void DeriveShownTexts(SorTexts& texts);
     void KeepFileValues();
 
-    // Per read: messages shown, and whether this file's FxdParams and
+    // The slot a read fills (the current one for a block reader alone).
+    TraceSlot* m_pSlot = nullptr;
+    // What the check or read has said so far.
+    std::vector<SorMessage> m_said;
+    // Per read: failure messages said, and whether this file's FxdParams and
     // DataPts blocks reached their records.
     int m_nFailures = 0;
     bool m_bFxdThisFile = false;

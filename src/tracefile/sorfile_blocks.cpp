@@ -298,7 +298,7 @@ int CSorFile::ReadDataPts(int nStart, int nSize, SorDataPts& rec) {
             Fail();
         } else {
             ++m_nFailures;
-            ShowTooLarge();
+            SayTooLarge();
         }
         return 0;
     }

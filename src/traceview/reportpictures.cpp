@@ -124,8 +124,9 @@ int CReportPictures::LoadSorForReport(const std::string& path, int /*nUnused*/, 
 SorRead CReportPictures::ReadSorForReport(const std::string& path, int nLayout, int nIndex,
                                           waverender::RenderInput look,
                                           const waverender::RenderOutput& form) {
-    // A read that fails has shown the failure message.
-    SorRead read = m_reader.ReadSorFile(path, SorReadMode::Report);
+    SorRead read =
+        m_reader.ReadSor(LoadSorFileBytes(path), path, theApp.CurrentSlot(), SorReadMode::Report);
+    ShowSorMessages(read.messages);
     if (!read.Ok()) return read;
     m_listEvent = read.texts.ReportRows;
     if (form.list.IsValid()) {

@@ -7,6 +7,7 @@
 #include "app/verdanex.h"
 #include "events/eventthresholds.h"
 #include "events/eventview.h"
+#include "platform/msgbox.h"
 #include "traceview/wavelanguage.h"
 #include "traceview/wavetables.h"
 
@@ -252,11 +253,14 @@ void CWaveView::LayoutWaveControls() {
 // --- Slot commands -------------------------------------------------------
 
 int CWaveView::CheckSorFile(const std::string& path) {
-    return m_sorFile.CheckSorFile(path);
+    const SorRead check = m_sorFile.CheckSor(LoadSorFileBytes(path));
+    ShowSorMessages(check.messages);
+    return check.Ok() ? 1 : 0;
 }
 int CWaveView::LoadSorIntoView(const std::string& path) {
-    // A read that fails has shown the failure message.
-    const SorRead read = m_sorFile.ReadSorFile(path, SorReadMode::View);
+    const SorRead read =
+        m_sorFile.ReadSor(LoadSorFileBytes(path), path, theApp.CurrentSlot(), SorReadMode::View);
+    ShowSorMessages(read.messages);
     if (read.status == SorReadStatus::NotSor) return 0;
     // The file is a SOR file: nothing of the trace shown so far stays marked.
     ClearMarkers();
@@ -314,30 +318,67 @@ int CWaveView::LoadSorForReport(const std::string& path, int /*nUnused*/, int nL
 int CWaveView::WriteSorFile(const std::string& path) {
     return m_sorFile.WriteSorFile(path);
 }
-void CWaveView::OnSelectTrace() {
-    m_slots.OnSelectTrace();
-}
-void CWaveView::DeleteCurrentTrace() {
-    m_slots.DeleteCurrentTrace();
+void CWaveView::OpenSorFile(const std::string& path) {
+    const CTraceSlots::Opening open = m_slots.PlanOpen(path, GetCount(IDC_WAVE_TRACE_LIST));
+    if (!open.strMessage.empty()) platform::MessageBox(open.strMessage);
+    // The check has shown its failure message; nothing is changed yet.
+    if (!CheckSorFile(path)) return;
+    m_slots.TakeSlot(open);
+    SaveViewForRollback();
+    const bool read = LoadSorIntoView(path) != 0;
+    const TraceListEdits edits = m_slots.FinishOpen(open, read);
+    if (!read) {
+        RestoreViewAfterFailedRead();
+        DrawScreenWave();
+        DrawReportWave(1, 0);
+        return;
+    }
+    ApplyListEdits(edits);
 }
 
-int CWaveView::ComboCount() const {
-    return GetCount(IDC_WAVE_TRACE_LIST);
+void CWaveView::OnSelectTrace() {
+    const int slot = m_slots.SelectTrace(GetCurSel(IDC_WAVE_TRACE_LIST));
+    if (slot == 0) return;
+    if (!LoadSorIntoView(m_strSlotPath[slot])) DeleteCurrentTrace();
+    DrawScreenWave();
+    DrawReportWave(1, 0);
 }
-void CWaveView::ComboInsert(int index, const std::string& text) {
-    InsertString(IDC_WAVE_TRACE_LIST, index, text);
+
+void CWaveView::DeleteCurrentTrace() {
+    const CTraceSlots::Removal removal =
+        m_slots.RemoveTrace(GetCount(IDC_WAVE_TRACE_LIST), GetCurSel(IDC_WAVE_TRACE_LIST));
+    if (!removal.bRemoved) return;
+    ApplyListEdits(removal.edits);
+    ClearTraceTexts();
+    ClearEventList();
+    ResetPlotRanges();
+    if (removal.bLast) {
+        HideLegends();
+        ClearShownTrace();
+    } else {
+        LoadSorIntoView(m_strSlotPath[removal.nReadSlot]);
+    }
+    DrawScreenWave();
+    DrawReportWave(1, 0);
 }
-void CWaveView::ComboDelete(int index) {
-    DeleteString(IDC_WAVE_TRACE_LIST, index);
-}
-void CWaveView::ComboReset() {
-    ResetContent(IDC_WAVE_TRACE_LIST);
-}
-void CWaveView::ComboSelect(int index) {
-    SetCurSel(IDC_WAVE_TRACE_LIST, index);
-}
-int CWaveView::ComboSelected() const {
-    return GetCurSel(IDC_WAVE_TRACE_LIST);
+
+void CWaveView::ApplyListEdits(const TraceListEdits& edits) {
+    for (const TraceListEdit& edit : edits) {
+        switch (edit.kind) {
+            case TraceListEdit::Kind::Insert:
+                InsertString(IDC_WAVE_TRACE_LIST, edit.index, edit.text);
+                break;
+            case TraceListEdit::Kind::Delete:
+                DeleteString(IDC_WAVE_TRACE_LIST, edit.index);
+                break;
+            case TraceListEdit::Kind::Reset:
+                ResetContent(IDC_WAVE_TRACE_LIST);
+                break;
+            case TraceListEdit::Kind::Select:
+                SetCurSel(IDC_WAVE_TRACE_LIST, edit.index);
+                break;
+        }
+    }
 }
 
 void CWaveView::ClearTraceTexts() {

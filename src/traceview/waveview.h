@@ -28,6 +28,7 @@
 #include "tracefile/traceslots.h"
 #include "traceview/markerlogic.h"
 #include "traceview/reportpictures.h"
+#include "traceview/traceslots.h"
 #include "traceview/waveform.h"
 #include "traceview/waverender.h"
 #include "traceview/zoomlogic.h"
@@ -75,11 +76,11 @@ public:
     void CreateReportBitmaps(int nPicture);
 
     // --- SOR files and trace slots -----------------------------------------
-    int CheckSorFile(const std::string& path) override;
+    int CheckSorFile(const std::string& path);
     // Reads the file into the current slot and shows it: the form's texts,
     // the units, the full window and the threshold pass, then one redraw of
     // the screen plot and of the report picture. 0 after the failure message.
-    int LoadSorIntoView(const std::string& path) override;
+    int LoadSorIntoView(const std::string& path);
     // The report reader (see CReportPictures) with this view's look and form.
     int LoadSorForReport(const std::string& path, int nUnused, int nLayout, int nIndex);
     int WriteSorFile(const std::string& path);
@@ -234,7 +235,7 @@ public:
     double m_dPrintScaleY = 1.0;
     CSorFile m_sorFile;  // the SOR reader and writer with the block records
     CReportPictures m_report{m_sorFile};
-    CTraceSlots m_slots{*this};
+    CTraceSlots m_slots;
     std::array<std::string, TRACE_SLOT_COUNT>& m_strSlotPath = m_slots.m_strSlotPath;
     std::array<std::string, TRACE_SLOT_COUNT>& m_strSlotName = m_slots.m_strSlotName;
     int m_bPreviewed = 0;
@@ -315,26 +316,21 @@ public:
     CRespondNew* m_pRespondNew = nullptr;
     std::vector<std::unique_ptr<CVokDialog>> m_responseEditors;
 
-    // --- What the slot commands ask of the view ------------------------------
-    int ComboCount() const override;
-    void ComboInsert(int index, const std::string& text) override;
-    void ComboDelete(int index) override;
-    void ComboReset() override;
-    void ComboSelect(int index) override;
-    int ComboSelected() const override;
-    void ClearTraceTexts() override;
-    void ClearEventList() override;
-    void ResetPlotRanges() override;
-    void HideLegends() override;
-    void ClearShownTrace() override;
-    void SaveViewForRollback() override;
-    void RestoreViewAfterFailedRead() override;
+    // --- What the slot commands decide, carried out by the view -------------
+    void ApplyListEdits(const TraceListEdits& edits);
+    void ClearTraceTexts();
+    void ClearEventList();
+    void ResetPlotRanges();
+    void HideLegends();
+    void ClearShownTrace();
+    void SaveViewForRollback();
+    void RestoreViewAfterFailedRead();
 
     // The event-table window's list (invalid while there is none).
     platform::CListCtrl EventList() const;
     // Opens a SOR file into the next slot as the open command does after its
     // file chooser (the program's command line uses it too).
-    void OpenSorFile(const std::string& path) { m_slots.OpenSorFile(path); }
+    void OpenSorFile(const std::string& path);
 
 private:
     void BindHandlers();

@@ -12,7 +12,7 @@
 #include "platform/msgbox.h"
 #include "platform/printjob.h"
 #include "report/batchprint.h"
-#include "tracefile/traceslots.h"
+#include "traceview/traceslots.h"
 #include "traceview/waveview.h"
 
 namespace {

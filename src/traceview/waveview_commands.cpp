@@ -39,7 +39,7 @@ void CWaveView::OnOpenSor() {
     platform::CFileDialog dlg(true, "sor", "", kChooserFlags, "*.sor|*.sor||");
     dlg.m_ofn.initialDir = platform::CurrentFolder();
     if (dlg.DoModal() != platform::IDOK) return;
-    m_slots.OpenSorFile(dlg.GetPathName());
+    OpenSorFile(dlg.GetPathName());
 }
 
 void CWaveView::OnSaveSor() {

@@ -59,8 +59,10 @@ std::vector<uint8_t> FullFile() {
 class SorDamagedTest : public SorTest {
 protected:
     int ReadImage(const std::vector<uint8_t>& bytes) {
-        g_SorReadBuffer = bytes;
-        return sor.ReadSorImage("damaged.sor", SorReadMode::View).Ok() ? 1 : 0;
+        const SorRead read =
+            sor.ReadSor({SorLoad::Loaded, bytes}, "damaged.sor", Slot(), SorReadMode::View);
+        ShowSorMessages(read.messages);
+        return read.Ok() ? 1 : 0;
     }
     // What must hold after any read, good or bad.
     void ExpectSlotWithinItsTables() {

@@ -148,6 +148,20 @@ std::vector<uint8_t> BuildSor(const std::vector<SorBlock>& blocks, bool withCksu
 // The blocks of a plain standard file.
 std::vector<SorBlock> StandardBlocks(const SorSpec& s);
 
+// Reads or checks the file as the program's callers do: its bytes loaded,
+// handed to the reader with the current slot, and what it says shown.
+inline SorRead ReadShown(CSorFile& reader, const std::string& path,
+                         SorReadMode mode = SorReadMode::View) {
+    SorRead read = reader.ReadSor(LoadSorFileBytes(path), path, theApp.CurrentSlot(), mode);
+    ShowSorMessages(read.messages);
+    return read;
+}
+inline int CheckShown(CSorFile& reader, const std::string& path) {
+    const SorRead check = reader.CheckSor(LoadSorFileBytes(path));
+    ShowSorMessages(check.messages);
+    return check.Ok() ? 1 : 0;
+}
+
 class SorTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -160,7 +174,7 @@ protected:
     // Reads the file into the current slot: 1 when it was read (the result is
     // kept in read), else 0.
     int ReadSor(const std::string& path, SorReadMode mode = SorReadMode::View) {
-        read = sor.ReadSorFile(path, mode);
+        read = ReadShown(sor, path, mode);
         return read.Ok() ? 1 : 0;
     }
 

@@ -250,7 +250,7 @@ TEST_F(SorForeignTest, AFileFarLargerThanTheLimitIsRefusedUnread) {
     std::filesystem::resize_file(path, 64u << 20);  // sparse: nothing is written
     Slot().nFileLength = 123;
     g_SorReadBuffer.shrink_to_fit();
-    EXPECT_EQ(sor.CheckSorFile(path), 0);
+    EXPECT_EQ(CheckShown(sor, path), 0);
     EXPECT_EQ(ReadSor(path), 0);
     EXPECT_EQ(ReadSor(path, SorReadMode::Report), 0);
     EXPECT_EQ(messages.Texts(), (std::vector<std::string>{kTooLarge, kTooLarge, kTooLarge}));
@@ -502,7 +502,7 @@ TEST_F(SorForeignTest, RefusalsSayWhyInEachLanguage) {
         theApp.m_nLanguage = lang;
         messages.Clear();
         EXPECT_EQ(ReadSor(older), 0);
-        EXPECT_EQ(sor.CheckSorFile(older), 0);
+        EXPECT_EQ(CheckShown(sor, older), 0);
         EXPECT_EQ(ReadSor(huge), 0);
         EXPECT_EQ(messages.Texts(),
                   (std::vector<std::string>{texts[lang], texts[lang], hugeTexts[lang]}));
@@ -521,7 +521,7 @@ TEST_F(SorForeignTest, AFileThatMayNotBeReadSaysSo) {
         theApp.m_nLanguage = lang;
         messages.Clear();
         EXPECT_EQ(ReadSor(locked, SorReadMode::Report), 0);
-        EXPECT_EQ(sor.CheckSorFile(locked), 0);
+        EXPECT_EQ(CheckShown(sor, locked), 0);
         EXPECT_EQ(messages.Texts(), (std::vector<std::string>{texts[lang], texts[lang]}));
     }
 }

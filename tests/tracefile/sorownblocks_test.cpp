@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "app/langtext.h"
 #include "app/verdanex.h"
 #include "sorfixtures.h"
 
@@ -14,6 +15,12 @@ protected:
     // Puts bytes in the image as the reader would have them, the block at 0.
     void Image(const std::vector<uint8_t>& bytes) { g_SorReadBuffer = bytes; }
     int Size() const { return static_cast<int>(g_SorReadBuffer.size()); }
+    // What block readers called on their own have said, in English.
+    std::vector<std::string> SaidTexts() const {
+        std::vector<std::string> texts;
+        for (const SorMessage& m : sor.Said()) texts.push_back(LangText(*m.text, 0) + m.strTail);
+        return texts;
+    }
 };
 
 Rm6Spec TwoEventRm6() {
@@ -48,7 +55,7 @@ TEST_F(SorOwnBlockTest, RM6KDTMixedEndianFieldsEventsAndTail) {
     EXPECT_EQ(block[6 + 9], 0x2C);
     Image(block);
     ASSERT_EQ(sor.ReadRM6KDTBlock(0, Size()), 1);
-    EXPECT_EQ(messages.Count(), 0u);
+    EXPECT_EQ(sor.Said().size(), 0u);
     const TraceSlot& s = Slot();
     EXPECT_EQ(s.Info.strLanguage, "CH");
     EXPECT_EQ(s.Info.strCorporation, std::string(300, 'x'));
@@ -107,7 +114,7 @@ TEST_F(SorOwnBlockTest, RM6KDTDistanceFactorSpanAndEmptyTexts) {
     // Not its ID: 0 without a message.
     Image(RM6KEXBlock(0, 0, 0, 0));
     EXPECT_EQ(sor.ReadRM6KDTBlock(0, Size()), 0);
-    EXPECT_EQ(messages.Count(), 0u);
+    EXPECT_EQ(sor.Said().size(), 0u);
 }
 
 TEST_F(SorOwnBlockTest, RM6KDTInAFileSetsModelFamilyAndDistances) {
@@ -176,11 +183,11 @@ TEST_F(SorOwnBlockTest, UsrParamsOffsetsFlagsAndEvents) {
     // A block that runs past its size: the message, the values read kept.
     Image(UsrParamsBlock(UsrSpec()));
     EXPECT_EQ(sor.ReadUsrParamsBlock(0, Size() - 1, sor.m_Blocks.UsrParams), 0);
-    EXPECT_EQ(messages.Texts(), std::vector<std::string>{kCannotOpen});
+    EXPECT_EQ(SaidTexts(), std::vector<std::string>{kCannotOpen});
     EXPECT_EQ(Slot().strModel, "RM6100");
     // Not its ID: 0 without a message.
     EXPECT_EQ(sor.ReadUsrParamsBlock(1, Size(), sor.m_Blocks.UsrParams), 0);
-    EXPECT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(sor.Said().size(), 1u);
 }
 
 TEST_F(SorOwnBlockTest, RM6KEXOffsets) {
@@ -192,7 +199,7 @@ TEST_F(SorOwnBlockTest, RM6KEXOffsets) {
     EXPECT_FLOAT_EQ(Slot().fDistanceOffset, 12.5f);
     EXPECT_FLOAT_EQ(Slot().fLossOffset, -0.25f);
     EXPECT_EQ(sor.ReadRM6KEXBlock(0, 1016), 0);
-    EXPECT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(sor.Said().size(), 1u);
     // In a file it names the model.
     auto blocks = StandardBlocks(SorSpec());
     blocks.push_back({"RM6KEX", RM6KEXBlock(0, 1, 1.0f, 2.0f)});

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "app/langtext.h"
 #include "app/verdanex.h"
 #include "sorfixtures.h"
 
@@ -38,20 +39,20 @@ TEST_F(SorReaderTest, FirstBlockMustBeExactlyMap) {
     for (const auto& bytes : {lower, blank}) {
         messages.Clear();
         const std::string path = Save("bad.sor", bytes);
-        EXPECT_EQ(sor.CheckSorFile(path), 0);
+        EXPECT_EQ(CheckShown(sor, path), 0);
         EXPECT_EQ(ReadSor(path), 0);
         EXPECT_EQ(messages.Texts(), (std::vector<std::string>{kCannotOpen, kCannotOpen}));
         EXPECT_EQ(Slot().nPointCount, 0);
         EXPECT_EQ(read.status, SorReadStatus::NotSor);  // refused before anything changed
     }
-    EXPECT_EQ(sor.CheckSorFile(Save("good.sor", good)), 1);
-    EXPECT_EQ(sor.CheckSorFile(folder.Path("none.sor")), 0);
-    EXPECT_EQ(sor.CheckSorFile(Save("empty.sor", {})), 0);
+    EXPECT_EQ(CheckShown(sor, Save("good.sor", good)), 1);
+    EXPECT_EQ(CheckShown(sor, folder.Path("none.sor")), 0);
+    EXPECT_EQ(CheckShown(sor, Save("empty.sor", {})), 0);
     EXPECT_EQ(Slot().nFileLength, 0);
 }
 
 TEST_F(SorReaderTest, AFileThatCannotBeReadIsNeverShownFromAnEarlierImage) {
-    ASSERT_EQ(sor.CheckSorFile(Save("good.sor", BuildSor(StandardBlocks(SorSpec())))), 1);
+    ASSERT_EQ(CheckShown(sor, Save("good.sor", BuildSor(StandardBlocks(SorSpec())))), 1);
     EXPECT_EQ(ReadSor(folder.Path("gone.sor")), 0);
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{kCannotOpen});
     EXPECT_EQ(Slot().nPointCount, 0);
@@ -265,6 +266,49 @@ TEST_F(SorReaderTest, WrongCrcShowsOneMessageAndTheTraceAllTheSame) {
                   folder.Path("t.sor")});
     EXPECT_EQ(Slot().nPointCount, 100);
     EXPECT_EQ(read.status, SorReadStatus::Read);
+}
+
+// The reader takes the bytes and the slot to fill and shows nothing itself:
+// what it has to say comes back in order, for the caller to show.
+TEST_F(SorReaderTest, BytesInRecordsAndMessagesOut) {
+    auto good = BuildSor(StandardBlocks(SorSpec()));
+    auto badCrc = good;
+    badCrc.back() ^= 0x5A;
+    auto notMap = good;
+    notMap[0] = 'm';
+    const std::string checksum =
+        "The checksum of this file does not match. The trace is shown as read. /x/t.sor";
+    struct Case {
+        SorFileBytes file;
+        SorReadStatus status;
+        std::vector<std::string> said;
+    };
+    const std::vector<Case> cases{
+        {{SorLoad::TooLarge, {}}, SorReadStatus::NotSor, {kTooLarge}},
+        {{SorLoad::Unreadable, {}}, SorReadStatus::NotSor, {kCannotOpen}},
+        {{SorLoad::Loaded, notMap}, SorReadStatus::NotSor, {kCannotOpen}},
+        {{SorLoad::Loaded, badCrc}, SorReadStatus::Read, {checksum}},
+        {{SorLoad::Loaded, good}, SorReadStatus::Read, {}},
+    };
+    theApp.m_byCurSlot = 1;
+    const TraceSlot fresh = theApp.m_TraceSlot[3];
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        theApp.m_TraceSlot[3] = fresh;
+        const SorRead got =
+            sor.ReadSor(c.file, "/x/t.sor", theApp.m_TraceSlot[3], SorReadMode::View);
+        EXPECT_EQ(got.status, c.status) << i;
+        std::vector<std::string> said;
+        for (const SorMessage& m : got.messages) said.push_back(LangText(*m.text, 0) + m.strTail);
+        EXPECT_EQ(said, c.said) << i;
+        EXPECT_EQ(theApp.m_TraceSlot[3].nPointCount, c.status == SorReadStatus::Read ? 100 : 0)
+            << i;
+        const SorRead check = sor.CheckSor(c.file);
+        EXPECT_EQ(check.Ok(), c.status == SorReadStatus::Read) << i;
+        EXPECT_EQ(check.messages.size(), check.Ok() ? 0u : 1u) << i;
+    }
+    EXPECT_EQ(Slot().nPointCount, 0);  // the current slot was not the one given
+    EXPECT_EQ(messages.Count(), 0u);
 }
 
 TEST_F(SorReaderTest, FileWithoutCksumGetsNoComparison) {

@@ -89,8 +89,8 @@ TEST_F(SorWriterTest, ThousandPointsWithoutEventsOrTextsIs3387BytesAndPassesTheR
     EXPECT_EQ(CharsAt(f, f.size() - 8, 6), std::string("Cksum\0", 6));
 
     CSorFile reader;
-    EXPECT_EQ(reader.CheckSorFile(folder.Path("out.sor")), 1);
-    EXPECT_TRUE(reader.ReadSorFile(folder.Path("out.sor"), SorReadMode::View).Ok());
+    EXPECT_EQ(CheckShown(reader, folder.Path("out.sor")), 1);
+    EXPECT_TRUE(ReadShown(reader, folder.Path("out.sor"), SorReadMode::View).Ok());
     EXPECT_EQ(messages.Count(), 0u);
     EXPECT_EQ(reader.m_Blocks.Cksum.wCrc, crc);
 }
@@ -299,7 +299,7 @@ TEST_F(SorWriterTest, SupplierTextsAndCarriedValuesComeFromTheFileReadLast) {
     sor.m_Blocks.SupParams.strOther = "other";
     const auto first = Write("first.sor");
     CSorFile view;
-    ASSERT_TRUE(view.ReadSorFile(folder.Path("first.sor"), SorReadMode::View).Ok());
+    ASSERT_TRUE(ReadShown(view, folder.Path("first.sor"), SorReadMode::View).Ok());
     EXPECT_EQ(view.m_Blocks.UsrParams.wCarried1, 11);
     EXPECT_EQ(view.m_Blocks.SupParams.strSupplier, "Maker");
     // ... are what saving slot 1 writes.
@@ -323,7 +323,7 @@ TEST_F(SorWriterTest, SupplierTextsAndCarriedValuesComeFromTheFileReadLast) {
     SorSpec spec;
     auto blocksNoSup = StandardBlocks(spec);
     blocksNoSup.erase(blocksNoSup.begin() + 1);
-    ASSERT_TRUE(view.ReadSorFile(Save("nosup.sor", BuildSor(blocksNoSup)), SorReadMode::View).Ok());
+    ASSERT_TRUE(ReadShown(view, Save("nosup.sor", BuildSor(blocksNoSup)), SorReadMode::View).Ok());
     EXPECT_EQ(view.m_Blocks.SupParams.strSupplier, "");
     EXPECT_EQ(view.m_Blocks.UsrParams.wCarried1, 11);  // never reset
 }
@@ -373,7 +373,7 @@ TEST_F(SorWriterTest, AReadFileWrittenBackGivesTheSameBytes) {
 
     theApp.m_byCurSlot = 4;
     CSorFile other;
-    ASSERT_TRUE(other.ReadSorFile(folder.Path("first.sor"), SorReadMode::View).Ok());
+    ASSERT_TRUE(ReadShown(other, folder.Path("first.sor"), SorReadMode::View).Ok());
     EXPECT_EQ(messages.Count(), 0u);
     ASSERT_EQ(other.WriteSorFile(folder.Path("second.sor")), 1);
     const auto second = Load(folder.Path("second.sor"));

@@ -15,13 +15,15 @@ TEST(SorTestFiles, WrittenTraceReadsBack) {
     ASSERT_TRUE(WriteTestSor(path, {3000, 20.0, 0.001, {500, 1000, 2000}}));
     theApp.m_byCurSlot = 1;
     CSorFile reader;
-    ASSERT_TRUE(reader.ReadSorFile(path, SorReadMode::View).Ok());
+    const SorRead read =
+        reader.ReadSor(LoadSorFileBytes(path), path, theApp.m_TraceSlot[1], SorReadMode::View);
+    ASSERT_TRUE(read.Ok());
     const TraceSlot& s = theApp.m_TraceSlot[1];
     EXPECT_EQ(s.nPointCount, 3000);
     EXPECT_EQ(s.nEventCount, 3);
     EXPECT_NEAR(g_TraceSamples[1][1000], 21.0, 0.001);
     EXPECT_EQ(s.Events[2].byType, 3);
     EXPECT_EQ(s.strFileName, "a.sor");
-    EXPECT_EQ(messages.Count(), 0u);
+    EXPECT_TRUE(read.messages.empty());
     theApp.m_byCurSlot = 0;
 }

@@ -319,8 +319,10 @@ TEST_F(TraceWindow, SavedSorReadsBackWithTheTraceFields) {
 
     theApp.m_byCurSlot = 6;
     CSorFile reader;
-    ASSERT_TRUE(reader.ReadSorFile(saved, SorReadMode::View).Ok());
-    EXPECT_EQ(messages.Count(), 0u);  // Map and CRC pass
+    const SorRead read =
+        reader.ReadSor(LoadSorFileBytes(saved), saved, theApp.m_TraceSlot[6], SorReadMode::View);
+    ASSERT_TRUE(read.Ok());
+    EXPECT_TRUE(read.messages.empty());  // Map and CRC pass
     const TraceSlot& back = theApp.m_TraceSlot[6];
     EXPECT_EQ(back.nPointCount, before.nPointCount);
     for (int i = 0; i < before.nPointCount; i += 97)
