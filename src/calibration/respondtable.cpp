@@ -298,7 +298,7 @@ void ShowFileRecord(const RespondRecord& rec, double n, double fs, RowCells& cel
     RespondRecord shown = rec;
     for (int col = 3; col < kColumnCount; ++col)
         if (KindOfColumn(col) == CellKind::Choice && shown.Field(col).empty())
-            shown.Field(col) = "0";
+            shown.Field(col) = std::string("0");
     ShowRecord(shown, n, fs, cells);
 }
 

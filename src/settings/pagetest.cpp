@@ -102,8 +102,8 @@ Cpagetest::Cpagetest() : CPropertyPage(TestTemplate()) {
         OnWriteToInstrument();
     });
     OnClicked(IDC_INDEX_DEFAULT, [this] { OnRefractiveIndexDefault(); });
-    OnClicked(IDC_CLIENT, [] { theApp.m_strProduceClient = "0"; });
-    OnClicked(IDC_PRODUCE, [] { theApp.m_strProduceClient = "1"; });
+    OnClicked(IDC_CLIENT, [] { theApp.m_strProduceClient = std::string("0"); });
+    OnClicked(IDC_PRODUCE, [] { theApp.m_strProduceClient = std::string("1"); });
     OnKillFocus(IDC_REFRACTIVE, [this] { FocusCheck([this] { OnKillFocusRefractiveIndex(); }); });
     On(IDC_ACQ_SPIN, platform::Notify::SpinDelta, [this] { OnDeltaposAcqTime(); });
     On(IDC_SMOOTH_SPIN, platform::Notify::SpinDelta,

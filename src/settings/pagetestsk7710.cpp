@@ -171,8 +171,8 @@ CPagetestSK7710::CPagetestSK7710()
        [this] { OnDeltaposWhole(IDC_FIELDS_EDIT, 0, 65535); });
     On(IDC_NOISE_SPIN, platform::Notify::SpinDelta,
        [this] { OnDeltaposWhole(IDC_NOISE_EDIT, -500, 500); });
-    OnClicked(IDC_PRODUCE, [] { theApp.m_strProduceClient = "1"; });
-    OnClicked(IDC_CLIENT, [] { theApp.m_strProduceClient = "0"; });
+    OnClicked(IDC_PRODUCE, [] { theApp.m_strProduceClient = std::string("1"); });
+    OnClicked(IDC_CLIENT, [] { theApp.m_strProduceClient = std::string("0"); });
     OnClicked(IDC_READ, [this] { OnReadFromInstrument(); });
     OnClicked(IDC_WRITE, [this] {
         BeginReporting();
