@@ -622,7 +622,7 @@ TEST_F(ColorCommandTest, EachUseOpensANewEditorThatReadsTheInstrument) {
     theApp.m_pMainWnd->RouteCommand(ID_COLOR);
     EXPECT_TRUE(second.expired());
     EXPECT_FALSE(view->m_pColor.expired());
-    EXPECT_EQ(view->m_colorEditors.size(), 2u);
+    EXPECT_EQ(view->m_editors.Count(), 2u);
 }
 
 }  // namespace
