@@ -93,9 +93,6 @@ const char* const kNumberHeaders[9] = {"1st DA Value", "2nd DA Value", "3rd DA V
                                        "4th DA Value", "Min 0 DA",     "Max 0 DA",
                                        "Juncture1 1",  "Juncture1 2",  "Juncture1 3"};
 
-constexpr LangTexts kConnectFailedText{"Failed to connect to the device", "未能连接设备",
-                                       "Не удалось выполнить подключение устройств"};
-
 // The value of a one-character hexadecimal code, or -1.
 int HexDigit(const std::string& code) {
     if (code.size() != 1) return -1;

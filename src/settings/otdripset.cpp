@@ -50,8 +50,6 @@ const platform::DialogTemplate& IpSetTemplate() {
     return kTemplate;
 }
 
-constexpr LangTexts kConnectFailed{"Failed to connect to the device", "未能连接设备",
-                                   "Не удалось выполнить подключение устройств"};
 constexpr LangTexts kReadFailed{"Read the failure of the IPGatewayMask", "读IP失败",
                                 "Читать провал IPGatewayMask"};
 constexpr LangTexts kWriteFailed{"Write the failure of the IPGatewayMask", "写IP地址失败",
@@ -158,7 +156,7 @@ void COTDRIPSet::OnDoNotConnect() {
 
 void COTDRIPSet::OnReadIpFromInstrument() {
     if (!theApp.m_Command.Handshake()) {
-        LangMessageBox(kConnectFailed);
+        LangMessageBox(kConnectFailedText);
         return;
     }
     std::string network;
@@ -193,7 +191,7 @@ void COTDRIPSet::OnWriteIpToInstrument() {
     const std::string network =
         m_IpPortSetup.strIPSetup + m_IpPortSetup.strGateWaySetup + m_IpPortSetup.strMASKSetup;
     if (!theApp.m_Command.Handshake()) {
-        LangMessageBox(kConnectFailed);
+        LangMessageBox(kConnectFailedText);
         return;
     }
     if (!m_RecordData.WriteIpPortSetup(m_IpPortSetup))

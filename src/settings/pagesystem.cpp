@@ -71,8 +71,6 @@ const platform::DialogTemplate& SystemTemplate() {
     return kTemplate;
 }
 
-constexpr LangTexts kConnectFailed{"Failed to connect to the device", "未能连接设备",
-                                   "Не удалось выполнить подключение устройств"};
 constexpr LangTexts kReadOk{"OK!", "读系统设置成功", "Читать успеха настройки системы"};
 constexpr LangTexts kWriteOk{"OK!", "写系统设置成功", "Запись успеха настройки системы"};
 
@@ -173,7 +171,7 @@ bool Cpagesystem::OnInitDialog() {
 
     std::string packSum;
     if (!theApp.m_Command.ReadZeroRespondPacksum(&packSum)) {
-        Show(kConnectFailed);
+        Show(kConnectFailedText);
         packSum.clear();
     }
     m_bStandbySupported = theApp.m_Util.HexToInt(packSum) == 1 ? 0 : 1;
@@ -261,7 +259,7 @@ void Cpagesystem::OnDeltaposContrast() {
 void Cpagesystem::OnReadFromInstrument() {
     SystemParamRecord r;
     if (!theApp.m_Command.ReadSystemParameter(&r)) {
-        Show(kConnectFailed);
+        Show(kConnectFailedText);
         return;
     }
     CheckRadioButton(IDC_ENGLISH, IDC_CHINESE, r.strLanguage == "0" ? IDC_ENGLISH : IDC_CHINESE);
@@ -340,7 +338,7 @@ void Cpagesystem::OnWriteToInstrument() {
     if (wire::HexFits("CONTRAST", contrast, 2)) {
         r.strContrast = wire::HexText(contrast, 2);
         sent = theApp.m_Command.WriteSystemParameter(r) != 0;
-        if (!sent) ShowFailure(kConnectFailed);
+        if (!sent) ShowFailure(kConnectFailedText);
     } else {
         MarkFailureShown();
     }

@@ -141,7 +141,7 @@ bool Cpagetest::OnInitDialog() {
 
     std::string packSum;
     if (!theApp.m_Command.ReadZeroRespondPacksum(&packSum)) {
-        ShowText(kConnectFailed);
+        ShowText(kConnectFailedText);
         packSum.clear();
     }
     const int count = theApp.m_Util.HexToInt(packSum);

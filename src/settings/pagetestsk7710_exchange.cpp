@@ -21,8 +21,6 @@ namespace {
 constexpr LangTexts kReadFailed{"Failed to read system parameters!", "读系统参数失败",
                                 "Читать провал параметров системы"};
 constexpr LangTexts kReadOk{"OK!", "读系统参数成功", "Читайте успех параметров системы"};
-constexpr LangTexts kConnectFailed{"Failed to connect to the device", "未能连接设备",
-                                   "Не удалось выполнить подключение устройств"};
 constexpr LangTexts kWriteFailed{"Failed to write system parameters!", "写系统参数失败",
                                  "Запись провал параметров системы"};
 constexpr LangTexts kWriteOk{"OK!", "写系统参数成功", "Создать успех параметров системы"};
@@ -174,7 +172,7 @@ void CPagetestSK7710::OnReadFromInstrument() {
 
 void CPagetestSK7710::OnWriteToInstrument() {
     if (!theApp.m_Command.Handshake()) {
-        ShowFailure(kConnectFailed);
+        ShowFailure(kConnectFailedText);
         m_bReported = 1;
         return;
     }
@@ -241,7 +239,7 @@ void CPagetestSK7710::OnWriteToInstrument() {
 
 void CPagetestSK7710::OnSendCheckCommand() {
     if (!theApp.m_Command.Handshake()) {
-        ShowFailure(kConnectFailed);
+        ShowFailure(kConnectFailedText);
         m_bReported = 1;
         return;
     }
@@ -250,5 +248,5 @@ void CPagetestSK7710::OnSendCheckCommand() {
                                          flag(IDC_CHECK_AUTO_ZERO)))
         Show(kCheckSent);
     else
-        Show(kConnectFailed);
+        Show(kConnectFailedText);
 }

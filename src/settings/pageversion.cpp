@@ -68,8 +68,6 @@ const platform::DialogTemplate& VersionTemplate() {
     return kTemplate;
 }
 
-constexpr LangTexts kConnectFailed{"Failed to connect to the device", "未能连接设备",
-                                   "Не удалось выполнить подключение устройств"};
 constexpr LangTexts kExitFailed{"Exit failure", "退出失败", "Выйти провал"};
 
 // The reads of one text each, in the order they go out.
@@ -190,7 +188,7 @@ bool Cpageversion::OnInitDialog() {
 void Cpageversion::OnReadFromInstrument() {
     COTDRCommand& command = theApp.m_Command;
     if (!command.Handshake()) {
-        LangMessageBox(kConnectFailed);
+        LangMessageBox(kConnectFailedText);
         return;
     }
     for (const TextRead& r : kReadsBeforeCpld) {
@@ -254,7 +252,7 @@ bool Cpageversion::WriteFieldsFit() const {
 void Cpageversion::OnWriteToInstrument() {
     COTDRCommand& command = theApp.m_Command;
     if (!command.Handshake()) {
-        LangMessageBox(kConnectFailed);
+        LangMessageBox(kConnectFailedText);
         return;
     }
     // Every text is checked before the first is written, so a refused one
