@@ -8,6 +8,7 @@
 
 #include "app/langtext.h"
 #include "app/verdanex.h"
+#include "controls/showenable.h"
 #include "controls/subnetmask.h"
 #include "core/models.h"
 #include "core/writefailure.h"
@@ -128,10 +129,7 @@ bool COTDRIPSet::OnInitDialog() {
     SetItemText(IDC_MASK, m_IpPortSetup.strMASKSetup);
 
     const bool network = IsSkModel(theApp.m_strModel);
-    for (int id : kNetworkControls) {
-        ShowItem(id, network);
-        EnableItem(id, network);
-    }
+    controls::ShowAndEnable(*this, kNetworkControls, network);
     SetWindowPos(0, 0, 300, network ? 370 : 200, platform::SWP_NOMOVE | platform::SWP_NOZORDER);
     CenterWindow();
     return true;

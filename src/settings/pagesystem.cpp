@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "app/verdanex.h"
+#include "controls/showenable.h"
 #include "core/models.h"
 #include "core/numbertext.h"
 #include "link/commandsupport.h"
@@ -146,13 +147,6 @@ P::Variant Cpagesystem::CurrentVariant() {
     return Variant::Other;
 }
 
-void Cpagesystem::ShowAndEnable(std::initializer_list<int> ids, bool on) {
-    for (int id : ids) {
-        ShowItem(id, on);
-        EnableItem(id, on);
-    }
-}
-
 void Cpagesystem::ApplyLanguageDateFormat() {
     switch (theApp.m_nLanguage) {
         case 0:
@@ -179,7 +173,7 @@ bool Cpagesystem::OnInitDialog() {
     m_RecordData.ReadSystem(&m_SystemParam);
     const SystemParamRecord& s = m_SystemParam;
 
-    ShowAndEnable({IDC_CHINESE}, false);
+    controls::ShowAndEnable(*this, {IDC_CHINESE}, false);
     CheckRadioButton(IDC_ENGLISH, IDC_CHINESE, IDC_ENGLISH);
 
     CheckRadioButton(IDC_UNIT_KM, IDC_UNIT_MILE,
@@ -198,7 +192,8 @@ bool Cpagesystem::OnInitDialog() {
     platform::SetDateTimeFormat(*this, IDC_TIME, "HH:mm:ss");
     ApplyLanguageDateFormat();
 
-    ShowAndEnable({IDC_STANDBY_GROUP, IDC_STANDBY_SLEEP, IDC_STANDBY_OPEN}, m_bStandbySupported);
+    controls::ShowAndEnable(*this, {IDC_STANDBY_GROUP, IDC_STANDBY_SLEEP, IDC_STANDBY_OPEN},
+                            m_bStandbySupported);
     CheckRadioButton(
         IDC_STANDBY_SLEEP, IDC_STANDBY_OPEN,
         m_bStandbySupported && s.strStandby == "Dormancy" ? IDC_STANDBY_SLEEP : IDC_STANDBY_OPEN);
@@ -210,19 +205,22 @@ void Cpagesystem::ShowModelControls() {
     const Variant variant = CurrentVariant();
     const SystemParamRecord& s = m_SystemParam;
     if (variant == Variant::Other) {
-        ShowAndEnable({IDC_BRIGHTNESS_GROUP, IDC_CONTRAST, IDC_CONTRAST_SPIN}, true);
-        ShowAndEnable(
+        controls::ShowAndEnable(*this, {IDC_BRIGHTNESS_GROUP, IDC_CONTRAST, IDC_CONTRAST_SPIN},
+                                true);
+        controls::ShowAndEnable(
+            *this,
             {IDC_STYLE_GROUP, IDC_STYLE_OUTDOOR, IDC_STYLE_INDOOR1, IDC_STYLE_INDOOR2,
              IDC_STYLE_INDOOR3, IDC_DATEFORMAT_GROUP, IDC_DATE_YMD, IDC_DATE_MDY, IDC_DATE_DMY},
             false);
         return;
     }
-    ShowAndEnable({IDC_BRIGHTNESS_GROUP, IDC_CONTRAST, IDC_CONTRAST_SPIN}, false);
-    ShowAndEnable({IDC_STYLE_GROUP, IDC_STYLE_OUTDOOR, IDC_STYLE_INDOOR1, IDC_DATEFORMAT_GROUP,
-                   IDC_DATE_YMD, IDC_DATE_MDY, IDC_DATE_DMY},
-                  true);
+    controls::ShowAndEnable(*this, {IDC_BRIGHTNESS_GROUP, IDC_CONTRAST, IDC_CONTRAST_SPIN}, false);
+    controls::ShowAndEnable(*this,
+                            {IDC_STYLE_GROUP, IDC_STYLE_OUTDOOR, IDC_STYLE_INDOOR1,
+                             IDC_DATEFORMAT_GROUP, IDC_DATE_YMD, IDC_DATE_MDY, IDC_DATE_DMY},
+                            true);
     const bool rm = variant == Variant::RM5400;
-    ShowAndEnable({IDC_STYLE_INDOOR2, IDC_STYLE_INDOOR3}, rm);
+    controls::ShowAndEnable(*this, {IDC_STYLE_INDOOR2, IDC_STYLE_INDOOR3}, rm);
     int style = IndexOf(kStyleNames, s.strInterfaceStyle);
     if (style < 0 || (!rm && style > 1)) style = 0;
     CheckRadioButton(IDC_STYLE_OUTDOOR, IDC_STYLE_INDOOR3, IDC_STYLE_OUTDOOR + style);

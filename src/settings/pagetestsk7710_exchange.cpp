@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "app/verdanex.h"
+#include "controls/showenable.h"
 #include "core/numbertext.h"
 #include "link/commandsupport.h"
 #include "link/samplingparam.h"
@@ -130,10 +131,7 @@ void CPagetestSK7710::OnReadFromInstrument() {
             theApp.m_nAcqSeconds = 0;
         } else {
             CheckOne(*this, times, IDC_ACQ_TIME);
-            for (int id : {IDC_ACQ_EDIT, IDC_ACQ_SPIN}) {
-                ShowItem(id, true);
-                EnableItem(id, true);
-            }
+            controls::ShowAndEnable(*this, {IDC_ACQ_EDIT, IDC_ACQ_SPIN}, true);
             SetItemText(IDC_ACQ_EDIT, "0" + p.strAcqTime);
             theApp.m_nAcqSeconds = AcqSecondsOf(p.strAcqTime);
         }

@@ -6,6 +6,7 @@
 
 #include "app/langtext.h"
 #include "app/verdanex.h"
+#include "controls/showenable.h"
 #include "core/models.h"
 #include "core/writefailure.h"
 #include "link/commandsupport.h"
@@ -150,14 +151,8 @@ bool Cpageversion::IsSkTrace() {
 bool Cpageversion::OnInitDialog() {
     CPropertyPage::OnInitDialog();
     const bool sk = IsSkTrace();
-    for (int id : kPlainOnly) {
-        ShowItem(id, !sk);
-        EnableItem(id, !sk);
-    }
-    for (int id : kSkOnly) {
-        ShowItem(id, sk);
-        EnableItem(id, sk);
-    }
+    controls::ShowAndEnable(*this, kPlainOnly, !sk);
+    controls::ShowAndEnable(*this, kSkOnly, sk);
     SetItemReadOnly(IDC_FPGA, sk);
     if (sk) {
         OnReadFromInstrument();
