@@ -287,10 +287,8 @@ TEST_F(ReadFileTest, EachFolderIsSelectedAsReceivedThenListed) {
     Run([&](CReadFile& d) { d.PressEnter(); });
     EXPECT_EQ(Selections(), (std::vector<std::string>{"001 /DATA//SOR/", "002 /DATA/USER"}));
     // After each selection: the page count, then its pages.
-    std::vector<std::string> codes;
-    for (const std::string& r : sim.Requests()) codes.push_back(r.substr(0, 4));
-    EXPECT_EQ(codes, (std::vector<std::string>{"3030", "2050", "2060", "2060", "2070", "2010",
-                                               "2020", "2060", "2070", "2010"}));
+    EXPECT_EQ(Codes(), (std::vector<std::string>{"3030", "2050", "2060", "2060", "2070", "2010",
+                                                 "2020", "2060", "2070", "2010"}));
 }
 
 TEST_F(ReadFileTest, RootTextFollowsTheLanguage) {
