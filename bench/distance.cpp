@@ -48,7 +48,7 @@ struct Program : BenchProgram {
     void DropEditors() {
         view->m_pDistance = nullptr;
         view->m_pDistanceSK7710 = nullptr;
-        view->m_editorWindows.clear();
+        view->m_editors.Clear();
     }
 };
 

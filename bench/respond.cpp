@@ -58,7 +58,7 @@ struct Program : BenchProgram {
     void DropEditors() {
         view->m_pRespondNew = nullptr;
         view->m_pRespond = nullptr;
-        view->m_responseEditors.clear();
+        view->m_editors.Clear();
     }
 };
 

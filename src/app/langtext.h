@@ -32,6 +32,9 @@ inline constexpr LangTexts kDeadZoneText{"Dead Zone", "盲区", "Мертвый"
 inline constexpr LangTexts kNoTraceText{"No trace", "当前无迹线", "Никаких следов текущее"};
 inline constexpr LangTexts kTraceWindowTitle{"Trace", "迹线", "волна"};
 inline constexpr LangTexts kEventWindowTitle{"Event", "事件", "Событие"};
+// The instrument did not answer (or could not be reached).
+inline constexpr LangTexts kConnectFailedText{"Failed to connect to the device", "未能连接设备",
+                                              "Не удалось выполнить подключение устройств"};
 // Event type names.
 inline constexpr LangTexts kReflectiveText{"Reflective", "反射", "Отражение"};
 inline constexpr LangTexts kNonReflectiveText{"Non-reflective", "非反射", "Не отражает"};

@@ -184,7 +184,7 @@ int CAutoAmend::ReadyAfterStop() {
 void CAutoAmend::OnStartTestParam() {
     if (!CheckReadiness()) return;
     if (!theApp.m_Command.OpenTestParam()) {
-        LangMessageBox(kCommandFailedText);
+        LangMessageBox(kConnectFailedText);
         return;
     }
     SetTimer(TIMER_TEST_PARAM, TEST_PARAM_POLL_MS);
@@ -208,7 +208,7 @@ void CAutoAmend::PollTestParam() {
         SetItemText(IDC_AMEND_STATUS, "");
         EnableIdleButtons(true);
         m_bAmending = 0;
-        LangMessageBox(kCommandFailedText);
+        LangMessageBox(kConnectFailedText);
         SetItemText(IDC_PERCENT, "0");
         SetProgressPos(IDC_PROGRESS, 0);
     } else if (endOk == 1) {
@@ -234,7 +234,7 @@ void CAutoAmend::OnStopTestParam() {
     int endOk = 0, percent = 0;
     if (!theApp.m_Command.ReadTestParam(0, &endOk, &percent)) {
         KillTimer(TIMER_TEST_PARAM);
-        LangMessageBox(kCommandFailedText);
+        LangMessageBox(kConnectFailedText);
     } else {
         KillTimer(TIMER_TEST_PARAM);
         SetItemText(IDC_PERCENT, "");
@@ -308,13 +308,13 @@ void CAutoAmend::OnWriteReflectSetup() {
     const int ok = theApp.m_Command.WriteReflectSetup(Number(m_ReflectSetup.strReflectSetupParam),
                                                       Number(m_ReflectSetup.strReflectSetupLimit),
                                                       Number(m_ReflectSetup.strReflectSetupSlope));
-    LangMessageBox(ok ? kSetupDoneText : kCommandFailedText);
+    LangMessageBox(ok ? kSetupDoneText : kConnectFailedText);
 }
 
 void CAutoAmend::OnReadReflectSetup() {
     int param = 0, limit = 0, slope = 0;
     if (!theApp.m_Command.ReadReflectSetup(&param, &limit, &slope)) {
-        LangMessageBox(kCommandFailedText);
+        LangMessageBox(kConnectFailedText);
         return;
     }
     ShowSetupValues(param, limit, slope);

@@ -63,8 +63,6 @@ constexpr int SLOPE_MIN = 0, SLOPE_MAX = 500;
 // instrument is still not ready.
 inline constexpr LangTexts kReadyQueryFailedText{"Failed to start sampling", "未能启动测量通讯",
                                                  "Не удалось запустить выборки ссылку."};
-inline constexpr LangTexts kCommandFailedText{"Failed to connect to the device", "未能连接设备",
-                                              "Не удалось выполнить подключение устройств"};
 inline constexpr LangTexts kNotReadyText{"Failed to start sampling", "未能启动测量",
                                          "Не удалось запустить выборки"};
 inline constexpr LangTexts kSetupDoneText{"OK!", "成功", "OK!"};

@@ -45,8 +45,6 @@ const SLayoutEntry kLayout[] = {
     {2006, 2, 70}, {2007, 2, 70}, {1114, 2, 70},  {1120, 1, 70}, {1120, 3, 100},
 };
 
-const LangTexts kNoDevice{"Failed to connect to the device", "未能连接设备",
-                          "Не удалось выполнить подключение устройств"};
 const LangTexts kWriteSuccess{"Write the success of the distance parameters",
                               "写测距误差校准系数成功", "Запись успеха параметров Расстояния"};
 const LangTexts kWriteFailure{"Write the failure of the distance parameters",
@@ -141,7 +139,7 @@ bool CDistance::OnInitDialog() {
     std::vector<uint8_t> table(kReadBytes, 0);
     std::string payload;
     const bool probed = theApp.m_Command.ReadDistance(&payload, table.data()) != 0;
-    if (!probed) LangMessageBox(kNoDevice);
+    if (!probed) LangMessageBox(kConnectFailedText);
     m_layout = probed ? distancetable::DetectLayout(table) : Layout::Short22;
     m_nRowCount = distancetable::RowCount(m_layout);
     m_bLongLayout = distancetable::IsLong(m_layout);

@@ -45,7 +45,7 @@ void ShowMessage(const LangTexts& text) {
 // A failed exchange (or the time limit): message B first, then the status
 // and result as the road says, the buttons back, and the flag cleared last.
 int EndAfterFailure(const PortReflectControls& c, bool emptyTexts) {
-    ShowMessage(autoamend::kCommandFailedText);
+    ShowMessage(kConnectFailedText);
     if (emptyTexts) {
         SetText(c, c.status, "");
         SetText(c, c.result, "");

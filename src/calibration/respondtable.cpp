@@ -93,9 +93,6 @@ const char* const kNumberHeaders[9] = {"1st DA Value", "2nd DA Value", "3rd DA V
                                        "4th DA Value", "Min 0 DA",     "Max 0 DA",
                                        "Juncture1 1",  "Juncture1 2",  "Juncture1 3"};
 
-constexpr LangTexts kConnectFailedText{"Failed to connect to the device", "未能连接设备",
-                                       "Не удалось выполнить подключение устройств"};
-
 // The value of a one-character hexadecimal code, or -1.
 int HexDigit(const std::string& code) {
     if (code.size() != 1) return -1;
@@ -298,7 +295,7 @@ void ShowFileRecord(const RespondRecord& rec, double n, double fs, RowCells& cel
     RespondRecord shown = rec;
     for (int col = 3; col < kColumnCount; ++col)
         if (KindOfColumn(col) == CellKind::Choice && shown.Field(col).empty())
-            shown.Field(col) = "0";
+            shown.Field(col) = std::string("0");
     ShowRecord(shown, n, fs, cells);
 }
 

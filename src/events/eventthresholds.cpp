@@ -68,7 +68,7 @@ void ResetEvents(TraceSlot& slot, int slotIndex) {
 void DefaultChecks(LimitParamRecord& limit) {
     for (std::string* check :
          {&limit.strCheckSpliceExcurs, &limit.strCheckReflecExcurs, &limit.strCheckSlopeExcurs})
-        if (check->empty()) *check = "Y";
+        if (check->empty()) *check = std::string("Y");
 }
 
 void HideBeforeOffset(TraceSlot& slot) {

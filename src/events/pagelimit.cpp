@@ -5,6 +5,7 @@
 #include "app/langtext.h"
 #include "app/tracewindow.h"
 #include "app/verdanex.h"
+#include "controls/showenable.h"
 #include "core/numbertext.h"
 #include "events/eventthresholds.h"
 #include "events/limitfields.h"
@@ -143,14 +144,8 @@ Cpagelimit::Cpagelimit(TraceWindow* view) : CDialog(LimitTemplate()), m_pView(vi
 bool Cpagelimit::OnInitDialog() {
     CDialog::OnInitDialog();
 
-    for (int id : {IDC_SPLICE_NONE, IDC_REFLEC_NONE, IDC_SLOPE_NONE}) {
-        ShowItem(id, false);
-        EnableItem(id, false);
-    }
-    for (int id : {IDC_SPLICE_CHECK, IDC_REFLEC_CHECK, IDC_SLOPE_CHECK}) {
-        ShowItem(id, true);
-        EnableItem(id, true);
-    }
+    controls::ShowAndEnable(*this, {IDC_SPLICE_NONE, IDC_REFLEC_NONE, IDC_SLOPE_NONE}, false);
+    controls::ShowAndEnable(*this, {IDC_SPLICE_CHECK, IDC_REFLEC_CHECK, IDC_SLOPE_CHECK}, true);
     const int lang = theApp.m_nLanguage;
     if (lang >= 0 && lang <= 2) {
         for (int id : {IDC_SPLICE_ALL, IDC_REFLEC_ALL, IDC_SLOPE_ALL, IDC_END_AUTO})
@@ -158,15 +153,11 @@ bool Cpagelimit::OnInitDialog() {
         for (int id : {IDC_SPLICE_VALUE, IDC_REFLEC_VALUE, IDC_SLOPE_VALUE, IDC_END_VALUE})
             SetItemText(id, limitfields::ManualCaption(lang));
     }
-    for (int id : {IDC_OFFSET_GROUP, IDC_OFFSET_CHECK, IDC_OFFSET_VALUE_GROUP, IDC_OFFSET_EDIT,
-                   IDC_NEGATIVE_GROUP, IDC_NEGATIVE_CHECK}) {
-        ShowItem(id, true);
-        EnableItem(id, true);
-    }
-    for (int id : {IDC_READ_OFFSET, IDC_WRITE_OFFSET}) {
-        ShowItem(id, false);
-        EnableItem(id, false);
-    }
+    controls::ShowAndEnable(*this,
+                            {IDC_OFFSET_GROUP, IDC_OFFSET_CHECK, IDC_OFFSET_VALUE_GROUP,
+                             IDC_OFFSET_EDIT, IDC_NEGATIVE_GROUP, IDC_NEGATIVE_CHECK},
+                            true);
+    controls::ShowAndEnable(*this, {IDC_READ_OFFSET, IDC_WRITE_OFFSET}, false);
     for (size_t i = 0; i < std::size(kSpins); ++i) {
         SetScrollRange(kSpins[i].spin, kSpins[i].range[0], kSpins[i].range[1]);
         m_spinKeys[i] = platform::HookSpinArrowKeys(*this, kSpins[i].spin, kSpins[i].edit);

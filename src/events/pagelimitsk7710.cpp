@@ -5,6 +5,7 @@
 #include "app/langtext.h"
 #include "app/tracewindow.h"
 #include "app/verdanex.h"
+#include "controls/showenable.h"
 #include "core/numbertext.h"
 #include "events/eventthresholds.h"
 #include "events/limitfields.h"
@@ -145,10 +146,7 @@ bool CPagelimitSK7710::OnInitDialog() {
                             limitfields::kDeadZoneLimitSK7710);
     m_editOffset.SubclassDlgItem(IDC_OFFSET_EDIT, this);
     m_editOffset.SetNotifyParent(0);
-    for (int id : {IDC_READ_OFFSET, IDC_WRITE_OFFSET}) {
-        ShowItem(id, false);
-        EnableItem(id, false);
-    }
+    controls::ShowAndEnable(*this, {IDC_READ_OFFSET, IDC_WRITE_OFFSET}, false);
     return true;
 }
 

@@ -44,8 +44,6 @@ const platform::DialogTemplate& ReadFileTemplate() {
     return kTemplate;
 }
 
-constexpr LangTexts kDeviceFailed{"Failed to connect to the device", "未能连接设备",
-                                  "Не удалось выполнить подключение устройств"};
 constexpr LangTexts kRootText{"OTDR file system", "OTDR 文件系统", "Система файла OTDR"};
 constexpr LangTexts kMemoryText{"Memory", "内存", "Памяти"};
 
@@ -135,7 +133,7 @@ bool CReadFile::OnInitDialog() {
 
     std::string strPackSum;
     if (!theApp.m_Command.ReadZeroRespondPacksum(&strPackSum)) {
-        LangMessageBox(kDeviceFailed);
+        LangMessageBox(kConnectFailedText);
         strPackSum.clear();
     }
     // Only the instruments that count one package serve their files here.
@@ -178,13 +176,13 @@ void CReadFile::OnReadFileList() {
 
     m_nFolderCount = 0;
     if (!theApp.m_Command.ReadFilePathSum(kMemory, &m_nFolderCount)) {
-        LangMessageBox(kDeviceFailed);
+        LangMessageBox(kConnectFailedText);
         return;
     }
     for (int i = 0; i < m_nFolderCount; ++i) {
         std::string path;
         if (!theApp.m_Command.ReadFilePathContent(kMemory, i, &path)) {
-            LangMessageBox(kDeviceFailed);
+            LangMessageBox(kConnectFailedText);
             return;
         }
         const std::vector<std::string> parts = PathComponents(path);
@@ -195,7 +193,7 @@ void CReadFile::OnReadFileList() {
         for (const std::string& part : parts) current = FolderChild(current, part);
         m_listedFolders.push_back({i, path});
         if (!theApp.m_Command.SendFilePath(kMemory, i, path)) {
-            LangMessageBox(kDeviceFailed);
+            LangMessageBox(kConnectFailedText);
             return;
         }
         platform::Sleep(kFolderPauseMs);
@@ -209,13 +207,13 @@ void CReadFile::ReadFolderFileNames(int location, HTREEITEM folder, std::size_t 
     int files = 0;
     int pages = 0;
     if (!theApp.m_Command.ReadFileSum(location, &files, &pages)) {
-        LangMessageBox(kDeviceFailed);
+        LangMessageBox(kConnectFailedText);
         return;
     }
     std::vector<std::string> names;
     for (int p = 0; p < pages; ++p) {
         if (!theApp.m_Command.ReadFileList(location, p, &names)) {
-            LangMessageBox(kDeviceFailed);
+            LangMessageBox(kConnectFailedText);
             return;
         }
     }
@@ -253,7 +251,7 @@ void CReadFile::OnReadFileContent() {
     for (int i = 0; i < iFileSelectedBound; ++i) {
         const CheckedFile& file = selected[static_cast<size_t>(i)];
         if (!theApp.m_Command.SendFilePath(kMemory, file.folder.index, file.folder.path)) {
-            LangMessageBox(kDeviceFailed);
+            LangMessageBox(kConnectFailedText);
             return;
         }
         platform::Sleep(kFolderPauseMs);
@@ -267,7 +265,7 @@ int CReadFile::ReceiveFile(int location, const std::string& name) {
     int iFilePackSum = 0;
     // The size is refused when the blocks cannot hold it.
     if (!theApp.m_Command.ReadFileSize(location, name, &lFileSize, &iFilePackSum)) {
-        LangMessageBox(kDeviceFailed);
+        LangMessageBox(kConnectFailedText);
         return 0;
     }
     std::vector<uint8_t> data(static_cast<size_t>(iFilePackSum) * COTDRCommand::FILE_BLOCK_BYTES);
@@ -277,7 +275,7 @@ int CReadFile::ReceiveFile(int location, const std::string& name) {
         if (!theApp.m_Command.ReadFileContent(
                 location, name, b,
                 data.data() + static_cast<size_t>(b) * COTDRCommand::FILE_BLOCK_BYTES)) {
-            LangMessageBox(kDeviceFailed);
+            LangMessageBox(kConnectFailedText);
             return 0;
         }
         platform::Sleep(kBlockPauseMs);

@@ -140,8 +140,7 @@ std::string ScreenCurrentFolder() {
 }
 
 void ScreenConnectionMessage() {
-    LangMessageBox({"Failed to connect to the device", "未能连接设备",
-                    "Не удалось выполнить подключение устройств"});
+    LangMessageBox(kConnectFailedText);
 }
 
 platform::DialogTemplate ScreenDialogTemplate(int idd) {

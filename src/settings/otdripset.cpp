@@ -8,6 +8,7 @@
 
 #include "app/langtext.h"
 #include "app/verdanex.h"
+#include "controls/showenable.h"
 #include "controls/subnetmask.h"
 #include "core/models.h"
 #include "core/writefailure.h"
@@ -50,8 +51,6 @@ const platform::DialogTemplate& IpSetTemplate() {
     return kTemplate;
 }
 
-constexpr LangTexts kConnectFailed{"Failed to connect to the device", "未能连接设备",
-                                   "Не удалось выполнить подключение устройств"};
 constexpr LangTexts kReadFailed{"Read the failure of the IPGatewayMask", "读IP失败",
                                 "Читать провал IPGatewayMask"};
 constexpr LangTexts kWriteFailed{"Write the failure of the IPGatewayMask", "写IP地址失败",
@@ -130,10 +129,7 @@ bool COTDRIPSet::OnInitDialog() {
     SetItemText(IDC_MASK, m_IpPortSetup.strMASKSetup);
 
     const bool network = IsSkModel(theApp.m_strModel);
-    for (int id : kNetworkControls) {
-        ShowItem(id, network);
-        EnableItem(id, network);
-    }
+    controls::ShowAndEnable(*this, kNetworkControls, network);
     SetWindowPos(0, 0, 300, network ? 370 : 200, platform::SWP_NOMOVE | platform::SWP_NOZORDER);
     CenterWindow();
     return true;
@@ -158,7 +154,7 @@ void COTDRIPSet::OnDoNotConnect() {
 
 void COTDRIPSet::OnReadIpFromInstrument() {
     if (!theApp.m_Command.Handshake()) {
-        LangMessageBox(kConnectFailed);
+        LangMessageBox(kConnectFailedText);
         return;
     }
     std::string network;
@@ -193,7 +189,7 @@ void COTDRIPSet::OnWriteIpToInstrument() {
     const std::string network =
         m_IpPortSetup.strIPSetup + m_IpPortSetup.strGateWaySetup + m_IpPortSetup.strMASKSetup;
     if (!theApp.m_Command.Handshake()) {
-        LangMessageBox(kConnectFailed);
+        LangMessageBox(kConnectFailedText);
         return;
     }
     if (!m_RecordData.WriteIpPortSetup(m_IpPortSetup))

@@ -9,6 +9,7 @@
 
 #include "app/tracewindow.h"
 #include "app/verdanex.h"
+#include "controls/showenable.h"
 #include "core/models.h"
 #include "core/numbertext.h"
 #include "link/commandsupport.h"
@@ -71,8 +72,6 @@ const platform::DialogTemplate& SystemTemplate() {
     return kTemplate;
 }
 
-constexpr LangTexts kConnectFailed{"Failed to connect to the device", "未能连接设备",
-                                   "Не удалось выполнить подключение устройств"};
 constexpr LangTexts kReadOk{"OK!", "读系统设置成功", "Читать успеха настройки системы"};
 constexpr LangTexts kWriteOk{"OK!", "写系统设置成功", "Запись успеха настройки системы"};
 
@@ -148,13 +147,6 @@ P::Variant Cpagesystem::CurrentVariant() {
     return Variant::Other;
 }
 
-void Cpagesystem::ShowAndEnable(std::initializer_list<int> ids, bool on) {
-    for (int id : ids) {
-        ShowItem(id, on);
-        EnableItem(id, on);
-    }
-}
-
 void Cpagesystem::ApplyLanguageDateFormat() {
     switch (theApp.m_nLanguage) {
         case 0:
@@ -173,7 +165,7 @@ bool Cpagesystem::OnInitDialog() {
 
     std::string packSum;
     if (!theApp.m_Command.ReadZeroRespondPacksum(&packSum)) {
-        Show(kConnectFailed);
+        Show(kConnectFailedText);
         packSum.clear();
     }
     m_bStandbySupported = theApp.m_Util.HexToInt(packSum) == 1 ? 0 : 1;
@@ -181,7 +173,7 @@ bool Cpagesystem::OnInitDialog() {
     m_RecordData.ReadSystem(&m_SystemParam);
     const SystemParamRecord& s = m_SystemParam;
 
-    ShowAndEnable({IDC_CHINESE}, false);
+    controls::ShowAndEnable(*this, {IDC_CHINESE}, false);
     CheckRadioButton(IDC_ENGLISH, IDC_CHINESE, IDC_ENGLISH);
 
     CheckRadioButton(IDC_UNIT_KM, IDC_UNIT_MILE,
@@ -200,7 +192,8 @@ bool Cpagesystem::OnInitDialog() {
     platform::SetDateTimeFormat(*this, IDC_TIME, "HH:mm:ss");
     ApplyLanguageDateFormat();
 
-    ShowAndEnable({IDC_STANDBY_GROUP, IDC_STANDBY_SLEEP, IDC_STANDBY_OPEN}, m_bStandbySupported);
+    controls::ShowAndEnable(*this, {IDC_STANDBY_GROUP, IDC_STANDBY_SLEEP, IDC_STANDBY_OPEN},
+                            m_bStandbySupported);
     CheckRadioButton(
         IDC_STANDBY_SLEEP, IDC_STANDBY_OPEN,
         m_bStandbySupported && s.strStandby == "Dormancy" ? IDC_STANDBY_SLEEP : IDC_STANDBY_OPEN);
@@ -212,19 +205,22 @@ void Cpagesystem::ShowModelControls() {
     const Variant variant = CurrentVariant();
     const SystemParamRecord& s = m_SystemParam;
     if (variant == Variant::Other) {
-        ShowAndEnable({IDC_BRIGHTNESS_GROUP, IDC_CONTRAST, IDC_CONTRAST_SPIN}, true);
-        ShowAndEnable(
+        controls::ShowAndEnable(*this, {IDC_BRIGHTNESS_GROUP, IDC_CONTRAST, IDC_CONTRAST_SPIN},
+                                true);
+        controls::ShowAndEnable(
+            *this,
             {IDC_STYLE_GROUP, IDC_STYLE_OUTDOOR, IDC_STYLE_INDOOR1, IDC_STYLE_INDOOR2,
              IDC_STYLE_INDOOR3, IDC_DATEFORMAT_GROUP, IDC_DATE_YMD, IDC_DATE_MDY, IDC_DATE_DMY},
             false);
         return;
     }
-    ShowAndEnable({IDC_BRIGHTNESS_GROUP, IDC_CONTRAST, IDC_CONTRAST_SPIN}, false);
-    ShowAndEnable({IDC_STYLE_GROUP, IDC_STYLE_OUTDOOR, IDC_STYLE_INDOOR1, IDC_DATEFORMAT_GROUP,
-                   IDC_DATE_YMD, IDC_DATE_MDY, IDC_DATE_DMY},
-                  true);
+    controls::ShowAndEnable(*this, {IDC_BRIGHTNESS_GROUP, IDC_CONTRAST, IDC_CONTRAST_SPIN}, false);
+    controls::ShowAndEnable(*this,
+                            {IDC_STYLE_GROUP, IDC_STYLE_OUTDOOR, IDC_STYLE_INDOOR1,
+                             IDC_DATEFORMAT_GROUP, IDC_DATE_YMD, IDC_DATE_MDY, IDC_DATE_DMY},
+                            true);
     const bool rm = variant == Variant::RM5400;
-    ShowAndEnable({IDC_STYLE_INDOOR2, IDC_STYLE_INDOOR3}, rm);
+    controls::ShowAndEnable(*this, {IDC_STYLE_INDOOR2, IDC_STYLE_INDOOR3}, rm);
     int style = IndexOf(kStyleNames, s.strInterfaceStyle);
     if (style < 0 || (!rm && style > 1)) style = 0;
     CheckRadioButton(IDC_STYLE_OUTDOOR, IDC_STYLE_INDOOR3, IDC_STYLE_OUTDOOR + style);
@@ -261,7 +257,7 @@ void Cpagesystem::OnDeltaposContrast() {
 void Cpagesystem::OnReadFromInstrument() {
     SystemParamRecord r;
     if (!theApp.m_Command.ReadSystemParameter(&r)) {
-        Show(kConnectFailed);
+        Show(kConnectFailedText);
         return;
     }
     CheckRadioButton(IDC_ENGLISH, IDC_CHINESE, r.strLanguage == "0" ? IDC_ENGLISH : IDC_CHINESE);
@@ -340,7 +336,7 @@ void Cpagesystem::OnWriteToInstrument() {
     if (wire::HexFits("CONTRAST", contrast, 2)) {
         r.strContrast = wire::HexText(contrast, 2);
         sent = theApp.m_Command.WriteSystemParameter(r) != 0;
-        if (!sent) ShowFailure(kConnectFailed);
+        if (!sent) ShowFailure(kConnectFailedText);
     } else {
         MarkFailureShown();
     }

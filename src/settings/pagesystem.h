@@ -91,7 +91,6 @@ private:
     void OnDateFormatMDY();
     void OnDateFormatDMY();
 
-    void ShowAndEnable(std::initializer_list<int> ids, bool on);
     void ApplyLanguageDateFormat();
     void ShowModelControls();
     void ShowDateFormat(const std::string& code);

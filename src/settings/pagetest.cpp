@@ -7,6 +7,7 @@
 
 #include "app/tracewindow.h"
 #include "app/verdanex.h"
+#include "controls/showenable.h"
 #include "core/numbertext.h"
 #include "platform/text.h"
 #include "settings/pagesystem.h"
@@ -102,8 +103,8 @@ Cpagetest::Cpagetest() : CPropertyPage(TestTemplate()) {
         OnWriteToInstrument();
     });
     OnClicked(IDC_INDEX_DEFAULT, [this] { OnRefractiveIndexDefault(); });
-    OnClicked(IDC_CLIENT, [] { theApp.m_strProduceClient = "0"; });
-    OnClicked(IDC_PRODUCE, [] { theApp.m_strProduceClient = "1"; });
+    OnClicked(IDC_CLIENT, [] { theApp.m_strProduceClient = std::string("0"); });
+    OnClicked(IDC_PRODUCE, [] { theApp.m_strProduceClient = std::string("1"); });
     OnKillFocus(IDC_REFRACTIVE, [this] { FocusCheck([this] { OnKillFocusRefractiveIndex(); }); });
     On(IDC_ACQ_SPIN, platform::Notify::SpinDelta, [this] { OnDeltaposAcqTime(); });
     On(IDC_SMOOTH_SPIN, platform::Notify::SpinDelta,
@@ -122,13 +123,6 @@ void Cpagetest::FocusCheck(F check) {
     m_bChecking = false;
 }
 
-void Cpagetest::ShowEnable(std::initializer_list<int> ids, bool on) {
-    for (int id : ids) {
-        ShowItem(id, on);
-        EnableItem(id, on);
-    }
-}
-
 void Cpagetest::SetIndexBounds() {
     m_dIndexMin = m_bAllow200km ? 1.3 : 1.0;
     m_dIndexMax = m_bAllow200km ? 1.7 : 2.0;
@@ -141,7 +135,7 @@ bool Cpagetest::OnInitDialog() {
 
     std::string packSum;
     if (!theApp.m_Command.ReadZeroRespondPacksum(&packSum)) {
-        ShowText(kConnectFailed);
+        ShowText(kConnectFailedText);
         packSum.clear();
     }
     const int count = theApp.m_Util.HexToInt(packSum);
@@ -149,8 +143,8 @@ bool Cpagetest::OnInitDialog() {
         m_bAllow200km = 1;
     else if (count == 1)
         m_bAllow200km = 0;
-    ShowEnable({IDC_RANGE_200KM}, m_bAllow200km != 0);
-    ShowEnable({IDC_SMOOTH_GROUP, 1085, 1086, 1087, 1088}, false);
+    controls::ShowAndEnable(*this, {IDC_RANGE_200KM}, m_bAllow200km != 0);
+    controls::ShowAndEnable(*this, {IDC_SMOOTH_GROUP, 1085, 1086, 1087, 1088}, false);
 
     SetIndexBounds();
     LimitText(IDC_REFRACTIVE, 7);
@@ -184,7 +178,7 @@ bool Cpagetest::OnInitDialog() {
 
     CheckRadioButton(IDC_WAVE_1310, IDC_WAVE_1550,
                      t.strWavelength == "1550" ? IDC_WAVE_1550 : IDC_WAVE_1310);
-    ShowEnable({IDC_LEVEL_1DB, IDC_LEVEL_2DB, IDC_LEVEL_5DB}, false);
+    controls::ShowAndEnable(*this, {IDC_LEVEL_1DB, IDC_LEVEL_2DB, IDC_LEVEL_5DB}, false);
     CheckRadioButton(IDC_MODE_REALTIME, IDC_MODE_AVERAGE,
                      t.strMode == "MANUAL" ? IDC_MODE_AVERAGE : IDC_MODE_REALTIME);
     EnableItem(IDC_MODE_REALTIME, false);
@@ -214,17 +208,19 @@ void Cpagetest::ShowRangeCaptions() {
 
 void Cpagetest::HideFixedControls() {
     const TestParamRecord& t = m_TestParam;
-    ShowEnable({IDC_SMOOTH_EDIT, IDC_SMOOTH_SPIN}, false);
+    controls::ShowAndEnable(*this, {IDC_SMOOTH_EDIT, IDC_SMOOTH_SPIN}, false);
     SetItemText(IDC_SMOOTH_EDIT,
                 t.strSmoothingTimes.empty() ? std::string("7") : t.strSmoothingTimes);
-    ShowEnable({IDC_FIELDS_GROUP, IDC_FIELDS_EDIT, IDC_FIELDS_SPIN}, false);
+    controls::ShowAndEnable(*this, {IDC_FIELDS_GROUP, IDC_FIELDS_EDIT, IDC_FIELDS_SPIN}, false);
     SetItemText(IDC_FIELDS_EDIT, "1000");
     theApp.m_nSamplingFields = numtext::Integer(ItemText(IDC_FIELDS_EDIT));
-    ShowEnable({IDC_NOISE_GROUP, IDC_NOISE_EDIT, IDC_NOISE_SPIN}, false);
+    controls::ShowAndEnable(*this, {IDC_NOISE_GROUP, IDC_NOISE_EDIT, IDC_NOISE_SPIN}, false);
     SetItemText(IDC_NOISE_EDIT, t.strNoiseOffset.empty() ? std::string("0") : t.strNoiseOffset);
-    ShowEnable({IDC_DATATYPE_GROUP, IDC_DATATYPE_DB, IDC_DATATYPE_AD, IDC_CLIENT_GROUP, IDC_CLIENT,
-                IDC_PRODUCE, IDC_ZERO_GROUP, IDC_ZERO_MANUAL, IDC_ZERO_AUTO},
-               false);
+    controls::ShowAndEnable(
+        *this,
+        {IDC_DATATYPE_GROUP, IDC_DATATYPE_DB, IDC_DATATYPE_AD, IDC_CLIENT_GROUP, IDC_CLIENT,
+         IDC_PRODUCE, IDC_ZERO_GROUP, IDC_ZERO_MANUAL, IDC_ZERO_AUTO},
+        false);
     CheckRadioButton(IDC_DATATYPE_DB, IDC_DATATYPE_AD, IDC_DATATYPE_DB);
     CheckRadioButton(IDC_CLIENT, IDC_PRODUCE, IDC_CLIENT);
     CheckRadioButton(IDC_ZERO_MANUAL, IDC_ZERO_AUTO, IDC_ZERO_AUTO);

@@ -119,7 +119,6 @@ private:
     void SetIndexBounds();
     void ShowRangeCaptions();
     void HideFixedControls();
-    void ShowEnable(std::initializer_list<int> ids, bool on);
     // The range row a button stands for: the 200 km row becomes the 160 km
     // row while 200 km is not offered; -1 for none.
     int EffectiveRangeRow(int row) const;

@@ -74,7 +74,7 @@ bool IsAcqTime(const std::string& text) {
 
 void Cpagetest::OnReadFromInstrument() {
     if (!theApp.m_Command.Handshake()) {
-        ShowText(kConnectFailed);
+        ShowText(kConnectFailedText);
         return;
     }
     SamplingParamRecord p;
@@ -174,7 +174,7 @@ void Cpagetest::TakeRangeIntoSlot(int row) {
 
 void Cpagetest::OnWriteToInstrument() {
     if (!theApp.m_Command.Handshake()) {
-        ShowFailure(kConnectFailed);
+        ShowFailure(kConnectFailedText);
         m_bReported = 1;
         return;
     }

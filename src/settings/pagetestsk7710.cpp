@@ -7,6 +7,7 @@
 
 #include "app/tracewindow.h"
 #include "app/verdanex.h"
+#include "controls/showenable.h"
 #include "core/models.h"
 #include "core/numbertext.h"
 #include "events/limitfields.h"
@@ -171,8 +172,8 @@ CPagetestSK7710::CPagetestSK7710()
        [this] { OnDeltaposWhole(IDC_FIELDS_EDIT, 0, 65535); });
     On(IDC_NOISE_SPIN, platform::Notify::SpinDelta,
        [this] { OnDeltaposWhole(IDC_NOISE_EDIT, -500, 500); });
-    OnClicked(IDC_PRODUCE, [] { theApp.m_strProduceClient = "1"; });
-    OnClicked(IDC_CLIENT, [] { theApp.m_strProduceClient = "0"; });
+    OnClicked(IDC_PRODUCE, [] { theApp.m_strProduceClient = std::string("1"); });
+    OnClicked(IDC_CLIENT, [] { theApp.m_strProduceClient = std::string("0"); });
     OnClicked(IDC_READ, [this] { OnReadFromInstrument(); });
     OnClicked(IDC_WRITE, [this] {
         BeginReporting();
@@ -309,10 +310,7 @@ void CPagetestSK7710::ShowRefractiveOfWavelength() {
 
 void CPagetestSK7710::HideFixedControls() {
     auto hide = [this](std::initializer_list<int> ids) {
-        for (int id : ids) {
-            ShowItem(id, false);
-            EnableItem(id, false);
-        }
+        controls::ShowAndEnable(*this, ids, false);
     };
     hide({IDC_SMOOTH_EDIT, IDC_SMOOTH_SPIN, IDC_SMOOTH_GROUP, IDC_CHECK_GROUP, IDC_CHECK_LIGHT,
           IDC_CHECK_REFLECTION, IDC_CHECK_AUTO_ZERO, IDC_CHECK_SEND});
@@ -336,12 +334,8 @@ void CPagetestSK7710::HideFixedControls() {
 
 void CPagetestSK7710::ShowResolution() {
     const bool sk = IsSkModel(theApp.CurrentSlot().strModel);
-    ShowItem(IDC_RESOLUTION_GROUP, sk);
-    EnableItem(IDC_RESOLUTION_GROUP, sk);
-    for (int id : kResolutionButtons) {
-        ShowItem(id, sk);
-        EnableItem(id, sk);
-    }
+    controls::ShowAndEnable(*this, {IDC_RESOLUTION_GROUP}, sk);
+    controls::ShowAndEnable(*this, kResolutionButtons, sk);
     if (!sk) return;
     int checked = IDC_RES_AUTO;
     for (size_t k = 0; k < kResolutionNames.size(); ++k)
@@ -385,10 +379,7 @@ void CPagetestSK7710::OnRealTimeMode() {
 }
 
 void CPagetestSK7710::OnAcqTimeMode() {
-    for (int id : {IDC_ACQ_EDIT, IDC_ACQ_SPIN}) {
-        ShowItem(id, true);
-        EnableItem(id, true);
-    }
+    controls::ShowAndEnable(*this, {IDC_ACQ_EDIT, IDC_ACQ_SPIN}, true);
     if (ItemText(IDC_ACQ_EDIT) == "00:00") SetItemText(IDC_ACQ_EDIT, "00:30");
 }
 

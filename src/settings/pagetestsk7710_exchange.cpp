@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "app/verdanex.h"
+#include "controls/showenable.h"
 #include "core/numbertext.h"
 #include "link/commandsupport.h"
 #include "link/samplingparam.h"
@@ -20,8 +21,6 @@ namespace {
 constexpr LangTexts kReadFailed{"Failed to read system parameters!", "读系统参数失败",
                                 "Читать провал параметров системы"};
 constexpr LangTexts kReadOk{"OK!", "读系统参数成功", "Читайте успех параметров системы"};
-constexpr LangTexts kConnectFailed{"Failed to connect to the device", "未能连接设备",
-                                   "Не удалось выполнить подключение устройств"};
 constexpr LangTexts kWriteFailed{"Failed to write system parameters!", "写系统参数失败",
                                  "Запись провал параметров системы"};
 constexpr LangTexts kWriteOk{"OK!", "写系统参数成功", "Создать успех параметров системы"};
@@ -131,10 +130,7 @@ void CPagetestSK7710::OnReadFromInstrument() {
             theApp.m_nAcqSeconds = 0;
         } else {
             CheckOne(*this, times, IDC_ACQ_TIME);
-            for (int id : {IDC_ACQ_EDIT, IDC_ACQ_SPIN}) {
-                ShowItem(id, true);
-                EnableItem(id, true);
-            }
+            controls::ShowAndEnable(*this, {IDC_ACQ_EDIT, IDC_ACQ_SPIN}, true);
             SetItemText(IDC_ACQ_EDIT, "0" + p.strAcqTime);
             theApp.m_nAcqSeconds = AcqSecondsOf(p.strAcqTime);
         }
@@ -173,7 +169,7 @@ void CPagetestSK7710::OnReadFromInstrument() {
 
 void CPagetestSK7710::OnWriteToInstrument() {
     if (!theApp.m_Command.Handshake()) {
-        ShowFailure(kConnectFailed);
+        ShowFailure(kConnectFailedText);
         m_bReported = 1;
         return;
     }
@@ -240,7 +236,7 @@ void CPagetestSK7710::OnWriteToInstrument() {
 
 void CPagetestSK7710::OnSendCheckCommand() {
     if (!theApp.m_Command.Handshake()) {
-        ShowFailure(kConnectFailed);
+        ShowFailure(kConnectFailedText);
         m_bReported = 1;
         return;
     }
@@ -249,5 +245,5 @@ void CPagetestSK7710::OnSendCheckCommand() {
                                          flag(IDC_CHECK_AUTO_ZERO)))
         Show(kCheckSent);
     else
-        Show(kConnectFailed);
+        Show(kConnectFailedText);
 }

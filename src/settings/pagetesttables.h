@@ -87,8 +87,6 @@ int SmoothingByName(const std::string& name);
 int AcqSecondsOf(const std::string& text);
 
 // The page's messages.
-inline constexpr LangTexts kConnectFailed{"Failed to connect to the device", "未能连接设备",
-                                          "Не удалось выполнить подключение устройств"};
 inline constexpr LangTexts kReadFailed{"Failed to read system parameters!", "读系统参数失败",
                                        "Читать провал параметров системы"};
 inline constexpr LangTexts kReadOk{"OK!", "读系统参数成功", "Читайте успех параметров системы"};

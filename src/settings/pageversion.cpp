@@ -2,10 +2,10 @@
 // the copy in [VERSION].
 #include "settings/pageversion.h"
 
-#include <initializer_list>
-
 #include "app/langtext.h"
 #include "app/verdanex.h"
+#include "controls/dlgbind.h"
+#include "controls/showenable.h"
 #include "core/models.h"
 #include "core/writefailure.h"
 #include "link/commandsupport.h"
@@ -68,8 +68,6 @@ const platform::DialogTemplate& VersionTemplate() {
     return kTemplate;
 }
 
-constexpr LangTexts kConnectFailed{"Failed to connect to the device", "未能连接设备",
-                                   "Не удалось выполнить подключение устройств"};
 constexpr LangTexts kExitFailed{"Exit failure", "退出失败", "Выйти провал"};
 
 // The reads of one text each, in the order they go out.
@@ -132,6 +130,29 @@ constexpr size_t kCpldWidth = 4;
 constexpr LangTexts kCpldWriteFailed{"Write the failure of the CPLD version", "写CPLD版本号失败",
                                      "Запись провал CPLD версии"};
 
+// The boxes that show the versions of the record (the MAC address, shown
+// only for the SK7710 family, is handled beside them).
+const dlgbind::Table<VersionInfoRecord>& VersionRows() {
+    using R = VersionInfoRecord;
+    static const dlgbind::Table<R> kRows{
+        dlgbind::Text(P::IDC_SERIAL, &R::strSerial),
+        dlgbind::Text(P::IDC_SOFTWARE, &R::strSoftwareVersion),
+        dlgbind::Text(P::IDC_HARDWARE, &R::strHardwareVersion),
+        dlgbind::Text(P::IDC_DSP, &R::strDSPVersion),
+        dlgbind::Text(P::IDC_BIOS, &R::strBIOSVersion),
+        dlgbind::Text(P::IDC_KERNEL, &R::strKernelVersion),
+        dlgbind::Text(P::IDC_FPGA, &R::strFPGAVersion),
+        dlgbind::Text(P::IDC_QUORLIX, &R::strQuorlixVersion),
+        dlgbind::Text(P::IDC_QT, &R::strQTVersion),
+        dlgbind::Text(P::IDC_CPLD1, &R::strCPLDVersion1),
+        dlgbind::Text(P::IDC_CPLD2, &R::strCPLDVersion2),
+        dlgbind::Text(P::IDC_CPLD3, &R::strCPLDVersion3),
+        dlgbind::Text(P::IDC_CPLD4, &R::strCPLDVersion4),
+        dlgbind::Text(P::IDC_FILESYSTEM, &R::strFileSystemVersion),
+    };
+    return kRows;
+}
+
 // What only the plain models show, and what only the SK7710 family shows.
 constexpr int kPlainOnly[] = {P::IDC_DSP_LABEL, P::IDC_DSP,      P::IDC_CPLD_LABEL,
                               P::IDC_CPLD1,     P::IDC_CPLD2,    P::IDC_CPLD3,
@@ -152,14 +173,8 @@ bool Cpageversion::IsSkTrace() {
 bool Cpageversion::OnInitDialog() {
     CPropertyPage::OnInitDialog();
     const bool sk = IsSkTrace();
-    for (int id : kPlainOnly) {
-        ShowItem(id, !sk);
-        EnableItem(id, !sk);
-    }
-    for (int id : kSkOnly) {
-        ShowItem(id, sk);
-        EnableItem(id, sk);
-    }
+    controls::ShowAndEnable(*this, kPlainOnly, !sk);
+    controls::ShowAndEnable(*this, kSkOnly, sk);
     SetItemReadOnly(IDC_FPGA, sk);
     if (sk) {
         OnReadFromInstrument();
@@ -168,29 +183,14 @@ bool Cpageversion::OnInitDialog() {
         SetItemText(IDC_MAC, m_VersionInfo.strMACAddress);
         return true;
     }
-    const VersionInfoRecord& r = m_VersionInfo;
-    for (auto [id, text] : {std::pair{IDC_SERIAL, &r.strSerial},
-                            {IDC_SOFTWARE, &r.strSoftwareVersion},
-                            {IDC_HARDWARE, &r.strHardwareVersion},
-                            {IDC_DSP, &r.strDSPVersion},
-                            {IDC_BIOS, &r.strBIOSVersion},
-                            {IDC_KERNEL, &r.strKernelVersion},
-                            {IDC_FPGA, &r.strFPGAVersion},
-                            {IDC_QUORLIX, &r.strQuorlixVersion},
-                            {IDC_QT, &r.strQTVersion},
-                            {IDC_CPLD1, &r.strCPLDVersion1},
-                            {IDC_FILESYSTEM, &r.strFileSystemVersion},
-                            {IDC_CPLD2, &r.strCPLDVersion2},
-                            {IDC_CPLD3, &r.strCPLDVersion3},
-                            {IDC_CPLD4, &r.strCPLDVersion4}})
-        SetItemText(id, *text);
+    dlgbind::ShowRecord(*this, m_VersionInfo, VersionRows());
     return true;
 }
 
 void Cpageversion::OnReadFromInstrument() {
     COTDRCommand& command = theApp.m_Command;
     if (!command.Handshake()) {
-        LangMessageBox(kConnectFailed);
+        LangMessageBox(kConnectFailedText);
         return;
     }
     for (const TextRead& r : kReadsBeforeCpld) {
@@ -254,7 +254,7 @@ bool Cpageversion::WriteFieldsFit() const {
 void Cpageversion::OnWriteToInstrument() {
     COTDRCommand& command = theApp.m_Command;
     if (!command.Handshake()) {
-        LangMessageBox(kConnectFailed);
+        LangMessageBox(kConnectFailedText);
         return;
     }
     // Every text is checked before the first is written, so a refused one
@@ -285,20 +285,8 @@ void Cpageversion::OnWriteToInstrument() {
 
 void Cpageversion::SaveToIni() {
     VersionInfoRecord& r = m_VersionInfo;
-    r.strSerial = ItemText(IDC_SERIAL);
-    r.strSoftwareVersion = ItemText(IDC_SOFTWARE);
-    r.strHardwareVersion = ItemText(IDC_HARDWARE);
-    r.strDSPVersion = ItemText(IDC_DSP);
-    r.strBIOSVersion = ItemText(IDC_BIOS);
-    r.strKernelVersion = ItemText(IDC_KERNEL);
-    r.strFPGAVersion = ItemText(IDC_FPGA);
-    r.strQuorlixVersion = ItemText(IDC_QUORLIX);
-    r.strQTVersion = ItemText(IDC_QT);
-    r.strCPLDVersion1 = ItemText(IDC_CPLD1);
-    r.strCPLDVersion2 = ItemText(IDC_CPLD2);
-    r.strCPLDVersion3 = ItemText(IDC_CPLD3);
-    r.strCPLDVersion4 = ItemText(IDC_CPLD4);
-    r.strFileSystemVersion = ItemText(IDC_FILESYSTEM);
+    // Text rows always hold a value: the take cannot fail.
+    dlgbind::TakeRecord(*this, r, VersionRows());
     if (IsSkTrace()) {
         r.strMACAddress = ItemText(IDC_MAC);
     } else {

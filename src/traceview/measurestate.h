@@ -46,8 +46,6 @@ inline constexpr LangTexts kCountdownOver{"0s", "0秒", "0"};
 inline constexpr LangTexts kRealTimeCaption{"Realtime", "实时", "реальное время"};
 inline constexpr LangTexts kTimeoutText{"Timeout", "等待超时", "Время ожидания"};
 
-inline constexpr LangTexts kConnectFailed{"Failed to connect to the device", "未能连接设备",
-                                          "Не удалось выполнить подключение устройств"};
 inline constexpr LangTexts kWriteFailed{"Failed to write system parameters!", "写系统参数失败",
                                         "Запись провал параметров системы"};
 // A failed event count or event packet, and records that differ from the

@@ -13,6 +13,7 @@
 #include "app/commandids.h"
 #include "app/tracewindow.h"
 #include "controls/controlpos.h"
+#include "controls/modelesseditors.h"
 #include "controls/numberedit.h"
 #include "controls/vokdialog.h"
 #include "core/recorddata.h"
@@ -179,10 +180,9 @@ public:
     void OnReadOtdrFile();
     void OnAutoAmend();
     void OnSheet();
-    // The colour editors (waveview_color.cpp): the newest, a handle that is
-    // empty once that editor is gone, and those not closed yet.
+    // The newest colour editor (waveview_color.cpp), a handle that is empty
+    // once that editor is gone.
     std::weak_ptr<CColor> m_pColor;
-    std::vector<std::shared_ptr<CColor>> m_colorEditors;
 
     // --- Remote measurement (waveview_measure_*.cpp) --------------------------
     // The poll's timers: the tick, the Measure button's re-enabling and the
@@ -267,8 +267,9 @@ public:
     int m_nBatchIndex = 0;
 
     // The modeless editors the menu opened, each kept until the program
-    // ends; the pointers name the latest of each kind.
-    std::vector<std::unique_ptr<platform::CDialog>> m_editorWindows;
+    // ends (a closed colour editor until the next one comes); the pointers
+    // name the latest of each kind.
+    CModelessEditors m_editors;
     CDistance* m_pDistance = nullptr;
     CDistanceSK7710* m_pDistanceSK7710 = nullptr;
     CZeroRespond* m_pZeroRespond = nullptr;
@@ -310,11 +311,10 @@ public:
     int& m_nSampleRate10 = m_nReadSamplingRate;
     int m_bTraceShown = 0;
 
-    // The latest frequency-response editor of each layout. Every editor the
-    // view opens lives as long as the view; closing one only hides it.
+    // The latest frequency-response editor of each layout (kept in
+    // m_editors; closing one only hides it).
     CRespond* m_pRespond = nullptr;
     CRespondNew* m_pRespondNew = nullptr;
-    std::vector<std::unique_ptr<CVokDialog>> m_responseEditors;
 
     // --- What the slot commands decide, carried out by the view -------------
     void ApplyListEdits(const TraceListEdits& edits);

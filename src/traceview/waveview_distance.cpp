@@ -7,19 +7,18 @@
 #include "traceview/waveview.h"
 
 void CWaveView::OnDistance() {
-    std::unique_ptr<platform::CDialog> editor;
+    std::shared_ptr<platform::CDialog> editor;
     if (IsSkModel(theApp.CurrentSlot().strModel)) {
-        auto packets = std::make_unique<CDistanceSK7710>(this);
+        auto packets = std::make_shared<CDistanceSK7710>(this);
         m_pDistanceSK7710 = packets.get();
         editor = std::move(packets);
     } else {
-        auto plain = std::make_unique<CDistance>(this);
+        auto plain = std::make_shared<CDistance>(this);
         m_pDistance = plain.get();
         editor = std::move(plain);
     }
-    platform::CDialog& window = *editor;
     // Kept before it opens: opening reads the instrument and may take a while.
-    m_editorWindows.push_back(std::move(editor));
+    platform::CDialog& window = m_editors.Keep(std::move(editor));
     window.Create(nullptr);
     window.ShowWindow(platform::SW_SHOWMAXIMIZED);
 }

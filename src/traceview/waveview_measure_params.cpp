@@ -128,7 +128,7 @@ int WriteTestSettings(CWaveView& view, bool twoCharacter) {
     TraceSlot& slot = theApp.CurrentSlot();
     std::string packSum;
     if (!theApp.m_Command.ReadZeroRespondPacksum(&packSum)) {
-        LangMessageBox(measure::kConnectFailed);
+        LangMessageBox(kConnectFailedText);
         return 0;
     }
     IndexBounds bounds;
@@ -203,7 +203,7 @@ int WriteTestSettings(CWaveView& view, bool twoCharacter) {
     }
 
     if (!theApp.m_Command.Handshake()) {
-        LangMessageBox(measure::kConnectFailed);
+        LangMessageBox(kConnectFailedText);
         return 0;
     }
     const int written = twoCharacter ? theApp.m_Command.WriteSamplingParameterEx(p)

@@ -364,7 +364,7 @@ void CWaveView::ShowSamplingStatus(int status, int alarms) {
             break;
         case 7:
         case 8:
-            LangMessageBox(measure::kConnectFailed);
+            LangMessageBox(kConnectFailedText);
             break;
         default:
             break;

@@ -7,9 +7,7 @@
 #include "traceview/waveview.h"
 
 void CWaveView::UpgradeRespondFromIni() {
-    auto editor = std::make_unique<CRespond>(this);
-    m_pRespond = editor.get();
-    m_responseEditors.push_back(std::move(editor));
+    m_pRespond = &m_editors.Keep(std::make_shared<CRespond>(this));
     m_pRespond->Create(this);
     m_pRespond->ShowWindow(platform::SW_HIDE);
     respondupgrade::UpgradeFromFile(*m_pRespond);

@@ -1,12 +1,13 @@
 // The Tool menu's "Print OTDR Screen": the screen-capture dialog of the
 // connected instrument's model.
 #include "app/verdanex.h"
+#include "core/models.h"
 #include "remote/screenprinting.h"
 #include "remote/screenprintingsk7730.h"
 #include "traceview/waveview.h"
 
 void CWaveView::OnScreenPrinting() {
-    if (theApp.m_strModel == "SK7710" || theApp.m_strModel == "RM5400") {
+    if (IsSkModel(theApp.m_strModel)) {
         CScreenPrintingSK7730 dlg(nullptr);
         dlg.DoModal();
     } else {

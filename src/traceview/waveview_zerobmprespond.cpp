@@ -4,11 +4,10 @@
 #include "traceview/waveview.h"
 
 void CWaveView::OnZeroBmpRespond() {
-    auto editor = std::make_unique<CZeroBMPRespond>(this);
+    auto editor = std::make_shared<CZeroBMPRespond>(this);
     m_pZeroBmpRespond = editor.get();
-    platform::CDialog& window = *editor;
     // Kept before it opens: opening asks the instrument and may take a while.
-    m_editorWindows.push_back(std::move(editor));
+    platform::CDialog& window = m_editors.Keep(std::move(editor));
     window.Create(nullptr);
     window.ShowWindow(platform::SW_SHOWMAXIMIZED);
 }

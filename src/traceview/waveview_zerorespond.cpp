@@ -12,11 +12,10 @@ void CWaveView::OnZeroRespond() {
             LangMessageBox({"This machine has not the functiomn.", "本机无此功能。", ""});
         return;
     }
-    auto editor = std::make_unique<CZeroRespond>(this);
+    auto editor = std::make_shared<CZeroRespond>(this);
     m_pZeroRespond = editor.get();
-    platform::CDialog& window = *editor;
     // Kept before it opens: opening asks the instrument and may take a while.
-    m_editorWindows.push_back(std::move(editor));
+    platform::CDialog& window = m_editors.Keep(std::move(editor));
     window.Create(nullptr);
     window.ShowWindow(platform::SW_SHOWMAXIMIZED);
 }

@@ -186,14 +186,19 @@ TEST_F(EngineerMenu, WithTheOptionEachInstrumentCommandOpensItsDialogFromTheMenu
             });
         if (c.modal == kChooser) chooser.Cancel();
         EXPECT_TRUE(Main().ChooseMenuItem(c.id));
-        if (c.modal > 0) EXPECT_EQ(driver.SeenIds(), Ids{c.modal});
-        if (c.modal == kSheet) EXPECT_TRUE(sheet);
+        if (c.modal > 0) {
+            EXPECT_EQ(driver.SeenIds(), Ids{c.modal});
+        }
+        if (c.modal == kSheet) {
+            EXPECT_TRUE(sheet);
+        }
         if (c.modal == kChooser) {
             ASSERT_EQ(chooser.Calls().size(), 1u);
             EXPECT_EQ(chooser.Calls()[0].filter, "*.txt|*.txt||");
         }
-        if (c.modal == 0 || c.modal == kChooser || c.modal == kNothing)
+        if (c.modal == 0 || c.modal == kChooser || c.modal == kNothing) {
             EXPECT_TRUE(driver.SeenIds().empty());
+        }
         if (c.window) {
             platform::CWnd* w = c.window();
             ASSERT_NE(w, nullptr);

@@ -88,13 +88,9 @@ protected:
         return out;
     }
 
-    std::string Setup(const char* key) const {
-        return platform::GetPrivateProfileString("PORTREFLECTSETUP", key, "<none>",
-                                                 folder.IniPath());
-    }
+    std::string Setup(const char* key) const { return folder.IniValue("PORTREFLECTSETUP", key); }
     void StoreSetup(const char* key, const char* value) const {
-        ASSERT_TRUE(
-            platform::WritePrivateProfileString("PORTREFLECTSETUP", key, value, folder.IniPath()));
+        ASSERT_TRUE(folder.SetIniValue("PORTREFLECTSETUP", key, value));
     }
 
     static std::vector<bool> Enabled(const platform::CWnd& d) {

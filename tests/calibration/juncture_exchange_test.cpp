@@ -53,8 +53,8 @@ protected:
     // The requests with keyword, each cut at its NUL.
     std::vector<std::string> Sent(const std::string& keyword) {
         std::vector<std::string> out;
-        for (const std::string& r : sim.Requests())
-            if (r.rfind(keyword, 0) == 0) out.push_back(r.substr(0, r.find('\0')));
+        for (const std::string& r : SimulatorTest::Sent())
+            if (r.rfind(keyword, 0) == 0) out.push_back(r);
         return out;
     }
     // The payload of the last 3110 sent.

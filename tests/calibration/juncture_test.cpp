@@ -62,7 +62,9 @@ TEST_F(JunctureDialog, StartUpFollowsTheTestSettings) {
     for (const StartCase& c : cases) {
         SCOPED_TRACE(c.what);
         TempProgramFolder::WriteFile(folder.IniPath(), "");
-        if (c.defaultIni) ASSERT_TRUE(theApp.ExtractResourceFile(206, folder.IniPath()));
+        if (c.defaultIni) {
+            ASSERT_TRUE(theApp.ExtractResourceFile(206, folder.IniPath()));
+        }
         for (const auto& [key, value] : c.test) Ini("TEST", key, value);
         RunJuncture([&](CJuncture& d) {
             EXPECT_EQ(d.GetCheckedRadioButton(IDC_WAVE_1310, IDC_WAVE_1550), c.wave);
@@ -103,7 +105,9 @@ TEST_F(JunctureDialog, ProfileListsFollowTheCounters) {
             ASSERT_EQ(read.size(), c.readItems);
             EXPECT_EQ(save.front(), "自定义1");
             EXPECT_EQ(SelectedText(d, IDC_PROFILE_SAVE), save.back());
-            if (!read.empty()) EXPECT_EQ(SelectedText(d, IDC_PROFILE_READ), read.back());
+            if (!read.empty()) {
+                EXPECT_EQ(SelectedText(d, IDC_PROFILE_READ), read.back());
+            }
         });
     }
 }

@@ -53,8 +53,7 @@ inline std::string SelectedText(const platform::CWnd& d, int id) {
 struct JunctureSetUp {
     JunctureSetUp() { theApp.m_nLanguage = 0; }
     void Ini(const char* section, const char* key, const std::string& value) const {
-        ASSERT_TRUE(
-            platform::WritePrivateProfileString(section, key, value.c_str(), folder.IniPath()));
+        ASSERT_TRUE(folder.SetIniValue(section, key, value));
     }
     // [TEST] for a 1550 nm measurement at refractive index n.
     void Test1550(const std::string& n, const std::string& range = "10 km") const {
@@ -63,7 +62,7 @@ struct JunctureSetUp {
         Ini("TEST", "DISTANCERANGE", range);
     }
     std::string IniValue(const char* section, const char* key) const {
-        return platform::GetPrivateProfileString(section, key, "<none>", folder.IniPath());
+        return folder.IniValue(section, key);
     }
     std::string ProfileFile() const { return folder.Path("RespondSK7710.ini"); }
     std::string Profile(const char* section, const char* key) const {

@@ -143,11 +143,7 @@ protected:
     }
 
     // The requests received so far, without their terminators.
-    std::vector<std::string> Sent() const {
-        std::vector<std::string> texts;
-        for (const std::string& r : sim.Requests()) texts.push_back(r.substr(0, r.find('\0')));
-        return texts;
-    }
+    std::vector<std::string> Sent() const { return SentTexts(sim); }
     // The requests that begin with code.
     std::vector<std::string> SentOf(const std::string& code) const {
         std::vector<std::string> texts;

@@ -225,8 +225,12 @@ TEST_F(RespondRoundTrip, ARowReplyDelayedPastItsTimeOutLandsOnNoOtherRow) {
         const std::string shown = editor.m_List.GetItemText(r, 35);
         const std::string own = platform::Format(
             "%04ld", std::stol(rows.at(keys[static_cast<size_t>(r)]).substr(35, 3), nullptr, 16));
-        if (r < 5 || r > 6) EXPECT_EQ(shown, own) << r;
-        if (shown != "kept") EXPECT_EQ(shown, own) << r;
+        if (r < 5 || r > 6) {
+            EXPECT_EQ(shown, own) << r;
+        }
+        if (shown != "kept") {
+            EXPECT_EQ(shown, own) << r;
+        }
     }
 
     platform::Sleep(8000);

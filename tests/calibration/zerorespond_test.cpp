@@ -150,7 +150,9 @@ TEST_F(ZeroRespondTest, ReadFillsTheCellsAndMarksNoiseLinesOutsideTheirLimits) {
                   std::vector<std::string>{"Read the success of the zero respond data"});
         const std::vector<std::string> reads = RequestsOf(c.request);
         ASSERT_EQ(reads.size(), static_cast<size_t>(c.requests));
-        if (c.packets == 4) EXPECT_EQ(reads[3].substr(27, 2), "03");
+        if (c.packets == 4) {
+            EXPECT_EQ(reads[3].substr(27, 2), "03");
+        }
 
         const CListCtrlEx& list = dlg->m_listZero;
         EXPECT_EQ(Cell(list, 0, 6), "0012");

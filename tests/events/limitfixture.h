@@ -40,11 +40,9 @@ protected:
     }
 
     void SetLimit(const char* key, const char* value) {
-        ASSERT_TRUE(platform::WritePrivateProfileString("LIMIT", key, value, folder.IniPath()));
+        ASSERT_TRUE(folder.SetIniValue("LIMIT", key, value));
     }
-    std::string Limit(const char* key) const {
-        return platform::GetPrivateProfileString("LIMIT", key, "<none>", folder.IniPath());
-    }
+    std::string Limit(const char* key) const { return folder.IniValue("LIMIT", key); }
     std::string Ini() const { return TempProgramFolder::ReadFile(folder.IniPath()); }
 
     void Open(const TestTrace& t) {

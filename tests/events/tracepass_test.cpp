@@ -30,7 +30,9 @@ TEST_F(TracePass, FamilyTraceWithoutAStoredModeGetsItsFiberEnd) {
         EXPECT_EQ(slot.nShownEventCount, listed);
         EXPECT_EQ(EventList().GetItemCount(), listed);
         EXPECT_EQ(ReportList().GetItemCount(), listed);
-        if (c.fiberEnd >= 0) EXPECT_EQ(slot.ShownEvents[c.fiberEnd].byType, 3);
+        if (c.fiberEnd >= 0) {
+            EXPECT_EQ(slot.ShownEvents[c.fiberEnd].byType, 3);
+        }
     }
 }
 

@@ -318,7 +318,9 @@ TEST_F(TransportTest, TimeOutsEndWhenTheySay) {
         EXPECT_EQ(result, c.result);
         EXPECT_GE(ms, c.atLeastMs);
         EXPECT_LT(ms, c.belowMs);
-        if (!c.last.empty()) EXPECT_EQ(rec.Value[12], c.last);
+        if (!c.last.empty()) {
+            EXPECT_EQ(rec.Value[12], c.last);
+        }
     }
 }
 

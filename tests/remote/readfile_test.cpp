@@ -181,7 +181,9 @@ TEST_F(ReadFileTest, OpensByThePackageCount) {
             EXPECT_EQ(d.ItemRect(CReadFile::IDC_BLOCK_BAR), bar);
         });
         EXPECT_EQ(messages.Count(), c.messages);
-        if (c.messages) EXPECT_EQ(messages.Last(), kFailed);
+        if (c.messages) {
+            EXPECT_EQ(messages.Last(), kFailed);
+        }
     }
 }
 
@@ -272,9 +274,10 @@ TEST_F(ReadFileTest, TreeDrawsFoldersBoxesAndBackground) {
         EXPECT_GT(count(d.m_tree.GetStateIconRect(b), border), 30);
         EXPECT_GT(count(d.m_tree.GetStateIconRect(data), partly), 30);
         EXPECT_EQ(Box(d, data), controls::kPartiallyChecked);
-        if (std::getenv("BRENVALE_WRITE_PICTURES"))
+        if (std::getenv("BRENVALE_WRITE_PICTURES")) {
             EXPECT_TRUE(platform::WidgetOf(d)->grab().save(
                 QStringLiteral(BRENVALE_SOURCE_DIR "/docs/readfile.png")));
+        }
     });
 }
 
@@ -284,10 +287,8 @@ TEST_F(ReadFileTest, EachFolderIsSelectedAsReceivedThenListed) {
     Run([&](CReadFile& d) { d.PressEnter(); });
     EXPECT_EQ(Selections(), (std::vector<std::string>{"001 /DATA//SOR/", "002 /DATA/USER"}));
     // After each selection: the page count, then its pages.
-    std::vector<std::string> codes;
-    for (const std::string& r : sim.Requests()) codes.push_back(r.substr(0, 4));
-    EXPECT_EQ(codes, (std::vector<std::string>{"3030", "2050", "2060", "2060", "2070", "2010",
-                                               "2020", "2060", "2070", "2010"}));
+    EXPECT_EQ(Codes(), (std::vector<std::string>{"3030", "2050", "2060", "2060", "2070", "2010",
+                                                 "2020", "2060", "2070", "2010"}));
 }
 
 TEST_F(ReadFileTest, RootTextFollowsTheLanguage) {

@@ -61,8 +61,8 @@ TEST_F(TerminalEventTest, AnnouncedEventsFillTheList) {
         // Record 14: number 14, type 1, then 14000.0f as 0 192 90 70.
         EXPECT_EQ(dump.substr(19, 12), "141019290700");
     });
-    EXPECT_EQ(RequestTexts(), (std::vector<std::string>{"1270REVEntpackagesum?",
-                                                        "1280REVEntdatas?1", "1280REVEntdatas?2"}));
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"1270REVEntpackagesum?", "1280REVEntdatas?1",
+                                                "1280REVEntdatas?2"}));
 }
 
 TEST_F(TerminalEventTest, CellsAreFormattedByType) {
@@ -134,7 +134,7 @@ TEST_F(TerminalEventTest, AnnouncementsBeyondTheTablesAreRefused) {
             EXPECT_EQ(Rows(dlg), 1) << c.why;
             EXPECT_EQ(list.GetItemText(0, 0), "kept") << c.why;
         });
-        EXPECT_EQ(RequestTexts().size(), 1 + c.packetsAsked) << c.why;
+        EXPECT_EQ(Sent().size(), 1 + c.packetsAsked) << c.why;
     }
 }
 
@@ -149,7 +149,7 @@ TEST_F(TerminalEventTest, PacketShortOfItsRecordsEndsTheDownloadSilently) {
         EXPECT_EQ(dlg.ItemText(T::IDC_RESULT), "事件26事件包2");
         EXPECT_EQ(Rows(dlg), 1);
     });
-    EXPECT_EQ(RequestTexts().size(), 2u);
+    EXPECT_EQ(Sent().size(), 2u);
     EXPECT_EQ(messages.Count(), 0u);
 }
 
@@ -211,10 +211,9 @@ TEST_F(TerminalCurveTest, AnnouncedCurveFillsSlotZeroAndIsDrawn) {
         EXPECT_EQ(dlg.ItemText(T::IDC_ANNOUNCEMENT), "1250RCURvepackagesum.0004040000186A0");
         EXPECT_EQ(dlg.ItemText(T::IDC_REPLY).substr(0, 20), "1260RCURvedatas.0004");
     });
-    EXPECT_EQ(RequestTexts(),
-              (std::vector<std::string>{"1250RCURvepackagesum?", "1260RCURvedatas?0001",
-                                        "1260RCURvedatas?0002", "1260RCURvedatas?0003",
-                                        "1260RCURvedatas?0004"}));
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"1250RCURvepackagesum?", "1260RCURvedatas?0001",
+                                                "1260RCURvedatas?0002", "1260RCURvedatas?0003",
+                                                "1260RCURvedatas?0004"}));
     for (size_t i = 0; i < curve.size(); ++i)
         ASSERT_EQ(g_TraceSamples[0][i], static_cast<double>(curve[i])) << i;
     const TraceSlot& slot = theApp.m_TraceSlot[0];
@@ -290,7 +289,7 @@ TEST_F(TerminalCurveTest, FailedOrRefusedDownloadLeavesSlotZeroAsItWas) {
             EXPECT_EQ(dlg.ItemText(T::IDC_REPLY).substr(0, 20), c.lastShown) << c.why;
         });
         sim.ClearFaults();
-        EXPECT_EQ(RequestTexts().size(), 1 + c.packetsAsked) << c.why;
+        EXPECT_EQ(Sent().size(), 1 + c.packetsAsked) << c.why;
         for (int i = 0; i < 2048; ++i) ASSERT_EQ(g_TraceSamples[0][i], 7.0) << c.why << i;
         EXPECT_EQ(slot.nPointCount, 50) << c.why;
         EXPECT_EQ(slot.dTraceLength, 0.2) << c.why;

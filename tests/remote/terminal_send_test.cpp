@@ -80,7 +80,7 @@ TEST_F(TerminalTest, SelectedEntryGoesOutAsTheListHoldsIt) {
         dlg.SetItemText(T::IDC_COMMAND, "0280SHUTdown?");
         dlg.Click(T::IDC_SEND);
     });
-    EXPECT_EQ(RequestTexts(),
+    EXPECT_EQ(Sent(),
               (std::vector<std::string>{"0260WIPAddr?192.168.001.090192.168.001.002255.255.255.000",
                                         "0020EXIT?"}));
     EXPECT_EQ(sim.State().network, "192.168.001.090192.168.001.002255.255.255.000");
@@ -139,7 +139,7 @@ TEST_F(TerminalTest, IndexThatIsNoNumberOrBeyondItsFiveDigitsIsNotSent) {
                 "The value of Refractive Index cannot be sent to the device. Please check it.");
         }
         expected.push_back("0010HANDshake?");
-        EXPECT_EQ(RequestTexts(), expected) << c.index;
+        EXPECT_EQ(Sent(), expected) << c.index;
     }
 }
 
@@ -170,10 +170,10 @@ TEST_F(TerminalTest, AnAddressWithAnEmptyFieldIsNotWrittenToTheInstrument) {
             EXPECT_EQ(messages.Texts(),
                       std::vector<std::string>{std::string("The value of ") + c.refused +
                                                " cannot be sent to the device. Please check it."});
-            EXPECT_TRUE(RequestTexts().empty()) << c.keys;
+            EXPECT_TRUE(Sent().empty()) << c.keys;
         } else {
             EXPECT_EQ(messages.Count(), 0u);
-            EXPECT_EQ(RequestTexts(), std::vector<std::string>{c.sent});
+            EXPECT_EQ(Sent(), std::vector<std::string>{c.sent});
         }
     }
 }

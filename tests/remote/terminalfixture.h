@@ -33,8 +33,7 @@ protected:
     }
 
     void SetTest(const char* key, const std::string& value) {
-        ASSERT_TRUE(
-            platform::WritePrivateProfileString("TEST", key, value.c_str(), folder->IniPath()));
+        ASSERT_TRUE(folder->SetIniValue("TEST", key, value));
     }
     // Switches the language file and the program's language index.
     void UseLanguage(const std::string& name, int index) {
@@ -58,16 +57,6 @@ protected:
     static void SendEntry(CTerminal& dlg, int index) {
         dlg.ChooseItem(CTerminal::IDC_COMMAND, index);
         dlg.Click(CTerminal::IDC_SEND);
-    }
-
-    // The requests received so far, without their NUL, CR and LF.
-    std::vector<std::string> RequestTexts() const {
-        std::vector<std::string> texts;
-        for (std::string r : sim.Requests()) {
-            if (const size_t nul = r.find('\0'); nul != std::string::npos) r.resize(nul);
-            texts.push_back(r);
-        }
-        return texts;
     }
 
     std::unique_ptr<LanguageFolder> folder;

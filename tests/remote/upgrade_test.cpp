@@ -46,8 +46,8 @@ TEST_F(UpgradeTest, HandshakeResultIsTheSameInEveryLanguage) {
             });
         }
     }
-    EXPECT_EQ(RequestTexts().size(), 12u);
-    for (const std::string& r : RequestTexts()) EXPECT_EQ(r, "UPGRADE:HANDShake?");
+    EXPECT_EQ(Sent().size(), 12u);
+    for (const std::string& r : Sent()) EXPECT_EQ(r, "UPGRADE:HANDShake?");
     EXPECT_EQ(messages.Count(), 0u);
 }
 

@@ -55,9 +55,7 @@ protected:
         EXPECT_TRUE(WriteTestSor(path, {}));
         return path;
     }
-    std::string Remembered() const {
-        return platform::GetPrivateProfileString("BATCHPRINT", "PATH", "<none>", folder.IniPath());
-    }
+    std::string Remembered() const { return folder.IniValue("BATCHPRINT", "PATH"); }
     void Run(const std::function<void(CDialog&)>& fn) {
         driver.Then([fn](CDialog& d) {
             fn(d);

@@ -120,11 +120,6 @@ protected:
         const QImage image = table->viewport()->grab().toImage();
         return image.pixel(CellRect(row, col).center());
     }
-    std::vector<std::string> RequestCodes() const {
-        std::vector<std::string> codes;
-        for (const std::string& r : sim.Requests()) codes.push_back(r.substr(0, 4));
-        return codes;
-    }
     std::string LastRequest() const {
         const std::string r = sim.Requests().back();
         return r.substr(0, r.find('\0'));
@@ -140,7 +135,7 @@ protected:
 
 TEST_F(ColorEditorTest, OpeningReadsTheInstrumentAndShowsBothHalves) {
     Open();
-    EXPECT_EQ(RequestCodes(), (std::vector<std::string>{"0010", "4010"}));
+    EXPECT_EQ(Codes(), (std::vector<std::string>{"0010", "4010"}));
     EXPECT_EQ(messages.Texts(), (std::vector<std::string>{kReadSuccess}));
     EXPECT_EQ(Entry(0), (EntryCells{"00", "", "255", "128", "000", "FF8000"}));
     EXPECT_EQ(Entry(32), (EntryCells{"32", "", "010", "011", "012", "0a0b0c"}));
@@ -521,7 +516,7 @@ TEST_F(ColorEditorTest, ReadOverwritesColoursButNotContentOrPosition) {
     sim.ClearRequests();
     messages.Clear();
     dlg->Click(CColor::IDC_READ);
-    EXPECT_EQ(RequestCodes(), (std::vector<std::string>{"4010"}));
+    EXPECT_EQ(Codes(), (std::vector<std::string>{"4010"}));
     EXPECT_EQ(messages.Texts(), (std::vector<std::string>{kReadSuccess}));
     EXPECT_EQ(Entry(0), (EntryCells{"00", "mine", "016", "032", "048", "102030"}));
     EXPECT_EQ(dlg->SnapshotPos(), 1);
@@ -607,9 +602,7 @@ TEST_F(ColorCommandTest, EachUseOpensANewEditorThatReadsTheInstrument) {
     EXPECT_TRUE(first->IsWindowVisible());
     EXPECT_TRUE(platform::WidgetOf(*first)->isMaximized());
     theApp.m_pMainWnd->RouteCommand(ID_COLOR);
-    std::vector<std::string> codes;
-    for (const std::string& r : sim.Requests()) codes.push_back(r.substr(0, 4));
-    EXPECT_EQ(codes, (std::vector<std::string>{"0010", "4010", "0010", "4010"}));
+    EXPECT_EQ(Codes(), (std::vector<std::string>{"0010", "4010", "0010", "4010"}));
     EXPECT_EQ(messages.Count(), 2u);
     const std::weak_ptr<CColor> second = view->m_pColor;
     EXPECT_NE(second.lock(), first);
@@ -622,7 +615,7 @@ TEST_F(ColorCommandTest, EachUseOpensANewEditorThatReadsTheInstrument) {
     theApp.m_pMainWnd->RouteCommand(ID_COLOR);
     EXPECT_TRUE(second.expired());
     EXPECT_FALSE(view->m_pColor.expired());
-    EXPECT_EQ(view->m_colorEditors.size(), 2u);
+    EXPECT_EQ(view->m_editors.Count(), 2u);
 }
 
 }  // namespace

@@ -60,14 +60,10 @@ protected:
     }
 
     void SetTest(const char* key, const char* value) {
-        ASSERT_TRUE(platform::WritePrivateProfileString("TEST", key, value, folder.IniPath()));
+        ASSERT_TRUE(folder.SetIniValue("TEST", key, value));
     }
-    std::string Test(const char* key) const {
-        return platform::GetPrivateProfileString("TEST", key, "<none>", folder.IniPath());
-    }
-    std::string Limit(const char* key) const {
-        return platform::GetPrivateProfileString("LIMIT", key, "<none>", folder.IniPath());
-    }
+    std::string Test(const char* key) const { return folder.IniValue("TEST", key); }
+    std::string Limit(const char* key) const { return folder.IniValue("LIMIT", key); }
 
     // Runs a sheet whose page 0 is the test page; fn acts once it is shown.
     // The sheet ends with endWith unless fn ended it.
@@ -88,12 +84,6 @@ protected:
     }
     static bool Checked(const platform::CWnd& d, int id) {
         return d.GetCheck(id) == platform::BST_CHECKED;
-    }
-    // The requests' keywords (up to the first NUL).
-    std::vector<std::string> Sent() const {
-        std::vector<std::string> out;
-        for (const std::string& r : sim.Requests()) out.push_back(r.substr(0, r.find('\0')));
-        return out;
     }
 
     TempProgramFolder folder;

@@ -29,20 +29,13 @@ protected:
     }
 
     void SetIni(const char* section, const char* key, const std::string& value) {
-        ASSERT_TRUE(
-            platform::WritePrivateProfileString(section, key, value.c_str(), folder->IniPath()));
+        ASSERT_TRUE(folder->SetIniValue(section, key, value));
     }
     std::string Ini(const char* section, const char* key) const {
-        return platform::GetPrivateProfileString(section, key, "<none>", folder->IniPath());
+        return folder->IniValue(section, key);
     }
     std::string IniBytes() const { return TempProgramFolder::ReadFile(folder->IniPath()); }
 
-    // The requests received so far, by their four-digit codes.
-    std::vector<std::string> Codes() const {
-        std::vector<std::string> codes;
-        for (const std::string& r : sim.Requests()) codes.push_back(r.substr(0, 4));
-        return codes;
-    }
     // A request as it goes out: its text and the NUL, CR, LF that end it.
     static std::string Request(const std::string& text) { return text + std::string("\0\r\n", 3); }
     // Makes the simulator fail the next request with this code: a wrong

@@ -96,10 +96,10 @@ protected:
     }
 
     void SetIni(const char* section, const char* key, const char* value) {
-        ASSERT_TRUE(platform::WritePrivateProfileString(section, key, value, folder.IniPath()));
+        ASSERT_TRUE(folder.SetIniValue(section, key, value));
     }
     std::string Ini(const char* section, const char* key) const {
-        return platform::GetPrivateProfileString(section, key, "<none>", folder.IniPath());
+        return folder.IniValue(section, key);
     }
     std::string Section(const std::string& name) const {
         const std::string ini = TempProgramFolder::ReadFile(folder.IniPath());
@@ -109,17 +109,6 @@ protected:
         return ini.substr(at, end == std::string::npos ? std::string::npos : end - at);
     }
 
-    // The requests received, up to each one's NUL.
-    Texts Sent() const {
-        Texts out;
-        for (const std::string& r : sim.Requests()) out.push_back(r.substr(0, r.find('\0')));
-        return out;
-    }
-    Texts Codes() const {
-        Texts out;
-        for (const std::string& r : sim.Requests()) out.push_back(r.substr(0, 4));
-        return out;
-    }
     // The next request whose keyword starts with code (after skip of them)
     // gets a wrong echo, or no answer at all.
     void Spoil(const std::string& code, bool silent = false, int skip = 0) {

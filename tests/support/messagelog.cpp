@@ -10,7 +10,9 @@ MessageLog::MessageLog() {
     });
 }
 
-MessageLog::~MessageLog() { platform::SetMessageBoxHandler(std::move(previous_)); }
+MessageLog::~MessageLog() {
+    platform::SetMessageBoxHandler(std::move(previous_));
+}
 
 std::vector<std::string> MessageLog::Texts() const {
     std::vector<std::string> texts;

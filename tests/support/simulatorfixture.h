@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/verdanex.h"
 #include "instrumentsim.h"
@@ -26,6 +27,21 @@ inline std::string Bytes(const char* text, size_t length) {
     return std::string(text, length);
 }
 
+// The requests the simulator received so far, each up to its NUL (keyword
+// and values).
+inline std::vector<std::string> SentTexts(const otdrsim::InstrumentSim& sim) {
+    std::vector<std::string> texts;
+    for (const std::string& r : sim.Requests()) texts.push_back(r.substr(0, r.find('\0')));
+    return texts;
+}
+
+// The same requests by their four-digit codes.
+inline std::vector<std::string> SentCodes(const otdrsim::InstrumentSim& sim) {
+    std::vector<std::string> codes;
+    for (const std::string& r : sim.Requests()) codes.push_back(r.substr(0, 4));
+    return codes;
+}
+
 class SimulatorTest : public ::testing::Test {
 protected:
     explicit SimulatorTest(const std::string& model = "SK7710")
@@ -42,6 +58,9 @@ protected:
     }
 
     std::string Port() const { return std::to_string(sim.Port()); }
+
+    std::vector<std::string> Sent() const { return SentTexts(sim); }
+    std::vector<std::string> Codes() const { return SentCodes(sim); }
 
     otdrsim::InstrumentSim sim;
 };

@@ -35,3 +35,12 @@ bool TempProgramFolder::WriteFile(const std::string& path, const std::string& by
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out);
 }
+
+std::string TempProgramFolder::IniValue(const std::string& section, const std::string& key) const {
+    return platform::GetPrivateProfileString(section, key, "<none>", IniPath());
+}
+
+bool TempProgramFolder::SetIniValue(const std::string& section, const std::string& key,
+                                    const std::string& value) const {
+    return platform::WritePrivateProfileString(section, key.c_str(), value.c_str(), IniPath());
+}

@@ -377,7 +377,9 @@ TEST_F(SorForeignTest, AnotherMakersFileIsSavedAsItWasRead) {
         EXPECT_EQ(k.wReturnLoss, 31500);
         EXPECT_EQ(k.nReturnLossMarkers[0], 33);
         const auto saved = Load(folder.Path("saved.sor"));
-        if (!previous.empty()) EXPECT_TRUE(saved == previous);
+        if (!previous.empty()) {
+            EXPECT_TRUE(saved == previous);
+        }
         previous = saved;
     }
     EXPECT_TRUE(messages.Texts().empty());
@@ -425,7 +427,9 @@ TEST_F(SorForeignTest, EventsCountFromTheUserOffset) {
             EXPECT_EQ(sor.m_Blocks.FxdParams.nAcqOffset, c.acquisition);
             EXPECT_EQ(sor.m_Blocks.FxdParams.nFrontPanelOffset, c.frontPanel);
             EXPECT_EQ(sor.m_Blocks.KeyEvents.Events[1].dwPropagationTime, m.events[1].time);
-            if (pass == 0) ASSERT_EQ(SaveAndReadBack(), 1);
+            if (pass == 0) {
+                ASSERT_EQ(SaveAndReadBack(), 1);
+            }
         }
 
         const int cur = theApp.m_byCurSlot;

@@ -481,7 +481,9 @@ TEST_F(BatchPrint, EachRowOfTwoAndFourPerPageTablesShowsItsOwnFilesValues) {
         const std::vector<Word> words = Words(PrintBatch(c.files, c.button, 1, name), 1);
         // B's tables (on the right) show nothing of A.
         for (const Word& w : words)
-            if (w.x0 > 4.2) EXPECT_EQ(w.text.find("1.238"), std::string::npos) << name << w.text;
+            if (w.x0 > 4.2) {
+                EXPECT_EQ(w.text.find("1.238"), std::string::npos) << name << w.text;
+            }
         EXPECT_EQ(EventRows(words), 6 * static_cast<int>(c.files.size() / 2)) << name;
         // The loss column of the rows printed: B's own zeros and a blank
         // fibre-end loss, which B does not give; A's own losses.

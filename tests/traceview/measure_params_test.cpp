@@ -132,7 +132,9 @@ TEST_F(MeasureParams, FailuresAndSettingsThatDoNotFitTheirField) {
             EXPECT_EQ(messages.Texts()[0], platform::Format(kRefused.c_str(), c.field));
             EXPECT_EQ(messages.Texts()[1], "Failed to write system parameters!");
             EXPECT_TRUE(SentTo("1030").empty()) << c.key << c.value;
-            if (std::string(c.key) == "ACQTIME") EXPECT_EQ(theApp.m_nAcqSeconds, acqBefore);
+            if (std::string(c.key) == "ACQTIME") {
+                EXPECT_EQ(theApp.m_nAcqSeconds, acqBefore);
+            }
         } else {
             EXPECT_EQ(result, 1) << c.key << c.value;
             EXPECT_EQ(SentTo("1030").size(), 1u) << c.key << c.value;

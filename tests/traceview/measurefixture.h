@@ -81,7 +81,7 @@ protected:
 
     TraceSlot& Slot() const { return theApp.m_TraceSlot[0]; }
     void SetTest(const char* key, const char* value) {
-        ASSERT_TRUE(platform::WritePrivateProfileString("TEST", key, value, folder.IniPath()));
+        ASSERT_TRUE(folder.SetIniValue("TEST", key, value));
     }
     void SetPackages(int count) {
         sim.Update([count](otdrsim::InstrumentState& s) { s.storage.zeroPackets = count; });

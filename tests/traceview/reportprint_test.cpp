@@ -293,8 +293,12 @@ TEST_F(ReportPrint, EventRowsPrintOnceOverThePagesAndNeverBelowThePaper) {
             }
             const Word* title = Find(words, "<<Event>>");
             ASSERT_NE(title, nullptr) << p;
-            if (p == 1) EXPECT_NEAR(title->y0, mode == 1 ? 3.4 : 7.5, 0.08);
-            if (p > 1) EXPECT_NEAR(title->y0, 0.5, 0.08);
+            if (p == 1) {
+                EXPECT_NEAR(title->y0, mode == 1 ? 3.4 : 7.5, 0.08);
+            }
+            if (p > 1) {
+                EXPECT_NEAR(title->y0, 0.5, 0.08);
+            }
             const Word* number = Find(words, std::to_string(p));
             ASSERT_NE(number, nullptr) << p;
             EXPECT_NEAR(number->y0, 11.0, 0.08);
@@ -357,7 +361,9 @@ TEST_F(ReportPrint, OnA150EventFileNoEventRowMeetsThePageNumber) {
             ASSERT_NE(number, nullptr) << mode << " " << p;
             // Rows span the table's width: each ends above the number's line.
             for (const Word& w : words)
-                if (&w != number) EXPECT_LE(w.y1, number->y0) << mode << " " << p << " " << w.text;
+                if (&w != number) {
+                    EXPECT_LE(w.y1, number->y0) << mode << " " << p << " " << w.text;
+                }
         }
     }
 }
@@ -427,8 +433,12 @@ TEST_F(ReportPrint, TwoAndFourPerPageTablesPrintEveryRowOnceWithinTheirLimits) {
                     seen[i].push_back(std::stoi(w.text.substr(3)));
                     EXPECT_LE(w.y1, vert + 0.01) << w.text;
                     // Every row ends above the page number's line.
-                    if (number) EXPECT_LE(w.y1, number->y0) << w.text;
-                    if (layout == 4 && i < 2) EXPECT_LE(w.y1, p == 1 ? 6.01 : 5.01) << w.text;
+                    if (number) {
+                        EXPECT_LE(w.y1, number->y0) << w.text;
+                    }
+                    if (layout == 4 && i < 2) {
+                        EXPECT_LE(w.y1, p == 1 ? 6.01 : 5.01) << w.text;
+                    }
                 }
             }
             std::vector<int> expected(200);
