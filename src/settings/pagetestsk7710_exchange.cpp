@@ -7,12 +7,12 @@
 #include "app/verdanex.h"
 #include "controls/showenable.h"
 #include "core/numbertext.h"
+#include "core/tracerecords.h"
 #include "link/commandsupport.h"
 #include "link/samplingparam.h"
 #include "platform/text.h"
 #include "settings/pagetestsk7710.h"
 #include "settings/pagetestsk7710tables.h"
-#include "tracefile/traceslots.h"
 
 using namespace pagetestsk7710;
 

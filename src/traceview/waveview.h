@@ -17,6 +17,7 @@
 #include "controls/numberedit.h"
 #include "controls/vokdialog.h"
 #include "core/recorddata.h"
+#include "core/tracerecords.h"
 #include "events/eventedit.h"
 #include "events/traceanalysis.h"
 #include "platform/dialog.h"
@@ -26,7 +27,6 @@
 #include "plot/devgdi.h"
 #include "report/reporthead.h"
 #include "tracefile/sorfile.h"
-#include "tracefile/traceslots.h"
 #include "traceview/markerlogic.h"
 #include "traceview/reportpictures.h"
 #include "traceview/traceslots.h"
@@ -45,10 +45,7 @@ namespace report {
 class CPage;
 }
 
-class CWaveView : public platform::CFormView,
-                  public TraceWindow,
-                  public TraceSlotHost,
-                  public platform::CPrintClient {
+class CWaveView : public platform::CFormView, public TraceWindow, public platform::CPrintClient {
 public:
     // The remote-measurement poll runs on this timer.
     static constexpr int kPollTimer = 1;
