@@ -148,7 +148,7 @@ void CWaveView::DoDataExchange() {
 
 void CWaveView::OnTimer(int id) {
     // A poll tick that ended early is not passed on.
-    if (!OnMeasureTimer(id)) return;
+    if (!m_measurement.OnTimer(id)) return;
     platform::CFormView::OnTimer(id);
 }
 

@@ -25,6 +25,7 @@
 #include "platform/printjob.h"
 #include "platform/viewinput.h"
 #include "plot/devgdi.h"
+#include "remote/measurement.h"
 #include "report/reporthead.h"
 #include "tracefile/sorfile.h"
 #include "traceview/markerlogic.h"
@@ -74,7 +75,7 @@ public:
     void CreateReportBitmaps(int nPicture);
 
     // --- SOR files and trace slots -----------------------------------------
-    int CheckSorFile(const std::string& path);
+    int CheckSorFile(const std::string& path) override;
     // Reads the file into the current slot and shows it: the form's texts,
     // the units, the full window and the threshold pass, then one redraw of
     // the screen plot and of the report picture. 0 after the failure message.
@@ -181,34 +182,47 @@ public:
     // once that editor is gone.
     std::weak_ptr<CColor> m_pColor;
 
-    // --- Remote measurement (waveview_measure_*.cpp) --------------------------
-    // The poll's timers: the tick, the Measure button's re-enabling and the
-    // time-out while the instrument does not answer.
-    static constexpr int kMeasureTickTimer = 2002;
-    static constexpr int kMeasureButtonTimer = 2003;
-    static constexpr int kMeasureTimeoutTimer = 2004;
-    void OnMeasure();
-    // The [TEST] settings to the instrument in the one-character and in the
-    // two-character code form; 1, or 0 after the failure message.
-    int WriteSamplingParameters();
-    int WriteSamplingParametersSK7710();
-    void WriteDistanceOffsetFromTrace();
-    void ReadDistanceOffsetIntoTrace();
-    // The instrument's parameters into the current trace, the form and the
-    // report header, in the form of the current trace's model; 1 or 0.
-    int ReadSamplingParameters();
-    // The measurement's status (see ShowSamplingStatus); a finished trace is
-    // read into the current slot and its point count handed back.
-    int ReadSamplingData(std::string* pointCount);
-    void ShowSamplingStatus(int status, int alarms);
-    void ReadInstrumentEvents(int unused);
-    void DisableMenusForMeasurement(platform::CMenu* menu);
-    void EnableMenusAfterMeasurement(platform::CMenu* menu);
-    // 1 while a measurement runs: the update handlers grey what it locks.
-    uint8_t m_bMeasuring = 0;
-    int m_bSavedMk1Active = 0;
-    int m_bSavedMk2Active = 0;
-    int m_bTimeoutArmed = 0;
+    // --- Remote measurement (remote/measurement*.cpp) ------------------------
+    // The view owns the measurement and passes its timers and handlers on.
+    CRemoteMeasurement m_measurement{*this};
+    static constexpr int kMeasureTickTimer = CRemoteMeasurement::kTickTimer;
+    static constexpr int kMeasureButtonTimer = CRemoteMeasurement::kButtonTimer;
+    static constexpr int kMeasureTimeoutTimer = CRemoteMeasurement::kTimeoutTimer;
+    void OnMeasure() { m_measurement.OnMeasure(); }
+    int WriteSamplingParameters() { return m_measurement.WriteSamplingParameters(); }
+    int WriteSamplingParametersSK7710() { return m_measurement.WriteSamplingParametersSK7710(); }
+    void WriteDistanceOffsetFromTrace() { m_measurement.WriteDistanceOffsetFromTrace(); }
+    void ReadDistanceOffsetIntoTrace() { m_measurement.ReadDistanceOffsetIntoTrace(); }
+    int ReadSamplingParameters() { return m_measurement.ReadSamplingParameters(); }
+    int ReadSamplingData(std::string* points) { return m_measurement.ReadSamplingData(points); }
+    void ShowSamplingStatus(int status, int alarms) {
+        m_measurement.ShowSamplingStatus(status, alarms);
+    }
+    void ReadInstrumentEvents(int unused) { m_measurement.ReadInstrumentEvents(unused); }
+    void DisableMenusForMeasurement(platform::CMenu* menu) {
+        m_measurement.DisableMenusForMeasurement(menu);
+    }
+    void EnableMenusAfterMeasurement(platform::CMenu* menu) {
+        m_measurement.EnableMenusAfterMeasurement(menu);
+    }
+    uint8_t& m_bMeasuring = m_measurement.m_bMeasuring;
+    int& m_bTimeoutArmed = m_measurement.m_bTimeoutArmed;
+
+    // --- What the measurement uses of the view (TraceWindow) -------------------
+    platform::CWnd& FormWindow() override { return *this; }
+    void SetFormText(FormItem item, const std::string& text) override;
+    void EnableFormItem(FormItem item, bool enable) override;
+    void SetReportHeadText(FormItem item, const std::string& text) override;
+    platform::CMenu* MainMenu() override;
+    void RefreshMenuBar() override;
+    int ReadSamplingRate() const override { return m_nReadSamplingRate; }
+    void SetReadSamplingRate(int rate10) override { m_nReadSamplingRate = rate10; }
+    void MarkersOn(int* mk1, int* mk2) const override;
+    void RestoreMarkers(int mk1, int mk2) override;
+    void SetPlotXUnit(const std::string& unit) override;
+    void PrepareMeasuredTrace(const std::string& xUnit) override;
+    void ScrollToTraceStart() override;
+    void RunEventThresholds(bool twoCharacter) override;
 
     // --- Markers, zoom and scroll, the index entry (waveview_markers.cpp) ---
     void OnLButtonDown(unsigned nFlags, platform::Point point);
@@ -224,7 +238,7 @@ public:
     void OnRefractiveEntry();
 
     // --- Event analysis on the current trace (waveview_events.cpp) ----------
-    uint16_t FindFiberStart();
+    uint16_t FindFiberStart() override;
     double FitLineSlope(uint16_t start, uint16_t end, uint16_t nParts, bool bNoTrim);
 
     // --- State ----------------------------------------------------------------
@@ -377,15 +391,6 @@ private:
     void LoadBatchFile(const std::string& path, int nLayout, int nIndex,
                        std::vector<std::string>& checksumFiles);
 
-    // Remote measurement (waveview_measure_*.cpp): the timer handling (false
-    // when a poll tick ended early), one poll tick, the trace read, the
-    // closing steps of a stop and the stop on a time-out.
-    bool OnMeasureTimer(int id);
-    bool MeasureTick();
-    int ReadMeasuredTrace(std::string* pointCount);
-    void CloseMeasurement(bool bTimeout);
-    void StopOnTimeout();
-    void FinishMeasurement(int* pStatus, std::string* pointCount, bool* pTimedOut);
     struct Rollback;
     std::unique_ptr<Rollback> m_rollback;
 };

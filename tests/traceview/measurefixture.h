@@ -21,7 +21,7 @@
 #include "support/simulatorfixture.h"
 #include "support/startedprogram.h"
 #include "support/tempfolder.h"
-#include "traceview/measurestate.h"
+#include "remote/measurestate.h"
 #include "traceview/waveview.h"
 
 namespace mt {

@@ -11,11 +11,12 @@
 #include "app/verdanex.h"
 #include "core/models.h"
 #include "core/numbertext.h"
+#include "core/recorddata.h"
 #include "core/vocabulary.h"
 #include "link/commandsupport.h"
 #include "platform/text.h"
-#include "traceview/measurestate.h"
-#include "traceview/waveview.h"
+#include "remote/measurement.h"
+#include "remote/measurestate.h"
 
 namespace {
 
@@ -124,7 +125,7 @@ struct IndexBounds {
     double high = 0.0;
 };
 
-int WriteTestSettings(CWaveView& view, bool twoCharacter) {
+int WriteTestSettings(CRemoteMeasurement& measurement, bool twoCharacter) {
     TraceSlot& slot = theApp.CurrentSlot();
     std::string packSum;
     if (!theApp.m_Command.ReadZeroRespondPacksum(&packSum)) {
@@ -142,7 +143,7 @@ int WriteTestSettings(CWaveView& view, bool twoCharacter) {
     }
 
     TestParamRecord test;
-    view.m_RecordData.ReadTest(&test);
+    CRecordData().ReadTest(&test);
     SamplingParamRecord p;
     p.strMode = CodeOf(kModeCodes, test.strMode,
                        twoCharacter ? kTwoCharacterModeCount : std::size(kModeCodes));
@@ -212,21 +213,21 @@ int WriteTestSettings(CWaveView& view, bool twoCharacter) {
         LangMessageBox(measure::kWriteFailed);
         return 0;
     }
-    if (slot.Params.bNewFormat == 1) view.WriteDistanceOffsetFromTrace();
+    if (slot.Params.bNewFormat == 1) measurement.WriteDistanceOffsetFromTrace();
     return 1;
 }
 
 }  // namespace
 
-int CWaveView::WriteSamplingParameters() {
+int CRemoteMeasurement::WriteSamplingParameters() {
     return WriteTestSettings(*this, false);
 }
 
-int CWaveView::WriteSamplingParametersSK7710() {
+int CRemoteMeasurement::WriteSamplingParametersSK7710() {
     return WriteTestSettings(*this, true);
 }
 
-void CWaveView::WriteDistanceOffsetFromTrace() {
+void CRemoteMeasurement::WriteDistanceOffsetFromTrace() {
     TraceSlot& slot = theApp.CurrentSlot();
     float offset = 0.0f;
     if (slot.Params.nRange == -1)
@@ -239,7 +240,7 @@ void CWaveView::WriteDistanceOffsetFromTrace() {
                                          slot.fDistanceOffset, slot.fLossOffset);
 }
 
-void CWaveView::ReadDistanceOffsetIntoTrace() {
+void CRemoteMeasurement::ReadDistanceOffsetIntoTrace() {
     std::string distanceOn;
     std::string lossOn;
     float distance = 0.0f;
@@ -252,7 +253,7 @@ void CWaveView::ReadDistanceOffsetIntoTrace() {
     slot.fLossOffset = loss;
 }
 
-int CWaveView::ReadSamplingParameters() {
+int CRemoteMeasurement::ReadSamplingParameters() {
     TraceSlot& slot = theApp.CurrentSlot();
     TraceParams& tp = slot.Params;
     const bool twoCharacter = IsSkModel(slot.strModel);
@@ -270,10 +271,10 @@ int CWaveView::ReadSamplingParameters() {
         twoCharacter ? FindPulseCode(p.strPulseWidth) : theApp.m_Util.HexToInt(p.strPulseWidth);
     if (twoCharacter && pulseCode < 0) return 0;
 
-    auto show = [this](int id, std::string& slotText, std::string& headText,
-                       const std::string& text) {
-        SetItemText(id, text);
-        headText = text;
+    using Item = TraceWindow::FormItem;
+    auto show = [this](Item item, std::string& slotText, const std::string& text) {
+        m_window.SetFormText(item, text);
+        m_window.SetReportHeadText(item, text);
         slotText = text;
     };
 
@@ -283,7 +284,7 @@ int CWaveView::ReadSamplingParameters() {
                                                     : -1;
     if (wavelength >= 0) {
         tp.byWavelength = static_cast<uint8_t>(wavelength);
-        show(IDC_WAVE_WAVELENGTH, slot.strWavelength, m_dlgReportHead.m_strWavelength,
+        show(Item::Wavelength, slot.strWavelength,
              std::string(WavelengthNames[static_cast<size_t>(wavelength)]));
     }
 
@@ -293,7 +294,7 @@ int CWaveView::ReadSamplingParameters() {
         pulseName = std::string(PulseNames[static_cast<size_t>(pulseCode)]);
     else if (pulseCode >= 0 && pulseCode < SK7710_PULSE_COUNT)
         pulseName = std::string(PulseNames[static_cast<size_t>(SK7710PulseIndexes[pulseCode])]);
-    show(IDC_WAVE_PULSEWIDTH, slot.strPulseWidth, m_dlgReportHead.m_strPulseWidth, pulseName);
+    show(Item::PulseWidth, slot.strPulseWidth, pulseName);
 
     std::string rangeName;
     std::string unit;
@@ -302,20 +303,20 @@ int CWaveView::ReadSamplingParameters() {
         tp.byRange = static_cast<uint8_t>(rangeCode);
         unit = rangeCode > 5 ? "km" : "m";
         rangeName = rangeCode == 0 ? LangText(kDeadZoneText)
-                                   : std::string(LongRangeName(rangeCode, m_nDistanceUnit));
+                                   : std::string(LongRangeName(rangeCode, m_window.DistanceUnit()));
         tp.nRange = 20 * LongRangeHalfLengths[k];
     } else {
         unit = rangeCode >= 3 && rangeCode <= 7 ? "km" : "m";
-        rangeName = rangeCode == 8 ? LangText(kDeadZoneText)
-                                   : std::string(ShortRangeName(rangeCode, m_nDistanceUnit));
+        rangeName = rangeCode == 8
+                        ? LangText(kDeadZoneText)
+                        : std::string(ShortRangeName(rangeCode, m_window.DistanceUnit()));
         tp.nRange = 20 * ShortRangeHalfLengths[k];
         tp.byRange = static_cast<uint8_t>(rangeCode <= 8   ? rangeCode + 1
                                           : rangeCode == 9 ? 0
                                                            : rangeCode);
     }
-    m_gdiScreen.SetXUnit(unit);
-    m_gdiReport.SetXUnit(unit);
-    show(IDC_WAVE_RANGE, slot.strRange, m_dlgReportHead.m_strRange, rangeName);
+    m_window.SetPlotXUnit(unit);
+    show(Item::Range, slot.strRange, rangeName);
 
     double index = theApp.m_Util.HexToInt(p.strRefractiveIndex) / 100000.0;
     const IndexBounds bounds = tp.bNewFormat == 1   ? IndexBounds{1.3, 1.7}
@@ -329,7 +330,6 @@ int CWaveView::ReadSamplingParameters() {
     }
     if (tp.byWavelength < TRACE_WAVELENGTH_COUNT) tp.dRefractiveIndex[tp.byWavelength] = index;
     slot.fRefractiveIndex = static_cast<float>(index);
-    show(IDC_WAVE_REFRACTIVE, slot.strRefractiveIndex, m_dlgReportHead.m_strRefractiveIndex,
-         platform::Format("%4.5f", index));
+    show(Item::RefractiveIndex, slot.strRefractiveIndex, platform::Format("%4.5f", index));
     return 1;
 }

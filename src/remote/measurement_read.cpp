@@ -12,9 +12,8 @@
 #include "core/numbertext.h"
 #include "platform/text.h"
 #include "platform/timing.h"
-#include "traceview/measurestate.h"
-#include "traceview/waveview.h"
-#include "traceview/zoomlogic.h"
+#include "remote/measurement.h"
+#include "remote/measurestate.h"
 
 namespace {
 
@@ -50,7 +49,7 @@ TraceEvent EventFromRecord(const uint8_t* r) {
 
 }  // namespace
 
-int CWaveView::ReadSamplingData(std::string* pointCount) {
+int CRemoteMeasurement::ReadSamplingData(std::string* pointCount) {
     COTDRCommand& cmd = theApp.m_Command;
     std::string answer;
     if (theApp.m_byProtocolVariant != measure::kVariantWithStatus) {
@@ -70,7 +69,7 @@ int CWaveView::ReadSamplingData(std::string* pointCount) {
     return 10;
 }
 
-int CWaveView::ReadMeasuredTrace(std::string* pointCount) {
+int CRemoteMeasurement::ReadMeasuredTrace(std::string* pointCount) {
     COTDRCommand& cmd = theApp.m_Command;
     std::string packSum;
     std::string rate;
@@ -78,7 +77,8 @@ int CWaveView::ReadMeasuredTrace(std::string* pointCount) {
     std::string unused;
     float factor = 1.0f;
     if (!cmd.ReadSamplingPacksumEx(&packSum, &rate, &points, &unused, &factor)) return 0;
-    m_nSampleRate10 = theApp.m_Util.HexToInt(rate);
+    const int rate10 = theApp.m_Util.HexToInt(rate);
+    m_window.SetReadSamplingRate(rate10);
     if (pointCount) *pointCount = points;
     TraceSlot& slot = theApp.CurrentSlot();
     const int packets = theApp.m_Util.HexToInt(packSum);
@@ -86,7 +86,7 @@ int CWaveView::ReadMeasuredTrace(std::string* pointCount) {
     const double index = SlotIndex(slot);
     // Nothing is asked for a trace whose length cannot be computed or whose
     // points would not fit the slot.
-    if (m_nSampleRate10 == 0 || index == 0.0 || count > TRACE_MAX_SAMPLES) return 0;
+    if (rate10 == 0 || index == 0.0 || count > TRACE_MAX_SAMPLES) return 0;
 
     // A read that fails on the way leaves the slot's samples as they were.
     double* block = theApp.CurrentSamples();
@@ -104,8 +104,8 @@ int CWaveView::ReadMeasuredTrace(std::string* pointCount) {
     slot.nPointCount = count;
     // The instrument's trace keeps nothing of a file the slot held before.
     slot.FileValues = TraceFileValues{};
-    slot.dTraceLength = kDistanceScale * count * factor / (m_nSampleRate10 * index);
-    slot.fSamplingRate = static_cast<float>(m_nSampleRate10 / 10.0);
+    slot.dTraceLength = kDistanceScale * count * factor / (rate10 * index);
+    slot.fSamplingRate = static_cast<float>(rate10 / 10.0);
     std::string unit;
     if (slot.dTraceLength <= 10000.0) {
         slot.Params.dFullXEnd = slot.dTraceLength;
@@ -117,29 +117,22 @@ int CWaveView::ReadMeasuredTrace(std::string* pointCount) {
         unit = "km";
     }
     slot.Params.dFullXStart = 0.0;
-    InitScreenGdi();
-    InitReportGdi(1, 0);
-    for (CDevGDI* gdi : {&m_gdiScreen, &m_gdiReport}) {
-        gdi->SetXUnit(unit);
-        gdi->SetYUnit("dB");
-    }
-    EnableItem(IDC_WAVE_MK1, true);
-    m_bTraceShown = 1;
-    OnRestore();
+    m_window.PrepareMeasuredTrace(unit);
     ReadSamplingParameters();
-    DrawScreenWave();
-    DrawReportWave(1, 0);
-    HScrollTrace(zoomlogic::SB_THUMBTRACK, 0, IDC_WAVE_HSCROLL, 1);
+    m_window.DrawScreenWave();
+    m_window.DrawReportWave(1, 0);
+    m_window.ScrollToTraceStart();
     theApp.m_TraceSlot[0].Params.nSlotState = 1;
     return 1;
 }
 
-void CWaveView::ReadInstrumentEvents(int /*unused*/) {
+void CRemoteMeasurement::ReadInstrumentEvents(int /*unused*/) {
     COTDRCommand& cmd = theApp.m_Command;
     TraceSlot& slot = theApp.CurrentSlot();
     const bool sk = IsSkModel(slot.strModel);
+    const int rate10 = m_window.ReadSamplingRate();
     // Without a rate and an index no event has a distance.
-    if (m_nSampleRate10 == 0 || SlotIndex(slot) == 0.0) {
+    if (rate10 == 0 || SlotIndex(slot) == 0.0) {
         LangMessageBox(measure::kEventCountFailed);
         return;
     }
@@ -207,7 +200,7 @@ void CWaveView::ReadInstrumentEvents(int /*unused*/) {
         TraceEvent& e = events[static_cast<size_t>(i)];
         e.nIndex = i;
         e.byOrigType = e.byType;
-        e.dDistance = DistanceOf(e.wPoint, slot, m_nSampleRate10);
+        e.dDistance = DistanceOf(e.wPoint, slot, rate10);
         e.bShown = 1;
         e.bUserAdded = 0;
         e.nLossState = 0;
@@ -222,13 +215,11 @@ void CWaveView::ReadInstrumentEvents(int /*unused*/) {
     slot.nEventCount = slot.nShownEventCount = slot.nOrigEventCount = count;
 
     const double last = events[static_cast<size_t>(count - 1)].dDistance;
-    SetItemText(IDC_WAVE_TOTAL_LENGTH, slot.dTraceLength < 10000.0
-                                           ? platform::Format("%.3f", last) + "m"
-                                           : platform::Format("%.3f", last / 1000.0) + "km");
-    if (sk)
-        ApplyEventThresholdsSK7710();
-    else
-        ApplyEventThresholds();
-    DrawScreenWave();
-    DrawReportWave(1, 0);
+    m_window.SetFormText(TraceWindow::FormItem::TotalLength,
+                         slot.dTraceLength < 10000.0
+                             ? platform::Format("%.3f", last) + "m"
+                             : platform::Format("%.3f", last / 1000.0) + "km");
+    m_window.RunEventThresholds(sk);
+    m_window.DrawScreenWave();
+    m_window.DrawReportWave(1, 0);
 }

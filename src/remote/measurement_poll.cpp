@@ -3,15 +3,16 @@
 // messages, the closing steps of a stop and the menu lock.
 #include <string>
 
-#include "app/mainfrm.h"
+#include "app/commandids.h"
 #include "app/verdanex.h"
 #include "controls/oneattention.h"
 #include "core/numbertext.h"
 #include "platform/menu.h"
 #include "platform/text.h"
 #include "platform/timing.h"
-#include "traceview/measurestate.h"
-#include "traceview/waveview.h"
+#include "platform/wnd.h"
+#include "remote/measurement.h"
+#include "remote/measurestate.h"
 
 long long g_tSamplingStart = 0;
 long long g_tPreSamplingStart = 0;
@@ -40,14 +41,6 @@ void EnableMeasureMenus(platform::CMenu* menu, bool enable) {
         for (int id : kToolCommands) tool->EnableMenuItem(id, enable);
 }
 
-void RefreshMenuBar() {
-    if (theApp.m_pMainWnd) theApp.m_pMainWnd->DrawMenuBar();
-}
-
-platform::CMenu* MainMenu() {
-    return theApp.m_pMainWnd ? theApp.m_pMainWnd->GetMenu() : nullptr;
-}
-
 long long Now() {
     return platform::NowSeconds();
 }
@@ -60,56 +53,56 @@ long long SecondsPastEnd() {
 
 // The Measure button's caption in the program's language; a language
 // without texts leaves it as it is.
-void ShowCaption(CWaveView& view, const std::string& text) {
-    if (!text.empty()) view.SetItemText(IDC_WAVE_MEASURE, text);
+void ShowCaption(TraceWindow& window, const std::string& text) {
+    if (!text.empty()) window.SetFormText(TraceWindow::FormItem::MeasureButton, text);
 }
-void ShowCaption(CWaveView& view, const LangTexts& texts) {
-    ShowCaption(view, LangText(texts));
+void ShowCaption(TraceWindow& window, const LangTexts& texts) {
+    ShowCaption(window, LangText(texts));
 }
 
 }  // namespace
 
-void CWaveView::OnMeasure() {
+void CRemoteMeasurement::OnMeasure() {
     // Nothing starts a measurement from the button.
 }
 
-bool CWaveView::OnMeasureTimer(int id) {
+bool CRemoteMeasurement::OnTimer(int id) {
     switch (id) {
-        case kMeasureButtonTimer:
-            EnableItem(IDC_WAVE_MEASURE, true);
-            KillTimer(kMeasureButtonTimer);
+        case kButtonTimer:
+            m_window.EnableFormItem(TraceWindow::FormItem::MeasureButton, true);
+            m_window.FormWindow().KillTimer(kButtonTimer);
             return true;
-        case kMeasureTimeoutTimer:
+        case kTimeoutTimer:
             StopOnTimeout();
             return true;
-        case kMeasureTickTimer:
+        case kTickTimer:
             return MeasureTick();
         default:
             return true;
     }
 }
 
-void CWaveView::CloseMeasurement(bool bTimeout) {
+void CRemoteMeasurement::CloseMeasurement(bool bTimeout) {
     theApp.m_bMeasureReady = !theApp.m_bMeasureReady;
     if (!bTimeout) theApp.m_nPreSamplingSeconds = 0;
     theApp.m_nPollValue = -1;
-    EnableMenusAfterMeasurement(MainMenu());
-    RefreshMenuBar();
-    EnableItem(IDC_WAVE_TRACE_LIST, true);
+    EnableMenusAfterMeasurement(m_window.MainMenu());
+    m_window.RefreshMenuBar();
+    m_window.EnableFormItem(TraceWindow::FormItem::TraceList, true);
     // A measurement that has ended leaves no time-out behind to stop it
     // again later.
-    if (!HasTimer(kMeasureTickTimer)) {
-        KillTimer(kMeasureTimeoutTimer);
+    if (!m_window.FormWindow().HasTimer(kTickTimer)) {
+        m_window.FormWindow().KillTimer(kTimeoutTimer);
         m_bTimeoutArmed = 0;
     }
 }
 
-void CWaveView::StopOnTimeout() {
-    KillTimer(kMeasureTickTimer);
-    KillTimer(kMeasureTimeoutTimer);
+void CRemoteMeasurement::StopOnTimeout() {
+    m_window.FormWindow().KillTimer(kTickTimer);
+    m_window.FormWindow().KillTimer(kTimeoutTimer);
     m_bTimeoutArmed = 0;
     theApp.m_bSamplingPhase = 0;
-    ShowCaption(*this, measure::kStopCaption);
+    ShowCaption(m_window, measure::kStopCaption);
     LangMessageBox(measure::kTimeoutText);
     CloseMeasurement(true);
 }
@@ -135,7 +128,7 @@ bool WaitForAnswer(const std::string& wanted, Ask ask) {
 // in real-time mode, the trace and the events (in the variant with status,
 // once the instrument has its events ready). *pTimedOut when that wait ended
 // the measurement as a time-out.
-void CWaveView::FinishMeasurement(int* pStatus, std::string* pointCount, bool* pTimedOut) {
+void CRemoteMeasurement::FinishMeasurement(int* pStatus, std::string* pointCount, bool* pTimedOut) {
     *pTimedOut = false;
     if (theApp.m_bRealTimeMode) return;
     if (theApp.m_byProtocolVariant == measure::kVariantWithStatus &&
@@ -148,7 +141,7 @@ void CWaveView::FinishMeasurement(int* pStatus, std::string* pointCount, bool* p
     ReadInstrumentEvents(0);
 }
 
-bool CWaveView::MeasureTick() {
+bool CRemoteMeasurement::MeasureTick() {
     COTDRCommand& cmd = theApp.m_Command;
     TraceSlot& slot = theApp.CurrentSlot();
     const bool newFamily = slot.Params.bNewFormat == 1;
@@ -163,8 +156,8 @@ bool CWaveView::MeasureTick() {
     // measurement; false when it was closed without an answer.
     auto askAttention = [&]() -> bool {
         g_bAttentionShown = 1;
-        KillTimer(kMeasureTickTimer);
-        COneAttention dlg(this);
+        m_window.FormWindow().KillTimer(kTickTimer);
+        COneAttention dlg(&m_window.FormWindow());
         const int result = dlg.DoModal();
         if (result == platform::IDOK)
             answer = 1;
@@ -172,14 +165,14 @@ bool CWaveView::MeasureTick() {
             answer = 0;
         else
             return false;
-        SetTimer(kMeasureTickTimer, measure::kTickMs);
+        m_window.FormWindow().SetTimer(kTickTimer, measure::kTickMs);
         g_tPreSamplingStart = Now();
         return true;
     };
     auto stop = [&]() {
-        KillTimer(kMeasureTickTimer);
+        m_window.FormWindow().KillTimer(kTickTimer);
         theApp.m_bSamplingPhase = 0;
-        ShowCaption(*this, measure::kStopCaption);
+        ShowCaption(m_window, measure::kStopCaption);
         CloseMeasurement(false);
     };
     auto keepsWaiting = [&]() {
@@ -193,16 +186,16 @@ bool CWaveView::MeasureTick() {
         theApp.m_bSamplingPhase = 0;
         if (offsetsFirst) {
             if (newFamily) ReadDistanceOffsetIntoTrace();
-            ShowCaption(*this, measure::kStopCaption);
-            KillTimer(kMeasureTickTimer);
-            FindFiberStart();
+            ShowCaption(m_window, measure::kStopCaption);
+            m_window.FormWindow().KillTimer(kTickTimer);
+            m_window.FindFiberStart();
             ReadSamplingParameters();
-            EnableMenusAfterMeasurement(MainMenu());
+            EnableMenusAfterMeasurement(m_window.MainMenu());
         } else {
-            ShowCaption(*this, measure::kStopCaption);
-            KillTimer(kMeasureTickTimer);
-            FindFiberStart();
-            EnableMenusAfterMeasurement(MainMenu());
+            ShowCaption(m_window, measure::kStopCaption);
+            m_window.FormWindow().KillTimer(kTickTimer);
+            m_window.FindFiberStart();
+            EnableMenusAfterMeasurement(m_window.MainMenu());
             if (newFamily) ReadDistanceOffsetIntoTrace();
             ReadSamplingParameters();
         }
@@ -239,14 +232,14 @@ bool CWaveView::MeasureTick() {
         if (keepsWaiting()) {
             g_nReflectAlarmCount = 0;
             if (!withStatus)
-                ShowCaption(*this, measure::kWaitCaption);
+                ShowCaption(m_window, measure::kWaitCaption);
             else if (quality == "1" || quality == "2" || quality == "3")
-                ShowCaption(*this, measure::kQualityCaptions[numtext::Integer(quality) - 1]);
+                ShowCaption(m_window, measure::kQualityCaptions[numtext::Integer(quality) - 1]);
             theApp.m_nPreSamplingSeconds = static_cast<int>(Now() - g_tPreSamplingStart);
             if (theApp.m_nPreSamplingSeconds > measure::kPreSamplingLimitSeconds) {
-                KillTimer(kMeasureTickTimer);
+                m_window.FormWindow().KillTimer(kTickTimer);
                 theApp.m_bSamplingPhase = 0;
-                ShowCaption(*this, measure::kStopCaption);
+                ShowCaption(m_window, measure::kStopCaption);
                 LangMessageBox(measure::kTimeoutText);
                 CloseMeasurement(true);
             }
@@ -287,12 +280,12 @@ bool CWaveView::MeasureTick() {
             g_nElapsedSeconds = static_cast<int>(Now() - g_tSamplingStart);
             if (status == 10) {
                 if (!m_bTimeoutArmed) {
-                    SetTimer(kMeasureTimeoutTimer, measure::kTimeoutMs);
+                    m_window.FormWindow().SetTimer(kTimeoutTimer, measure::kTimeoutMs);
                     m_bTimeoutArmed = 1;
                 }
             } else {
                 if (m_bTimeoutArmed) {
-                    KillTimer(kMeasureTimeoutTimer);
+                    m_window.FormWindow().KillTimer(kTimeoutTimer);
                     m_bTimeoutArmed = 0;
                 }
                 remaining = theApp.m_nAcqSeconds - (newFamily ? 0 : g_nElapsedSeconds) -
@@ -307,12 +300,12 @@ bool CWaveView::MeasureTick() {
                 if (!points.empty()) theApp.m_nPollValue = theApp.m_Util.HexToInt(points);
                 if (theApp.m_nPollValue != -1) {
                     if (theApp.m_bRealTimeMode)
-                        ShowCaption(*this, measure::kRealTimeCaption);
+                        ShowCaption(m_window, measure::kRealTimeCaption);
                     else if (remaining < 0)
-                        ShowCaption(*this, measure::kCountdownOver);
+                        ShowCaption(m_window, measure::kCountdownOver);
                     else if (const std::string format = LangText(measure::kCountdownFormat);
                              !format.empty())
-                        ShowCaption(*this, platform::Format(format.c_str(), remaining));
+                        ShowCaption(m_window, platform::Format(format.c_str(), remaining));
                 }
             }
         }
@@ -321,7 +314,7 @@ bool CWaveView::MeasureTick() {
     return true;
 }
 
-void CWaveView::ShowSamplingStatus(int status, int alarms) {
+void CRemoteMeasurement::ShowSamplingStatus(int status, int alarms) {
     static constexpr LangTexts kPoorConnection{
         "Connection is poor,but it can be tested.", "接头连接不良,能正常测试",
         "Разъем плохое качество связи может быть надлежащим образом проверены"};
@@ -371,22 +364,16 @@ void CWaveView::ShowSamplingStatus(int status, int alarms) {
     }
 }
 
-void CWaveView::DisableMenusForMeasurement(platform::CMenu* menu) {
+void CRemoteMeasurement::DisableMenusForMeasurement(platform::CMenu* menu) {
     EnableMeasureMenus(menu, false);
     m_bMeasuring = 1;
-    RefreshMenuBar();
-    m_bSavedMk1Active = m_markers.bMk1On;
-    m_bSavedMk2Active = m_markers.bMk2On;
+    m_window.RefreshMenuBar();
+    m_window.MarkersOn(&m_bSavedMk1Active, &m_bSavedMk2Active);
 }
 
-void CWaveView::EnableMenusAfterMeasurement(platform::CMenu* menu) {
+void CRemoteMeasurement::EnableMenusAfterMeasurement(platform::CMenu* menu) {
     EnableMeasureMenus(menu, true);
     m_bMeasuring = 0;
-    RefreshMenuBar();
-    m_markers.bMk1On = m_bSavedMk1Active;
-    m_markers.bMk2On = m_bSavedMk2Active;
-    if (m_bSavedMk1Active) {
-        OnMk1();
-        if (m_bSavedMk2Active) OnMk2();
-    }
+    m_window.RefreshMenuBar();
+    m_window.RestoreMarkers(m_bSavedMk1Active, m_bSavedMk2Active);
 }
