@@ -1,7 +1,6 @@
 #pragma once
-// What the trace view's remote measurement keeps between the poll's ticks
-// beside the view's and the application's members, and the texts its steps
-// share.
+// What the remote measurement keeps between the poll's ticks beside its own
+// and the application's members, and the texts its steps share.
 #include <cstdint>
 
 #include "app/langtext.h"
