@@ -4,7 +4,7 @@
 // share.
 #include <cstdint>
 
-#include "app/langtext.h"
+#include "appstate/langtext.h"
 #include "link/otdrcommand.h"
 
 // Wall-clock seconds (platform::NowSeconds) when pre-sampling completed, the

@@ -8,12 +8,12 @@
 #include <string_view>
 #include <utility>
 
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "core/models.h"
 #include "core/numbertext.h"
 #include "core/vocabulary.h"
 #include "link/commandsupport.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
 #include "traceview/measurestate.h"
 #include "traceview/waveview.h"
 

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "app/mainfrm.h"
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "controls/oneattention.h"
 #include "core/numbertext.h"
-#include "platform/menu.h"
-#include "platform/text.h"
-#include "platform/timing.h"
+#include "platform/core/text.h"
+#include "platform/core/timing.h"
+#include "platform/window/menu.h"
 #include "traceview/measurestate.h"
 #include "traceview/waveview.h"
 
