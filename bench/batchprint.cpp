@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "benchprogram.h"
-#include "platform/dialog.h"
-#include "platform/modal.h"
-#include "platform/printjob.h"
-#include "platform/timing.h"
+#include "platform/core/timing.h"
+#include "platform/print/printjob.h"
+#include "platform/window/dialog.h"
+#include "platform/window/modal.h"
 #include "traceview/waveview.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/msgbox.h"
-#include "platform/paths.h"
-#include "platform/winapp.h"
+#include "platform/core/paths.h"
+#include "platform/shell/winapp.h"
+#include "platform/window/msgbox.h"
 #include "support/sortestfile.h"
 #include "support/startedprogram.h"
 #include "traceview/waveview.h"

@@ -8,14 +8,14 @@
 
 #include <string>
 
-#include "app/commandids.h"
 #include "app/mainfrm.h"
-#include "app/verdanex.h"
+#include "appstate/commandids.h"
+#include "appstate/verdanex.h"
 #include "benchprogram.h"
 #include "calibration/distancesk7710.h"
 #include "instrumentsim.h"
 #include "link/socketinterface.h"
-#include "platform/timing.h"
+#include "platform/core/timing.h"
 #include "simstorage.h"
 #include "traceview/waveview.h"
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "benchprogram.h"
 #include "events/eventthresholds.h"
-#include "platform/viewinput.h"
+#include "platform/window/viewinput.h"
 #include "traceview/waveview.h"
 
 namespace {

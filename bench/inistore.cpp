@@ -15,8 +15,8 @@
 #include <string>
 
 #include "core/recorddata.h"
-#include "platform/paths.h"
-#include "platform/profile.h"
+#include "platform/core/paths.h"
+#include "platform/core/profile.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "instrumentsim.h"
 #include "link/otdrcommand.h"
 #include "link/socketinterface.h"

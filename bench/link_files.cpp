@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "instrumentsim.h"
 #include "link/otdrcommand.h"
 #include "link/socketinterface.h"
 #include "plainpingpong.h"
-#include "platform/timing.h"
+#include "platform/core/timing.h"
 
 namespace {
 

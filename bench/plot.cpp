@@ -17,7 +17,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/drawcontext.h"
+#include "platform/draw/drawcontext.h"
 #include "plot/coordmap.h"
 #include "plot/devgdi.h"
 #include "plot/waveplot.h"

@@ -14,13 +14,13 @@
 #include <filesystem>
 #include <string>
 
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "controls/checkstate.h"
 #include "instrumentsim.h"
 #include "link/socketinterface.h"
-#include "platform/filedialog.h"
-#include "platform/msgbox.h"
-#include "platform/timing.h"
+#include "platform/core/timing.h"
+#include "platform/window/filedialog.h"
+#include "platform/window/msgbox.h"
 
 namespace {
 

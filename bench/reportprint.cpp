@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "benchprogram.h"
-#include "platform/printjob.h"
-#include "platform/timing.h"
+#include "platform/core/timing.h"
+#include "platform/print/printjob.h"
 #include "traceview/waveview.h"
 
 namespace {

@@ -8,15 +8,15 @@
 #include <chrono>
 #include <string>
 
-#include "app/commandids.h"
 #include "app/mainfrm.h"
-#include "app/verdanex.h"
+#include "appstate/commandids.h"
+#include "appstate/verdanex.h"
 #include "benchprogram.h"
 #include "calibration/respondnew.h"
 #include "calibration/respondtable.h"
 #include "instrumentsim.h"
 #include "link/socketinterface.h"
-#include "platform/timing.h"
+#include "platform/core/timing.h"
 #include "traceview/waveview.h"
 
 namespace {

@@ -10,18 +10,18 @@
 #include <deque>
 #include <string>
 
-#include "app/commandids.h"
 #include "app/mainfrm.h"
-#include "app/verdanex.h"
+#include "appstate/commandids.h"
+#include "appstate/verdanex.h"
 #include "benchprogram.h"
 #include "calibration/respondnew.h"
 #include "calibration/respondtable.h"
 #include "core/recorddata.h"
 #include "instrumentsim.h"
 #include "link/socketinterface.h"
-#include "platform/filedialog.h"
-#include "platform/profile.h"
-#include "platform/timing.h"
+#include "platform/core/profile.h"
+#include "platform/core/timing.h"
+#include "platform/window/filedialog.h"
 #include "traceview/waveview.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <string>
 
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "instrumentsim.h"
 #include "link/socketinterface.h"
-#include "platform/msgbox.h"
+#include "platform/window/msgbox.h"
 #include "remote/screenprinting.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <string>
 
-#include "app/verdanex.h"
-#include "platform/msgbox.h"
-#include "platform/timing.h"
+#include "appstate/verdanex.h"
+#include "platform/core/timing.h"
+#include "platform/window/msgbox.h"
 #include "tracefile/sorcrc.h"
 #include "tracefile/sorfile.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "benchprogram.h"
 #include "instrumentsim.h"
 #include "link/socketinterface.h"

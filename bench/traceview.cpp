@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "benchprogram.h"
 #include "traceview/wavetexts.h"
 #include "traceview/waveview.h"

@@ -14,8 +14,8 @@
 #include <string>
 
 #include "benchprogram.h"
-#include "platform/filedialog.h"
-#include "platform/wnd_p.h"
+#include "platform/window/filedialog.h"
+#include "platform/window/wnd_p.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "benchprogram.h"
 #include "instrumentsim.h"
 #include "link/socketinterface.h"
-#include "platform/filedialog.h"
-#include "platform/timing.h"
+#include "platform/core/timing.h"
+#include "platform/window/filedialog.h"
 #include "simstorage.h"
 
 namespace {

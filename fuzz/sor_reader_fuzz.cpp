@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/verdanex.h"
-#include "platform/msgbox.h"
+#include "appstate/verdanex.h"
+#include "platform/window/msgbox.h"
 #include "tracefile/sorcrc.h"
 #include "tracefile/sorfile.h"
 

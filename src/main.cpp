@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "app/commandline.h"
-#include "app/verdanex.h"
-#include "platform/winapp.h"
+#include "appstate/verdanex.h"
+#include "platform/shell/winapp.h"
 #include "traceview/wavewindow.h"
 
 int main(int argc, char** argv) {

@@ -1,6 +1,6 @@
 #pragma once
 // The About box (dialog 100): version and notice lines in the chosen language.
-#include "platform/dialog.h"
+#include "platform/window/dialog.h"
 
 class CAboutDlg : public platform::CDialog {
 public:

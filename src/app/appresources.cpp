@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "platform/msgbox.h"
-#include "platform/resstrings.h"
+#include "platform/core/resstrings.h"
+#include "platform/window/msgbox.h"
 
 const platform::MenuTemplate kMenu128{
     IDR_MAINFRAME,

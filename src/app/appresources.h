@@ -2,10 +2,10 @@
 // The application's own resources: the shared menu 128, toolbar 128,
 // accelerator table 128, the document strings of the two window templates and
 // the string table.
-#include "app/commandids.h"
-#include "platform/dlgtemplate.h"
-#include "platform/frame.h"
-#include "platform/menu.h"
+#include "appstate/commandids.h"
+#include "platform/shell/frame.h"
+#include "platform/window/dlgtemplate.h"
+#include "platform/window/menu.h"
 
 // Resource ids.
 constexpr int IDR_MAINFRAME = 128;

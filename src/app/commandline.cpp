@@ -1,6 +1,6 @@
 #include "app/commandline.h"
 
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 
 CommandLine ParseCommandLine(int argc, char** argv) {
     CommandLine cmd;

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/docview.h"
+#include "platform/shell/docview.h"
 
 class CControlsDocTemplate : public platform::CMultiDocTemplate {
 public:

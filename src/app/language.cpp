@@ -4,15 +4,15 @@
 #include <cstdio>
 #include <fstream>
 
-#include "app/langfile.h"
 #include "app/ownerdata.h"
-#include "app/verdanex.h"
+#include "appstate/langfile.h"
+#include "appstate/verdanex.h"
 #include "core/writefailure.h"
-#include "platform/dirlist.h"
-#include "platform/paths.h"
-#include "platform/profile.h"
-#include "platform/savefile.h"
-#include "platform/text.h"
+#include "platform/core/dirlist.h"
+#include "platform/core/paths.h"
+#include "platform/core/profile.h"
+#include "platform/core/savefile.h"
+#include "platform/core/text.h"
 
 namespace {
 

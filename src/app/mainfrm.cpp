@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "app/appresources.h"
-#include "app/langtext.h"
-#include "app/verdanex.h"
+#include "appstate/langtext.h"
+#include "appstate/verdanex.h"
 #include "events/eventframe.h"
 #include "traceview/waveframe.h"
 

@@ -4,7 +4,7 @@
 // title and toolbar tips follow the language index.
 #include <string>
 
-#include "platform/frame.h"
+#include "platform/shell/frame.h"
 
 class CMainFrame : public platform::CMDIFrameWnd {
 public:

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <string_view>
 
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "core/numbertext.h"
 #include "core/vocabulary.h"
 #include "core/writefailure.h"
-#include "platform/text.h"
-#include "platform/timing.h"
+#include "platform/core/text.h"
+#include "platform/core/timing.h"
 
 using namespace autoamend;
 using platform::Ctl;

@@ -8,12 +8,12 @@
 // while the port-reflection worker runs.
 #include <string>
 
-#include "app/langtext.h"
+#include "appstate/langtext.h"
 #include "calibration/portreflect.h"
 #include "core/recorddata.h"
 #include "core/settingsrecords.h"
-#include "platform/dialog.h"
-#include "platform/thread.h"
+#include "platform/core/thread.h"
+#include "platform/window/dialog.h"
 
 namespace autoamend {
 enum : int {

@@ -2,14 +2,14 @@
 
 #include <cstdint>
 
-#include "app/langtext.h"
-#include "app/verdanex.h"
+#include "appstate/langtext.h"
+#include "appstate/verdanex.h"
 #include "calibration/distancetexts.h"
 #include "core/cellcheck.h"
 #include "core/writefailure.h"
-#include "platform/msgbox.h"
-#include "platform/profile.h"
-#include "platform/timing.h"
+#include "platform/core/profile.h"
+#include "platform/core/timing.h"
+#include "platform/window/msgbox.h"
 
 using distancetable::Layout;
 

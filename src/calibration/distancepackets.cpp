@@ -4,7 +4,7 @@
 #include <charconv>
 
 #include "link/commandsupport.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 namespace distancepackets {
 namespace {

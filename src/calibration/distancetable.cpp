@@ -6,7 +6,7 @@
 
 #include "link/commandsupport.h"
 #include "link/otdrcommand.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 namespace distancetable {
 namespace {

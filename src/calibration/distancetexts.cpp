@@ -6,9 +6,9 @@
 
 #include "core/cellcheck.h"
 #include "core/recorddata.h"
-#include "platform/filedialog.h"
-#include "platform/profile.h"
-#include "platform/text.h"
+#include "platform/core/profile.h"
+#include "platform/core/text.h"
+#include "platform/window/filedialog.h"
 
 namespace distancetexts {
 

@@ -2,7 +2,7 @@
 // Texts both distance-error editors show.
 #include <string>
 
-#include "app/langtext.h"
+#include "appstate/langtext.h"
 
 namespace distancetexts {
 

@@ -4,13 +4,13 @@
 
 #include <optional>
 
-#include "app/tracewindow.h"
-#include "app/verdanex.h"
+#include "appstate/tracewindow.h"
+#include "appstate/verdanex.h"
 #include "calibration/juncturerules.h"
 #include "core/cellcheck.h"
 #include "core/numbertext.h"
 #include "link/samplingparam.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 using namespace juncture;
 using platform::Ctl;

@@ -9,8 +9,8 @@
 #include "core/recorddata.h"
 #include "core/settingsrecords.h"
 #include "core/tablerecords.h"
-#include "platform/ctl_hooks.h"
-#include "platform/dialog.h"
+#include "platform/window/ctl_hooks.h"
+#include "platform/window/dialog.h"
 
 namespace juncture {
 enum : int {

@@ -3,13 +3,13 @@
 #include <optional>
 #include <vector>
 
-#include "app/langtext.h"
-#include "app/verdanex.h"
+#include "appstate/langtext.h"
+#include "appstate/verdanex.h"
 #include "calibration/juncture.h"
 #include "calibration/juncturerules.h"
 #include "core/cellcheck.h"
 #include "link/commandsupport.h"
-#include "platform/timing.h"
+#include "platform/core/timing.h"
 
 using namespace juncture;
 

@@ -3,14 +3,14 @@
 // shows a stored one.
 #include <optional>
 
-#include "app/langtext.h"
+#include "appstate/langtext.h"
 #include "calibration/juncture.h"
 #include "calibration/juncturerules.h"
 #include "core/cellcheck.h"
 #include "core/numbertext.h"
 #include "core/spliceprofiles.h"
 #include "core/writefailure.h"
-#include "platform/msgbox.h"
+#include "platform/window/msgbox.h"
 
 using namespace juncture;
 

@@ -6,7 +6,7 @@
 #include "core/moorfen.h"
 #include "core/numbertext.h"
 #include "core/recorddata.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 namespace juncture {
 

@@ -2,11 +2,11 @@
 
 #include <functional>
 
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "calibration/autoamend.h"
-#include "platform/text.h"
-#include "platform/thread.h"
-#include "platform/timing.h"
+#include "platform/core/text.h"
+#include "platform/core/thread.h"
+#include "platform/core/timing.h"
 
 namespace {
 

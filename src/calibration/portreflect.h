@@ -8,7 +8,7 @@
 // is the order of its steps.
 #include <string>
 
-#include "platform/wnd.h"
+#include "platform/window/wnd.h"
 
 // The dialog the worker reports in and its seven controls, filled by the
 // start handler on the GUI thread. The worker reaches the dialog through this

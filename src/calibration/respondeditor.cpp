@@ -1,11 +1,11 @@
 #include "calibration/respondeditor.h"
 
-#include "app/langtext.h"
-#include "app/verdanex.h"
+#include "appstate/langtext.h"
+#include "appstate/verdanex.h"
 #include "link/commandsupport.h"
 #include "link/samplingparam.h"
-#include "platform/ctl_hooks.h"
-#include "platform/timing.h"
+#include "platform/core/timing.h"
+#include "platform/window/ctl_hooks.h"
 
 using namespace respondeditor;
 using platform::Ctl;

@@ -3,13 +3,13 @@
 // files one above the other with every differing stored text marked.
 #include <filesystem>
 
-#include "app/langtext.h"
-#include "app/verdanex.h"
+#include "appstate/langtext.h"
+#include "appstate/verdanex.h"
 #include "calibration/respondeditor.h"
 #include "core/cellcheck.h"
 #include "core/writefailure.h"
-#include "platform/filedialog.h"
-#include "platform/profile.h"
+#include "platform/core/profile.h"
+#include "platform/window/filedialog.h"
 
 using namespace respondeditor;
 

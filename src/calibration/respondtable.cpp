@@ -2,15 +2,15 @@
 
 #include <cmath>
 
-#include "app/langtext.h"
-#include "app/verdanex.h"
+#include "appstate/langtext.h"
+#include "appstate/verdanex.h"
 #include "core/cellcheck.h"
 #include "core/numbertext.h"
 #include "core/settingsrecords.h"
 #include "link/commandsupport.h"
 #include "link/otdrcommand.h"
 #include "link/samplingparam.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 namespace respond {
 namespace {

@@ -5,15 +5,15 @@
 #include <memory>
 #include <vector>
 
-#include "app/langtext.h"
-#include "app/verdanex.h"
+#include "appstate/langtext.h"
+#include "appstate/verdanex.h"
 #include "calibration/respond.h"
 #include "calibration/respondtable.h"
 #include "core/cellcheck.h"
 #include "link/commandsupport.h"
-#include "platform/profile.h"
-#include "platform/text.h"
-#include "platform/timing.h"
+#include "platform/core/profile.h"
+#include "platform/core/text.h"
+#include "platform/core/timing.h"
 
 namespace respondupgrade {
 namespace {

@@ -2,8 +2,8 @@
 // instrument and the table files.
 #include "calibration/temperaturerespond.h"
 
-#include "app/langtext.h"
-#include "app/verdanex.h"
+#include "appstate/langtext.h"
+#include "appstate/verdanex.h"
 #include "calibration/respondeditor.h"
 #include "core/cellcheck.h"
 #include "core/writefailure.h"

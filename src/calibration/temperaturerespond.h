@@ -7,7 +7,7 @@
 
 #include "core/recorddata.h"
 #include "core/tablerecords.h"
-#include "platform/dialog.h"
+#include "platform/window/dialog.h"
 
 class CTemperatureRespond : public platform::CDialog {
 public:

@@ -5,10 +5,10 @@
 #include <iterator>
 #include <limits>
 
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "core/numbertext.h"
-#include "platform/ctl_datetime.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
+#include "platform/widgets/ctl_datetime.h"
 
 using platform::Ctl;
 using platform::RGB;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "calibration/zerotableeditor.h"
-#include "platform/viewinput.h"
+#include "platform/window/viewinput.h"
 #include "plot/devgdi.h"
 
 class CZeroBMPRespond : public CZeroTableEditor {

@@ -2,12 +2,12 @@
 
 #include <cctype>
 
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "core/cellcheck.h"
 #include "core/recorddata.h"
 #include "link/commandsupport.h"
-#include "platform/profile.h"
-#include "platform/text.h"
+#include "platform/core/profile.h"
+#include "platform/core/text.h"
 
 namespace zerotable {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/langtext.h"
+#include "appstate/langtext.h"
 #include "core/tablerecords.h"
 
 namespace zerotable {

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "app/langtext.h"
-#include "app/verdanex.h"
+#include "appstate/langtext.h"
+#include "appstate/verdanex.h"
 #include "calibration/distancetexts.h"
 #include "core/cellcheck.h"
 #include "core/writefailure.h"
 #include "link/commandsupport.h"
-#include "platform/ctl_hooks.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
+#include "platform/window/ctl_hooks.h"
 
 using namespace zerotable;
 

@@ -5,7 +5,7 @@
 // window's initial size). Free of any window.
 #include <cstdint>
 
-#include "platform/geometry.h"
+#include "platform/core/geometry.h"
 
 // One row of a resizable dialog's anchor table.
 struct SLayoutEntry {

@@ -1,7 +1,7 @@
 #pragma once
 // The advice box the connection-problem question opens with its Help button:
 // five lines on what to do about a bad connection at the optical port, and OK.
-#include "platform/dialog.h"
+#include "platform/window/dialog.h"
 
 class CAttention : public platform::CDialog {
 public:

@@ -2,8 +2,8 @@
 // The in-place drop-down list of the editable list: it writes the chosen
 // value into the list's editing cell as soon as one is chosen, or when it
 // loses the focus, then hides.
-#include "platform/ctl_hooks.h"
-#include "platform/wnd.h"
+#include "platform/window/ctl_hooks.h"
+#include "platform/window/wnd.h"
 
 class CListCtrlEx;
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "controls/anchoring.h"
-#include "platform/wnd.h"
+#include "platform/window/wnd.h"
 
 class CControlPos {
 public:

@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "core/numbertext.h"
-#include "platform/text.h"
-#include "platform/wnd.h"
+#include "platform/core/text.h"
+#include "platform/window/wnd.h"
 
 namespace dlgbind {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The in-place text box of the editable list: it writes its text into the
 // list's editing cell when it loses the focus or Enter is pressed, then hides.
-#include "platform/ctl_hooks.h"
-#include "platform/wnd.h"
+#include "platform/window/ctl_hooks.h"
+#include "platform/window/wnd.h"
 
 class CListCtrlEx;
 

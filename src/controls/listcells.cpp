@@ -1,7 +1,7 @@
 // Editable-list rules: editors, drop-down values, colours, tooltips.
 #include "controls/listcells.h"
 
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 namespace controls {
 

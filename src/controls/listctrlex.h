@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "controls/listcells.h"
-#include "platform/ctl_hooks.h"
-#include "platform/wnd.h"
+#include "platform/window/ctl_hooks.h"
+#include "platform/window/wnd.h"
 
 class CEditEx;
 class CComboBoxExt;

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/dialog.h"
+#include "platform/window/dialog.h"
 
 class CModelessEditors {
 public:

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "controls/checkstate.h"
-#include "platform/ctl_hooks.h"
-#include "platform/ctl_treectrl.h"
+#include "platform/widgets/ctl_treectrl.h"
+#include "platform/window/ctl_hooks.h"
 
 class CMutiTreeCtrl : public platform::CTreeCtrl {
 public:

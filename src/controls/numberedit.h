@@ -5,8 +5,8 @@
 #include <string>
 
 #include "controls/numberinput.h"
-#include "platform/ctl_hooks.h"
-#include "platform/wnd.h"
+#include "platform/window/ctl_hooks.h"
+#include "platform/window/wnd.h"
 
 // Posted to the parent (wParam 0, lParam 0) by a numeric edit whose notify
 // flag is set, when it loses the focus holding an unfinished number.

@@ -1,7 +1,7 @@
 #pragma once
 // The "Attention" box that reports a connection problem and asks the user to
 // continue or stop; Help opens the advice box and comes back.
-#include "platform/dialog.h"
+#include "platform/window/dialog.h"
 
 class COneAttention : public platform::CDialog {
 public:

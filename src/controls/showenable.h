@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <span>
 
-#include "platform/wnd.h"
+#include "platform/window/wnd.h"
 
 namespace controls {
 

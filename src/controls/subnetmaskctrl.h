@@ -2,8 +2,8 @@
 // An IP-address box that turns what the user entered into a contiguous subnet
 // mask when it loses the focus.
 #include "controls/subnetmask.h"
-#include "platform/ctl_hooks.h"
-#include "platform/wnd.h"
+#include "platform/window/ctl_hooks.h"
+#include "platform/window/wnd.h"
 
 class CSubnetMaskCtrl {
 public:

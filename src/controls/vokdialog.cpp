@@ -1,7 +1,7 @@
 // Resizable dialog base: minimum size, anchored controls, size grip.
 #include "controls/vokdialog.h"
 
-#include "platform/ctl_hooks.h"
+#include "platform/window/ctl_hooks.h"
 
 namespace {
 

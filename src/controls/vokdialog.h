@@ -4,8 +4,8 @@
 // derived dialog's anchor table follow a share of each size change, and a
 // size-grip picture sits in the bottom-right corner.
 #include "controls/anchoring.h"
-#include "platform/dialog.h"
-#include "platform/geometry.h"
+#include "platform/core/geometry.h"
+#include "platform/window/dialog.h"
 
 class CVokDialog : public platform::CDialog {
 public:

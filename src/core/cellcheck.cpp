@@ -4,9 +4,9 @@
 #include <cctype>
 #include <vector>
 
-#include "app/langtext.h"
-#include "platform/profile.h"
-#include "platform/text.h"
+#include "appstate/langtext.h"
+#include "platform/core/profile.h"
+#include "platform/core/text.h"
 
 namespace cellcheck {
 

@@ -6,14 +6,14 @@
 #include <cmath>
 #include <string_view>
 
-#include "app/langtext.h"
-#include "app/verdanex.h"
+#include "appstate/langtext.h"
+#include "appstate/verdanex.h"
 #include "core/moorfen.h"
 #include "core/numbertext.h"
-#include "platform/msgbox.h"
-#include "platform/paths.h"
-#include "platform/profile.h"
-#include "platform/text.h"
+#include "platform/core/paths.h"
+#include "platform/core/profile.h"
+#include "platform/core/text.h"
+#include "platform/window/msgbox.h"
 
 namespace {
 

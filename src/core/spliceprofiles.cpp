@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "core/cellcheck.h"
-#include "platform/paths.h"
-#include "platform/text.h"
+#include "platform/core/paths.h"
+#include "platform/core/text.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <mutex>
 #include <set>
 
-#include "app/langtext.h"
-#include "platform/msgbox.h"
+#include "appstate/langtext.h"
+#include "platform/window/msgbox.h"
 
 void ReportWriteFailure(const std::string& path) {
     LangMessageBox({"Failed to save the file: ", "保存文件失败：", "Не удалось сохранить файл: "},

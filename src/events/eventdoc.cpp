@@ -1,7 +1,7 @@
 #include "events/eventdoc.h"
 
-#include "app/langtext.h"
-#include "app/verdanex.h"
+#include "appstate/langtext.h"
+#include "appstate/verdanex.h"
 
 bool CEventDoc::OnNewDocument() {
     return platform::CDocument::OnNewDocument();

@@ -3,7 +3,7 @@
 // window's caption in the current language.
 #include <string>
 
-#include "platform/docview.h"
+#include "platform/shell/docview.h"
 
 class CEventDoc : public platform::CDocument {
 public:

@@ -1,6 +1,6 @@
 #include "events/eventframe.h"
 
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 
 namespace {
 constexpr unsigned kLayoutMessage = platform::WM_USER + 1;

@@ -1,8 +1,8 @@
 #pragma once
 // The event-table window's frame: no sizing border, a greyed Close, and its
 // place in the bottom fifth of the document area, taken once at start-up.
-#include "platform/frame.h"
-#include "platform/geometry.h"
+#include "platform/core/geometry.h"
+#include "platform/shell/frame.h"
 
 class CEventFrame : public platform::CMDIChildWnd {
 public:

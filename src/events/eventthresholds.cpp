@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/langtext.h"
+#include "appstate/langtext.h"
 #include "core/models.h"
 #include "core/numbertext.h"
 #include "core/recorddata.h"
-#include "platform/msgbox.h"
+#include "platform/window/msgbox.h"
 
 namespace eventpass {
 namespace {

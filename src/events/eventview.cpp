@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "app/commandids.h"
-#include "app/langtext.h"
-#include "app/verdanex.h"
+#include "appstate/commandids.h"
+#include "appstate/langtext.h"
+#include "appstate/verdanex.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/docview.h"
+#include "platform/shell/docview.h"
 
 class CEventView : public platform::CListView {
 public:

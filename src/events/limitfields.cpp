@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "app/langtext.h"
-#include "app/verdanex.h"
+#include "appstate/langtext.h"
+#include "appstate/verdanex.h"
 #include "core/numbertext.h"
 #include "core/writefailure.h"
-#include "platform/msgbox.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
+#include "platform/window/msgbox.h"
 
 namespace limitfields {
 namespace {

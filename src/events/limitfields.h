@@ -9,7 +9,7 @@
 #include "core/limitparam.h"
 #include "core/recorddata.h"
 #include "core/tracerecords.h"
-#include "platform/wnd.h"
+#include "platform/window/wnd.h"
 
 namespace limitfields {
 

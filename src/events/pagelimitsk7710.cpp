@@ -2,9 +2,9 @@
 // OK.
 #include "events/pagelimitsk7710.h"
 
-#include "app/langtext.h"
-#include "app/tracewindow.h"
-#include "app/verdanex.h"
+#include "appstate/langtext.h"
+#include "appstate/tracewindow.h"
+#include "appstate/verdanex.h"
 #include "controls/showenable.h"
 #include "core/numbertext.h"
 #include "events/eventthresholds.h"

@@ -8,8 +8,8 @@
 
 #include "controls/numberedit.h"
 #include "core/recorddata.h"
-#include "platform/ctl_hooks.h"
-#include "platform/dialog.h"
+#include "platform/window/ctl_hooks.h"
+#include "platform/window/dialog.h"
 
 class TraceWindow;
 

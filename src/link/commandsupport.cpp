@@ -5,10 +5,10 @@
 #include <cstring>
 #include <limits>
 
-#include "app/langtext.h"
-#include "app/verdanex.h"
-#include "platform/msgbox.h"
-#include "platform/text.h"
+#include "appstate/langtext.h"
+#include "appstate/verdanex.h"
+#include "platform/core/text.h"
+#include "platform/window/msgbox.h"
 
 namespace wire {
 

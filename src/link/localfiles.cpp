@@ -5,10 +5,10 @@
 #include <memory>
 #include <new>
 
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "link/otdrcommand.h"
-#include "platform/savefile.h"
-#include "platform/timing.h"
+#include "platform/core/savefile.h"
+#include "platform/core/timing.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The instrument's table of 64 display colours (codes 4010 and 4011).
 #include <algorithm>
 
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "link/commandsupport.h"
 #include "link/otdrcommand.h"
 

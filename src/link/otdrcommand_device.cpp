@@ -4,8 +4,8 @@
 
 #include "link/commandsupport.h"
 #include "link/otdrcommand.h"
-#include "platform/msgbox.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
+#include "platform/window/msgbox.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <vector>
 
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "link/commandsupport.h"
 #include "link/otdrcommand.h"
-#include "platform/text.h"
-#include "platform/timing.h"
+#include "platform/core/text.h"
+#include "platform/core/timing.h"
 
 namespace {
 

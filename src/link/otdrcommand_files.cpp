@@ -7,10 +7,10 @@
 #include <array>
 #include <cstring>
 
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "link/commandsupport.h"
 #include "link/otdrcommand.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "link/commandsupport.h"
 #include "link/otdrcommand.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cctype>
 #include <cstring>
 
-#include "platform/text.h"
-#include "platform/timing.h"
+#include "platform/core/text.h"
+#include "platform/core/timing.h"
 
 namespace {
 

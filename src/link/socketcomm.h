@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/socket.h"
+#include "platform/core/socket.h"
 
 // Address family and socket types as ConnectTo takes them (the values of the
 // system's AF_INET, SOCK_STREAM and SOCK_DGRAM).

@@ -6,9 +6,9 @@
 #include <memory>
 #include <optional>
 
-#include "app/verdanex.h"
-#include "platform/text.h"
-#include "platform/timing.h"
+#include "appstate/verdanex.h"
+#include "platform/core/text.h"
+#include "platform/core/timing.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // No drawing happens here, so every rule is testable as numbers.
 #include <string>
 
-#include "platform/drawcontext.h"
+#include "platform/draw/drawcontext.h"
 
 namespace plot {
 

@@ -16,7 +16,7 @@
 #include <span>
 #include <string>
 
-#include "platform/drawcontext.h"
+#include "platform/draw/drawcontext.h"
 #include "plot/coordmap.h"
 
 constexpr int I_WAVE_NUM = 20;

@@ -1,10 +1,10 @@
 // Picture export: the same layers as Draw, rendered into a bitmap of their
 // own and saved in the format the file name's extension names.
-#include "app/langtext.h"
-#include "app/verdanex.h"
+#include "appstate/langtext.h"
+#include "appstate/verdanex.h"
 #include "core/writefailure.h"
-#include "platform/picture.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
+#include "platform/draw/picture.h"
 #include "plot/devgdi.h"
 
 namespace {

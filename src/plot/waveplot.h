@@ -34,7 +34,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/drawcontext.h"
+#include "platform/draw/drawcontext.h"
 #include "plot/coordmap.h"
 
 namespace plot {

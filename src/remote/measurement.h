@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/tracewindow.h"
+#include "appstate/tracewindow.h"
 
 namespace platform {
 class CMenu;

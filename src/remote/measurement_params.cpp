@@ -8,13 +8,13 @@
 #include <string_view>
 #include <utility>
 
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "core/models.h"
 #include "core/numbertext.h"
 #include "core/recorddata.h"
 #include "core/vocabulary.h"
 #include "link/commandsupport.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
 #include "remote/measurement.h"
 #include "remote/measurestate.h"
 

@@ -3,14 +3,14 @@
 // messages, the closing steps of a stop and the menu lock.
 #include <string>
 
-#include "app/commandids.h"
-#include "app/verdanex.h"
+#include "appstate/commandids.h"
+#include "appstate/verdanex.h"
 #include "controls/oneattention.h"
 #include "core/numbertext.h"
-#include "platform/menu.h"
-#include "platform/text.h"
-#include "platform/timing.h"
-#include "platform/wnd.h"
+#include "platform/core/text.h"
+#include "platform/core/timing.h"
+#include "platform/window/menu.h"
+#include "platform/window/wnd.h"
 #include "remote/measurement.h"
 #include "remote/measurestate.h"
 

@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "core/models.h"
 #include "core/numbertext.h"
-#include "platform/text.h"
-#include "platform/timing.h"
+#include "platform/core/text.h"
+#include "platform/core/timing.h"
 #include "remote/measurement.h"
 #include "remote/measurestate.h"
 

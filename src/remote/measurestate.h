@@ -3,7 +3,7 @@
 // and the application's members, and the texts its steps share.
 #include <cstdint>
 
-#include "app/langtext.h"
+#include "appstate/langtext.h"
 #include "link/otdrcommand.h"
 
 // Wall-clock seconds (platform::NowSeconds) when pre-sampling completed, the

@@ -6,15 +6,15 @@
 #include <algorithm>
 #include <fstream>
 
-#include "app/langtext.h"
-#include "app/verdanex.h"
+#include "appstate/langtext.h"
+#include "appstate/verdanex.h"
 #include "controls/checkstate.h"
 #include "core/writefailure.h"
 #include "link/otdrcommand.h"
-#include "platform/filedialog.h"
-#include "platform/paths.h"
-#include "platform/text.h"
-#include "platform/timing.h"
+#include "platform/core/paths.h"
+#include "platform/core/text.h"
+#include "platform/core/timing.h"
+#include "platform/window/filedialog.h"
 #include "remote/readfilebitmaps.h"
 
 using platform::Ctl;

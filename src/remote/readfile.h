@@ -10,7 +10,7 @@
 
 #include "controls/mutitreectrl.h"
 #include "controls/vokdialog.h"
-#include "platform/ctl_imagelist.h"
+#include "platform/widgets/ctl_imagelist.h"
 
 class CReadFile : public CVokDialog {
 public:

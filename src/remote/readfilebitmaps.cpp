@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dib.h"
+#include "platform/draw/dib.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // the closed and the open folder (16 x 16 each), and 178, the tree's check
 // boxes (13 x 13 each: none, empty, partly ticked, ticked). White is meant to
 // be transparent.
-#include "platform/drawcontext.h"
+#include "platform/draw/drawcontext.h"
 
 constexpr int IDB_FOLDERS = 177;
 constexpr int IDB_CHECKS = 178;

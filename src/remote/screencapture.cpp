@@ -6,8 +6,8 @@
 #include <system_error>
 #include <vector>
 
-#include "app/langtext.h"
-#include "app/verdanex.h"
+#include "appstate/langtext.h"
+#include "appstate/verdanex.h"
 
 std::array<std::uint8_t, SCREEN_PACKET_BUF_BYTES> g_ScreenPacketBuf{};
 std::array<std::uint8_t, SCREEN_PACKET_BUF_BYTES> g_ScreenPacketBufSK7730{};

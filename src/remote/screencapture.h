@@ -9,9 +9,9 @@
 #include <span>
 #include <string>
 
-#include "platform/dib.h"
-#include "platform/dlgtemplate.h"
-#include "platform/drawcontext.h"
+#include "platform/draw/dib.h"
+#include "platform/draw/drawcontext.h"
+#include "platform/window/dlgtemplate.h"
 
 // The raw bytes of the latest screen packet reply (or upload packet) of each
 // dialog class.

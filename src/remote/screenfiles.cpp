@@ -4,16 +4,16 @@
 #include <cstring>
 #include <fstream>
 
-#include "app/langtext.h"
-#include "app/verdanex.h"
+#include "appstate/langtext.h"
+#include "appstate/verdanex.h"
 #include "core/writefailure.h"
-#include "platform/dib.h"
-#include "platform/filedialog.h"
-#include "platform/msgbox.h"
-#include "platform/printjob.h"
-#include "platform/printsettings.h"
-#include "platform/savefile.h"
-#include "platform/timing.h"
+#include "platform/core/savefile.h"
+#include "platform/core/timing.h"
+#include "platform/draw/dib.h"
+#include "platform/print/printjob.h"
+#include "platform/print/printsettings.h"
+#include "platform/window/filedialog.h"
+#include "platform/window/msgbox.h"
 
 namespace {
 

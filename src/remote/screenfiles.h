@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/ctl_static.h"
-#include "platform/drawcontext.h"
-#include "platform/wnd.h"
+#include "platform/draw/drawcontext.h"
+#include "platform/widgets/ctl_static.h"
+#include "platform/window/wnd.h"
 #include "remote/screencapture.h"
 
 // The title line's font: italic "Times New Roman" whose height 20 is the

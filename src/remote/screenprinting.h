@@ -7,9 +7,9 @@
 #include <span>
 #include <string>
 
-#include "platform/ctl_static.h"
-#include "platform/dialog.h"
-#include "platform/drawcontext.h"
+#include "platform/draw/drawcontext.h"
+#include "platform/widgets/ctl_static.h"
+#include "platform/window/dialog.h"
 
 class CScreenPrinting : public platform::CDialog {
 public:

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "app/verdanex.h"
-#include "platform/dib.h"
+#include "appstate/verdanex.h"
+#include "platform/draw/dib.h"
 #include "remote/screencapture.h"
 #include "remote/screenfiles.h"
 

@@ -6,9 +6,9 @@
 #include <span>
 #include <string>
 
-#include "platform/ctl_static.h"
-#include "platform/dialog.h"
-#include "platform/drawcontext.h"
+#include "platform/draw/drawcontext.h"
+#include "platform/widgets/ctl_static.h"
+#include "platform/window/dialog.h"
 
 class CScreenPrintingSK7730 : public platform::CDialog {
 public:

@@ -4,7 +4,7 @@
 
 #include <cctype>
 
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "controls/oneattention.h"
 
 using platform::Ctl;

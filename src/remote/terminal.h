@@ -9,9 +9,9 @@
 #include <string>
 
 #include "core/recorddata.h"
-#include "platform/ctl_datetime.h"
-#include "platform/dialog.h"
-#include "platform/wnd.h"
+#include "platform/widgets/ctl_datetime.h"
+#include "platform/window/dialog.h"
+#include "platform/window/wnd.h"
 #include "remote/terminalrules.h"
 
 class CTerminal : public platform::CDialog {

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "app/langtext.h"
-#include "app/tracewindow.h"
-#include "app/verdanex.h"
+#include "appstate/langtext.h"
+#include "appstate/tracewindow.h"
+#include "appstate/verdanex.h"
 #include "link/commandsupport.h"
 #include "link/transport.h"
 #include "remote/terminal.h"

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <limits>
 
-#include "app/langtext.h"
+#include "appstate/langtext.h"
 #include "core/moorfen.h"
 #include "core/numbertext.h"
 #include "link/commandsupport.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
 #include "settings/otdripset.h"
 
 namespace terminal {

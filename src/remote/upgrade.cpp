@@ -5,8 +5,8 @@
 #include <string>
 
 #include "link/commandsupport.h"
-#include "platform/msgbox.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
+#include "platform/window/msgbox.h"
 
 using platform::Ctl;
 namespace Style = platform::Style;

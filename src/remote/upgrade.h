@@ -3,7 +3,7 @@
 // programs into the instrument. Only Connect talks to the instrument, with
 // the upgrade handshake; the other buttons are placeholders. Its texts are
 // the template's in every language.
-#include "platform/dialog.h"
+#include "platform/window/dialog.h"
 
 class CUpgrade : public platform::CDialog {
 public:

@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
-#include "app/langtext.h"
-#include "app/tracewindow.h"
-#include "app/verdanex.h"
+#include "appstate/langtext.h"
+#include "appstate/tracewindow.h"
+#include "appstate/verdanex.h"
 #include "core/writefailure.h"
-#include "platform/filedialog.h"
-#include "platform/paths.h"
-#include "platform/text.h"
+#include "platform/core/paths.h"
+#include "platform/core/text.h"
+#include "platform/window/filedialog.h"
 
 using platform::Ctl;
 namespace Style = platform::Style;

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/recorddata.h"
-#include "platform/dialog.h"
-#include "platform/viewinput.h"
+#include "platform/window/dialog.h"
+#include "platform/window/viewinput.h"
 
 class CBatchPrint : public platform::CDialog {
 public:

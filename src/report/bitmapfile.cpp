@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/dib.h"
+#include "platform/draw/dib.h"
 
 namespace report {
 

@@ -4,8 +4,8 @@
 #include <cstdarg>
 #include <limits>
 
-#include "platform/printsettings.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
+#include "platform/print/printsettings.h"
 #include "report/bitmapfile.h"
 #include "report/printtable.h"
 

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/drawcontext.h"
+#include "platform/draw/drawcontext.h"
 #include "report/printer.h"
 #include "report/printitem.h"
 #include "report/printregion.h"

@@ -10,7 +10,7 @@
 // Pen flags: lines take 0x2 dash, 0x1 dot, 0x10 dash-dot, 0x20 dash-dot-dot,
 // else solid; boxes know only dash and dot. Pens have the context's text
 // colour.
-#include "platform/drawcontext.h"
+#include "platform/draw/drawcontext.h"
 #include "report/printitem.h"
 
 namespace report {

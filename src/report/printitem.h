@@ -4,7 +4,7 @@
 // are independent.
 #include <string>
 
-#include "platform/drawcontext.h"
+#include "platform/draw/drawcontext.h"
 
 namespace report {
 

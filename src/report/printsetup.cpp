@@ -1,6 +1,6 @@
 #include "report/printsetup.h"
 
-#include "platform/printsettings.h"
+#include "platform/print/printsettings.h"
 
 namespace report {
 

@@ -3,7 +3,7 @@
 // changes them.
 #include <string>
 
-#include "platform/drawcontext.h"
+#include "platform/draw/drawcontext.h"
 
 namespace report {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/text.h"
+#include "platform/core/text.h"
 #include "report/page.h"
 
 namespace report {

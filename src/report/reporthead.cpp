@@ -3,10 +3,10 @@
 
 #include <cstdlib>
 
-#include "app/langtext.h"
-#include "app/verdanex.h"
+#include "appstate/langtext.h"
+#include "appstate/verdanex.h"
 #include "controls/dlgbind.h"
-#include "platform/ctl_datetime.h"
+#include "platform/widgets/ctl_datetime.h"
 
 using platform::Ctl;
 namespace Style = platform::Style;

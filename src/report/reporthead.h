@@ -10,7 +10,7 @@
 #include <ctime>
 #include <string>
 
-#include "platform/dialog.h"
+#include "platform/window/dialog.h"
 
 class CReportHead : public platform::CDialog {
 public:

@@ -10,14 +10,14 @@
 #include <iterator>
 #include <system_error>
 
-#include "app/langtext.h"
-#include "app/verdanex.h"
+#include "appstate/langtext.h"
+#include "appstate/verdanex.h"
 #include "core/cellcheck.h"
 #include "core/recorddata.h"
 #include "core/writefailure.h"
-#include "platform/colordialog.h"
-#include "platform/filedialog.h"
-#include "platform/profile.h"
+#include "platform/core/profile.h"
+#include "platform/window/colordialog.h"
+#include "platform/window/filedialog.h"
 
 using platform::Ctl;
 

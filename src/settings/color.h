@@ -15,7 +15,7 @@
 #include "controls/vokdialog.h"
 #include "core/recorddata.h"
 #include "core/tablerecords.h"
-#include "platform/ctl_hooks.h"
+#include "platform/window/ctl_hooks.h"
 
 class CColor : public CVokDialog {
 public:

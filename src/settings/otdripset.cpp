@@ -6,14 +6,14 @@
 #include <cstdlib>
 #include <initializer_list>
 
-#include "app/langtext.h"
-#include "app/verdanex.h"
+#include "appstate/langtext.h"
+#include "appstate/verdanex.h"
 #include "controls/showenable.h"
 #include "controls/subnetmask.h"
 #include "core/models.h"
 #include "core/writefailure.h"
 #include "link/commandsupport.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 using platform::Ctl;
 namespace Style = platform::Style;

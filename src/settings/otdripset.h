@@ -10,7 +10,7 @@
 
 #include "controls/subnetmaskctrl.h"
 #include "core/recorddata.h"
-#include "platform/dialog.h"
+#include "platform/window/dialog.h"
 
 class COTDRIPSet : public platform::CDialog {
 public:

@@ -7,14 +7,14 @@
 #include <ctime>
 #include <initializer_list>
 
-#include "app/tracewindow.h"
-#include "app/verdanex.h"
+#include "appstate/tracewindow.h"
+#include "appstate/verdanex.h"
 #include "controls/showenable.h"
 #include "core/models.h"
 #include "core/numbertext.h"
 #include "link/commandsupport.h"
-#include "platform/ctl_datetime.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
+#include "platform/widgets/ctl_datetime.h"
 #include "settings/pagetest.h"
 #include "settings/sheet.h"
 

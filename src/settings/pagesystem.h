@@ -8,11 +8,11 @@
 // What it offers depends on the current trace's model (SK7710, RM5400 or
 // any other) and, for standby, on the instrument's zero-drift package count,
 // asked when the page's window is made.
-#include "app/langtext.h"
+#include "appstate/langtext.h"
 #include "core/recorddata.h"
 #include "core/settingsrecords.h"
-#include "platform/ctl_hooks.h"
-#include "platform/propsheet.h"
+#include "platform/window/ctl_hooks.h"
+#include "platform/window/propsheet.h"
 #include "settings/pagetestsk7710.h"
 
 class Cpagesystem : public platform::CPropertyPage, public SystemPageLink {

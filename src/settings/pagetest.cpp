@@ -5,11 +5,11 @@
 
 #include <algorithm>
 
-#include "app/tracewindow.h"
-#include "app/verdanex.h"
+#include "appstate/tracewindow.h"
+#include "appstate/verdanex.h"
 #include "controls/showenable.h"
 #include "core/numbertext.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
 #include "settings/pagesystem.h"
 #include "settings/pagetesttables.h"
 #include "settings/sheet.h"

@@ -13,12 +13,12 @@
 #include <array>
 #include <string>
 
-#include "app/langtext.h"
+#include "appstate/langtext.h"
 #include "core/recorddata.h"
 #include "core/settingsrecords.h"
 #include "link/samplingparam.h"
-#include "platform/ctl_hooks.h"
-#include "platform/propsheet.h"
+#include "platform/window/ctl_hooks.h"
+#include "platform/window/propsheet.h"
 
 class Cpagesystem;
 

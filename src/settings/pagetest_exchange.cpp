@@ -3,11 +3,11 @@
 // write shows; and the look-ups of its tables.
 #include <cmath>
 
-#include "app/tracewindow.h"
-#include "app/verdanex.h"
+#include "appstate/tracewindow.h"
+#include "appstate/verdanex.h"
 #include "core/numbertext.h"
 #include "link/commandsupport.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
 #include "settings/pagesystem.h"
 #include "settings/pagetest.h"
 #include "settings/pagetesttables.h"

@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/tracewindow.h"
-#include "app/verdanex.h"
+#include "appstate/tracewindow.h"
+#include "appstate/verdanex.h"
 #include "controls/showenable.h"
 #include "core/models.h"
 #include "core/numbertext.h"
 #include "events/limitfields.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
 #include "settings/pagetestsk7710tables.h"
 #include "settings/sheet.h"
 

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <limits>
 
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "controls/showenable.h"
 #include "core/numbertext.h"
 #include "core/tracerecords.h"
 #include "link/commandsupport.h"
 #include "link/samplingparam.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
 #include "settings/pagetestsk7710.h"
 #include "settings/pagetestsk7710tables.h"
 

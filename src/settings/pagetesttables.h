@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/langtext.h"
+#include "appstate/langtext.h"
 
 namespace pagetesttables {
 

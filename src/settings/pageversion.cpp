@@ -2,15 +2,15 @@
 // the copy in [VERSION].
 #include "settings/pageversion.h"
 
-#include "app/langtext.h"
-#include "app/verdanex.h"
+#include "appstate/langtext.h"
+#include "appstate/verdanex.h"
 #include "controls/dlgbind.h"
 #include "controls/showenable.h"
 #include "core/models.h"
 #include "core/writefailure.h"
 #include "link/commandsupport.h"
-#include "platform/msgbox.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
+#include "platform/window/msgbox.h"
 
 using platform::Ctl;
 namespace Style = platform::Style;

@@ -5,7 +5,7 @@
 // shows the MAC address and reads everything when it opens. The Setup sheet
 // builds and titles it but never adds it.
 #include "core/recorddata.h"
-#include "platform/propsheet.h"
+#include "platform/window/propsheet.h"
 
 class Cpageversion : public platform::CPropertyPage {
 public:

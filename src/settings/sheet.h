@@ -6,7 +6,7 @@
 // the pages' steps store it.
 #include <string>
 
-#include "platform/propsheet.h"
+#include "platform/window/propsheet.h"
 
 class Csheet : public platform::CPropertySheet {
 public:

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 // Longest text the reader keeps; the rest up to the NUL is passed over.
 constexpr size_t SOR_MAX_TEXT_BYTES = 999;

@@ -12,10 +12,10 @@
 #include <ctime>
 #include <filesystem>
 
-#include "app/langtext.h"
-#include "app/verdanex.h"
+#include "appstate/langtext.h"
+#include "appstate/verdanex.h"
 #include "core/models.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
 #include "tracefile/sorbytes.h"
 #include "tracefile/sorcrc.h"
 #include "tracefile/sorlevels.h"

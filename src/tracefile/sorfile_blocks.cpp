@@ -8,7 +8,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "tracefile/sorbytes.h"
 #include "tracefile/sorfile.h"
 #include "tracefile/sorparse.h"

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/verdanex.h"
-#include "platform/text.h"
+#include "appstate/verdanex.h"
+#include "platform/core/text.h"
 #include "tracefile/sorbytes.h"
 #include "tracefile/sorfile.h"
 #include "tracefile/sorparse.h"

@@ -8,9 +8,9 @@
 #include <cmath>
 #include <ctime>
 
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "core/writefailure.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
 #include "tracefile/sorbytes.h"
 #include "tracefile/sorcrc.h"
 #include "tracefile/sorfile.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "events/traceanalysis.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
 #include "traceview/wavetexts.h"
 
 namespace markerlogic {

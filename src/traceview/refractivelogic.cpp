@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "core/recorddata.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 namespace refractive {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/langtext.h"
+#include "appstate/langtext.h"
 
 namespace report {
 class CPage;

@@ -1,7 +1,7 @@
 // The report pictures and the SOR reader for reports.
 #include "traceview/reportpictures.h"
 
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "events/eventthresholds.h"
 #include "events/traceanalysis.h"
 #include "traceview/zoomlogic.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/recorddata.h"
-#include "platform/drawcontext.h"
+#include "platform/draw/drawcontext.h"
 #include "plot/devgdi.h"
 #include "tracefile/sorfile.h"
 #include "traceview/waverender.h"

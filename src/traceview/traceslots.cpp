@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/langtext.h"
-#include "app/verdanex.h"
+#include "appstate/langtext.h"
+#include "appstate/verdanex.h"
 
 namespace {
 

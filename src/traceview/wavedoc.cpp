@@ -1,7 +1,7 @@
 #include "traceview/wavedoc.h"
 
-#include "app/langtext.h"
-#include "app/verdanex.h"
+#include "appstate/langtext.h"
+#include "appstate/verdanex.h"
 
 bool CWaveDoc::OnNewDocument() {
     return platform::CDocument::OnNewDocument();

@@ -4,7 +4,7 @@
 // current language.
 #include <string>
 
-#include "platform/docview.h"
+#include "platform/shell/docview.h"
 
 class CWaveDoc : public platform::CDocument {
 public:

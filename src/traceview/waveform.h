@@ -3,7 +3,7 @@
 // zoom, marker and event buttons, the condition texts of the current trace,
 // the marker read-outs, the trace selector, the delete button and the
 // language selector, with their ids and places in dialog units.
-#include "platform/dlgtemplate.h"
+#include "platform/window/dlgtemplate.h"
 
 // Control ids of the form.
 enum WaveFormId : int {

@@ -1,6 +1,6 @@
 #include "traceview/waveframe.h"
 
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 
 namespace {
 constexpr unsigned kLayoutMessage = platform::WM_USER + 1;

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 namespace waveinfo {
 

@@ -1,10 +1,10 @@
 // The trace information dialog: its control table, filling and storing.
 #include "traceview/waveinformation.h"
 
-#include "app/langtext.h"
-#include "app/verdanex.h"
+#include "appstate/langtext.h"
+#include "appstate/verdanex.h"
 #include "controls/dlgbind.h"
-#include "platform/ctl_datetime.h"
+#include "platform/widgets/ctl_datetime.h"
 #include "traceview/waveinfofields.h"
 
 using platform::Ctl;

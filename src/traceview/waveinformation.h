@@ -6,7 +6,7 @@
 // and the close box leave the trace as it was.
 #include <ctime>
 
-#include "platform/dialog.h"
+#include "platform/window/dialog.h"
 
 class CWaveInformation : public platform::CDialog {
 public:

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/commandids.h"
-#include "app/langtext.h"
-#include "platform/profile.h"
-#include "platform/text.h"
+#include "appstate/commandids.h"
+#include "appstate/langtext.h"
+#include "platform/core/profile.h"
+#include "platform/core/text.h"
 
 namespace wavelang {
 namespace {

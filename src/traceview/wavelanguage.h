@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/menu.h"
+#include "platform/window/menu.h"
 
 namespace wavelang {
 

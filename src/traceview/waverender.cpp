@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "events/traceanalysis.h"
 
 using platform::RGB;

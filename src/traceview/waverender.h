@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/wnd.h"
+#include "platform/window/wnd.h"
 #include "plot/devgdi.h"
 #include "traceview/markerlogic.h"
 #include "traceview/waveform.h"

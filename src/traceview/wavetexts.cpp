@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/langtext.h"
+#include "appstate/langtext.h"
 #include "core/models.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
 #include "traceview/wavetables.h"
 
 using platform::Format;

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "events/eventthresholds.h"
 #include "events/eventview.h"
-#include "platform/msgbox.h"
+#include "platform/window/msgbox.h"
 #include "traceview/wavelanguage.h"
 #include "traceview/wavetables.h"
 

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/commandids.h"
-#include "app/tracewindow.h"
+#include "appstate/commandids.h"
+#include "appstate/tracewindow.h"
 #include "controls/controlpos.h"
 #include "controls/modelesseditors.h"
 #include "controls/numberedit.h"
@@ -20,10 +20,10 @@
 #include "core/tracerecords.h"
 #include "events/eventedit.h"
 #include "events/traceanalysis.h"
-#include "platform/dialog.h"
-#include "platform/docview.h"
-#include "platform/printjob.h"
-#include "platform/viewinput.h"
+#include "platform/print/printjob.h"
+#include "platform/shell/docview.h"
+#include "platform/window/dialog.h"
+#include "platform/window/viewinput.h"
 #include "plot/devgdi.h"
 #include "remote/measurement.h"
 #include "report/reporthead.h"

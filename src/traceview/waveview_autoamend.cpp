@@ -1,7 +1,7 @@
 // The automatic calibration dialog, opened from the trace window's menu for
 // traces of the SK7710 family only.
-#include "app/langtext.h"
-#include "app/verdanex.h"
+#include "appstate/langtext.h"
+#include "appstate/verdanex.h"
 #include "calibration/autoamend.h"
 #include "core/models.h"
 #include "traceview/waveview.h"

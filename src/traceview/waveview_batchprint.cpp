@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <array>
 
-#include "app/langtext.h"
-#include "app/verdanex.h"
+#include "appstate/langtext.h"
+#include "appstate/verdanex.h"
 #include "core/writefailure.h"
-#include "platform/msgbox.h"
-#include "platform/printjob.h"
+#include "platform/print/printjob.h"
+#include "platform/window/msgbox.h"
 #include "report/batchprint.h"
 #include "traceview/traceslots.h"
 #include "traceview/waveview.h"

@@ -1,5 +1,5 @@
 // The colour command: a new colour editor on every use.
-#include "platform/wnd.h"
+#include "platform/window/wnd.h"
 #include "settings/color.h"
 #include "traceview/waveview.h"
 

@@ -1,6 +1,6 @@
 // The distance-error editors the trace view opens: the packet editor for
 // traces of the SK7710 family, the plain editor for every other model.
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "calibration/distance.h"
 #include "calibration/distancesk7710.h"
 #include "core/models.h"

@@ -1,7 +1,7 @@
 // The trace view's event work: the threshold pass of either model family,
 // the local trace analysis on the current trace, and adding and deleting
 // events at the active marker.
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "events/eventedit.h"
 #include "events/eventthresholds.h"
 #include "events/traceanalysis.h"

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string>
 
-#include "app/langtext.h"
-#include "app/verdanex.h"
+#include "appstate/langtext.h"
+#include "appstate/verdanex.h"
 #include "link/socketcomm.h"
-#include "platform/text.h"
-#include "platform/timing.h"
+#include "platform/core/text.h"
+#include "platform/core/timing.h"
 #include "settings/otdripset.h"
 #include "traceview/waveview.h"
 

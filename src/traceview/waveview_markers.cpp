@@ -2,10 +2,10 @@
 // zoom, and the refractive-index entry with the view's key filter.
 #include <algorithm>
 
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "events/traceanalysis.h"
-#include "platform/msgbox.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
+#include "platform/window/msgbox.h"
 #include "traceview/markerlogic.h"
 #include "traceview/refractivelogic.h"
 #include "traceview/waveview.h"

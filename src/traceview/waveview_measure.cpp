@@ -2,7 +2,7 @@
 // report header's texts, the menu, the markers and the plots of a trace just
 // measured.
 #include "app/mainfrm.h"
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "traceview/waveview.h"
 #include "traceview/zoomlogic.h"
 

@@ -3,10 +3,10 @@
 // report pages of one trace (header, picture, event table).
 #include <algorithm>
 
-#include "app/langtext.h"
-#include "app/verdanex.h"
+#include "appstate/langtext.h"
+#include "appstate/verdanex.h"
 #include "core/writefailure.h"
-#include "platform/timing.h"
+#include "platform/core/timing.h"
 #include "report/page.h"
 #include "traceview/reportheaderblocks.h"
 #include "traceview/waveview.h"

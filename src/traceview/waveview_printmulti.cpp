@@ -1,7 +1,7 @@
 // The header blocks of two- and four-per-page batch pages: the page title and,
 // above each picture or event table, a "Test Info." and a "Test Condition"
 // box with that picture's batch header texts.
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "report/page.h"
 #include "traceview/reportheaderblocks.h"
 #include "traceview/waveview.h"

@@ -2,8 +2,8 @@
 // engine and pictures are CReportPictures', drawn with the view's look.
 #include <algorithm>
 
-#include "app/verdanex.h"
-#include "platform/ctl_datetime.h"
+#include "appstate/verdanex.h"
+#include "platform/widgets/ctl_datetime.h"
 #include "traceview/waverender.h"
 #include "traceview/waveview.h"
 

@@ -1,6 +1,6 @@
 // The Tool menu's "Print OTDR Screen": the screen-capture dialog of the
 // connected instrument's model.
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "core/models.h"
 #include "remote/screenprinting.h"
 #include "remote/screenprintingsk7730.h"

@@ -1,7 +1,7 @@
 // The Setup command: the sheet with the test page of the current trace's
 // model and the system page.
-#include "app/langtext.h"
-#include "app/verdanex.h"
+#include "appstate/langtext.h"
+#include "appstate/verdanex.h"
 #include "core/models.h"
 #include "settings/pagesystem.h"
 #include "settings/pagetest.h"

@@ -1,7 +1,7 @@
 // The zero-drift table editor the trace view opens, refused for traces of
 // the RM5100, whose instrument has no such table.
-#include "app/langtext.h"
-#include "app/verdanex.h"
+#include "appstate/langtext.h"
+#include "appstate/verdanex.h"
 #include "calibration/zerorespond.h"
 #include "traceview/waveview.h"
 

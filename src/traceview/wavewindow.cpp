@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "traceview/wavedoc.h"
 #include "traceview/waveframe.h"
 #include "traceview/waveview.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/docview.h"
+#include "platform/shell/docview.h"
 
 // The document, frame and view of a new trace window.
 platform::CMultiDocTemplate::Classes WaveWindowClasses();

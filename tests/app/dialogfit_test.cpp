@@ -28,7 +28,7 @@
 #include "controls/oneattention.h"
 #include "events/pagelimit.h"
 #include "events/pagelimitsk7710.h"
-#include "platform/wnd_p.h"
+#include "platform/window/wnd_p.h"
 #include "remote/readfile.h"
 #include "remote/screenprinting.h"
 #include "remote/screenprintingsk7730.h"

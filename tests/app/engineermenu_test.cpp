@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "app/commandids.h"
 #include "app/commandline.h"
 #include "app/mainfrm.h"
-#include "app/verdanex.h"
+#include "appstate/commandids.h"
+#include "appstate/verdanex.h"
 #include "calibration/autoamend.h"
 #include "calibration/distancesk7710.h"
 #include "calibration/juncture.h"
@@ -23,7 +23,7 @@
 #include "calibration/temperaturerespond.h"
 #include "calibration/zerobmprespond.h"
 #include "calibration/zerorespond.h"
-#include "platform/menu.h"
+#include "platform/window/menu.h"
 #include "remote/readfile.h"
 #include "remote/terminal.h"
 #include "settings/color.h"

@@ -1,10 +1,11 @@
 // Texts written in code in the three languages: each language gets its own
 // text; a language without texts gets no text and no message, except where a
 // message still says something useful without its words (a range).
+#include "appstate/langtext.h"
+
 #include <gtest/gtest.h>
 
-#include "app/langtext.h"
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "core/recorddata.h"
 #include "support/messagelog.h"
 

@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <string>
 
-#include "app/langfile.h"
 #include "app/ownerdata.h"
-#include "app/verdanex.h"
-#include "platform/dialog.h"
-#include "platform/profile.h"
-#include "platform/text.h"
+#include "appstate/langfile.h"
+#include "appstate/verdanex.h"
+#include "platform/core/profile.h"
+#include "platform/core/text.h"
+#include "platform/window/dialog.h"
 #include "support/languagefolder.h"
 #include "support/messagelog.h"
 #include "support/tempfolder.h"

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/verdanex.h"
-#include "platform/profile.h"
-#include "platform/timing.h"
+#include "appstate/verdanex.h"
+#include "platform/core/profile.h"
+#include "platform/core/timing.h"
 #include "remote/screenfiles.h"
 #include "support/messagelog.h"
 #include "support/tempfolder.h"

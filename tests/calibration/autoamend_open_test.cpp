@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "app/commandids.h"
 #include "app/mainfrm.h"
-#include "app/verdanex.h"
+#include "appstate/commandids.h"
+#include "appstate/verdanex.h"
 #include "calibration/autoamend.h"
 #include "support/guiscript.h"
 #include "support/messagelog.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "calibration/autoamendfixture.h"
-#include "platform/timing.h"
+#include "platform/core/timing.h"
 #include "support/eventpump.h"
 
 using namespace aat;

@@ -8,10 +8,10 @@
 #include <cstring>
 #include <random>
 
-#include "app/commandids.h"
 #include "app/mainfrm.h"
+#include "appstate/commandids.h"
 #include "distancefixture.h"
-#include "platform/winapp.h"
+#include "platform/shell/winapp.h"
 #include "traceview/waveview.h"
 
 namespace {

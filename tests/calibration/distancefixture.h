@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "controls/listctrlex.h"
-#include "platform/profile.h"
+#include "platform/core/profile.h"
 #include "simstorage.h"
 #include "support/guiscript.h"
 #include "support/messagelog.h"

@@ -7,11 +7,11 @@
 
 #include <random>
 
-#include "app/commandids.h"
 #include "app/mainfrm.h"
+#include "appstate/commandids.h"
 #include "distancefixture.h"
-#include "platform/timing.h"
-#include "platform/winapp.h"
+#include "platform/core/timing.h"
+#include "platform/shell/winapp.h"
 #include "traceview/waveview.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "calibration/juncturerules.h"
 #include "juncturefixture.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
 #include "support/simulatorfixture.h"
 
 namespace {

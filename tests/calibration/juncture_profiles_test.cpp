@@ -4,8 +4,8 @@
 #include "calibration/juncturerules.h"
 #include "core/spliceprofiles.h"
 #include "juncturefixture.h"
-#include "platform/paths.h"
-#include "platform/text.h"
+#include "platform/core/paths.h"
+#include "platform/core/text.h"
 
 namespace {
 

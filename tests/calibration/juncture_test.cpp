@@ -7,11 +7,11 @@
 
 #include <memory>
 
-#include "app/commandids.h"
 #include "app/mainfrm.h"
+#include "appstate/commandids.h"
 #include "calibration/juncturerules.h"
 #include "juncturefixture.h"
-#include "platform/winapp.h"
+#include "platform/shell/winapp.h"
 #include "support/startedprogram.h"
 #include "traceview/waveview.h"
 

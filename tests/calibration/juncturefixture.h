@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "calibration/juncture.h"
-#include "platform/profile.h"
+#include "platform/core/profile.h"
 #include "support/guiscript.h"
 #include "support/messagelog.h"
 #include "support/tempfolder.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "calibration/autoamendfixture.h"
-#include "platform/timing.h"
+#include "platform/core/timing.h"
 #include "support/eventpump.h"
 
 using namespace aat;

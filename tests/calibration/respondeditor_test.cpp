@@ -10,7 +10,7 @@
 #include "calibration/respondfixture.h"
 #include "controls/comboboxext.h"
 #include "controls/editex.h"
-#include "platform/wnd_p.h"
+#include "platform/window/wnd_p.h"
 
 using namespace respondeditor;
 

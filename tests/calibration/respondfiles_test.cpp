@@ -5,8 +5,8 @@
 
 #include "calibration/respondfixture.h"
 #include "core/recorddata.h"
-#include "platform/profile.h"
-#include "platform/text.h"
+#include "platform/core/profile.h"
+#include "platform/core/text.h"
 #include "support/guiscript.h"
 
 using namespace respondeditor;

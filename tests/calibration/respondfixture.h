@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "app/commandids.h"
 #include "app/mainfrm.h"
-#include "app/verdanex.h"
+#include "appstate/commandids.h"
+#include "appstate/verdanex.h"
 #include "calibration/respond.h"
 #include "calibration/respondnew.h"
 #include "calibration/respondtable.h"
 #include "core/recorddata.h"
 #include "instrumentsim.h"
-#include "platform/profile.h"
-#include "platform/timing.h"
-#include "platform/winapp.h"
+#include "platform/core/profile.h"
+#include "platform/core/timing.h"
+#include "platform/shell/winapp.h"
 #include "support/messagelog.h"
 #include "support/simulatorfixture.h"
 #include "support/startedprogram.h"

@@ -7,7 +7,7 @@
 
 #include "calibration/respondfixture.h"
 #include "core/recorddata.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
 #include "support/guiscript.h"
 #include "support/sortestfile.h"
 

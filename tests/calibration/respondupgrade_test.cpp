@@ -5,7 +5,7 @@
 #include "calibration/respondupgrade.h"
 
 #include "calibration/respondfixture.h"
-#include "platform/profile.h"
+#include "platform/core/profile.h"
 #include "support/guiscript.h"
 
 namespace {

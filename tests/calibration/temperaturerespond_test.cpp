@@ -8,8 +8,8 @@
 #include <random>
 
 #include "calibration/respondfixture.h"
-#include "platform/profile.h"
-#include "platform/text.h"
+#include "platform/core/profile.h"
+#include "platform/core/text.h"
 #include "support/guiscript.h"
 
 namespace {

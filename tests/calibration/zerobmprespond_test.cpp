@@ -12,11 +12,11 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/commandids.h"
 #include "app/mainfrm.h"
-#include "platform/drawcontext_qt.h"
-#include "platform/winapp.h"
-#include "platform/wnd_p.h"
+#include "appstate/commandids.h"
+#include "platform/draw/drawcontext_qt.h"
+#include "platform/shell/winapp.h"
+#include "platform/window/wnd_p.h"
 #include "traceview/waveview.h"
 #include "zerofixture.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "calibration/zerotable.h"
 #include "controls/listctrlex.h"
 #include "simstorage.h"

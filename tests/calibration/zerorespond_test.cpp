@@ -10,11 +10,11 @@
 #include <memory>
 #include <random>
 
-#include "app/commandids.h"
 #include "app/mainfrm.h"
+#include "appstate/commandids.h"
 #include "calibration/zerobmprespond.h"
-#include "platform/text.h"
-#include "platform/winapp.h"
+#include "platform/core/text.h"
+#include "platform/shell/winapp.h"
 #include "traceview/waveview.h"
 #include "zerofixture.h"
 

@@ -6,8 +6,8 @@
 #include <QTest>
 #include <QWidget>
 
-#include "platform/dialog.h"
-#include "platform/wnd_p.h"
+#include "platform/window/dialog.h"
+#include "platform/window/wnd_p.h"
 
 // Builds the dialog modeless, shows it and makes it the active window.
 inline void ShowActive(platform::CDialog& dlg) {

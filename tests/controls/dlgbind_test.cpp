@@ -8,7 +8,7 @@
 #include <climits>
 #include <string>
 
-#include "platform/dialog.h"
+#include "platform/window/dialog.h"
 #include "support/guiscript.h"
 
 using platform::Ctl;

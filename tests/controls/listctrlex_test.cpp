@@ -15,7 +15,7 @@
 #include "controls/comboboxext.h"
 #include "controls/editex.h"
 #include "controlstest.h"
-#include "platform/drawcontext.h"
+#include "platform/draw/drawcontext.h"
 
 using namespace platform;
 

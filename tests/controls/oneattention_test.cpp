@@ -6,7 +6,7 @@
 
 #include <QPushButton>
 
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "controls/attention.h"
 #include "controlstest.h"
 #include "support/guiscript.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/profile.h"
+#include "platform/core/profile.h"
 #include "support/tempfolder.h"
 
 using cellcheck::NumberKind;

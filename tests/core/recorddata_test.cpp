@@ -6,9 +6,9 @@
 #include <functional>
 #include <vector>
 
-#include "app/verdanex.h"
-#include "platform/paths.h"
-#include "platform/profile.h"
+#include "appstate/verdanex.h"
+#include "platform/core/paths.h"
+#include "platform/core/profile.h"
 #include "support/messagelog.h"
 #include "support/tempfolder.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "core/tracerecords.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/paths.h"
-#include "platform/profile.h"
+#include "platform/core/paths.h"
+#include "platform/core/profile.h"
 #include "support/tempfolder.h"
 
 namespace {

@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "events/eventfixtures.h"
 #include "events/eventview.h"
-#include "platform/cmdtarget.h"
-#include "platform/winapp.h"
+#include "platform/shell/winapp.h"
+#include "platform/window/cmdtarget.h"
 #include "support/messagelog.h"
 #include "support/startedprogram.h"
 #include "support/tempfolder.h"

@@ -8,12 +8,12 @@
 #include <memory>
 #include <string>
 
-#include "app/commandids.h"
 #include "app/mainfrm.h"
-#include "app/verdanex.h"
+#include "appstate/commandids.h"
+#include "appstate/verdanex.h"
 #include "events/eventview.h"
-#include "platform/profile.h"
-#include "platform/winapp.h"
+#include "platform/core/profile.h"
+#include "platform/shell/winapp.h"
 #include "support/guiscript.h"
 #include "support/messagelog.h"
 #include "support/sortestfile.h"

@@ -11,7 +11,7 @@
 #include <QTest>
 
 #include "events/limitfixture.h"
-#include "platform/wnd_p.h"
+#include "platform/window/wnd_p.h"
 
 using namespace pagelimit;
 

@@ -8,7 +8,7 @@
 
 #include "link/commandsupport.h"
 #include "link/otdrcommand.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
 #include "support/messagelog.h"
 #include "support/simulatorfixture.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "link/otdrcommand.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
 #include "support/messagelog.h"
 #include "support/simulatorfixture.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "link/socketinterface.h"
-#include "platform/timing.h"
+#include "platform/core/timing.h"
 #include "support/simulatorfixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The colour chooser: the real Qt chooser behind the hook starts at the
 // program's colour and hands back the user's choice in the program's colour
 // layout (0x00BBGGRR).
-#include "platform/colordialog.h"
+#include "platform/window/colordialog.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <QColorDialog>
 #include <QTimer>
 
-#include "platform/drawcontext.h"
-#include "platform/modal.h"
+#include "platform/draw/drawcontext.h"
+#include "platform/window/modal.h"
 
 using namespace platform;
 

@@ -1,13 +1,13 @@
 // The checked bitmap-file reader: the header forms it accepts draw the same
 // picture, and every file whose headers promise more than it holds is
 // refused whole without being read past its end.
-#include "platform/dib.h"
+#include "platform/draw/dib.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 
-#include "platform/drawcontext_qt.h"
+#include "platform/draw/drawcontext_qt.h"
 #include "support/bmpbytes.h"
 
 using bmptest::BmpSpec;

@@ -13,9 +13,9 @@
 #include <QWindow>
 #include <string>
 
-#include "platform/ctl_ipaddress.h"
-#include "platform/dialog.h"
-#include "platform/wnd_p.h"
+#include "platform/widgets/ctl_ipaddress.h"
+#include "platform/window/dialog.h"
+#include "platform/window/wnd_p.h"
 #include "support/keytyping.h"
 #include "support/messagelog.h"
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/dialog.h"
-#include "platform/filedialog.h"
-#include "platform/wnd_p.h"
+#include "platform/window/dialog.h"
+#include "platform/window/filedialog.h"
+#include "platform/window/wnd_p.h"
 
 using namespace platform;
 

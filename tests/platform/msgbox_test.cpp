@@ -1,5 +1,5 @@
 // The program's real message boxes as a user sees them.
-#include "platform/msgbox.h"
+#include "platform/window/msgbox.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "platform/winapp.h"
+#include "platform/shell/winapp.h"
 
 using namespace platform;
 

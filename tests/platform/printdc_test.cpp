@@ -13,12 +13,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/dib.h"
-#include "platform/drawcontext.h"
-#include "platform/drawcontext_qt.h"
-#include "platform/modal.h"
-#include "platform/printjob.h"
-#include "platform/printsettings.h"
+#include "platform/draw/dib.h"
+#include "platform/draw/drawcontext.h"
+#include "platform/draw/drawcontext_qt.h"
+#include "platform/print/printjob.h"
+#include "platform/print/printsettings.h"
+#include "platform/window/modal.h"
 #include "support/guiscript.h"
 #include "support/tempfolder.h"
 

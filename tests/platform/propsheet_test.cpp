@@ -1,6 +1,6 @@
 // Property sheets: page numbers and tab titles, page windows made on first
 // show, the order of the pages' events on tab changes, OK, Apply and Cancel.
-#include "platform/propsheet.h"
+#include "platform/window/propsheet.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <QTest>
 #include <memory>
 
-#include "platform/wnd_p.h"
+#include "platform/window/wnd_p.h"
 #include "support/guiscript.h"
 
 using namespace platform;

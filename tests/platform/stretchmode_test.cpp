@@ -5,8 +5,8 @@
 #include <QImage>
 #include <set>
 
-#include "platform/drawcontext.h"
-#include "platform/drawcontext_qt.h"
+#include "platform/draw/drawcontext.h"
+#include "platform/draw/drawcontext_qt.h"
 
 using namespace platform;
 

@@ -1,8 +1,8 @@
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/paths.h"
+#include "platform/core/paths.h"
 
 TEST(Text, CodePage936RoundTrip) {
     EXPECT_EQ(platform::ToAnsi("迹线"), "\xBC\xA3\xCF\xDF");

@@ -1,6 +1,6 @@
 // Threads: a worker's blocking call to the GUI thread, the GUI-thread check
 // of the window layer, and the worker thread's start and end.
-#include "platform/thread.h"
+#include "platform/core/thread.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/dialog.h"
-#include "platform/msgbox.h"
+#include "platform/window/dialog.h"
+#include "platform/window/msgbox.h"
 #include "support/eventpump.h"
 #include "support/messagelog.h"
 

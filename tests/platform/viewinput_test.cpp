@@ -1,6 +1,6 @@
 // The window layer's mouse, key and scroll-bar hooks that the trace view
 // uses, on a small window driven by real Qt events.
-#include "platform/viewinput.h"
+#include "platform/window/viewinput.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dialog.h"
-#include "platform/wnd_p.h"
+#include "platform/window/dialog.h"
+#include "platform/window/wnd_p.h"
 
 using namespace platform;
 

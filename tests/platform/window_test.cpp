@@ -9,13 +9,13 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "platform/dialog.h"
-#include "platform/docview.h"
-#include "platform/filedialog.h"
-#include "platform/frame.h"
-#include "platform/menu.h"
-#include "platform/winapp.h"
-#include "platform/wnd_p.h"
+#include "platform/shell/docview.h"
+#include "platform/shell/frame.h"
+#include "platform/shell/winapp.h"
+#include "platform/window/dialog.h"
+#include "platform/window/filedialog.h"
+#include "platform/window/menu.h"
+#include "platform/window/wnd_p.h"
 #include "support/guiscript.h"
 #include "support/messagelog.h"
 

@@ -1,6 +1,6 @@
 // The drawing context's GDI semantics: line geometry, dotted pens, the frame
 // of a rectangle, fonts in tenths of a point, text placement and copies.
-#include "platform/drawcontext.h"
+#include "platform/draw/drawcontext.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <set>
 #include <utility>
 
-#include "platform/drawcontext_lines.h"
-#include "platform/drawcontext_qt.h"
+#include "platform/draw/drawcontext_lines.h"
+#include "platform/draw/drawcontext_qt.h"
 #include "plotfixture.h"
 
 using namespace plottest;

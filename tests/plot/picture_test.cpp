@@ -1,6 +1,6 @@
 // Picture export: the extension chooses the format, the file holds exactly
 // the rendered picture, and every failure is reported with the file's name.
-#include "platform/picture.h"
+#include "platform/draw/picture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "plot/devgdi.h"
 #include "plotfixture.h"
 #include "support/messagelog.h"

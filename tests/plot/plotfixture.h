@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/drawcontext.h"
-#include "platform/drawcontext_qt.h"
+#include "platform/draw/drawcontext.h"
+#include "platform/draw/drawcontext_qt.h"
 #include "plot/devgdi.h"
 
 namespace plottest {

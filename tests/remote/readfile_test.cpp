@@ -17,9 +17,9 @@
 
 #include "app/mainfrm.h"
 #include "controls/checkstate.h"
-#include "platform/text.h"
-#include "platform/winapp.h"
-#include "platform/wnd_p.h"
+#include "platform/core/text.h"
+#include "platform/shell/winapp.h"
+#include "platform/window/wnd_p.h"
 #include "screenfixture.h"
 #include "support/startedprogram.h"
 

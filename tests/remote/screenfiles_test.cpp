@@ -4,7 +4,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "platform/printsettings.h"
+#include "platform/print/printsettings.h"
 #include "screenfixture.h"
 
 namespace {

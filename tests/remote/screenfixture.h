@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/drawcontext_qt.h"
-#include "platform/wnd_p.h"
+#include "platform/draw/drawcontext_qt.h"
+#include "platform/window/wnd_p.h"
 #include "remote/screenprinting.h"
 #include "remote/screenprintingsk7730.h"
 #include "support/bmpbytes.h"

@@ -2,8 +2,8 @@
 // default printer, here a PDF file read back with poppler's tools.
 #include <cstdio>
 
-#include "platform/paths.h"
-#include "platform/printsettings.h"
+#include "platform/core/paths.h"
+#include "platform/print/printsettings.h"
 #include "screenfixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "app/mainfrm.h"
-#include "platform/winapp.h"
+#include "platform/shell/winapp.h"
 #include "screenfixture.h"
 #include "support/startedprogram.h"
 

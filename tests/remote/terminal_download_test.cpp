@@ -5,7 +5,7 @@
 #include <cmath>
 #include <optional>
 
-#include "platform/wnd_p.h"
+#include "platform/window/wnd_p.h"
 #include "terminalfixture.h"
 #include "traceview/waveform.h"
 #include "traceview/wavetexts.h"

@@ -1,6 +1,6 @@
 // The terminal's Send: the selected entry goes out as the list holds it, the
 // answer is shown raw and the seven known echoes are decoded.
-#include "platform/wnd_p.h"
+#include "platform/window/wnd_p.h"
 #include "support/keytyping.h"
 #include "terminalfixture.h"
 

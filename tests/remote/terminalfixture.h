@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/profile.h"
+#include "platform/core/profile.h"
 #include "remote/terminal.h"
 #include "support/guiscript.h"
 #include "support/languagefolder.h"

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "app/mainfrm.h"
-#include "app/verdanex.h"
-#include "platform/paths.h"
-#include "platform/profile.h"
-#include "platform/wnd_p.h"
+#include "appstate/verdanex.h"
+#include "platform/core/paths.h"
+#include "platform/core/profile.h"
+#include "platform/window/wnd_p.h"
 #include "support/guiscript.h"
 #include "support/messagelog.h"
 #include "support/sortestfile.h"

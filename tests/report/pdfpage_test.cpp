@@ -8,8 +8,8 @@
 #include <regex>
 #include <string>
 
-#include "platform/printjob.h"
-#include "platform/printsettings.h"
+#include "platform/print/printjob.h"
+#include "platform/print/printsettings.h"
 #include "report/page.h"
 #include "support/tempfolder.h"
 

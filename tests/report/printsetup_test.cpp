@@ -7,8 +7,8 @@
 
 #include <cstdio>
 
-#include "platform/printjob.h"
-#include "platform/printsettings.h"
+#include "platform/print/printjob.h"
+#include "platform/print/printsettings.h"
 #include "support/tempfolder.h"
 
 TEST(PrintSetup, DeviceNameAndOrientationFromTheNextPage) {

@@ -6,8 +6,8 @@
 #include <ctime>
 #include <regex>
 
-#include "app/verdanex.h"
-#include "platform/ctl_datetime.h"
+#include "appstate/verdanex.h"
+#include "platform/widgets/ctl_datetime.h"
 #include "support/guiscript.h"
 #include "support/startedprogram.h"
 #include "support/tempfolder.h"

@@ -7,9 +7,9 @@
 #include <set>
 #include <vector>
 
-#include "platform/drawcontext.h"
-#include "platform/drawcontext_qt.h"
-#include "platform/printsettings.h"
+#include "platform/draw/drawcontext.h"
+#include "platform/draw/drawcontext_qt.h"
+#include "platform/print/printsettings.h"
 #include "report/page.h"
 
 namespace reporttest {

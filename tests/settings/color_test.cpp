@@ -17,13 +17,13 @@
 #include <random>
 #include <sstream>
 
-#include "app/commandids.h"
 #include "app/mainfrm.h"
+#include "appstate/commandids.h"
 #include "controls/editex.h"
-#include "platform/ctl_hooks.h"
-#include "platform/profile.h"
-#include "platform/winapp.h"
-#include "platform/wnd_p.h"
+#include "platform/core/profile.h"
+#include "platform/shell/winapp.h"
+#include "platform/window/ctl_hooks.h"
+#include "platform/window/wnd_p.h"
 #include "support/guiscript.h"
 #include "support/languagefolder.h"
 #include "support/messagelog.h"

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <functional>
 
-#include "platform/wnd_p.h"
+#include "platform/window/wnd_p.h"
 #include "settings/settingsfixture.h"
 #include "support/guiscript.h"
 #include "support/keytyping.h"

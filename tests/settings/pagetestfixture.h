@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "app/verdanex.h"
-#include "platform/profile.h"
-#include "platform/propsheet.h"
-#include "platform/winapp.h"
+#include "appstate/verdanex.h"
+#include "platform/core/profile.h"
+#include "platform/shell/winapp.h"
+#include "platform/window/propsheet.h"
 #include "settings/pagetestsk7710.h"
 #include "support/guiscript.h"
 #include "support/messagelog.h"

@@ -7,7 +7,7 @@
 #include <QDir>
 #include <functional>
 
-#include "platform/text.h"
+#include "platform/core/text.h"
 #include "settings/settingsfixture.h"
 #include "support/guiscript.h"
 

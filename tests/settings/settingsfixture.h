@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/profile.h"
+#include "platform/core/profile.h"
 #include "support/languagefolder.h"
 #include "support/messagelog.h"
 #include "support/simulatorfixture.h"

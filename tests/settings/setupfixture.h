@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "app/commandids.h"
 #include "app/mainfrm.h"
-#include "app/verdanex.h"
-#include "platform/ctl_datetime.h"
-#include "platform/profile.h"
-#include "platform/propsheet.h"
-#include "platform/text.h"
-#include "platform/winapp.h"
+#include "appstate/commandids.h"
+#include "appstate/verdanex.h"
+#include "platform/core/profile.h"
+#include "platform/core/text.h"
+#include "platform/shell/winapp.h"
+#include "platform/widgets/ctl_datetime.h"
+#include "platform/window/propsheet.h"
 #include "settings/pagesystem.h"
 #include "settings/pagetest.h"
 #include "support/guiscript.h"

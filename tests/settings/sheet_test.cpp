@@ -6,7 +6,7 @@
 #include <QTest>
 #include <algorithm>
 
-#include "platform/wnd_p.h"
+#include "platform/window/wnd_p.h"
 #include "settings/pagetestsk7710.h"
 #include "settings/setupfixture.h"
 

@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/colordialog.h"
-#include "platform/dialog.h"
-#include "platform/filedialog.h"
-#include "platform/modal.h"
-#include "platform/printjob.h"
+#include "platform/print/printjob.h"
+#include "platform/window/colordialog.h"
+#include "platform/window/dialog.h"
+#include "platform/window/filedialog.h"
+#include "platform/window/modal.h"
 
 class ModalDriver {
 public:

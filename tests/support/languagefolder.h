@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "support/tempfolder.h"
 
 class LanguageFolder : public TempProgramFolder {

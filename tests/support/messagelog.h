@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/msgbox.h"
+#include "platform/window/msgbox.h"
 
 class MessageLog {
 public:

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "instrumentsim.h"
 #include "link/socketinterface.h"
-#include "platform/timing.h"
+#include "platform/core/timing.h"
 
 // 5000 ms time-outs become 1000 ms, 2000 ms become 400 ms: short enough for
 // tests that wait out a time-out, long enough that a reply on a machine three

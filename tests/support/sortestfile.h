@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "tracefile/sorfile.h"
 
 struct TestTrace {

@@ -5,8 +5,8 @@
 // not start the program need no more libraries.
 #include <memory>
 
-#include "app/verdanex.h"
-#include "platform/winapp.h"
+#include "appstate/verdanex.h"
+#include "platform/shell/winapp.h"
 
 // Puts the application object back as the program starts it: every member
 // of its state, and no connection.

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/paths.h"
-#include "platform/profile.h"
+#include "platform/core/paths.h"
+#include "platform/core/profile.h"
 
 TempProgramFolder::TempProgramFolder() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "brenvale-XXXXXX").string();

@@ -7,9 +7,9 @@
 #include <clocale>
 #include <cstdlib>
 
-#include "app/langfile.h"
-#include "platform/msgbox.h"
-#include "platform/thread.h"
+#include "appstate/langfile.h"
+#include "platform/core/thread.h"
+#include "platform/window/msgbox.h"
 #include "support/guiscript.h"
 
 int main(int argc, char** argv) {

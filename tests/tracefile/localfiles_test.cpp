@@ -2,9 +2,9 @@
 // length in the current slot, and writes that report a failure as one.
 #include <gtest/gtest.h>
 
-#include "app/verdanex.h"
-#include "platform/paths.h"
-#include "platform/timing.h"
+#include "appstate/verdanex.h"
+#include "platform/core/paths.h"
+#include "platform/core/timing.h"
 #include "support/tempfolder.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <random>
 #include <set>
 
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "sorfixtures.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/verdanex.h"
-#include "platform/timing.h"
+#include "appstate/verdanex.h"
+#include "platform/core/timing.h"
 #include "tracefile/sorcrc.h"
 
 const std::string kCannotOpen = "The file cannot be opened.";

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/verdanex.h"
-#include "platform/text.h"
+#include "appstate/verdanex.h"
+#include "platform/core/text.h"
 #include "support/messagelog.h"
 #include "support/tempfolder.h"
 #include "tracefile/sorfile.h"

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "events/eventedit.h"
 #include "events/eventthresholds.h"
 #include "sorfixtures.h"

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "app/langtext.h"
-#include "app/verdanex.h"
+#include "appstate/langtext.h"
+#include "appstate/verdanex.h"
 #include "sorfixtures.h"
 
 namespace {

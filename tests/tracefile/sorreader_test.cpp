@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "app/langtext.h"
-#include "app/verdanex.h"
+#include "appstate/langtext.h"
+#include "appstate/verdanex.h"
 #include "sorfixtures.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <ctime>
 #include <map>
 
-#include "app/verdanex.h"
-#include "platform/paths.h"
+#include "appstate/verdanex.h"
+#include "platform/core/paths.h"
 #include "sorfixtures.h"
 #include "tracefile/sorcrc.h"
 

@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "app/mainfrm.h"
-#include "app/verdanex.h"
-#include "platform/drawcontext_qt.h"
-#include "platform/printjob.h"
-#include "platform/printsettings.h"
-#include "platform/timing.h"
-#include "platform/winapp.h"
+#include "appstate/verdanex.h"
+#include "platform/core/timing.h"
+#include "platform/draw/drawcontext_qt.h"
+#include "platform/print/printjob.h"
+#include "platform/print/printsettings.h"
+#include "platform/shell/winapp.h"
 #include "report/page.h"
 #include "support/guiscript.h"
 #include "support/messagelog.h"

@@ -13,13 +13,13 @@
 #include <memory>
 
 #include "app/mainfrm.h"
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "core/recorddata.h"
 #include "events/eventview.h"
-#include "platform/profile.h"
-#include "platform/text.h"
-#include "platform/winapp.h"
-#include "platform/wnd_p.h"
+#include "platform/core/profile.h"
+#include "platform/core/text.h"
+#include "platform/shell/winapp.h"
+#include "platform/window/wnd_p.h"
 #include "support/messagelog.h"
 #include "support/sortestfile.h"
 #include "support/startedprogram.h"

@@ -3,7 +3,7 @@
 // directions, and the parameters read back into the trace, the form and the
 // report header.
 #include "measurefixture.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 using namespace mt;
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "measurefixture.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 using namespace mt;
 

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "app/mainfrm.h"
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "link/commandsupport.h"
-#include "platform/profile.h"
-#include "platform/timing.h"
-#include "platform/winapp.h"
+#include "platform/core/profile.h"
+#include "platform/core/timing.h"
+#include "platform/shell/winapp.h"
 #include "support/guiscript.h"
 #include "support/messagelog.h"
 #include "support/simulatorfixture.h"

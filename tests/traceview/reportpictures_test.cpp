@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "support/messagelog.h"
 #include "support/sortestfile.h"
 #include "support/startedprogram.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "support/messagelog.h"
 #include "support/tempfolder.h"
 #include "tracefile/sorfile.h"

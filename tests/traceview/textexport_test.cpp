@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/mainfrm.h"
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "support/guiscript.h"
 #include "support/messagelog.h"
 #include "support/sortestfile.h"

@@ -7,8 +7,8 @@
 #include <map>
 #include <vector>
 
-#include "app/verdanex.h"
-#include "platform/msgbox.h"
+#include "appstate/verdanex.h"
+#include "platform/window/msgbox.h"
 #include "support/messagelog.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/verdanex.h"
-#include "platform/ctl_datetime.h"
+#include "appstate/verdanex.h"
+#include "platform/widgets/ctl_datetime.h"
 #include "support/guiscript.h"
 #include "support/messagelog.h"
 #include "support/tempfolder.h"

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "platform/profile.h"
+#include "platform/core/profile.h"
 #include "support/tempfolder.h"
 
 using namespace wavelang;

@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "plot/plotfixture.h"
 
 using namespace plottest;

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/commandids.h"
 #include "app/mainfrm.h"
-#include "platform/profile.h"
-#include "platform/winapp.h"
+#include "appstate/commandids.h"
+#include "platform/core/profile.h"
+#include "platform/shell/winapp.h"
 #include "settings/otdripset.h"
 #include "support/guiscript.h"
 #include "support/languagefolder.h"

@@ -11,11 +11,11 @@
 #include <fstream>
 
 #include "app/mainfrm.h"
-#include "app/verdanex.h"
+#include "appstate/verdanex.h"
 #include "controls/anchoring.h"
 #include "events/eventview.h"
-#include "platform/profile.h"
-#include "platform/winapp.h"
+#include "platform/core/profile.h"
+#include "platform/shell/winapp.h"
 #include "support/guiscript.h"
 #include "support/messagelog.h"
 #include "support/sortestfile.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "commandtable.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 namespace otdrsim {
 

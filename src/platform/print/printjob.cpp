@@ -1,0 +1,534 @@
+#include "platform/print/printjob.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <optional>
+
+#include "platform/draw/drawcontext_qt.h"
+#include "platform/print/printsettings.h"
+#include "platform/window/modal.h"
+
+namespace platform {
+
+struct CPrintJob::Impl {
+    QPrinter printer{QPrinter::HighResolution};
+    QPainter painter;
+    std::optional<CDC> dc;
+    bool started = false;
+    int pages = 0;
+};
+
+CPrintJob::CPrintJob() : m_p(std::make_unique<Impl>()) {}
+
+CPrintJob::~CPrintJob() {
+    EndDoc();
+}
+
+bool CPrintJob::Open(const DEVMODE& dm) {
+    if (m_p->dc) return false;
+    // Without a printer or a file the job still tells a PDF page's metrics;
+    // it cannot start.
+    if (dm.strOutputFile.empty() && dm.dmDeviceName.empty())
+        m_p->printer.setOutputFormat(QPrinter::PdfFormat);
+    ApplyPrinterSettings(m_p->printer, dm);
+    m_p->dc.emplace(PrinterPageDC(&m_p->painter, &m_p->printer));
+    m_p->pages = 0;
+    return true;
+}
+
+bool CPrintJob::StartDoc(const std::string& strDocName) {
+    if (!m_p->dc) return StartDoc(strDocName, {}, 600);
+    if (m_p->started) return false;
+    if (m_p->printer.outputFormat() == QPrinter::PdfFormat &&
+        m_p->printer.outputFileName().isEmpty())
+        return false;
+    m_p->printer.setDocName(QString::fromStdString(strDocName));
+    m_p->started = m_p->painter.begin(&m_p->printer);
+    return m_p->started;
+}
+
+bool CPrintJob::StartDoc(const std::string& strDocName, const std::string& strPdfPath, int dpi) {
+    if (m_p->dc) return false;
+    DEVMODE dm = GetAppPrinterSettings();
+    if (!strPdfPath.empty()) dm.strOutputFile = strPdfPath;
+    if (!dm.strOutputFile.empty() && dpi > 0) dm.dmPrintQuality = dpi;
+    if (dm.strOutputFile.empty() && dm.dmDeviceName.empty()) return false;
+    Open(dm);
+    if (StartDoc(strDocName)) return true;
+    m_p->dc.reset();
+    return false;
+}
+
+bool CPrintJob::StartDocOnDefaultPrinter(const std::string& strDocName, int dpi) {
+    if (m_p->dc || !HasDefaultPrinter()) return false;
+    DEVMODE dm = DefaultPrinterSettings();
+    if (!dm.strOutputFile.empty() && dpi > 0) dm.dmPrintQuality = dpi;
+    if (dm.strOutputFile.empty() && dm.dmDeviceName.empty()) return false;
+    Open(dm);
+    if (StartDoc(strDocName)) return true;
+    m_p->dc.reset();
+    return false;
+}
+
+bool CPrintJob::StartPage() {
+    if (!m_p->started) return false;
+    if (m_p->pages++ > 0) return m_p->printer.newPage();
+    return true;
+}
+
+bool CPrintJob::EndPage() {
+    return m_p->started;
+}
+
+bool CPrintJob::EndDoc() {
+    if (!m_p->dc) return false;
+    m_p->dc.reset();
+    if (!m_p->started) return false;
+    m_p->started = false;
+    return m_p->painter.end();
+}
+
+void CPrintJob::AbortDoc() {
+    if (!m_p->dc) return;
+    m_p->dc.reset();
+    if (!m_p->started) return;
+    m_p->started = false;
+    m_p->printer.abort();
+    m_p->painter.end();
+}
+
+CDC* CPrintJob::GetDC() {
+    return m_p->dc ? &*m_p->dc : nullptr;
+}
+
+std::string CPrintJob::OutputFile() const {
+    return m_p->printer.outputFormat() == QPrinter::PdfFormat
+               ? m_p->printer.outputFileName().toStdString()
+               : std::string();
+}
+
+// --- The printer dialog ------------------------------------------------------
+
+namespace {
+
+std::mutex g_mutex;
+PrintDialogHandler g_dialogScript;
+PrintDialogHandler g_dialogUnscripted;
+PreviewHandler g_previewScript;
+PreviewHandler g_previewUnscripted;
+
+// What a printer dialog chose.
+struct PrinterChoice {
+    DEVMODE dm;
+    int from = 0;
+    int to = 0;
+};
+
+std::optional<PrinterChoice> RealPrintDialog(const PrintDialogCall& call) {
+    QPrinter printer(QPrinter::HighResolution);
+    ApplyPrinterSettings(printer, call.settings);
+    QPrintDialog dlg(&printer, QApplication::activeWindow());
+    dlg.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dlg.setMinMax(1, std::max(1, call.nMaxPage));
+    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+    PrinterChoice c{SettingsFromPrinter(printer, call.settings), 0, 0};
+    if (printer.printRange() == QPrinter::PageRange) {
+        c.from = printer.fromPage();
+        c.to = printer.toPage();
+    }
+    return c;
+}
+
+std::optional<PrinterChoice> ChoiceFromScript(const PrintDialogResult& r, const DEVMODE& base) {
+    if (r.result != IDOK) return std::nullopt;
+    PrinterChoice c{base, r.nFromPage, r.nToPage};
+    if (!r.strPdfPath.empty()) {
+        c.dm.dmDeviceName = "PDF";
+        c.dm.strOutputFile = r.strPdfPath;
+    }
+    c.dm.strPaper = r.strPaper;
+    c.dm.dmOrientation = r.nOrientation;
+    c.dm.dmPrintQuality = r.nResolution;
+    c.dm.margins = r.margins;
+    return c;
+}
+
+std::optional<PrinterChoice> RunPrintDialog(const PrintDialogCall& call) {
+    PrintDialogHandler script, unscripted;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        script = g_dialogScript;
+        unscripted = g_dialogUnscripted;
+    }
+    if (script) return ChoiceFromScript(script(call), call.settings);
+    if (RealDialogsEnabled()) return RealPrintDialog(call);
+    if (unscripted) return ChoiceFromScript(unscripted(call), call.settings);
+    std::fprintf(stderr, "printer dialog cancelled: no window to show it in\n");
+    return std::nullopt;
+}
+
+}  // namespace
+
+PrintDialogHandler SetPrintDialogHandler(PrintDialogHandler handler) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    PrintDialogHandler old = std::move(g_dialogScript);
+    g_dialogScript = std::move(handler);
+    return old;
+}
+
+PrintDialogHandler SetUnscriptedPrintDialogHandler(PrintDialogHandler handler) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    PrintDialogHandler old = std::move(g_dialogUnscripted);
+    g_dialogUnscripted = std::move(handler);
+    return old;
+}
+
+PreviewHandler SetPreviewHandler(PreviewHandler handler) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    PreviewHandler old = std::move(g_previewScript);
+    g_previewScript = std::move(handler);
+    return old;
+}
+
+PreviewHandler SetUnscriptedPreviewHandler(PreviewHandler handler) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    PreviewHandler old = std::move(g_previewUnscripted);
+    g_previewUnscripted = std::move(handler);
+    return old;
+}
+
+// --- The print loop ------------------------------------------------------------
+
+bool CPrintClient::OnPreparePrinting(CPrintInfo* pInfo) {
+    return DoPreparePrinting(pInfo);
+}
+void CPrintClient::OnBeginPrinting(CDC*, CPrintInfo*) {}
+void CPrintClient::OnPrint(CDC*, CPrintInfo*) {}
+void CPrintClient::OnEndPrinting(CDC*, CPrintInfo*) {}
+void CPrintClient::OnPreviewPrint() {}
+
+bool CPrintClient::DoPreparePrinting(CPrintInfo* pInfo) {
+    if (!pInfo) return false;
+    pInfo->m_devMode = GetAppPrinterSettings();
+    if (pInfo->m_bPreview || pInfo->m_bDirect) return true;
+    const std::optional<PrinterChoice> choice =
+        RunPrintDialog(PrintDialogCall{pInfo->m_devMode, pInfo->GetMaxPage()});
+    if (!choice) return false;
+    SetAppPrinterSettings(choice->dm);
+    pInfo->m_devMode = GetAppPrinterSettings();
+    pInfo->m_nFromPage = choice->from > 0 ? choice->from : 1;
+    pInfo->m_nToPage = choice->to > 0 ? choice->to : 0xFFFF;
+    return true;
+}
+
+namespace {
+
+CRect PrintableArea(const CDC& dc) {
+    return {0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES)};
+}
+
+std::string TargetName(const CPrintJob& job, const DEVMODE& dm) {
+    const std::string file = job.OutputFile();
+    return file.empty() ? dm.dmDeviceName : file;
+}
+
+}  // namespace
+
+namespace {
+// The batch whose document file jobs join (GUI thread only).
+CPrintBatch* g_batch = nullptr;
+}  // namespace
+
+CPrintBatch::CPrintBatch() : m_pOuter(g_batch) {
+    g_batch = this;
+}
+
+CPrintBatch::~CPrintBatch() {
+    End();
+    g_batch = m_pOuter;
+}
+
+PrintOutcome CPrintBatch::End() {
+    if (!m_job) return {PrintResult::Cancelled, {}};
+    const std::unique_ptr<CPrintJob> job = std::move(m_job);
+    const std::string file = std::move(m_strFile);
+    m_strFile.clear();
+    return job->EndDoc() ? PrintOutcome{PrintResult::Printed, {}}
+                         : PrintOutcome{PrintResult::Failed, file};
+}
+
+CPrintJob* CPrintBatch::Document(const std::string& strFile) {
+    return m_job && m_strFile == strFile ? m_job.get() : nullptr;
+}
+
+void CPrintBatch::Keep(std::unique_ptr<CPrintJob> job, const std::string& strFile) {
+    m_job = std::move(job);
+    m_strFile = strFile;
+}
+
+PrintOutcome RunPrintJob(CPrintClient& client, bool bDirect) {
+    CPrintInfo info;
+    info.m_bDirect = bDirect;
+    if (!client.OnPreparePrinting(&info)) return {PrintResult::Cancelled, {}};
+    const std::string file = info.m_devMode.strOutputFile;
+    CPrintBatch* batch = file.empty() ? nullptr : g_batch;
+    CPrintJob* job = batch ? batch->Document(file) : nullptr;
+    const bool appended = job != nullptr;
+    std::unique_ptr<CPrintJob> own;
+    if (!job) {
+        // A batch's document for another file is finished before this one.
+        if (batch) {
+            const PrintOutcome ended = batch->End();
+            if (ended.result == PrintResult::Failed) return ended;
+        }
+        own = std::make_unique<CPrintJob>();
+        job = own.get();
+        job->Open(info.m_devMode);
+    }
+    CDC* dc = job->GetDC();
+    info.m_rectDraw = PrintableArea(*dc);
+    client.OnBeginPrinting(dc, &info);
+    if (!appended && !job->StartDoc("Brenvale")) {
+        client.OnEndPrinting(dc, &info);
+        return {PrintResult::Failed, TargetName(*job, info.m_devMode)};
+    }
+    const int first = std::max(1, info.m_nFromPage);
+    const int last = std::min(info.GetMaxPage(), info.m_nToPage);
+    for (int page = first; page <= last; ++page) {
+        job->StartPage();
+        info.m_nCurPage = page;
+        info.m_rectDraw = PrintableArea(*dc);
+        client.OnPrint(dc, &info);
+        job->EndPage();
+    }
+    client.OnEndPrinting(dc, &info);
+    if (batch) {
+        // The document stays open for the batch's later jobs.
+        if (own) batch->Keep(std::move(own), file);
+        return {PrintResult::Printed, {}};
+    }
+    return job->EndDoc() ? PrintOutcome{PrintResult::Printed, {}}
+                         : PrintOutcome{PrintResult::Failed, TargetName(*job, info.m_devMode)};
+}
+
+// --- The preview -----------------------------------------------------------------
+
+struct CPrintPreview::Pages {
+    std::map<int, CBitmap> drawn;
+};
+
+CPrintPreview::CPrintPreview(CPrintClient& client, CPrintInfo& info, CPrintJob& job)
+    : m_client(client), m_info(info), m_job(job), m_pages(std::make_unique<Pages>()) {}
+
+CPrintPreview::~CPrintPreview() = default;
+
+int CPrintPreview::PageCount() const {
+    return std::max(1, m_info.GetMaxPage());
+}
+
+void CPrintPreview::NextPage() {
+    if (m_nPage + m_nPagesShown <= PageCount()) ++m_nPage;
+}
+
+void CPrintPreview::PrevPage() {
+    if (m_nPage > 1) --m_nPage;
+}
+
+void CPrintPreview::SetTwoPages(bool bTwo) {
+    m_nPagesShown = bTwo ? 2 : 1;
+}
+
+void CPrintPreview::ZoomIn() {
+    m_dZoom = std::min(4.0, m_dZoom * 1.5);
+}
+
+void CPrintPreview::ZoomOut() {
+    m_dZoom = std::max(0.25, m_dZoom / 1.5);
+}
+
+int CPrintPreview::PagesDrawn() const {
+    return static_cast<int>(m_pages->drawn.size());
+}
+
+CBitmap CPrintPreview::PageImage(int nPage) {
+    if (nPage < 1 || nPage > PageCount()) return {};
+    if (auto it = m_pages->drawn.find(nPage); it != m_pages->drawn.end()) return it->second;
+    CDC* jobDC = m_job.GetDC();
+    const CRect area = PrintableArea(*jobDC);
+    const double scale = double(kPreviewDpi) / std::max(1, jobDC->GetDeviceCaps(LOGPIXELSX));
+    QImage image(std::max(1, int(area.Width() * scale)), std::max(1, int(area.Height() * scale)),
+                 QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.scale(scale, scale);
+        // The page is laid out with the printer's metrics and drawn smaller.
+        CDC dc = PrinterPageDC(&painter, &m_job.m_p->printer);
+        m_info.m_nCurPage = nPage;
+        m_info.m_rectDraw = area;
+        m_client.OnPrint(&dc, &m_info);
+    }
+    CBitmap bitmap = BitmapFromImage(image);
+    m_pages->drawn.emplace(nPage, bitmap);
+    return bitmap;
+}
+
+namespace {
+
+// The preview window: a tool bar and the pages shown, drawn when first shown.
+class PreviewWindow : public QDialog {
+public:
+    explicit PreviewWindow(CPrintPreview& preview)
+        : QDialog(QApplication::activeWindow()), m_preview(preview) {
+        setWindowTitle("Print Preview");
+        auto* bar = new QHBoxLayout;
+        auto add = [&](const char* text, auto fn) {
+            auto* b = new QPushButton(text, this);
+            b->setAutoDefault(false);
+            QObject::connect(b, &QPushButton::clicked, this, fn);
+            bar->addWidget(b);
+            return b;
+        };
+        add("&Print...", [this] {
+            m_preview.Print();
+            accept();
+        });
+        m_next = add("&Next Page", [this] {
+            m_preview.NextPage();
+            Refresh();
+        });
+        m_prev = add("Pre&v Page", [this] {
+            m_preview.PrevPage();
+            Refresh();
+        });
+        m_pages = add("&Two Page", [this] {
+            m_preview.SetTwoPages(m_preview.PagesShown() == 1);
+            Refresh();
+        });
+        add("Zoom &In", [this] {
+            m_preview.ZoomIn();
+            Refresh();
+        });
+        add("Zoom &Out", [this] {
+            m_preview.ZoomOut();
+            Refresh();
+        });
+        add("&Close", [this] {
+            m_preview.Close();
+            reject();
+        });
+        bar->addStretch();
+        auto* area = new QScrollArea(this);
+        area->setAlignment(Qt::AlignCenter);
+        auto* holder = new QWidget;
+        m_row = new QHBoxLayout(holder);
+        for (QLabel*& label : m_labels) {
+            label = new QLabel(holder);
+            m_row->addWidget(label);
+        }
+        area->setWidget(holder);
+        area->setWidgetResizable(true);
+        auto* layout = new QVBoxLayout(this);
+        layout->addLayout(bar);
+        layout->addWidget(area, 1);
+        FitToScreen();
+        // The window shows at once; its first page is drawn right after.
+        QTimer::singleShot(0, this, [this] { Refresh(); });
+    }
+
+private:
+    // The whole available area of the screen the program is on, so that the
+    // page, the tool bar and the scroll bars are all in view.
+    void FitToScreen() {
+        const QWidget* owner = parentWidget();
+        const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+        // Maximised; a window manager that does not maximise still finds
+        // room for its title bar and borders.
+        constexpr int kTitleRoom = 40, kBorderRoom = 8;
+        if (screen)
+            setGeometry(screen->availableGeometry().adjusted(kBorderRoom, kTitleRoom, -kBorderRoom,
+                                                             -kBorderRoom));
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
+
+    void Refresh() {
+        const int first = m_preview.CurrentPage();
+        for (int i = 0; i < 2; ++i) {
+            const int page = first + i;
+            const bool shown = i < m_preview.PagesShown() && page <= m_preview.PageCount();
+            m_labels[i]->setVisible(shown);
+            if (!shown) continue;
+            const QImage image = BitmapToImage(m_preview.PageImage(page));
+            m_labels[i]->setPixmap(QPixmap::fromImage(image).scaled(
+                image.size() * m_preview.Zoom(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        }
+        m_pages->setText(m_preview.PagesShown() == 1 ? "&Two Page" : "&One Page");
+        m_next->setEnabled(first + m_preview.PagesShown() <= m_preview.PageCount());
+        m_prev->setEnabled(first > 1);
+    }
+
+    CPrintPreview& m_preview;
+    QHBoxLayout* m_row = nullptr;
+    QLabel* m_labels[2] = {};
+    QPushButton* m_next = nullptr;
+    QPushButton* m_prev = nullptr;
+    QPushButton* m_pages = nullptr;
+};
+
+void ShowPreview(CPrintPreview& preview) {
+    PreviewHandler script, unscripted;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        script = g_previewScript;
+        unscripted = g_previewUnscripted;
+    }
+    if (script) return script(preview);
+    if (RealDialogsEnabled()) {
+        PreviewWindow window(preview);
+        window.exec();
+        return;
+    }
+    if (unscripted) return unscripted(preview);
+    std::fprintf(stderr, "print preview closed: no window to show it in\n");
+}
+
+}  // namespace
+
+PrintOutcome RunPrintPreview(CPrintClient& client) {
+    CPrintInfo info;
+    info.m_bPreview = true;
+    if (!client.OnPreparePrinting(&info)) return {PrintResult::Cancelled, {}};
+    CPrintJob job;
+    job.Open(info.m_devMode);
+    CDC* dc = job.GetDC();
+    info.m_rectDraw = PrintableArea(*dc);
+    client.OnBeginPrinting(dc, &info);
+    bool print = false;
+    {
+        CPrintPreview preview(client, info, job);
+        ShowPreview(preview);
+        print = preview.PrintPressed();
+    }
+    client.OnEndPrinting(dc, &info);
+    job.EndDoc();
+    if (!print) return {PrintResult::Cancelled, {}};
+    client.OnPreviewPrint();
+    return {PrintResult::Printed, {}};
+}
+
+}  // namespace platform

@@ -1,0 +1,150 @@
+#include "platform/print/printsettings.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <optional>
+
+namespace platform {
+
+namespace {
+
+struct Choice {
+    TestPrinter kind = TestPrinter::Machine;
+    std::string pdfPath;
+};
+
+Choice& TestChoice() {
+    static Choice choice;
+    return choice;
+}
+
+std::optional<DEVMODE>& Settings() {
+    static std::optional<DEVMODE> settings;
+    return settings;
+}
+
+DEVMODE FreshSettings() {
+    DEVMODE dm;
+    const Choice& c = TestChoice();
+    if (c.kind == TestPrinter::PdfFile) {
+        dm.dmDeviceName = "PDF";
+        dm.strOutputFile = c.pdfPath;
+    } else {
+        dm.dmDeviceName = DefaultPrinterName();
+        if (c.kind == TestPrinter::Machine && !dm.dmDeviceName.empty()) {
+            const QPageSize size = QPrinterInfo::defaultPrinter().defaultPageSize();
+            if (size.isValid()) dm.strPaper = size.key().toStdString();
+        }
+    }
+    return dm;
+}
+
+}  // namespace
+
+namespace {
+
+struct PaperName {
+    int code;
+    QPageSize::PageSizeId id;
+};
+constexpr PaperName kPapers[] = {
+    {DMPAPER_LETTER, QPageSize::Letter},
+    {DMPAPER_LEGAL, QPageSize::Legal},
+    {DMPAPER_A3, QPageSize::A3},
+    {DMPAPER_A4, QPageSize::A4},
+    {DMPAPER_A5, QPageSize::A5},
+    {DMPAPER_B5, QPageSize::JisB5},
+    {DMPAPER_ENV_B5, QPageSize::EnvelopeB5},
+};
+
+}  // namespace
+
+int PaperCode(const std::string& strPaper) {
+    for (const PaperName& p : kPapers)
+        if (QPageSize::key(p.id).toStdString() == strPaper) return p.code;
+    return 0;
+}
+
+std::string PaperKey(int nCode) {
+    for (const PaperName& p : kPapers)
+        if (p.code == nCode) return QPageSize::key(p.id).toStdString();
+    return {};
+}
+
+DEVMODE GetAppPrinterSettings() {
+    if (!Settings()) Settings() = FreshSettings();
+    return *Settings();
+}
+
+DEVMODE DefaultPrinterSettings() {
+    return FreshSettings();
+}
+
+void SetAppPrinterSettings(const DEVMODE& dm) {
+    DEVMODE stored = dm;
+    if (stored.dmOrientation != DMORIENT_LANDSCAPE) stored.dmOrientation = DMORIENT_PORTRAIT;
+    Settings() = stored;
+}
+
+std::string DefaultPrinterName() {
+    const Choice& c = TestChoice();
+    if (c.kind == TestPrinter::None) return {};
+    if (c.kind == TestPrinter::PdfFile) return "PDF";
+    return QPrinterInfo::defaultPrinterName().toStdString();
+}
+
+bool HasDefaultPrinter() {
+    return !DefaultPrinterName().empty();
+}
+
+void SetTestDefaultPrinter(TestPrinter kind, const std::string& strPdfPath) {
+    TestChoice() = {kind, strPdfPath};
+    Settings().reset();
+}
+
+void ApplyPrinterSettings(QPrinter& printer, const DEVMODE& dm) {
+    if (!dm.strOutputFile.empty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(dm.strOutputFile));
+    } else if (!dm.dmDeviceName.empty()) {
+        printer.setPrinterName(QString::fromStdString(dm.dmDeviceName));
+    }
+    QPageSize size(QPageSize::A4);
+    for (int id = 0; id <= QPageSize::LastPageSize; ++id) {
+        const auto pid = static_cast<QPageSize::PageSizeId>(id);
+        if (QPageSize::key(pid).toStdString() == dm.strPaper) {
+            size = QPageSize(pid);
+            break;
+        }
+    }
+    printer.setPageSize(size);
+    printer.setPageOrientation(dm.dmOrientation == DMORIENT_LANDSCAPE ? QPageLayout::Landscape
+                                                                      : QPageLayout::Portrait);
+    if (dm.dmPrintQuality > 0) printer.setResolution(dm.dmPrintQuality);
+    if (dm.margins) {
+        const auto& m = *dm.margins;
+        printer.setPageMargins(QMarginsF(m[0], m[1], m[2], m[3]), QPageLayout::Millimeter);
+    }
+}
+
+DEVMODE SettingsFromPrinter(const QPrinter& printer, const DEVMODE& base) {
+    DEVMODE dm = base;
+    if (printer.outputFormat() == QPrinter::NativeFormat && !printer.printerName().isEmpty()) {
+        dm.dmDeviceName = printer.printerName().toStdString();
+        dm.strOutputFile.clear();
+    } else if (!printer.outputFileName().isEmpty()) {
+        dm.strOutputFile = printer.outputFileName().toStdString();
+    }
+    dm.dmOrientation = printer.pageLayout().orientation() == QPageLayout::Landscape
+                           ? DMORIENT_LANDSCAPE
+                           : DMORIENT_PORTRAIT;
+    dm.strPaper = printer.pageLayout().pageSize().key().toStdString();
+    dm.dmPrintQuality = printer.resolution();
+    const QMarginsF m = printer.pageLayout().margins(QPageLayout::Millimeter);
+    dm.margins = std::array<double, 4>{m.left(), m.top(), m.right(), m.bottom()};
+    return dm;
+}
+
+}  // namespace platform
