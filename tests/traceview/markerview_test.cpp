@@ -20,21 +20,19 @@
 #include "platform/core/text.h"
 #include "platform/shell/winapp.h"
 #include "platform/window/wnd_p.h"
+#include "startedwindow.h"
 #include "support/messagelog.h"
 #include "support/sortestfile.h"
 #include "support/startedprogram.h"
 #include "support/tempfolder.h"
-#include "traceview/waveview.h"
 
 namespace {
 
-class MarkerView : public ::testing::Test {
+class MarkerView : public StartedTraceWindow {
 protected:
     void SetUp() override {
-        ResetApp();
-        ASSERT_TRUE(StartProgram(gui));
-        view = theApp.m_pWaveView;
-        ASSERT_NE(view, nullptr);
+        StartedTraceWindow::SetUp();
+        if (HasFatalFailure()) return;
         QWidget* top = platform::WidgetOf(*theApp.m_pMainWnd);
         ASSERT_NE(top, nullptr);
         top->show();
@@ -42,10 +40,6 @@ protected:
         QApplication::setActiveWindow(top);
         ASSERT_TRUE(QTest::qWaitForWindowActive(top));
         messages.Clear();
-    }
-    void TearDown() override {
-        gui.reset();
-        ResetApp();
     }
 
     void Open(const TestTrace& t, const std::string& name = "t.sor") {
@@ -91,11 +85,6 @@ protected:
         QTest::keyClick(edit, Qt::Key_Return);
     }
     std::string Readout(int id) const { return view->ItemText(id); }
-
-    TempProgramFolder folder;
-    MessageLog messages;
-    std::unique_ptr<platform::CWinApp> gui;
-    CWaveView* view = nullptr;
 };
 
 }  // namespace

@@ -12,12 +12,12 @@
 
 #include "app/mainfrm.h"
 #include "appstate/verdanex.h"
+#include "startedwindow.h"
 #include "support/guiscript.h"
 #include "support/messagelog.h"
 #include "support/sortestfile.h"
 #include "support/startedprogram.h"
 #include "support/tempfolder.h"
-#include "traceview/waveview.h"
 
 namespace {
 
@@ -27,19 +27,8 @@ double Level(int i) {
     return 5.0 + 0.125 * (i % 97);
 }
 
-class TextExport : public ::testing::Test {
+class TextExport : public StartedTraceWindow {
 protected:
-    void SetUp() override {
-        ResetApp();
-        ASSERT_TRUE(StartProgram(gui));
-        view = theApp.m_pWaveView;
-        ASSERT_NE(view, nullptr);
-        messages.Clear();
-    }
-    void TearDown() override {
-        gui.reset();
-        ResetApp();
-    }
     void OpenTrace() {
         TestTrace t;
         t.points = 3000;
@@ -66,12 +55,6 @@ protected:
         }
         return text;
     }
-
-    TempProgramFolder folder;
-    MessageLog messages;
-    FileChooser chooser;
-    std::unique_ptr<platform::CWinApp> gui;
-    CWaveView* view = nullptr;
 };
 
 TEST_F(TextExport, NoTraceIsSaidBeforeAnyChooser) {

@@ -1,7 +1,6 @@
 // The trace window as the program starts it: opening, switching and deleting
 // traces, the language switch, saving the trace and its picture, and the
 // trace information command, driven through menus, buttons and choosers.
-#include "traceview/waveview.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +15,7 @@
 #include "events/eventview.h"
 #include "platform/core/profile.h"
 #include "platform/shell/winapp.h"
+#include "startedwindow.h"
 #include "support/guiscript.h"
 #include "support/messagelog.h"
 #include "support/sortestfile.h"
@@ -27,19 +27,8 @@
 
 namespace {
 
-class TraceWindow : public ::testing::Test {
+class TraceWindow : public StartedTraceWindow {
 protected:
-    void SetUp() override {
-        ResetApp();
-        ASSERT_TRUE(StartProgram(gui));
-        view = theApp.m_pWaveView;
-        ASSERT_NE(view, nullptr);
-        messages.Clear();
-    }
-    void TearDown() override {
-        gui.reset();
-        ResetApp();
-    }
     std::string Sor(const std::string& name, TestTrace t = {}) {
         const std::string path = folder.Path(name);
         EXPECT_TRUE(WriteTestSor(path, t));
@@ -64,12 +53,7 @@ protected:
     }
     double Level(int slot) const { return g_TraceSamples[slot][0]; }
 
-    TempProgramFolder folder;
-    MessageLog messages;
-    FileChooser chooser;
     ModalDriver driver;
-    std::unique_ptr<platform::CWinApp> gui;
-    CWaveView* view = nullptr;
 };
 
 TEST_F(TraceWindow, FilesOpenIntoSlotsOneToFiveAndASixthDropsTheOldest) {
