@@ -64,7 +64,9 @@ int CVerdanex10App::InitInstance() {
     // trace view of the moment.
     platform::CMultiDocTemplate::Classes eventClasses =
         ClassesOf<CEventDoc, CEventFrame, CEventView>();
-    eventClasses.view = [] { return std::make_unique<CEventView>(WaveViewCommandTarget); };
+    eventClasses.view = [] {
+        return std::make_unique<CEventView>(WaveViewCommandTarget, EventTableCommands());
+    };
     auto eventTemplate = std::make_unique<CControlsDocTemplate>(m_hSharedMenu, IDR_EVENTTYPE,
                                                                 kEventDocStrings, eventClasses);
     platform::CMultiDocTemplate* wave = waveTemplate.get();

@@ -1,7 +1,8 @@
 #pragma once
 // The menu, toolbar and accelerator command ids of the whole program. The
-// menu table, the accelerators, the language relabelling of the menu, the
-// event table's forwarding and the handlers all name them from here.
+// menu table, the accelerators, the language relabelling of the menu and the
+// trace view's command table (which also says what the event table passes on)
+// all name them from here.
 #include "platform/shell/winapp.h"
 
 // Standard commands the window layer handles itself.

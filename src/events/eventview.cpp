@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "appstate/commandids.h"
 #include "appstate/langtext.h"
 #include "appstate/verdanex.h"
 
@@ -11,39 +10,11 @@ namespace {
 // The list view's report style.
 constexpr unsigned LVS_REPORT = 0x0001;
 
-// Menu commands the event table passes on to its command target.
-constexpr int kForwardedCommands[] = {
-    ID_FILE_PRINT_PREVIEW,
-    ID_FILE_PRINT,
-    ID_BATCH_PRINT,
-    ID_SCREEN_PRINTING,
-    ID_WAVE_INFORMATION,
-    ID_AUTO_AMEND,
-    ID_OPEN_SOR,
-    ID_SHEET,
-    ID_RESPOND,
-    ID_ZERO_RESPOND,
-    ID_RESPOND_UPDATE,
-    ID_LINK,
-    ID_TERMINAL,
-    ID_DISTANCE,
-    ID_COLOR,
-    ID_SAVE_PICTURE,
-    ID_EVENT_LIMIT,
-    ID_USB_DOWNLOAD,
-    ID_JUNCTURE,
-    ID_ZERO_BMP_RESPOND,
-    ID_RESPOND_NEW,
-    ID_TEMP_RESPOND,
-    ID_READ_OTDR_FILE,
-    ID_SAVE_SOR,
-    ID_SAVE_TXT,
-};
-
 }  // namespace
 
-CEventView::CEventView(CommandTarget target) : m_commandTarget(std::move(target)) {
-    for (int id : kForwardedCommands) {
+CEventView::CEventView(CommandTarget target, const std::vector<int>& commands)
+    : m_commandTarget(std::move(target)) {
+    for (int id : commands) {
         OnCommand(id, [this, id] {
             platform::CCmdTarget* to = m_commandTarget ? m_commandTarget() : nullptr;
             if (to) to->DispatchOwnCommand(id);

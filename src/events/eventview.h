@@ -5,6 +5,7 @@
 // so the menu works the same in both windows.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/shell/docview.h"
 
@@ -15,7 +16,9 @@ public:
     // after the table was made.
     using CommandTarget = std::function<platform::CCmdTarget*()>;
 
-    explicit CEventView(CommandTarget target = {});
+    // commands: the ids passed on; the view takes them whether or not there
+    // is a target at the moment.
+    explicit CEventView(CommandTarget target = {}, const std::vector<int>& commands = {});
 
     bool PreCreateWindow(platform::CreateStruct& cs) override;
     void OnInitialUpdate() override;

@@ -8,6 +8,7 @@
 
 #include "appstate/langtext.h"
 #include "appstate/verdanex.h"
+#include "controls/dlgbind.h"
 #include "controls/showenable.h"
 #include "controls/subnetmask.h"
 #include "core/models.h"
@@ -75,6 +76,21 @@ constexpr FieldRanges kRanges[] = {
     {COTDRIPSet::IDC_MASK, {128, 0, 0, 0}, {255, 255, 255, 255}},
 };
 
+// The instrument's network settings: shown as stored, taken back with every
+// field written in three digits, the form the instrument and [IPPORTSETUP]
+// hold.
+const dlgbind::Table<IpPortSetupRecord>& NetworkRows() {
+    using R = IpPortSetupRecord;
+    const auto asStored = [](const std::string& text) { return text; };
+    const auto padded = [](const std::string& text) { return PaddedAddress(text); };
+    static const dlgbind::Table<R> kRows{
+        dlgbind::Convert(COTDRIPSet::IDC_INSTRUMENT_IP, &R::strIPSetup, asStored, padded),
+        dlgbind::Convert(COTDRIPSet::IDC_GATEWAY, &R::strGateWaySetup, asStored, padded),
+        dlgbind::Convert(COTDRIPSet::IDC_MASK, &R::strMASKSetup, asStored, padded),
+    };
+    return kRows;
+}
+
 }  // namespace
 
 std::string PaddedAddress(const std::string& dotted) {
@@ -124,9 +140,7 @@ bool COTDRIPSet::OnInitDialog() {
     // The stored PORT is not shown: the program always connects to one port.
     m_nPort = kPort;
     SetItemText(IDC_PORT, platform::Format("%d", m_nPort));
-    SetItemText(IDC_INSTRUMENT_IP, m_IpPortSetup.strIPSetup);
-    SetItemText(IDC_GATEWAY, m_IpPortSetup.strGateWaySetup);
-    SetItemText(IDC_MASK, m_IpPortSetup.strMASKSetup);
+    dlgbind::ShowRecord(*this, m_IpPortSetup, NetworkRows());
 
     const bool network = IsSkModel(theApp.m_strModel);
     controls::ShowAndEnable(*this, kNetworkControls, network);
@@ -165,17 +179,13 @@ void COTDRIPSet::OnReadIpFromInstrument() {
     m_IpPortSetup.strIPSetup = wire::Slice(network, 0, 15);
     m_IpPortSetup.strGateWaySetup = wire::Slice(network, 15, 15);
     m_IpPortSetup.strMASKSetup = wire::Slice(network, 30, 15);
-    SetItemText(IDC_INSTRUMENT_IP, m_IpPortSetup.strIPSetup);
-    SetItemText(IDC_GATEWAY, m_IpPortSetup.strGateWaySetup);
-    SetItemText(IDC_MASK, m_IpPortSetup.strMASKSetup);
+    dlgbind::ShowRecord(*this, m_IpPortSetup, NetworkRows());
     if (!m_RecordData.WriteIpPortSetup(m_IpPortSetup))
         ReportWriteFailure(m_RecordData.GetIniPath());
 }
 
 void COTDRIPSet::OnWriteIpToInstrument() {
-    m_IpPortSetup.strIPSetup = PaddedAddress(ItemText(IDC_INSTRUMENT_IP));
-    m_IpPortSetup.strGateWaySetup = PaddedAddress(ItemText(IDC_GATEWAY));
-    m_IpPortSetup.strMASKSetup = PaddedAddress(ItemText(IDC_MASK));
+    dlgbind::TakeRecord(*this, m_IpPortSetup, NetworkRows());
     // An address with a blank field would give the instrument an address of
     // the wrong form: refused, naming it, before anything is stored or sent.
     for (const auto& [name, text] : {std::pair{"IPSetup", &m_IpPortSetup.strIPSetup},

@@ -67,6 +67,49 @@ void CWaveView::SetDistanceUnit(int unit) {
     DrawReportWave(1, 0);
 }
 
+// Every menu command the view handles, once: adding a command to the view is
+// one row here (the event table follows the last column).
+const std::vector<CWaveView::MenuCommand>& CWaveView::MenuCommands() {
+    constexpr bool kPassed = true, kNotPassed = false;
+    static const std::vector<MenuCommand> kCommands{
+        {ID_OPEN_SOR, &CWaveView::OnOpenSor, kPassed},
+        {ID_FILE_PRINT, &CWaveView::OnFilePrint, kPassed},
+        {ID_FILE_PRINT_PREVIEW, &CWaveView::OnFilePrintPreview, kPassed},
+        {ID_FILE_PRINT_DIRECT, &CWaveView::RunPrintCommand, kNotPassed},
+        {ID_BATCH_PRINT, &CWaveView::OnBatchPrint, kPassed},
+        {ID_LINK, &CWaveView::OnLink, kPassed},
+        {ID_SAVE_PICTURE, &CWaveView::SaveTracePicture, kPassed},
+        {ID_SAVE_SOR, &CWaveView::OnSaveSor, kPassed},
+        {ID_EVENT_LIMIT, &CWaveView::OnEventLimit, kPassed},
+        {ID_SCREEN_PRINTING, &CWaveView::OnScreenPrinting, kPassed},
+        {ID_WAVE_INFORMATION, &CWaveView::OnWaveInformation, kPassed},
+        {ID_RESPOND, &CWaveView::OnRespond, kPassed},
+        {ID_RESPOND_NEW, &CWaveView::OnRespondNew, kPassed},
+        {ID_ZERO_RESPOND, &CWaveView::OnZeroRespond, kPassed},
+        {ID_DISTANCE, &CWaveView::OnDistance, kPassed},
+        {ID_COLOR, &CWaveView::OnColor, kPassed},
+        {ID_TEMP_RESPOND, &CWaveView::OnTempRespond, kPassed},
+        {ID_RESPOND_UPDATE, &CWaveView::UpgradeRespondFromIni, kPassed},
+        {ID_TERMINAL, &CWaveView::OnTerminal, kPassed},
+        {ID_USB_DOWNLOAD, &CWaveView::OnUsbDownload, kPassed},
+        {ID_JUNCTURE, &CWaveView::OnJuncture, kPassed},
+        {ID_ZERO_BMP_RESPOND, &CWaveView::OnZeroBmpRespond, kPassed},
+        {ID_SAVE_TXT, &CWaveView::SaveTraceText, kPassed},
+        {ID_READ_OTDR_FILE, &CWaveView::OnReadOtdrFile, kPassed},
+        {ID_AUTO_AMEND, &CWaveView::OnAutoAmend, kPassed},
+        {ID_SHEET, &CWaveView::OnSheet, kPassed},
+        {ID_UPGRADE, &CWaveView::OnUpgrade, kNotPassed},
+    };
+    return kCommands;
+}
+
+std::vector<int> CWaveView::EventTableCommands() {
+    std::vector<int> ids;
+    for (const MenuCommand& c : MenuCommands())
+        if (c.fromEventTable) ids.push_back(c.id);
+    return ids;
+}
+
 void CWaveView::BindHandlers() {
     OnClicked(IDC_WAVE_DELETE_TRACE, [this] { DeleteCurrentTrace(); });
     OnSelChange(IDC_WAVE_TRACE_LIST, [this] { OnSelectTrace(); });
@@ -87,33 +130,8 @@ void CWaveView::BindHandlers() {
     // is applied only by Enter.
     OnMessage(40030, [](std::uintptr_t, std::intptr_t) { return 0L; });
 
-    OnCommand(ID_OPEN_SOR, [this] { OnOpenSor(); });
-    OnCommand(ID_FILE_PRINT, [this] { OnFilePrint(); });
-    OnCommand(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
-    OnCommand(ID_FILE_PRINT_DIRECT, [this] { RunPrintCommand(); });
-    OnCommand(ID_BATCH_PRINT, [this] { OnBatchPrint(); });
-    OnCommand(ID_LINK, [this] { OnLink(); });
-    OnCommand(ID_SAVE_PICTURE, [this] { SaveTracePicture(); });
-    OnCommand(ID_SAVE_SOR, [this] { OnSaveSor(); });
-    OnCommand(ID_EVENT_LIMIT, [this] { OnEventLimit(); });
-    OnCommand(ID_SCREEN_PRINTING, [this] { OnScreenPrinting(); });
-    OnCommand(ID_WAVE_INFORMATION, [this] { OnWaveInformation(); });
-    OnCommand(ID_RESPOND, [this] { OnRespond(); });
-    OnCommand(ID_RESPOND_NEW, [this] { OnRespondNew(); });
-    OnCommand(ID_ZERO_RESPOND, [this] { OnZeroRespond(); });
-    OnCommand(ID_DISTANCE, [this] { OnDistance(); });
-    OnCommand(ID_COLOR, [this] { OnColor(); });
-    OnCommand(ID_TEMP_RESPOND, [this] { OnTempRespond(); });
-    OnCommand(ID_RESPOND_UPDATE, [this] { UpgradeRespondFromIni(); });
-    OnCommand(ID_TERMINAL, [this] { OnTerminal(); });
-    OnCommand(ID_USB_DOWNLOAD, [this] { OnUsbDownload(); });
-    OnCommand(ID_JUNCTURE, [this] { OnJuncture(); });
-    OnCommand(ID_ZERO_BMP_RESPOND, [this] { OnZeroBmpRespond(); });
-    OnCommand(ID_SAVE_TXT, [this] { SaveTraceText(); });
-    OnCommand(ID_READ_OTDR_FILE, [this] { OnReadOtdrFile(); });
-    OnCommand(ID_AUTO_AMEND, [this] { OnAutoAmend(); });
-    OnCommand(ID_SHEET, [this] { OnSheet(); });
-    OnCommand(ID_UPGRADE, [this] { OnUpgrade(); });
+    for (const MenuCommand& c : MenuCommands())
+        OnCommand(c.id, [this, handler = c.handler] { (this->*handler)(); });
     OnClicked(IDC_WAVE_MEASURE, [this] { OnMeasure(); });
     // A running measurement greys what must not interrupt it.
     for (int id : {ID_OPEN_SOR, ID_FILE_PRINT, ID_LINK, ID_SHEET})

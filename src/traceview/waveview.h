@@ -342,8 +342,19 @@ public:
     // Opens a SOR file into the next slot as the open command does after its
     // file chooser (the program's command line uses it too).
     void OpenSorFile(const std::string& path);
+    // The menu commands the event table passes on to this view, in the order
+    // of the view's command table.
+    static std::vector<int> EventTableCommands();
 
 private:
+    // One menu command: its id, its handler and whether the event table
+    // passes it on while that window is active.
+    struct MenuCommand {
+        int id;
+        void (CWaveView::*handler)();
+        bool fromEventTable;
+    };
+    static const std::vector<MenuCommand>& MenuCommands();
     void BindHandlers();
     // Markers, zoom and the view's input (waveview_markers.cpp).
     void InstallViewInput();

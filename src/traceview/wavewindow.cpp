@@ -17,6 +17,10 @@ platform::CCmdTarget* WaveViewCommandTarget() {
     return theApp.m_pWaveView;
 }
 
+std::vector<int> EventTableCommands() {
+    return CWaveView::EventTableCommands();
+}
+
 void OpenSorFilesFromCommandLine(const std::vector<std::string>& files) {
     if (!theApp.m_pWaveView) return;
     for (const std::string& path : files)

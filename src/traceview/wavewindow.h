@@ -14,6 +14,8 @@ platform::CMultiDocTemplate::Classes WaveWindowClasses();
 // the windows that pass the trace window's menu commands on; null while there
 // is none.
 platform::CCmdTarget* WaveViewCommandTarget();
+// The trace view's menu commands that the event table passes on to it.
+std::vector<int> EventTableCommands();
 
 // Opens the SOR files named on the program's command line, in order, as the
 // File menu's open would; the plain start has run.

@@ -138,8 +138,10 @@ TEST_F(EventWindow, MenuCommandsGoOnToTheTraceView) {
         theApp.m_pEventView->DispatchOwnCommand(id);
     }
     EXPECT_EQ(reached, std::vector<int>(std::begin(forwarded), std::end(forwarded)));
-    // The trace form's own buttons are not among them.
-    for (int id : {1147, 1241, 1036, 32842}) EXPECT_FALSE(theApp.m_pEventView->HasOwnCommand(id));
+    // The trace form's own buttons are not among them, nor direct print and
+    // the program download, which the trace view alone offers.
+    for (int id : {1147, 1241, 1036, 32842, 57608, 32779})
+        EXPECT_FALSE(theApp.m_pEventView->HasOwnCommand(id)) << id;
 }
 
 // The target is asked for when a command arrives: commands before there is
@@ -151,7 +153,7 @@ TEST(EventViewCommands, GoToTheTargetOfTheMoment) {
     second.OnCommand(32787, [&reached] { reached.push_back({2, 32787}); });
     second.OnCommand(57607, [&reached] { reached.push_back({2, 57607}); });
     platform::CCmdTarget* current = nullptr;
-    CEventView view([&current] { return current; });
+    CEventView view([&current] { return current; }, {32787, 57607});
 
     EXPECT_TRUE(view.DispatchOwnCommand(32787));
     current = &first;
@@ -162,7 +164,7 @@ TEST(EventViewCommands, GoToTheTargetOfTheMoment) {
     view.DispatchOwnCommand(57607);
     EXPECT_EQ(reached, (std::vector<std::pair<int, int>>{{1, 32787}, {2, 32787}, {2, 57607}}));
 
-    CEventView alone;  // without a target the commands are taken and dropped
+    CEventView alone({}, {32787});  // without a target the commands are taken and dropped
     EXPECT_TRUE(alone.DispatchOwnCommand(32787));
 }
 
