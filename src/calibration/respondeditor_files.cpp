@@ -9,6 +9,7 @@
 #include "core/cellcheck.h"
 #include "core/writefailure.h"
 #include "platform/core/profile.h"
+#include "platform/core/text.h"
 #include "platform/window/filedialog.h"
 
 using namespace respondeditor;
@@ -29,15 +30,6 @@ constexpr LangTexts kHeadBefore{"file", "文件", "файл"};
 constexpr LangTexts kHeadBetween{"with file", "与文件", "с файла"};
 constexpr LangTexts kHeadAfter{"at Num", "在序号", "при пит"};
 constexpr LangTexts kDifferText{"differ", "不同", "отличаться"};
-
-bool SameCode(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
 
 std::string CurrentFolder() {
     std::error_code ec;
@@ -72,13 +64,9 @@ bool CRespondEditor::HoldsTable(const std::string& file) const {
     const std::vector<respond::RowLabels>& rows = respond::Rows(m_layout);
     platform::ProfileBatch batch(file);
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
-        const std::string section = CRecordData::SectionName("Respond", r, 2);
-        const std::vector<std::string> keys = platform::GetPrivateProfileKeys(section, file);
-        for (const char* key : RespondRecord::kKeys) {
-            bool found = false;
-            for (const std::string& k : keys) found = found || SameCode(k, key);
-            if (!found) return false;
-        }
+        if (!cellcheck::SectionHoldsKeys(file, CRecordData::SectionName("Respond", r, 2),
+                                         RespondRecord::kKeys))
+            return false;
         const respond::RowLabels& labels = rows[static_cast<size_t>(r)];
         int k = 0, l = 0, m = 0;
         double rate = 0;
@@ -87,8 +75,11 @@ bool CRespondEditor::HoldsTable(const std::string& file) const {
                                 &l, &m, &codes, &rate);
         RespondRecord stored;
         CRecordData().ReadRespond(&stored, r, file);
-        if (!SameCode(stored.WaveLength, codes.WaveLength) ||
-            !SameCode(stored.Range, codes.Range) || !SameCode(stored.PulseWidth, codes.PulseWidth))
+        // Codes are hexadecimal digits, written in either letter case.
+        using platform::EqualsNoCase;
+        if (!EqualsNoCase(stored.WaveLength, codes.WaveLength) ||
+            !EqualsNoCase(stored.Range, codes.Range) ||
+            !EqualsNoCase(stored.PulseWidth, codes.PulseWidth))
             return false;
     }
     return true;

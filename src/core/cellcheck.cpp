@@ -36,13 +36,6 @@ bool IsRealText(std::string_view text) {
     return digits;
 }
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 }  // namespace
 
 bool IsNumberOf(NumberKind kind, std::string_view text) {
@@ -70,7 +63,7 @@ bool SectionHoldsKeys(const std::string& file, std::string_view section,
     const std::vector<std::string> present = platform::GetPrivateProfileKeys(section, file);
     return std::all_of(keys.begin(), keys.end(), [&present](const char* key) {
         return std::any_of(present.begin(), present.end(),
-                           [key](const std::string& p) { return SameIgnoringCase(p, key); });
+                           [key](const std::string& p) { return platform::EqualsNoCase(p, key); });
     });
 }
 

@@ -1,9 +1,11 @@
 // Frequency-response table rows: write one row, read the row of one
 // wavelength, range and pulse width (codes 3010 and 3020).
+#include <string_view>
 #include <vector>
 
 #include "link/commandsupport.h"
 #include "link/otdrcommand.h"
+#include "platform/core/text.h"
 
 namespace {
 
@@ -32,12 +34,8 @@ const std::vector<wire::RowField>& RowLayout() {
 // another row, such as one that came too late for its own request, is no
 // answer to this one.
 bool SameCodes(const std::string& payload, const std::string& asked) {
-    if (payload.size() < asked.size()) return false;
-    for (size_t i = 0; i < asked.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(payload[i]) != lower(asked[i])) return false;
-    }
-    return true;
+    return payload.size() >= asked.size() &&
+           platform::EqualsNoCase(std::string_view(payload).substr(0, asked.size()), asked);
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 // Splice parameter sets: read the set of one wavelength, range and pulse
 // width, write a set (codes 3110 and 3120).
-#include <algorithm>
-#include <cctype>
 #include <string_view>
 #include <vector>
 
 #include "link/commandsupport.h"
 #include "link/otdrcommand.h"
+#include "platform/core/text.h"
 
 namespace {
 
@@ -14,15 +13,6 @@ const std::string WRITE_KEYWORD = "3110MODIfy:WPARameter?";
 const std::string READ_KEYWORD = "3120MODIfy:RPARameter?";
 constexpr size_t SET_LENGTH = 102;
 constexpr size_t KEY_LENGTH = 5;
-
-// Codes compared without regard to letter case: the instrument may write
-// the hexadecimal digits of a range or pulse code in either case.
-bool SameCodes(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 // The key (wavelength 1, range 2, pulse width 2), the 48 option digits of
 // the six levels, eight DA values of 3 digits and five splice points of 5.
@@ -61,7 +51,10 @@ int COTDRCommand::ReadSpliceRespondParameter(SpliceRespondRecord* rec) {
     // late reply to an earlier read) fails this read and changes nothing. A
     // reply cut short is judged by the part of the key it holds.
     const std::string echoedKey = wire::Slice(payload, 0, KEY_LENGTH);
-    if (!SameCodes(echoedKey, std::string_view(key).substr(0, echoedKey.size()))) return 0;
+    // The instrument may write the hexadecimal digits of a range or pulse
+    // code in either letter case.
+    if (!platform::EqualsNoCase(echoedKey, std::string_view(key).substr(0, echoedKey.size())))
+        return 0;
     wire::CutRow(payload, SetLayout(), rec);
     return 1;
 }

@@ -93,16 +93,6 @@ bool IsOlderFormat(const std::vector<uint8_t>& image) {
     return std::all_of(name.begin(), name.end(), [](char c) { return c > ' ' && c < 127; });
 }
 
-// The event type an event code gives: 3 fibre end ("E" as the mode), 1
-// reflective (class "1", or "2" saturated reflective), 2 non-reflective
-// (class "0"); -1 for a code that says none of these.
-int TypeOfCode(const std::string& code) {
-    if (code.size() > 1 && code[1] == 'E') return 3;
-    if (!code.empty() && (code[0] == '1' || code[0] == '2')) return 1;
-    if (!code.empty() && code[0] == '0') return 2;
-    return -1;
-}
-
 std::string RangeText(int nRange) {
     if (nRange == -1) return LangText(kDeadZoneText, Language());
     const int m = nRange / 10;
@@ -123,6 +113,13 @@ std::string FileNameOf(const std::string& path) {
 }
 
 }  // namespace
+
+int EventTypeOfCode(std::string_view code) {
+    if (code.size() > 1 && code[1] == 'E') return 3;
+    if (!code.empty() && (code[0] == '1' || code[0] == '2')) return 1;
+    if (!code.empty() && code[0] == '0') return 2;
+    return -1;
+}
 
 uint16_t CSorFile::SorCrc16(const uint8_t* data, uint32_t length) {
     return ::SorCrc16(data, length);
@@ -548,7 +545,7 @@ void CSorFile::DeriveEvents(SorReadMode mode, double fileRate, SorTexts& texts) 
         const std::string& code = key.strCode;
         // A code that names no type (another class than 0, 1 and 2) is taken
         // as non-reflective: nothing of the slot's earlier file stays.
-        const int codeType = TypeOfCode(code);
+        const int codeType = EventTypeOfCode(code);
         ev.byType = static_cast<uint8_t>(codeType < 0 ? 2 : codeType);
         // Row text: 0 fibre end, 1 reflective, 2 non-reflective.
         const int typeText = ev.byType == 3 ? 0 : ev.byType;
@@ -608,9 +605,9 @@ void CSorFile::KeepFileValues() {
     const int count = slot.bHasEvents ? keys.wEventCount : 0;
     // The file's own fibre end, where it marks one that is not its last event
     // (the family marks the last, which the automatic rule takes anyway).
-    if (count > 0 && TypeOfCode(keys.Events[count - 1].strCode) != 3) {
+    if (count > 0 && EventTypeOfCode(keys.Events[count - 1].strCode) != 3) {
         for (int i = count - 2; i >= 0; --i)
-            if (TypeOfCode(keys.Events[i].strCode) == 3) {
+            if (EventTypeOfCode(keys.Events[i].strCode) == 3) {
                 kept.nFileEndPoint = slot.Events[i].wPoint;
                 break;
             }

@@ -53,6 +53,11 @@ struct SorMessage {
 // Shows the messages of a check or a read, in order.
 void ShowSorMessages(const std::vector<SorMessage>& messages);
 
+// The event type a key event's code gives: 3 fibre end ("E" as the mode), 1
+// reflective (class "1", or "2" saturated reflective), 2 non-reflective
+// (class "0"); -1 for a code that says none of these.
+int EventTypeOfCode(std::string_view code);
+
 // A read for the trace window, or for a report picture (which resets the
 // records before the file is read and also builds the report's event rows).
 enum class SorReadMode { View, Report };

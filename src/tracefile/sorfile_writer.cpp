@@ -59,8 +59,9 @@ uint32_t ReflectanceUnits(double v) {
 // then the code is written back as it was read.
 bool CodeFitsType(const std::string& code, uint8_t type) {
     if (code.size() != 6) return false;
-    if (code[1] == 'E') return type == 3;
-    if (code[0] == '1' || code[0] == '2') return type == 1;
+    const int coded = EventTypeOfCode(code);
+    if (coded == 3 || coded == 1) return type == coded;
+    // A code of no type was read as non-reflective.
     return type == 0 || type == 2;
 }
 

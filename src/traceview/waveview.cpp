@@ -339,8 +339,13 @@ int CWaveView::WriteSorFile(const std::string& path) {
 void CWaveView::OpenSorFile(const std::string& path) {
     const CTraceSlots::Opening open = m_slots.PlanOpen(path, GetCount(IDC_WAVE_TRACE_LIST));
     if (!open.strMessage.empty()) platform::MessageBox(open.strMessage);
-    // The check has shown its failure message; nothing is changed yet.
-    if (!CheckSorFile(path)) return;
+    // The check reads the file whole, which records its length in the
+    // current slot; that slot still holds the trace shown so far. A failed
+    // check has shown its message and changes nothing.
+    const int64_t shownLength = theApp.CurrentSlot().nFileLength;
+    const bool checked = CheckSorFile(path) != 0;
+    theApp.CurrentSlot().nFileLength = shownLength;
+    if (!checked) return;
     m_slots.TakeSlot(open);
     SaveViewForRollback();
     const bool read = LoadSorIntoView(path) != 0;

@@ -162,8 +162,13 @@ DialogCase Sheet(const char* name, bool sk7710) {
 TEST_F(ProgramAt1280x800, TheTraceWindowsFormShowsEveryControlWithoutAScrollBar) {
     CWaveView& view = *theApp.m_pWaveView;
     for (const std::string language : {"English", "Chinese", "Russian"}) {
+        bool chosen = false;
         for (int i = 0; i < view.GetCount(1082); ++i)
-            if (view.GetLBText(1082, i) == language) view.ChooseItem(1082, i);
+            if (view.GetLBText(1082, i) == language) {
+                view.ChooseItem(1082, i);
+                chosen = true;
+            }
+        ASSERT_TRUE(chosen) << language;
         QCoreApplication::processEvents();
         auto* area = qobject_cast<QAbstractScrollArea*>(platform::WidgetOf(*theApp.m_pWaveView));
         ASSERT_NE(area, nullptr);

@@ -58,8 +58,8 @@ struct Writer {
     const char* file;
     // Writes more than kLimit bytes to the path; true when it says it did.
     std::function<bool(const std::string&)> write;
-    // The message the user reads for the failure ("" where the caller of the
-    // writer reports it).
+    // Whether the writer shows the failure's message itself (false where its
+    // caller reports it).
     bool reportsItself;
 };
 

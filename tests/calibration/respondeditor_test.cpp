@@ -410,6 +410,10 @@ TEST_F(RespondEditor, CellsThatCannotBeSentRefuseTheWholeTran) {
 TEST_F(RespondEditor, EmptyOrNonNumericValueCellsRefuseTran) {
     Connect();
     CRespond& editor = OpenStandard();
+    // The headers of the value columns 35 to 43, as the list shows them.
+    const char* const headers[] = {"1st DA Value", "2nd DA Value", "3rd DA Value",
+                                   "4th DA Value", "Min 0 DA",     "Max 0 DA",
+                                   "Juncture1 1",  "Juncture1 2",  "Juncture1 3"};
     for (int col = 35; col <= 43; ++col) {
         for (const char* text : {"", "abc", col <= 40 ? "12.9" : "12,5km"}) {
             SCOPED_TRACE(std::to_string(col) + " \"" + text + "\"");
@@ -420,7 +424,7 @@ TEST_F(RespondEditor, EmptyOrNonNumericValueCellsRefuseTran) {
             editor.Click(IDC_TRAN);
             EXPECT_EQ(messages.Texts(),
                       std::vector<std::string>{"The value of row 10 (1310 20Km 100ns), " +
-                                               respond::ColumnHeader(col, 0) +
+                                               std::string(headers[col - 35]) +
                                                " cannot be sent to the device. Please check it."});
             EXPECT_TRUE(SentOf(kWrite).empty());
             editor.m_List.SetItemText(9, col, before);

@@ -13,7 +13,7 @@ using namespace respondeditor;
 
 namespace {
 
-class RespondFiles : public RespondEditorTest {
+class RespondFiles : public RespondFileTest {
 protected:
     static std::string Key(const std::string& file, const std::string& section,
                            const std::string& key) {
@@ -45,14 +45,6 @@ protected:
         }
         return keys;
     }
-    void Save(CRespondEditor& editor, const std::string& path) {
-        chooser.Answer(path);
-        editor.Click(IDC_SAVE);
-    }
-    void Open(CRespondEditor& editor, const std::string& path) {
-        chooser.Answer(path);
-        editor.Click(IDC_OPEN);
-    }
     void Compare(CRespondEditor& editor, const std::string& a, const std::string& b) {
         chooser.Answer(a).Answer(b);
         editor.Click(IDC_COMPARE);
@@ -67,8 +59,6 @@ protected:
             }
         return red;
     }
-
-    FileChooser chooser;
 };
 
 TEST_F(RespondFiles, SaveWritesEveryRowAndOpenShowsItAgain) {

@@ -20,6 +20,7 @@
 #include "platform/core/profile.h"
 #include "platform/core/timing.h"
 #include "platform/shell/winapp.h"
+#include "support/guiscript.h"
 #include "support/messagelog.h"
 #include "support/simulatorfixture.h"
 #include "support/startedprogram.h"
@@ -163,4 +164,20 @@ protected:
     otdrsim::InstrumentSim sim{otdrsim::InstrumentState::ForModel("RM6100")};
     std::unique_ptr<platform::CWinApp> gui;
     CWaveView* view = nullptr;
+};
+
+// The editors' table files: a chooser that answers with the path given, and
+// Open and Save through it.
+class RespondFileTest : public RespondEditorTest {
+protected:
+    void Open(CRespondEditor& editor, const std::string& path) {
+        chooser.Answer(path);
+        editor.Click(respondeditor::IDC_OPEN);
+    }
+    void Save(CRespondEditor& editor, const std::string& path) {
+        chooser.Answer(path);
+        editor.Click(respondeditor::IDC_SAVE);
+    }
+
+    FileChooser chooser;
 };

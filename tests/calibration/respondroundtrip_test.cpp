@@ -17,7 +17,7 @@ namespace {
 
 using Rows = std::map<std::string, std::string>;
 
-class RespondRoundTrip : public RespondEditorTest {
+class RespondRoundTrip : public RespondFileTest {
 protected:
     // Seeds every row of the layout with random valid values: choices
     // inside their lists, DA values and junctures anywhere in their fields,
@@ -49,14 +49,6 @@ protected:
         if (layout == respond::Layout::Standard) return OpenStandard();
         return OpenNew();
     }
-    void Open(CRespondEditor& editor, const std::string& path) {
-        chooser.Answer(path);
-        editor.Click(IDC_OPEN);
-    }
-    void Save(CRespondEditor& editor, const std::string& path) {
-        chooser.Answer(path);
-        editor.Click(IDC_SAVE);
-    }
     static std::vector<std::string> Cells(const CRespondEditor& editor) {
         std::vector<std::string> cells;
         for (int r = 0; r < editor.m_List.GetItemCount(); ++r)
@@ -66,7 +58,6 @@ protected:
     }
 
     std::mt19937 gen{43};
-    FileChooser chooser;
 };
 
 const respond::Layout kLayouts[] = {respond::Layout::Standard, respond::Layout::New};
@@ -98,10 +89,8 @@ TEST_F(RespondRoundTrip, ReadThenTranLeavesEveryByteOfTheInstrumentsTable) {
 // the instrument's (1.48), not [TEST]'s (1.46, which the instrument would
 // accept too).
 TEST_F(RespondRoundTrip, SaveOpenTranLeavesTheTableWithTheInstrumentsIndex) {
-    ASSERT_TRUE(
-        platform::WritePrivateProfileString("TEST", "WAVELENGTH", "1310", folder.IniPath()));
-    ASSERT_TRUE(platform::WritePrivateProfileString("TEST", "REFRACTIVEINDEX1310", "1.46000",
-                                                    folder.IniPath()));
+    ASSERT_TRUE(folder.SetIniValue("TEST", "WAVELENGTH", "1310"));
+    ASSERT_TRUE(folder.SetIniValue("TEST", "REFRACTIVEINDEX1310", "1.46000"));
     SetInstrumentIndex("24220", 4);
     for (respond::Layout layout : kLayouts) {
         SCOPED_TRACE(layout == respond::Layout::New ? "new" : "standard");
@@ -148,8 +137,7 @@ TEST_F(RespondRoundTrip, FilesThatHoldNoTableOfTheEditorChangeNothingAndSendNoth
     TempRespondRecord temp;
     for (std::string& v : temp.Value) v = "012";
     ASSERT_EQ(CRecordData().WriteTempRespond(temp, temperature), 1);
-    ASSERT_TRUE(
-        platform::WritePrivateProfileString("TEST", "WAVELENGTH", "1310", folder.IniPath()));
+    ASSERT_TRUE(folder.SetIniValue("TEST", "WAVELENGTH", "1310"));
     const std::string sor = folder.Path("trace.sor");
     ASSERT_TRUE(WriteTestSor(sor, EventTestTrace()));
     const std::string standardFile = folder.Path("standard.ini");

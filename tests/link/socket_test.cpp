@@ -158,10 +158,9 @@ TEST_F(SocketTest, StopCommOnAClosedObjectDoesNotPause) {
         fastest = std::min(fastest, platform::GetTickCount() - start);
     }
     EXPECT_LT(fastest, 40u);
-    unsigned long start = 0;
 
     ASSERT_TRUE(Connect(link));
-    start = platform::GetTickCount();
+    const unsigned long start = platform::GetTickCount();
     link.StopComm();
     EXPECT_GE(platform::GetTickCount() - start, 45u);
     EXPECT_FALSE(link.IsOpen());

@@ -201,7 +201,7 @@ TEST_F(TransportTest, LateBytesAreDiscardedBeforeTheNextRequest) {
     sim.AddFault(split);
     EXPECT_EQ(command.ReadSerial(&serial), 1);
     EXPECT_EQ(serial, "");
-    platform::Sleep(2000);  // the rest has come
+    platform::Sleep(5000);  // the rest has come, even on a slow machine
     EXPECT_EQ(command.Handshake(), 1);
     EXPECT_EQ(command.Exit(), 1);
 }

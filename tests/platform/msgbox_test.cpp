@@ -33,9 +33,19 @@ struct Seen {
 Seen ShowAndMeasure(const std::string& text, const std::string& caption) {
     Seen seen;
     auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [&seen, poll] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible()) return;
+    int ticks = 0;
+    QObject::connect(poll, &QTimer::timeout, [&seen, &ticks, poll] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box || !box->isVisible()) {
+            // A box that never shows fails the test (nothing measured)
+            // instead of hanging it.
+            if (++ticks > 1000 && modal) {
+                poll->stop();
+                modal->close();
+            }
+            return;
+        }
         seen.width = box->width();
         seen.titleWidth = QFontMetrics(box->font()).horizontalAdvance(box->windowTitle());
         poll->stop();

@@ -489,13 +489,24 @@ TEST(PrintingContext, PreviewWindowFitsTheAvailableScreen) {
     EnableRealDialogs(true);
     QRect shown, available;
     QTimer poll;
+    int ticks = 0;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         QWidget* w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible()) return;
+        if (!w || !w->isVisible()) {
+            // A preview that never shows fails the test instead of hanging it.
+            if (++ticks > 1000 && w) {
+                poll.stop();
+                w->close();
+            }
+            return;
+        }
         poll.stop();
         shown = w->frameGeometry();
         available = w->screen()->availableGeometry();
-        static_cast<QDialog*>(w)->reject();
+        if (auto* dialog = qobject_cast<QDialog*>(w))
+            dialog->reject();
+        else
+            w->close();
     });
     poll.start(10);
     RunPrintPreview(client);

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QTest>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -110,15 +111,25 @@ TEST_F(BatchDialog, CancelRewritesTheFolderAndOverlongNamesImportNothing) {
     // 100,000 characters): the dialog shows the home folder and the chooser
     // starts there; a cancel writes back what the program read of the key
     // (up to the INI buffer's length).
-    ASSERT_FALSE(platform::HomeFolder().empty());
+    // A home folder of the test's own.
+    const std::string home = folder.Path("home");
+    std::filesystem::create_directories(home);
+    const char* previous = std::getenv("HOME");
+    const std::string previousHome = previous ? previous : "";
+    setenv("HOME", home.c_str(), 1);
+    struct PutBack {
+        const std::string& value;
+        bool had;
+        ~PutBack() { had ? setenv("HOME", value.c_str(), 1) : unsetenv("HOME"); }
+    } putBack{previousHome, previous != nullptr};
     const std::string gone(100000, 'x');
     for (const std::string& stored : {std::string("F:\\OTDR\\SOR"), gone}) {
         platform::WritePrivateProfileString("BATCHPRINT", "PATH", stored.c_str(), folder.IniPath());
         Run([&](CDialog& d) {
-            EXPECT_EQ(d.ItemText(Dlg::IDC_PATH), platform::HomeFolder());
+            EXPECT_EQ(d.ItemText(Dlg::IDC_PATH), home);
             chooser.Cancel();
             d.Click(Dlg::IDC_IMPORT_FILE);
-            EXPECT_EQ(chooser.Calls().back().initialDir, platform::HomeFolder());
+            EXPECT_EQ(chooser.Calls().back().initialDir, home);
         });
         const std::string kept = Remembered();
         EXPECT_GT(kept.size(), 10u);

@@ -120,11 +120,6 @@ protected:
         const QImage image = table->viewport()->grab().toImage();
         return image.pixel(CellRect(row, col).center());
     }
-    std::string LastRequest() const {
-        const std::string r = sim.Requests().back();
-        return r.substr(0, r.find('\0'));
-    }
-
     LanguageFolder folder{"English"};
     MessageLog messages;
     ColorChooser colours;
@@ -467,8 +462,10 @@ TEST_F(ColorEditorTest, AnEmptyOrNonColourValueRefusesTranNamingTheEntry) {
         sim.ClearRequests();
         messages.Clear();
         dlg->Click(CColor::IDC_TRAN);
-        EXPECT_EQ(messages.Texts().front(),
-                  "The value of Color25 cannot be sent to the device. Please check it.");
+        EXPECT_EQ(messages.Texts(),
+                  (std::vector<std::string>{
+                      "The value of Color25 cannot be sent to the device. Please check it.",
+                      "Write the failure of the color parameters"}));
         EXPECT_EQ(sim.RequestCount(), 0u);
     }
 }
@@ -482,7 +479,7 @@ TEST_F(ColorEditorTest, TranSendsTheValueTextsAsTheyAre) {
     EXPECT_EQ(messages.Texts(),
               (std::vector<std::string>{"Write the success of the color parameters"}));
     ASSERT_EQ(sim.RequestCount(), 1u);
-    const std::string request = LastRequest();
+    const std::string request = SentTexts(sim).back();
     EXPECT_EQ(request.size(), 409u);
     EXPECT_EQ(request.substr(0, 25), "4011COLor:WINTerface?0180");
     EXPECT_EQ(request.substr(25, 18), "FF800000FF000000ff");

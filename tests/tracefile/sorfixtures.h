@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "appstate/langtext.h"
 #include "appstate/verdanex.h"
 #include "platform/core/text.h"
 #include "support/messagelog.h"
@@ -160,6 +161,12 @@ inline int CheckShown(CSorFile& reader, const std::string& path) {
     const SorRead check = reader.CheckSor(LoadSorFileBytes(path));
     ShowSorMessages(check.messages);
     return check.Ok() ? 1 : 0;
+}
+// The messages of a check or a read as English texts, in order.
+inline std::vector<std::string> EnglishTexts(const std::vector<SorMessage>& messages) {
+    std::vector<std::string> texts;
+    for (const SorMessage& m : messages) texts.push_back(LangText(*m.text, 0) + m.strTail);
+    return texts;
 }
 
 class SorTest : public ::testing::Test {

@@ -16,11 +16,7 @@ protected:
     void Image(const std::vector<uint8_t>& bytes) { g_SorReadBuffer = bytes; }
     int Size() const { return static_cast<int>(g_SorReadBuffer.size()); }
     // What block readers called on their own have said, in English.
-    std::vector<std::string> SaidTexts() const {
-        std::vector<std::string> texts;
-        for (const SorMessage& m : sor.Said()) texts.push_back(LangText(*m.text, 0) + m.strTail);
-        return texts;
-    }
+    std::vector<std::string> SaidTexts() const { return EnglishTexts(sor.Said()); }
 };
 
 Rm6Spec TwoEventRm6() {

@@ -298,9 +298,7 @@ TEST_F(SorReaderTest, BytesInRecordsAndMessagesOut) {
         const SorRead got =
             sor.ReadSor(c.file, "/x/t.sor", theApp.m_TraceSlot[3], SorReadMode::View);
         EXPECT_EQ(got.status, c.status) << i;
-        std::vector<std::string> said;
-        for (const SorMessage& m : got.messages) said.push_back(LangText(*m.text, 0) + m.strTail);
-        EXPECT_EQ(said, c.said) << i;
+        EXPECT_EQ(EnglishTexts(got.messages), c.said) << i;
         EXPECT_EQ(theApp.m_TraceSlot[3].nPointCount, c.status == SorReadStatus::Read ? 100 : 0)
             << i;
         const SorRead check = sor.CheckSor(c.file);

@@ -453,7 +453,8 @@ TEST_F(BatchPrint, APdfFileThatCannotBeWrittenIsReportedOnceAndNothingMorePrints
     ASSERT_EQ(messages.Texts().size(), 1u);
     EXPECT_NE(messages.Last().find(folder.Path("bad.pdf")), std::string::npos);
     EXPECT_EQ(view->m_bBatchPrinted, (std::vector<int>{0, 0, 0}));
-    EXPECT_TRUE(PdfFiles().empty() || PdfFiles() == std::set<std::string>{"bad.pdf"});
+    // Only the folder that stood in the way: no other PDF file was made.
+    EXPECT_EQ(PdfFiles(), std::set<std::string>{"bad.pdf"});
 }
 
 TEST_F(BatchPrint, EachRowOfTwoAndFourPerPageTablesShowsItsOwnFilesValues) {

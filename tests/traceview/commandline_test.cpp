@@ -69,6 +69,17 @@ TEST(CommandLine, FilesOpenIntoTheTraceWindowAfterThePlainStart) {
             QImage shot = main->grab().toImage();
             EXPECT_TRUE(shot.save(QStringLiteral(BRENVALE_SOURCE_DIR "/docs/traceview.png")));
         }
+        // A file that is no SOR file is refused and leaves the trace shown
+        // as it was, the length of its file included.
+        const auto lengthA = static_cast<int64_t>(std::filesystem::file_size(a));
+        ASSERT_EQ(theApp.m_TraceSlot[2].nFileLength, lengthA);
+        const std::string notes = folder.Path("notes.sor");
+        ASSERT_TRUE(TempProgramFolder::WriteFile(notes, "route notes"));
+        OpenSorFilesFromCommandLine({notes});
+        EXPECT_EQ(messages.Count(), 1u);
+        EXPECT_EQ(theApp.m_byCurSlot, 2);
+        EXPECT_EQ(view.m_strSlotPath[3], "");
+        EXPECT_EQ(theApp.m_TraceSlot[2].nFileLength, lengthA);
     }
     ResetApp();
 }

@@ -21,6 +21,7 @@
 #include "platform/shell/winapp.h"
 #include "platform/window/wnd_p.h"
 #include "startedwindow.h"
+#include "support/keytyping.h"
 #include "support/messagelog.h"
 #include "support/sortestfile.h"
 #include "support/startedprogram.h"
@@ -35,10 +36,7 @@ protected:
         if (HasFatalFailure()) return;
         QWidget* top = platform::WidgetOf(*theApp.m_pMainWnd);
         ASSERT_NE(top, nullptr);
-        top->show();
-        top->activateWindow();
-        QApplication::setActiveWindow(top);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+        ASSERT_TRUE(ActivateForTyping(top));
         messages.Clear();
     }
 

@@ -425,7 +425,11 @@ TEST_F(ReportPrint, TwoAndFourPerPageTablesPrintEveryRowOnceWithinTheirLimits) {
             const double vert = (297 / 25.4) - 0.5;
             for (int p = 1; p <= pages; ++p) {
                 const std::vector<Word> words = Words(pdf, p);
-                const Word* number = Find(words, std::to_string(p));
+                // The page number on its own line at the page's foot.
+                const Word* number = nullptr;
+                for (const Word& w : words)
+                    if (w.text == std::to_string(p) && std::abs(w.y0 - 11.0) < 0.08) number = &w;
+                ASSERT_NE(number, nullptr) << layout << " " << mode << " " << p;
                 for (const Word& w : words) {
                     // Rows only ("P<picture>e<row>"), not the header blocks' words.
                     if (!std::regex_match(w.text, std::regex(R"(P\de\d+.*)"))) continue;
@@ -433,9 +437,7 @@ TEST_F(ReportPrint, TwoAndFourPerPageTablesPrintEveryRowOnceWithinTheirLimits) {
                     seen[i].push_back(std::stoi(w.text.substr(3)));
                     EXPECT_LE(w.y1, vert + 0.01) << w.text;
                     // Every row ends above the page number's line.
-                    if (number) {
-                        EXPECT_LE(w.y1, number->y0) << w.text;
-                    }
+                    EXPECT_LE(w.y1, number->y0) << w.text;
                     if (layout == 4 && i < 2) {
                         EXPECT_LE(w.y1, p == 1 ? 6.01 : 5.01) << w.text;
                     }

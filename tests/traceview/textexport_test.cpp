@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,8 @@ TEST_F(TextExport, ValuesAsThePlotShowsThemOnePerLine) {
     Export(folder.Path("whole.txt"));
     EXPECT_EQ(TempProgramFolder::ReadFile(folder.Path("whole.txt")),
               Expected(3000, p.dViewYStart, p.dViewYEnd, &clamped));
+    // The whole trace is in view: every value as the file holds it.
+    EXPECT_EQ(clamped, 0) << p.dViewYStart << " " << p.dViewYEnd;
     const auto& call = chooser.Calls().back();
     EXPECT_FALSE(call.open);
     EXPECT_EQ(call.filter, "*.txt|*.txt||");
@@ -86,9 +89,17 @@ TEST_F(TextExport, ValuesAsThePlotShowsThemOnePerLine) {
     EXPECT_TRUE(messages.Texts().empty());
 
     // A cancelled chooser writes nothing.
+    const auto textFiles = [this] {
+        int count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path("")))
+            count += entry.path().extension() == ".txt";
+        return count;
+    };
+    const int before = textFiles();
     chooser.Cancel();
     theApp.m_pMainWnd->RouteCommand(ID_SAVE_TXT);
     EXPECT_TRUE(messages.Texts().empty());
+    EXPECT_EQ(textFiles(), before);
 }
 
 TEST_F(TextExport, FileThatCannotBeWrittenIsNamed) {

@@ -9,7 +9,6 @@
 
 #include "app/mainfrm.h"
 #include "appstate/commandids.h"
-#include "platform/core/profile.h"
 #include "platform/shell/winapp.h"
 #include "settings/otdripset.h"
 #include "support/guiscript.h"
@@ -196,7 +195,7 @@ TEST_F(ConnectCommandTest, AnAddressWithABlankFieldIsRefusedWithoutAnAttempt) {
         EXPECT_EQ(sim.PeerAddresses().size(), 1u) << "no connection attempt";
         EXPECT_EQ(theApp.m_strModel, "SK7710");
     }
-    EXPECT_EQ(platform::GetPrivateProfileString("IPPORT", "IP", "", folder->IniPath()), "127.0.0.");
+    EXPECT_EQ(folder->IniValue("IPPORT", "IP"), "127.0.0.");
 }
 
 }  // namespace
