@@ -102,7 +102,8 @@ std::string RangeText(int nRange) {
     return platform::Format("%d", m) + "m";
 }
 
-// The last name of a path, whichever separator the path uses.
+}  // namespace
+
 std::string FileNameOf(const std::string& path) {
     std::vector<std::string> pieces;
     theApp.m_Util.SplitString(pieces, path, "\\");
@@ -111,8 +112,6 @@ std::string FileNameOf(const std::string& path) {
     theApp.m_Util.SplitString(names, pieces.back(), "/");
     return names.empty() ? std::string() : names.back();
 }
-
-}  // namespace
 
 int EventTypeOfCode(std::string_view code) {
     if (code.size() > 1 && code[1] == 'E') return 3;

@@ -53,6 +53,10 @@ struct SorMessage {
 // Shows the messages of a check or a read, in order.
 void ShowSorMessages(const std::vector<SorMessage>& messages);
 
+// The last name of a path, whichever separator the path uses: the name a
+// read gives the trace.
+std::string FileNameOf(const std::string& path);
+
 // The event type a key event's code gives: 3 fibre end ("E" as the mode), 1
 // reflective (class "1", or "2" saturated reflective), 2 non-reflective
 // (class "0"); -1 for a code that says none of these.

@@ -26,12 +26,6 @@ constexpr LangTexts kChecksumListText{
     "以下文件的校验和不符，曲线按读取内容显示：",
     "Контрольная сумма этих файлов не совпадает. Рефлектограммы показаны как прочитаны:"};
 
-// The last name of a path, whichever separator it uses.
-std::string NameOfPath(const std::string& path) {
-    const size_t at = path.find_last_of("/\\");
-    return at == std::string::npos ? path : path.substr(at + 1);
-}
-
 // The eleven header texts a batch carries from its first page to the others.
 struct CarriedTexts {
     std::string strOriginLocation, strFiberType, strOperator, strComment, strCorporation,
@@ -168,7 +162,7 @@ void CWaveView::ClearBeforeBatchLoad(int nLayout, int nIndex, const std::string&
     // A page keeps its file's name also when the file cannot be read.
     TraceSlot& slot = theApp.m_TraceSlot[kScratchSlot];
     ClearFileTexts(slot);
-    slot.strFileName = NameOfPath(path);
+    slot.strFileName = FileNameOf(path);
     m_report.m_listEvent.clear();
     if (nLayout == 1) {
         PaintWhite(m_report.m_dcReport.get(), m_report.m_sizeReport);
