@@ -92,7 +92,6 @@ bool CBatchPrint::OnInitDialog() {
     std::string path;
     m_RecordData.ReadBatchPrint(&path);
     SetItemText(IDC_PATH, FolderOnThisMachine(path));
-    theApp.ApplyDialogLanguage(*this, IDD);
     m_byStartSlot = theApp.m_byCurSlot;
     SetHorizontalExtent(IDC_IMPORT_LIST, kHorizontalExtent);
     SetHorizontalExtent(IDC_PRINT_LIST, kHorizontalExtent);

@@ -121,6 +121,7 @@ public:
     void PrintPicturePage(platform::CDC* pDC, platform::CPrintInfo* pInfo);
     void PrintHeaderEventPage(platform::CDC* pDC, platform::CPrintInfo* pInfo);
     void PrintFullPage(platform::CDC* pDC, platform::CPrintInfo* pInfo);
+    // nPage: the number at the page's foot, its place in the printed document.
     void PrintEventTable(const std::vector<std::string>& headings, const std::string& strTitle,
                          report::CPage* pPage, double dRow0, int nFirst, int nEnd, int nPage,
                          int nPicture);

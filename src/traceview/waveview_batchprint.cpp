@@ -9,6 +9,7 @@
 #include "appstate/langtext.h"
 #include "appstate/verdanex.h"
 #include "core/writefailure.h"
+#include "platform/core/text.h"
 #include "platform/print/printjob.h"
 #include "platform/window/msgbox.h"
 #include "report/batchprint.h"
@@ -20,11 +21,25 @@ namespace {
 constexpr uint8_t kScratchSlot = 6;
 constexpr platform::COLORREF kWhite = platform::RGB(255, 255, 255);
 
-// Said once at the end of a batch, followed by the files, one a line.
+// Said once at the end of a batch, followed by the files, one a line: at
+// most kChecksumListMax of them, then how many more, so that the box of a
+// long batch still fits the screen.
 constexpr LangTexts kChecksumListText{
     "The checksum of these files does not match. Their traces are shown as read:",
     "以下文件的校验和不符，曲线按读取内容显示：",
     "Контрольная сумма этих файлов не совпадает. Рефлектограммы показаны как прочитаны:"};
+constexpr LangTexts kChecksumListMore{"and %d more", "另有 %d 个文件", "и ещё файлов: %d"};
+constexpr size_t kChecksumListMax = 20;
+
+void SayChecksumFiles(const std::vector<std::string>& files) {
+    if (files.empty()) return;
+    std::string list;
+    for (size_t i = 0; i < files.size() && i < kChecksumListMax; ++i) list += "\n" + files[i];
+    if (files.size() > kChecksumListMax)
+        list += "\n" + platform::Format(LangText(kChecksumListMore).c_str(),
+                                        static_cast<int>(files.size() - kChecksumListMax));
+    LangMessageBox(kChecksumListText, list);
+}
 
 // The eleven header texts a batch carries from its first page to the others.
 struct CarriedTexts {
@@ -221,12 +236,6 @@ void CWaveView::BatchPrint(const std::vector<std::string>& paths, int nPerPage) 
     ReportCopy before;
     TakeCopy(before, m_report.m_dcReport.get(), m_report.m_sizeReport, m_listEvent);
     std::vector<std::string> checksumFiles;
-    auto sayChecksums = [&checksumFiles] {
-        if (checksumFiles.empty()) return;
-        std::string list;
-        for (const std::string& file : checksumFiles) list += "\n" + file;
-        LangMessageBox(kChecksumListText, list);
-    };
     // Printed into a PDF file, the batch's pages make one document.
     platform::CPrintBatch document;
 
@@ -263,7 +272,7 @@ void CWaveView::BatchPrint(const std::vector<std::string>& paths, int nPerPage) 
                 m_bTraceShown = traceShownBefore;
                 m_report.m_listEvent.clear();
                 PutBack(before, m_report.m_dcReport.get(), m_listEvent);
-                sayChecksums();
+                SayChecksumFiles(checksumFiles);
                 return;
             }
             m_bBatchFirstFile = 1;
@@ -290,6 +299,9 @@ void CWaveView::BatchPrint(const std::vector<std::string>& paths, int nPerPage) 
     theApp.m_byCurSlot = theApp.m_bySavedSlot;
     const std::string& path = m_strSlotPath[static_cast<size_t>(theApp.CurrentSlotIndex())];
     if (!path.empty()) {
+        // The trace was read and its messages said when it was opened: the
+        // user is not told again.
+        platform::CMessageCapture quiet;
         LoadSorIntoView(path);
     } else {
         // Nothing to read again (no trace, or one not from a file): the
@@ -298,5 +310,5 @@ void CWaveView::BatchPrint(const std::vector<std::string>& paths, int nPerPage) 
         m_report.m_listEvent.clear();
         PutBack(before, m_report.m_dcReport.get(), m_listEvent);
     }
-    sayChecksums();
+    SayChecksumFiles(checksumFiles);
 }

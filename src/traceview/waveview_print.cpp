@@ -375,7 +375,8 @@ void CWaveView::PrintHeaderEventPage(CDC* pDC, CPrintInfo* pInfo) {
                                    : LaterPagePlace(pDC, i, m_dPrintScaleX).dRow0;
         const int first = p == 1 ? 0 : (p - 2) * m_nRowsPerPage[k] + m_nFirstPageRows[k];
         const int end = p == 1 ? m_nFirstPageRows[k] : first + m_nRowsPerPage[k];
-        PrintEventTable(texts.headings, texts.strTitle, &page, row0, first, end, p, i);
+        PrintEventTable(texts.headings, texts.strTitle, &page, row0, first, end,
+                        pInfo->m_nPageOffset + p, i);
     }
 }
 
@@ -391,7 +392,8 @@ void CWaveView::PrintFullPage(CDC* pDC, CPrintInfo* pInfo) {
                                    : LaterPagePlace(pDC, i, m_dPrintScaleX).dRow0;
         const int first = p == 1 ? 0 : (p - 2) * m_nRowsPerPage[k] + m_nFirstPageRows[k];
         const int end = p == 1 ? m_nFirstPageRows[k] : first + m_nRowsPerPage[k];
-        PrintEventTable(texts.headings, texts.strTitle, &page, row0, first, end, p, i);
+        PrintEventTable(texts.headings, texts.strTitle, &page, row0, first, end,
+                        pInfo->m_nPageOffset + p, i);
     }
 }
 

@@ -15,9 +15,11 @@
 #include <vector>
 
 #include "app/mainfrm.h"
+#include "appstate/langfile.h"
 #include "appstate/verdanex.h"
 #include "platform/core/paths.h"
 #include "platform/core/profile.h"
+#include "platform/window/dialog.h"
 #include "platform/window/wnd_p.h"
 #include "support/guiscript.h"
 #include "support/messagelog.h"
@@ -247,6 +249,29 @@ TEST_F(BatchDialog, PrintButtonsRefuseShortListsWithTheirMessages) {
                        "Select  2  file\n", "At least select four files!"}));
     // Nothing but the batch dialog opened: no header dialog, no printing.
     EXPECT_EQ(driver.SeenIds(), std::vector<int>{Dlg::IDD});
+}
+
+TEST_F(BatchDialog, TakesItsTextsFromTheDialogKitLikeEveryDialog) {
+    // The language file's texts; the folder shown is the remembered one.
+    const std::string start = folder.Path("a b");
+    platform::WritePrivateProfileString("BATCHPRINT", "PATH", start.c_str(), folder.IniPath());
+    Run([&](CDialog& d) {
+        EXPECT_EQ(d.GetWindowText(), "Batch Printing");
+        EXPECT_EQ(d.ItemText(Dlg::IDC_PRINT_FOUR), "A paper print four graphs");
+        EXPECT_EQ(d.ItemText(Dlg::IDC_PATH), start);
+    });
+    // Only the texts the kit gives, once.
+    std::vector<int> applied;
+    platform::SetDialogTextSource([&applied](platform::CWnd& dialog, int id) {
+        applied.push_back(id);
+        dialog.SetWindowText("kit");
+    });
+    Run([](CDialog& d) {
+        EXPECT_EQ(d.GetWindowText(), "kit");
+        EXPECT_EQ(d.ItemText(Dlg::IDC_PRINT_FOUR), "一页打印四个图");
+    });
+    InstallDialogTexts();
+    EXPECT_EQ(applied, std::vector<int>{Dlg::IDD});
 }
 
 TEST_F(BatchDialog, ExitCloseBoxAndEnterPutTheStartSlotBackEscapeDoesNot) {

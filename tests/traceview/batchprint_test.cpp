@@ -6,12 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,6 +29,7 @@
 #include "platform/print/printsettings.h"
 #include "platform/shell/winapp.h"
 #include "report/page.h"
+#include "support/filesizelimit.h"
 #include "support/guiscript.h"
 #include "support/messagelog.h"
 #include "support/pdfwords.h"
@@ -71,10 +77,58 @@ int EventRows(const std::vector<Word>& words) {
     return n;
 }
 
-int PageNumbers(const std::vector<Word>& words) {
+// The page numbers at the page's foot that read `number`.
+int PageNumbers(const std::vector<Word>& words, int number) {
     int n = 0;
-    for (const Word& w : words) n += w.y0 > 10.5 && w.text == "1";
+    for (const Word& w : words) n += w.y0 > 10.5 && w.text == std::to_string(number);
     return n;
+}
+
+// Makes the checksum the file stores no longer match its bytes.
+void SpoilChecksum(const std::string& path) {
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekg(-1, std::ios::end);
+    const char last = static_cast<char>(f.get());
+    f.seekp(-1, std::ios::end);
+    f.put(static_cast<char>(last ^ 0x5A));
+}
+
+std::vector<std::string> FilesIn(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The size of the program's own box for a message once it is on the screen.
+QSize ShownSize(const platform::MessageBoxCall& call) {
+    platform::InstallRealMessageBoxes("Brenvale");
+    const platform::MessageBoxHandler log = platform::SetMessageBoxHandler(nullptr);
+    QSize seen;
+    int ticks = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&seen, &ticks, &poll] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (box && box->isVisible()) {
+            seen = box->frameGeometry().size();
+            poll.stop();
+            box->defaultButton()->click();
+        } else if (++ticks > 1000 && modal) {
+            // A box that never shows fails the test instead of hanging it.
+            poll.stop();
+            modal->close();
+        }
+    });
+    poll.start(10);
+    platform::MessageBox(call.text, call.caption, call.type);
+    platform::SetMessageBoxHandler(log);
+    platform::SetMessageBoxGuiHandler([](const platform::MessageBoxCall& unexpected) {
+        ADD_FAILURE() << "Unexpected message box: " << unexpected.text;
+        return platform::DefaultAnswer(unexpected.type);
+    });
+    return seen;
 }
 
 class BatchPrint : public ::testing::Test {
@@ -344,14 +398,7 @@ TEST_F(BatchPrint, AFileGoneSinceTheImportPrintsABlankPageUnderItsOwnName) {
 TEST_F(BatchPrint, RefusalsNameTheirFilesAndChecksumNotesComeOnceAtTheEnd) {
     const std::vector<std::string> files = MakeFiles(4);
     // Files 2 and 4 carry a stored checksum that does not match.
-    for (int i : {1, 3}) {
-        std::fstream f(files[static_cast<size_t>(i)],
-                       std::ios::in | std::ios::out | std::ios::binary);
-        f.seekg(-1, std::ios::end);
-        const char last = static_cast<char>(f.get());
-        f.seekp(-1, std::ios::end);
-        f.put(static_cast<char>(last ^ 0x5A));
-    }
+    for (int i : {1, 3}) SpoilChecksum(files[static_cast<size_t>(i)]);
     RunDialog([&](CDialog& d) {
         Import(d, files);
         std::filesystem::remove(files[2]);
@@ -420,8 +467,10 @@ TEST_F(BatchPrint, PagesSplitAsTheLayoutSays) {
             // Three events a file, each row once, in its own table; the page
             // number only on a full page.
             EXPECT_EQ(EventRows(words), 3 * static_cast<int>(on.size())) << name << " " << k;
+            // Numbered in order through the file.
             const bool full = on.size() == (c.button == Dlg::IDC_PRINT_TWO ? 2u : 4u);
-            EXPECT_EQ(PageNumbers(words), full ? 1 : 0) << name << " " << k;
+            EXPECT_EQ(PageNumbers(words, static_cast<int>(k) + 1), full ? 1 : 0)
+                << name << " " << k;
         }
     }
 }
@@ -441,20 +490,69 @@ TEST_F(BatchPrint, ABatchReplacesOnlyTheFileChosenAndLeavesNothingOfAnEarlierOne
     EXPECT_TRUE(messages.Texts().empty());
 }
 
-TEST_F(BatchPrint, APdfFileThatCannotBeWrittenIsReportedOnceAndNothingMorePrints) {
+TEST_F(BatchPrint, APdfFileThatCannotBeWrittenOrFinishedIsReportedOnceAndTheEarlierOneStays) {
     const std::vector<std::string> files = MakeFiles(3);
     std::filesystem::create_directory(folder.Path("bad.pdf"));
+    const std::string earlier = PrintBatch(files, Dlg::IDC_PRINT_ONE, 0, "earlier");
+    ASSERT_EQ(PageCount(earlier), 3);
+    const std::string bytes = TempProgramFolder::ReadFile(earlier);
+    struct Case {
+        const char* name;
+        std::string pdf;
+        rlim_t limit;  // the largest file that can be written; 0: any
+        std::vector<int> printed;
+    };
+    const std::vector<Case> cases = {
+        // Not begun: nothing more prints.
+        {"folder in the way", folder.Path("bad.pdf"), 0, {0, 0, 0}},
+        {"device", "/dev/full", 0, {0, 0, 0}},
+        // Every page printed, but the file cannot be finished at the end.
+        {"full disk", earlier, 16384, {1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> before = FilesIn(folder.Dir());
+        RunDialog([&](CDialog& d) {
+            Import(d, files);
+            ConfirmHeader(0);
+            printer.AnswerPdf(c.pdf);
+            std::optional<FileSizeLimit> limit;
+            if (c.limit) limit.emplace(c.limit);
+            d.Click(Dlg::IDC_PRINT_ONE);
+        });
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Failed to save the file: " + c.pdf})
+            << c.name;
+        EXPECT_EQ(view->m_bBatchPrinted, c.printed) << c.name;
+        EXPECT_TRUE(TempProgramFolder::ReadFile(earlier) == bytes) << c.name;
+        // Nothing else was made: no other PDF file, no temporary.
+        EXPECT_EQ(FilesIn(folder.Dir()), before) << c.name;
+    }
+}
+
+TEST_F(BatchPrint, TheEndNamesTwentyFilesAtMostInABoxThatFitsAndNothingOfTheTraceReadAgain) {
+    // The trace open before the batch no longer matches its checksum either:
+    // it was opened before, and is read again after the batch without a word.
+    SpoilChecksum(folder.Path("open.sor"));
+    const std::vector<std::string> files = MakeFiles(70);
+    for (const std::string& file : files) SpoilChecksum(file);
     RunDialog([&](CDialog& d) {
         Import(d, files);
+        // Without a printer the batch still reads every file.
         ConfirmHeader(0);
-        printer.AnswerPdf(folder.Path("bad.pdf"));
-        d.Click(Dlg::IDC_PRINT_ONE);
+        printer.Cancel();
+        d.Click(Dlg::IDC_PRINT_FOUR);
     });
-    ASSERT_EQ(messages.Texts().size(), 1u);
-    EXPECT_NE(messages.Last().find(folder.Path("bad.pdf")), std::string::npos);
-    EXPECT_EQ(view->m_bBatchPrinted, (std::vector<int>{0, 0, 0}));
-    // Only the folder that stood in the way: no other PDF file was made.
-    EXPECT_EQ(PdfFiles(), std::set<std::string>{"bad.pdf"});
+    std::string note =
+        "The checksum of these files does not match. Their traces are shown as read:";
+    for (size_t i = 0; i < 20; ++i) note += "\n" + files[i];
+    note += "\nand 50 more";
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{note});
+    EXPECT_EQ(view->m_strFileName, "open.sor");
+    ASSERT_EQ(messages.Count(), 1u);
+    // A 1280 x 800 desktop less a title bar holds it.
+    const QSize size = ShownSize(messages.Calls().back());
+    EXPECT_GT(size.height(), 0);
+    EXPECT_LE(size.height(), 800 - 30);
+    EXPECT_LE(size.width(), 1280);
 }
 
 TEST_F(BatchPrint, EachRowOfTwoAndFourPerPageTablesShowsItsOwnFilesValues) {

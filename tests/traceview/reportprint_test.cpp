@@ -9,7 +9,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "platform/print/printjob.h"
 #include "platform/print/printsettings.h"
 #include "platform/shell/winapp.h"
+#include "support/filesizelimit.h"
 #include "support/guiscript.h"
 #include "support/messagelog.h"
 #include "support/pdfwords.h"
@@ -46,6 +49,14 @@ std::string PageSize(const std::string& pdf) {
     const std::string info = RunCommand("pdfinfo '" + pdf + "' 2>/dev/null");
     return std::regex_search(info, m, std::regex(R"(Page size:\s+([\d.]+ x [\d.]+))")) ? m[1].str()
                                                                                        : "";
+}
+
+std::vector<std::string> FilesIn(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 class ReportPrint : public ::testing::Test {
@@ -451,14 +462,39 @@ TEST_F(ReportPrint, TwoAndFourPerPageTablesPrintEveryRowOnceWithinTheirLimits) {
     }
 }
 
-TEST_F(ReportPrint, APdfThatCannotBeWrittenIsReportedByName) {
+TEST_F(ReportPrint, APdfThatCannotBeWrittenIsReportedOnceByNameAndTheEarlierFileStays) {
     OpenTrace();
-    const std::string pdf = folder.Path("missing/folder/report.pdf");
-    ConfirmHeader(0);
-    printer.AnswerPdf(pdf);
-    view->OnCmdMsg(ID_FILE_PRINT);
-    ASSERT_FALSE(messages.Texts().empty());
-    EXPECT_NE(messages.Texts().back().find(pdf), std::string::npos);
+    // A report printed before, which the failed prints must leave whole.
+    const std::string earlier = PrintPdf(2, "earlier.pdf");
+    ASSERT_EQ(PageCount(earlier), 1);
+    const std::string bytes = TempProgramFolder::ReadFile(earlier);
+    struct Case {
+        const char* name;
+        std::string pdf;
+        rlim_t limit;  // the largest file that can be written; 0: any
+    };
+    const std::vector<Case> cases = {
+        {"missing folder", folder.Path("missing/folder/report.pdf"), 0},
+        // Room for the settings files, not for a report.
+        {"full disk", earlier, 16384},
+        {"device", "/dev/full", 0},
+    };
+    for (const Case& c : cases) {
+        messages.Clear();
+        const std::vector<std::string> before = FilesIn(folder.Dir());
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.limit) limit.emplace(c.limit);
+            ConfirmHeader(2);
+            printer.AnswerPdf(c.pdf);
+            view->OnCmdMsg(ID_FILE_PRINT);
+        }
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Failed to save the file: " + c.pdf})
+            << c.name;
+        EXPECT_TRUE(TempProgramFolder::ReadFile(earlier) == bytes) << c.name;
+        // Nothing left beside it.
+        EXPECT_EQ(FilesIn(folder.Dir()), before) << c.name;
+    }
 }
 
 TEST_F(ReportPrint, BatchJobsPrintDirectlyAfterTheFirstAndOnlyBehindAMarkedJob) {

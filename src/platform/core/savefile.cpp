@@ -41,10 +41,29 @@ int CreateTemporaryBeside(const std::string& target, std::string& tempPath) {
     return -1;
 }
 
-bool WriteAll(int fd, const char* data, size_t length) {
+}  // namespace
+
+CFileReplacement::CFileReplacement(const std::string& path) {
+    if (path.empty()) return;
+    m_target = FinalTarget(path);
+    struct stat old {};
+    m_existed = stat(m_target.c_str(), &old) == 0;
+    // A folder or a device is never replaced by a file.
+    if (m_existed && !S_ISREG(old.st_mode)) return;
+    m_mode = old.st_mode & 07777;
+    m_fd = CreateTemporaryBeside(m_target, m_temp);
+}
+
+CFileReplacement::~CFileReplacement() {
+    Discard();
+}
+
+bool CFileReplacement::Write(const void* data, std::size_t length) {
+    if (m_fd < 0 || (length > 0 && !data)) return false;
+    const char* bytes = static_cast<const char*>(data);
     size_t put = 0;
     while (put < length) {
-        ssize_t n = write(fd, data + put, length - put);
+        ssize_t n = write(m_fd, bytes + put, length - put);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         put += static_cast<size_t>(n);
@@ -52,28 +71,32 @@ bool WriteAll(int fd, const char* data, size_t length) {
     return true;
 }
 
-}  // namespace
+bool CFileReplacement::Commit() {
+    if (m_fd < 0) return false;
+    bool ok = !m_existed || fchmod(m_fd, m_mode) == 0;
+    // The bytes must be on the disk before the rename makes them the file:
+    // otherwise a crash right after could leave an empty file in its place.
+    if (ok) ok = fsync(m_fd) == 0;
+    if (close(m_fd) != 0) ok = false;
+    m_fd = -1;
+    if (ok) ok = rename(m_temp.c_str(), m_target.c_str()) == 0;
+    if (!ok) unlink(m_temp.c_str());
+    m_temp.clear();
+    return ok;
+}
+
+void CFileReplacement::Discard() {
+    if (m_fd < 0) return;
+    close(m_fd);
+    m_fd = -1;
+    unlink(m_temp.c_str());
+    m_temp.clear();
+}
 
 bool ReplaceFileContents(const std::string& path, const void* data, std::size_t length) {
     if (path.empty() || (length > 0 && !data)) return false;
-    const std::string target = FinalTarget(path);
-    struct stat old {};
-    const bool existed = stat(target.c_str(), &old) == 0;
-    // A folder or a device is never replaced by a file.
-    if (existed && !S_ISREG(old.st_mode)) return false;
-
-    std::string temp;
-    int fd = CreateTemporaryBeside(target, temp);
-    if (fd < 0) return false;
-    bool ok = WriteAll(fd, static_cast<const char*>(data), length);
-    if (ok && existed) ok = fchmod(fd, old.st_mode & 07777) == 0;
-    // The bytes must be on the disk before the rename makes them the file:
-    // otherwise a crash right after could leave an empty file in its place.
-    if (ok) ok = fsync(fd) == 0;
-    if (close(fd) != 0) ok = false;
-    if (ok) ok = rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) unlink(temp.c_str());
-    return ok;
+    CFileReplacement file(path);
+    return file.Write(data, length) && file.Commit();
 }
 
 bool ReplaceFileContents(const std::string& path, std::string_view bytes) {

@@ -15,15 +15,72 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <optional>
 
+#include "platform/core/savefile.h"
 #include "platform/draw/drawcontext_qt.h"
 #include "platform/print/printsettings.h"
 #include "platform/window/modal.h"
 
 namespace platform {
+
+namespace {
+
+// Reads `length` bytes at `offset`; empty when the file is shorter.
+std::string ReadAt(std::ifstream& in, std::streamoff offset, size_t length) {
+    std::string bytes(length, '\0');
+    in.clear();
+    in.seekg(offset);
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(length))) return {};
+    return bytes;
+}
+
+// Whether the PDF file the printer wrote holds every byte the printer wrote
+// to it. The printer counts its bytes and lists where each object begins; a
+// write that failed on the way (a full disk, a file-size limit) loses bytes
+// the count has, so the file then ends elsewhere than its trailer says, or
+// its table or an object is not where the table says.
+bool PdfIsWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    const std::streamoff size = in.tellg();
+    constexpr std::streamoff kTail = 64;
+    if (size < kTail) return false;
+    const std::string tail = ReadAt(in, size - kTail, kTail);
+    const size_t at = tail.rfind("startxref\n");
+    if (at == std::string::npos) return false;
+    char* end = nullptr;
+    const long long xref = std::strtoll(tail.c_str() + at + 10, &end, 10);
+    while (*end == ' ') ++end;
+    if (xref <= 0 || xref >= size || std::strcmp(end, "\n%%EOF\n") != 0) return false;
+
+    // "xref", "0 <count>", then one entry of 20 bytes per object.
+    constexpr size_t kHead = 32, kEntry = 20;
+    const std::string head = ReadAt(in, xref, std::min<std::streamoff>(kHead, size - xref));
+    int count = 0, used = 0;
+    if (std::sscanf(head.c_str(), "xref\n0 %d\n%n", &count, &used) != 1 || used == 0 || count < 1 ||
+        count > (size - xref) / std::streamoff(kEntry))
+        return false;
+    const std::streamoff first = xref + used;
+    const size_t tableSize = size_t(count) * kEntry;
+    const std::string table = ReadAt(in, first, tableSize + 8);
+    if (table.size() != tableSize + 8 || table.compare(tableSize, 8, "trailer\n") != 0)
+        return false;
+    for (int k = 0; k < count; ++k) {
+        const std::string entry = table.substr(size_t(k) * kEntry, kEntry);
+        if (entry[17] != 'n') continue;
+        const std::string obj = std::to_string(k) + " 0 obj";
+        const long long offset = std::strtoll(entry.c_str(), nullptr, 10);
+        if (ReadAt(in, offset, obj.size()) != obj) return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 struct CPrintJob::Impl {
     QPrinter printer{QPrinter::HighResolution};
@@ -31,6 +88,19 @@ struct CPrintJob::Impl {
     std::optional<CDC> dc;
     bool started = false;
     int pages = 0;
+    // A PDF file: the file chosen, and while the document is open the
+    // temporary beside it that the printer writes.
+    std::string target;
+    std::optional<CFileReplacement> file;
+
+    // Ends the document; a PDF file replaces its target only when whole.
+    bool Finish() {
+        const bool ended = painter.end();
+        if (!file) return ended;
+        const bool whole = ended && PdfIsWhole(file->TemporaryPath()) && file->Commit();
+        file.reset();
+        return whole;
+    }
 };
 
 CPrintJob::CPrintJob() : m_p(std::make_unique<Impl>()) {}
@@ -46,6 +116,7 @@ bool CPrintJob::Open(const DEVMODE& dm) {
     if (dm.strOutputFile.empty() && dm.dmDeviceName.empty())
         m_p->printer.setOutputFormat(QPrinter::PdfFormat);
     ApplyPrinterSettings(m_p->printer, dm);
+    m_p->target = m_p->printer.outputFormat() == QPrinter::PdfFormat ? dm.strOutputFile : "";
     m_p->dc.emplace(PrinterPageDC(&m_p->painter, &m_p->printer));
     m_p->pages = 0;
     return true;
@@ -54,11 +125,20 @@ bool CPrintJob::Open(const DEVMODE& dm) {
 bool CPrintJob::StartDoc(const std::string& strDocName) {
     if (!m_p->dc) return StartDoc(strDocName, {}, 600);
     if (m_p->started) return false;
-    if (m_p->printer.outputFormat() == QPrinter::PdfFormat &&
-        m_p->printer.outputFileName().isEmpty())
-        return false;
+    const bool pdf = m_p->printer.outputFormat() == QPrinter::PdfFormat;
+    if (pdf && m_p->target.empty()) return false;
+    if (pdf) {
+        // The earlier file stays until the whole document is written.
+        m_p->file.emplace(m_p->target);
+        if (!m_p->file->IsOpen()) {
+            m_p->file.reset();
+            return false;
+        }
+        m_p->printer.setOutputFileName(QString::fromStdString(m_p->file->TemporaryPath()));
+    }
     m_p->printer.setDocName(QString::fromStdString(strDocName));
     m_p->started = m_p->painter.begin(&m_p->printer);
+    if (!m_p->started) m_p->file.reset();
     return m_p->started;
 }
 
@@ -100,7 +180,7 @@ bool CPrintJob::EndDoc() {
     m_p->dc.reset();
     if (!m_p->started) return false;
     m_p->started = false;
-    return m_p->painter.end();
+    return m_p->Finish();
 }
 
 void CPrintJob::AbortDoc() {
@@ -110,6 +190,7 @@ void CPrintJob::AbortDoc() {
     m_p->started = false;
     m_p->printer.abort();
     m_p->painter.end();
+    m_p->file.reset();
 }
 
 CDC* CPrintJob::GetDC() {
@@ -117,9 +198,11 @@ CDC* CPrintJob::GetDC() {
 }
 
 std::string CPrintJob::OutputFile() const {
-    return m_p->printer.outputFormat() == QPrinter::PdfFormat
-               ? m_p->printer.outputFileName().toStdString()
-               : std::string();
+    return m_p->target;
+}
+
+int CPrintJob::PageCount() const {
+    return m_p->pages;
 }
 
 // --- The printer dialog ------------------------------------------------------
@@ -290,6 +373,8 @@ PrintOutcome RunPrintJob(CPrintClient& client, bool bDirect) {
     CPrintJob* job = batch ? batch->Document(file) : nullptr;
     const bool appended = job != nullptr;
     std::unique_ptr<CPrintJob> own;
+    // The pages are numbered on through a batch's document.
+    info.m_nPageOffset = appended ? job->PageCount() : 0;
     if (!job) {
         // A batch's document for another file is finished before this one.
         if (batch) {

@@ -58,8 +58,12 @@ public:
     void AbortDoc();
     // The job's context from Open to EndDoc, else null.
     CDC* GetDC();
-    // The file the pages go into (empty for a printer).
+    // The file the pages go into (empty for a printer). Until EndDoc the
+    // pages go into a temporary file beside it; EndDoc replaces the file
+    // with it only when every byte got there, and is false otherwise.
     std::string OutputFile() const;
+    // The pages begun so far.
+    int PageCount() const;
 
 private:
     friend class CPrintPreview;
@@ -73,6 +77,7 @@ struct CPrintInfo {
     bool m_bPreview = false;  // the job draws a preview
     bool m_bDirect = false;   // printed on the printer chosen before, without a dialog
     int m_nCurPage = 1;       // the page being drawn, from 1
+    int m_nPageOffset = 0;    // the pages of the document before this job's (a batch's)
     CRect m_rectDraw;         // the printable area of the page
     DEVMODE m_devMode;        // the job's printer settings, after the preparation
     int m_nFromPage = 1;      // the pages asked for in the printer dialog
