@@ -8,8 +8,16 @@
 #include "traceview/wavewindow.h"
 
 int main(int argc, char** argv) {
-    // The usage text needs no display.
-    if (ParseCommandLine(argc, argv).help) {
+    // The usage text needs no display. An option the program does not know
+    // ends it before anything opens: a mistyped one would otherwise start the
+    // program without what it asked for.
+    const CommandLine given = ParseCommandLine(argc, argv);
+    if (!given.unknown.empty()) {
+        std::fprintf(stderr, "Brenvale: unknown option %s\n", given.unknown.c_str());
+        std::fputs(UsageText().c_str(), stderr);
+        return 2;
+    }
+    if (given.help) {
         std::fputs(UsageText().c_str(), stdout);
         return 0;
     }

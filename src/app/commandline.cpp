@@ -11,8 +11,10 @@ CommandLine ParseCommandLine(int argc, char** argv) {
             cmd.engineer = true;
         else if (arg == "--help")
             cmd.help = true;
-        else
+        else if (arg.front() != '-')
             cmd.files.push_back(arg);
+        else if (cmd.unknown.empty())
+            cmd.unknown = arg;
     }
     return cmd;
 }

@@ -10,8 +10,12 @@ struct CommandLine {
     bool engineer = false;
     // "--help": the usage text, and no start.
     bool help = false;
-    // Everything else, in order: SOR files.
+    // Everything else not starting with "-", in order: SOR files.
     std::vector<std::string> files;
+    // The first argument that starts with "-" but is no option of the
+    // program's (a mistyped "--engineer", "-h"); empty when there is none.
+    // It is never taken for a file.
+    std::string unknown;
 };
 
 // Reads the arguments after the program name; empty arguments are left out.

@@ -1,6 +1,8 @@
 // Start-up: the default files, the language, the two window templates that
 // share one menu, the main frame, one empty event-table window and one empty
 // trace window laid out in the document area; and the About command.
+#include <csignal>
+
 #include "app/aboutdlg.h"
 #include "app/appresources.h"
 #include "app/ctrldoctemplate.h"
@@ -37,6 +39,10 @@ platform::CMultiDocTemplate::Classes ClassesOf() {
 }  // namespace
 
 int CVerdanex10App::InitInstance() {
+    // A write past the file-size limit (ulimit -f) would otherwise end the
+    // program on the spot, with every other trace's work and a half-written
+    // temporary left behind; ignored, it is a failed write the writer reports.
+    std::signal(SIGXFSZ, SIG_IGN);
     // The common controls, OLE, the control container and the sockets library
     // need no starting on this platform.
     platform::CWinApp* gui = platform::CWinApp::Current();

@@ -156,9 +156,13 @@ void COTDRIPSet::OnConnect() {
     m_dwLinkAddress =
         complete ? controls::AddressFromFields({fields[0], fields[1], fields[2], fields[3]}) : 0;
     m_nPort = std::atoi(ItemText(IDC_PORT).c_str());
-    m_IpPort.strIP = ItemText(IDC_LINK_ADDRESS);
-    m_IpPort.strPort = platform::Format("%d", m_nPort);
-    if (!m_RecordData.WriteIpPort(m_IpPort)) ReportWriteFailure(m_RecordData.GetIniPath());
+    // No address (a blank field): the caller refuses it, and [IPPORT] keeps
+    // the last address that could be connected to.
+    if (m_dwLinkAddress != 0) {
+        m_IpPort.strIP = ItemText(IDC_LINK_ADDRESS);
+        m_IpPort.strPort = platform::Format("%d", m_nPort);
+        if (!m_RecordData.WriteIpPort(m_IpPort)) ReportWriteFailure(m_RecordData.GetIniPath());
+    }
     CDialog::OnOK();
 }
 

@@ -49,7 +49,8 @@ public:
     IpPortSetupRecord m_IpPortSetup;
     int m_nPort = kPort;
     // The link address, first octet in the most significant byte; 0 when a
-    // field of the address was left blank (no address to connect to).
+    // field of the address was left blank (no address to connect to, and
+    // nothing stored).
     std::uint32_t m_dwLinkAddress = 0;
     std::string m_strTCPorUDP = "TCP";
     CSubnetMaskCtrl m_ipMask;

@@ -46,11 +46,15 @@ void CWaveView::ConnectInstrument() {
     const std::string m_TCPorUDP = m_dlgOTDRSet.m_strTCPorUDP;
     const int type = m_TCPorUDP == "UDP" ? SOCKET_TYPE_DGRAM : SOCKET_TYPE_STREAM;
 
-    theApp.m_Socket.StopComm();
     // 0.0.0.0 (also what an address with a blank field gives) names no
-    // instrument: the system would take it for this machine.
-    const bool bSuccess = m_dlgOTDRSet.m_dwLinkAddress != 0 &&
-                          theApp.m_Socket.ConnectTo(m_IP, m_Port, SOCKET_FAMILY_INET, type);
+    // instrument: the system would take it for this machine. Refused before
+    // anything is closed, so the connection that was open stays usable.
+    if (m_dlgOTDRSet.m_dwLinkAddress == 0) {
+        LangMessageBox(kNotConnectedText);
+        return;
+    }
+    theApp.m_Socket.StopComm();
+    const bool bSuccess = theApp.m_Socket.ConnectTo(m_IP, m_Port, SOCKET_FAMILY_INET, type);
     if (!bSuccess) {
         LangMessageBox(kNotConnectedText);
         theApp.m_Socket.StopComm();

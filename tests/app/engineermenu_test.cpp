@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -95,25 +96,34 @@ protected:
     std::unique_ptr<platform::CWinApp> gui;
 };
 
-TEST(CommandLineOptions, OptionsAreTakenAndEverythingElseIsAFile) {
+TEST(CommandLineOptions, OptionsAreTakenAnUnknownOneIsNamedAndEverythingElseIsAFile) {
     struct Case {
         std::vector<const char*> args;
         bool engineer, help;
         std::vector<std::string> files;
+        std::string unknown;  // the first unknown option
     } cases[] = {
-        {{}, false, false, {}},
-        {{"--engineer"}, true, false, {}},
-        {{"a.sor", "--engineer", "b.sor"}, true, false, {"a.sor", "b.sor"}},
-        {{"--help", ""}, false, true, {}},
-        {{"-engineer", "--Engineer"}, false, false, {"-engineer", "--Engineer"}},
+        {{}, false, false, {}, ""},
+        {{"--engineer"}, true, false, {}, ""},
+        {{"a.sor", "--engineer", "b.sor"}, true, false, {"a.sor", "b.sor"}, ""},
+        {{"--help", ""}, false, true, {}, ""},
+        {{"-engineer", "--Engineer"}, false, false, {}, "-engineer"},
+        {{"a.sor", "--engineeer", "-h"}, false, false, {"a.sor"}, "--engineeer"},
+        {{"-h"}, false, false, {}, "-h"},
+        {{"--version"}, false, false, {}, "--version"},
+        {{"-"}, false, false, {}, "-"},
+        {{"--help", "--bogus"}, false, true, {}, "--bogus"},
+        {{"dir/-x.sor"}, false, false, {"dir/-x.sor"}, ""},
     };
     for (const Case& c : cases) {
         std::vector<char*> argv{const_cast<char*>("Brenvale")};
         for (const char* a : c.args) argv.push_back(const_cast<char*>(a));
         const CommandLine cmd = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
-        EXPECT_EQ(cmd.engineer, c.engineer) << argv.size();
-        EXPECT_EQ(cmd.help, c.help) << argv.size();
-        EXPECT_EQ(cmd.files, c.files) << argv.size();
+        SCOPED_TRACE(c.args.empty() ? "" : c.args.back());
+        EXPECT_EQ(cmd.engineer, c.engineer);
+        EXPECT_EQ(cmd.help, c.help);
+        EXPECT_EQ(cmd.files, c.files);
+        EXPECT_EQ(cmd.unknown, c.unknown);
     }
 }
 
@@ -239,6 +249,31 @@ TEST(EngineerOption, WholeProgramPrintsItsHelpAndStartsWithTheOption) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_TRUE(std::filesystem::exists(folder.Path("Language/Multi_eng.ini")));
+}
+
+TEST(EngineerOption, WholeProgramRefusesAnUnknownOptionWithTheUsageAndOpensNothing) {
+    const std::string program = std::string(BRENVALE_BINARY_DIR) + "/Brenvale";
+    if (!std::filesystem::exists(program)) GTEST_SKIP() << "the program is not built";
+    for (const char* option : {"--bogus", "-h", "--version", "--engineeer"}) {
+        SCOPED_TRACE(option);
+        TempProgramFolder folder;
+        std::filesystem::copy_file(program, folder.Path("Brenvale"));
+        // Offscreen, a message box would wait for ever: the time-out ends a
+        // program that opened one.
+        const std::string run =
+            "cd '" + folder.Dir() + "' && env QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME='" +
+            folder.Dir() + "cfg' timeout 20 ./Brenvale " + option + " >out.txt 2>err.txt";
+        const int status = std::system(run.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 2);
+        const std::string err = TempProgramFolder::ReadFile(folder.Path("err.txt"));
+        EXPECT_NE(err.find(option), std::string::npos) << err;
+        EXPECT_NE(err.find("Usage: Brenvale [--engineer] [--help]"), std::string::npos) << err;
+        EXPECT_EQ(TempProgramFolder::ReadFile(folder.Path("out.txt")), "");
+        // Nothing written: no settings, no language folder.
+        EXPECT_FALSE(std::filesystem::exists(folder.Path("setting.ini")));
+        EXPECT_FALSE(std::filesystem::exists(folder.Path("Language")));
+    }
 }
 
 }  // namespace

@@ -6,17 +6,25 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "app/mainfrm.h"
+#include "appstate/commandids.h"
 #include "appstate/verdanex.h"
 #include "platform/core/profile.h"
 #include "platform/core/timing.h"
 #include "remote/screenfiles.h"
+#include "support/guiscript.h"
 #include "support/messagelog.h"
+#include "support/sortestfile.h"
+#include "support/startedprogram.h"
 #include "support/tempfolder.h"
 #include "tracefile/sorfile.h"
 
@@ -184,4 +192,67 @@ TEST_F(SaveFailure, AReplacedFileKeepsItsModeAndALinkKeepsPointingAtIt) {
     EXPECT_EQ(std::filesystem::status(real).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
                   std::filesystem::perms::group_read);
+}
+
+namespace {
+
+// The program started as it starts itself, with the signal a file-size limit
+// raises at its default (which ends the process) as every process begins,
+// then a trace saved over an earlier file past the limit. Prints what went
+// wrong; true when the save failed as a save must: told once, the earlier
+// file whole, no temporary left.
+bool SaveOverTheLimitInTheStartedProgram() {
+    std::signal(SIGXFSZ, SIG_DFL);
+    TempProgramFolder folder;
+    MessageLog messages;
+    std::unique_ptr<platform::CWinApp> gui;
+    ResetApp();
+    if (!StartProgram(gui)) {
+        std::fputs("the program did not start\n", stderr);
+        return false;
+    }
+    TestTrace t;
+    t.points = 4 * static_cast<int>(kLimit);
+    const std::string trace = folder.Path("trace.sor");
+    const std::string old = folder.Path("old.sor");
+    if (!WriteTestSor(trace, t) || !TempProgramFolder::WriteFile(old, "the earlier trace")) {
+        std::fputs("no files to start from\n", stderr);
+        return false;
+    }
+    FileChooser chooser;
+    chooser.Answer(trace).Answer(old);
+    theApp.m_pMainWnd->ChooseMenuItem(ID_OPEN_SOR);
+    messages.Clear();
+    const auto before = FilesIn(folder.Dir());
+    rlimit limited{};
+    getrlimit(RLIMIT_FSIZE, &limited);
+    limited.rlim_cur = kLimit;
+    setrlimit(RLIMIT_FSIZE, &limited);
+    theApp.m_pMainWnd->ChooseMenuItem(ID_SAVE_SOR);
+    bool ok = true;
+    if (messages.Texts() != std::vector<std::string>{"Failed to save the file: " + old}) {
+        std::fprintf(stderr, "%zu messages, the last \"%s\"\n", messages.Count(),
+                     messages.Last().c_str());
+        ok = false;
+    }
+    if (TempProgramFolder::ReadFile(old) != "the earlier trace") {
+        std::fputs("the earlier file changed\n", stderr);
+        ok = false;
+    }
+    if (FilesIn(folder.Dir()) != before) {
+        std::fputs("files were added or removed\n", stderr);
+        ok = false;
+    }
+    gui.reset();
+    return ok;
+}
+
+}  // namespace
+
+TEST(FileSizeLimit, ASaveOverTheLimitIsAFailedSaveAndTheProgramGoesOn) {
+    // A child process of its own (the limit and the signal are the whole
+    // process's), started afresh rather than forked from this threaded one.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(SaveOverTheLimitInTheStartedProgram() ? 0 : 1),
+                ::testing::ExitedWithCode(0), "");
 }

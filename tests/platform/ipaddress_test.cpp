@@ -8,6 +8,7 @@
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -34,7 +35,8 @@ const DialogTemplate kAddressDialog{600,
 
 class AddressDlg : public CDialog {
 public:
-    AddressDlg() : CDialog(kAddressDialog) {
+    explicit AddressDlg(std::string address = {})
+        : CDialog(kAddressDialog), initial(std::move(address)) {
         OnChange(10, [this] { ++changes; });
     }
     bool OnInitDialog() override {
@@ -44,8 +46,10 @@ public:
         SetFieldRange(10, 1, 0, 254);
         SetFieldRange(10, 2, 0, 254);
         SetFieldRange(10, 3, 1, 254);
+        SetItemText(10, initial);
         return true;
     }
+    std::string initial;
     int changes = 0;
 };
 
@@ -148,6 +152,10 @@ TEST(IpAddressControl, WholeAddressesTypedAsKeysReadBackAsTyped) {
         // Backspace at the start of a field goes back to the end of the one before.
         {"", "10.1.2.3\b\b\b7.9", "10.1.7.9", 0},
         {"", "10.1\b\b\b5", "15...", 0},
+        // A "." in a field that holds digits moves on even with its text
+        // selected; the field keeps its value.
+        {"192.168.1.49", ".5.7.9", "192.5.7.9", 0},
+        {"192.168.1.49", "..7.9", "192.168.7.9", 0},
     };
     TypingDlg t;
     MessageLog messages;
@@ -160,6 +168,43 @@ TEST(IpAddressControl, WholeAddressesTypedAsKeysReadBackAsTyped) {
         EXPECT_EQ(messages.Count(), c.messages);
     }
     EXPECT_GT(t.dlg.changes, 0);
+}
+
+TEST(IpAddressControl, AddressesTypedAfterEveryWayIntoTheControlReadBackAsTyped) {
+    // How the user comes into the control showing 192.168.1.49: the focus the
+    // dialog gives its first control when it opens, a click inside the full
+    // first field (then Home or End), or Tab.
+    enum Way { FirstFocus, Click, ClickHome, ClickEnd, Tab };
+    const Way ways[] = {FirstFocus, Click, ClickHome, ClickEnd, Tab};
+    const char* const addresses[] = {"127.0.0.1", "10.1.2.3", "172.16.200.254", "1.2.3.4"};
+    for (Way way : ways) {
+        for (const char* address : addresses) {
+            SCOPED_TRACE(std::to_string(way) + " then " + address);
+            // A fresh dialog each time: its first focus comes once.
+            AddressDlg dlg("192.168.1.49");
+            ASSERT_TRUE(dlg.Create());
+            QWidget* window = WidgetOf(dlg);
+            ASSERT_TRUE(ActivateForTyping(window));
+            auto* first = static_cast<IpAddressFields*>(ItemWidget(dlg, 10))->Field(0);
+            if (way == FirstFocus) {
+                ASSERT_TRUE(first->hasFocus());
+            } else if (way == Tab) {
+                ItemWidget(dlg, 11)->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(window->focusWidget(), Qt::Key_Tab);  // round to the first
+            } else {
+                ItemWidget(dlg, 11)->setFocus(Qt::TabFocusReason);
+                // Between the "9" and the "2".
+                QTest::mouseClick(first, Qt::LeftButton, {}, first->rect().center());
+                if (way == ClickHome) QTest::keyClick(first, Qt::Key_Home);
+                if (way == ClickEnd) QTest::keyClick(first, Qt::Key_End);
+            }
+            ASSERT_TRUE(first->hasFocus());
+            MessageLog messages;
+            TypeKeys(window, address);
+            EXPECT_EQ(dlg.ItemText(10), address);
+            EXPECT_EQ(messages.Count(), 0u);
+        }
+    }
 }
 
 TEST(IpAddressControl, APastedDottedAddressFillsAllFourFields) {

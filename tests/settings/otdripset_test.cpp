@@ -5,6 +5,7 @@
 #include "settings/otdripset.h"
 
 #include <QPixmap>
+#include <QTest>
 #include <QWidget>
 #include <cstdlib>
 #include <functional>
@@ -164,6 +165,53 @@ TEST_F(IpSetTest, EnterConnectsWithTheTypedAddress) {
     EXPECT_EQ(Ini("IPPORT", "IP"), "10.1.2.3");
 }
 
+TEST_F(IpSetTest, AnAddressTypedAsTheUserComesIntoTheLinkBoxIsTheAddressConnectTakes) {
+    // The box shows the stored 192.168.1.49; the user types over it right
+    // after the dialog opens, after a click into its full first field, or
+    // after a click and Home.
+    enum Way { FirstFocus, Click, ClickHome };
+    for (Way way : {FirstFocus, Click, ClickHome}) {
+        SCOPED_TRACE(way);
+        SetIni("IPPORT", "IP", "192.168.1.49");
+        COTDRIPSet dlg;
+        const int result = Run(dlg, [&](COTDRIPSet& d) {
+            QWidget* window = platform::WidgetOf(d);
+            ASSERT_TRUE(ActivateForTyping(window));
+            QWidget* first = window->focusWidget();
+            ASSERT_NE(first, nullptr);
+            ASSERT_TRUE(platform::ItemWidget(d, Ids::IDC_LINK_ADDRESS)->isAncestorOf(first));
+            if (way != FirstFocus) {
+                platform::ItemWidget(d, Ids::IDC_DO_NOT_CONNECT)->setFocus(Qt::TabFocusReason);
+                QTest::mouseClick(first, Qt::LeftButton, {}, first->rect().center());
+                if (way == ClickHome) QTest::keyClick(first, Qt::Key_Home);
+            }
+            TypeKeys(window, "127.0.0.1");
+            EXPECT_EQ(d.ItemText(Ids::IDC_LINK_ADDRESS), "127.0.0.1");
+            d.Click(Ids::IDC_CONNECT);
+        });
+        EXPECT_EQ(result, platform::IDOK);
+        EXPECT_EQ(dlg.m_dwLinkAddress, 0x7F000001u);
+        EXPECT_EQ(Ini("IPPORT", "IP"), "127.0.0.1");
+        EXPECT_EQ(messages.Count(), 0u);
+    }
+}
+
+TEST_F(IpSetTest, ConnectWithABlankFieldStoresNothingAndGivesNoAddress) {
+    SetIni("IPPORT", "IP", "192.168.1.49");
+    const std::string before = IniBytes();
+    for (const char* address : {"", "1.2.3.", "127..0.1"}) {
+        SCOPED_TRACE(address);
+        COTDRIPSet dlg;
+        const int result = Run(dlg, [&](COTDRIPSet& d) {
+            d.SetItemText(Ids::IDC_LINK_ADDRESS, address);
+            d.Click(Ids::IDC_CONNECT);
+        });
+        EXPECT_EQ(result, platform::IDOK);
+        EXPECT_EQ(dlg.m_dwLinkAddress, 0u);
+        EXPECT_EQ(IniBytes(), before);
+    }
+}
+
 TEST_F(IpSetTest, LeavingWithoutConnectingWritesNothingAndKeepsTheConnection) {
     const std::vector<std::pair<const char*, std::function<void(COTDRIPSet&)>>> ways = {
         {"DisConnect", [](COTDRIPSet& d) { d.Click(Ids::IDC_DO_NOT_CONNECT); }},
@@ -177,7 +225,7 @@ TEST_F(IpSetTest, LeavingWithoutConnectingWritesNothingAndKeepsTheConnection) {
         COTDRIPSet dlg;
         const int result = Run(
             dlg,
-            [&](COTDRIPSet& d) {
+            [&leave = leave](COTDRIPSet& d) {
                 d.SetItemText(Ids::IDC_LINK_ADDRESS, "10.1.1.1");
                 leave(d);
             },

@@ -180,7 +180,7 @@ TEST_F(ConnectCommandTest, CancelKeepsTheConnectionAndFailureClosesIt) {
     EXPECT_EQ(sim.RequestCount(), 0u);
 }
 
-TEST_F(ConnectCommandTest, AnAddressWithABlankFieldIsRefusedWithoutAnAttempt) {
+TEST_F(ConnectCommandTest, AnAddressWithABlankFieldIsRefusedAndTheOpenConnectionKept) {
     MessageLog messages;
     Connect(Port());
     ASSERT_EQ(sim.PeerAddresses().size(), 1u);
@@ -191,11 +191,13 @@ TEST_F(ConnectCommandTest, AnAddressWithABlankFieldIsRefusedWithoutAnAttempt) {
         messages.Clear();
         Connect(Port(), true, false, address);
         EXPECT_EQ(messages.Texts(), std::vector<std::string>{kNotConnected});
-        EXPECT_FALSE(theApp.m_Socket.IsOpen());
         EXPECT_EQ(sim.PeerAddresses().size(), 1u) << "no connection attempt";
         EXPECT_EQ(theApp.m_strModel, "SK7710");
+        // The connection that was open still answers.
+        EXPECT_TRUE(theApp.m_Socket.IsOpen());
+        EXPECT_EQ(theApp.m_Command.Handshake(), 1);
+        EXPECT_EQ(folder->IniValue("IPPORT", "IP"), "127.0.0.1");
     }
-    EXPECT_EQ(folder->IniValue("IPPORT", "IP"), "127.0.0.");
 }
 
 }  // namespace

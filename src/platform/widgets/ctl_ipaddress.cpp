@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QRegularExpressionValidator>
 #include <algorithm>
 #include <memory>
@@ -27,11 +28,24 @@ QString ClipboardText() {
     return clipboard ? clipboard->text() : QString();
 }
 
+bool IsDigitKey(const QKeyEvent* e) {
+    const QString text = e->text();
+    return text.size() == 1 && text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9') &&
+           !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+bool IsModifierKey(int key) {
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
+           key == Qt::Key_Meta || key == Qt::Key_AltGr;
+}
+
 }  // namespace
 
-// One field: up to three digits. "." and a blank move on, Backspace at the
-// start moves back, a pasted dotted address fills the whole control, and
-// leaving the field checks its value against the range.
+// One field: up to three digits. Coming into the field selects its text, so
+// typing replaces it; a digit typed into a full field starts it anew; "." and
+// a blank move on, Backspace at the start moves back, a pasted dotted address
+// fills the whole control, and leaving the field checks its value against
+// the range.
 class IpAddressField : public QLineEdit {
 public:
     IpAddressField(IpAddressFields* owner, int index)
@@ -47,12 +61,30 @@ protected:
             m_owner->Separator(m_index);
             return;
         }
+        if (!IsModifierKey(e->key())) m_owner->m_movedOnTo = -1;
+        if (IsDigitKey(e) && text().size() >= maxLength() && !hasSelectedText()) selectAll();
         if (e->key() == Qt::Key_Backspace && e->modifiers() == Qt::NoModifier &&
             cursorPosition() == 0 && !hasSelectedText() && m_index > 0) {
             m_owner->BackInto(m_index);
             return;
         }
         QLineEdit::keyPressEvent(e);
+    }
+
+    void focusInEvent(QFocusEvent* e) override {
+        QLineEdit::focusInEvent(e);
+        // Coming back from the field's own context menu is no coming in.
+        if (e->reason() == Qt::PopupFocusReason) return;
+        m_owner->m_movedOnTo = -1;
+        selectAll();
+        // The press that gave the focus would put the caret where it landed.
+        m_pressSelects = e->reason() == Qt::MouseFocusReason;
+    }
+
+    void mousePressEvent(QMouseEvent* e) override {
+        QLineEdit::mousePressEvent(e);
+        if (m_pressSelects) selectAll();
+        m_pressSelects = false;
     }
 
     void contextMenuEvent(QContextMenuEvent* e) override {
@@ -76,6 +108,7 @@ protected:
 
     void focusOutEvent(QFocusEvent* e) override {
         QLineEdit::focusOutEvent(e);
+        m_pressSelects = false;
         // Another window taking the focus (a message box, the dialog going
         // away, a context menu) is no leaving of the field.
         if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
@@ -85,6 +118,7 @@ protected:
 private:
     IpAddressFields* m_owner;
     int m_index;
+    bool m_pressSelects = false;
 };
 
 namespace {
@@ -217,7 +251,10 @@ void IpAddressFields::Typed(int field) {
     if (!text.isEmpty() && (text.toInt() > m_hi[field] || text.size() == 3))
         moveOn = !Refuse(field) && text.size() == 3 && field < 3;
     emit fieldChanged();
-    if (moveOn) FocusField(field + 1);
+    if (moveOn) {
+        FocusField(field + 1);
+        m_movedOnTo = field + 1;
+    }
 }
 
 void IpAddressFields::EndField(int field) {
@@ -225,11 +262,13 @@ void IpAddressFields::EndField(int field) {
 }
 
 void IpAddressFields::Separator(int field) {
-    QLineEdit* e = m_fields[field];
-    // Right after the control moved on, the new field's text is selected: a
-    // "." typed then closes the field already left and does nothing here.
-    if (field == 3 || e->text().isEmpty() || e->hasSelectedText() || e->cursorPosition() == 0)
+    // Right after the control moved on by itself, a "." typed closes the
+    // field already left and does nothing here.
+    if (field == m_movedOnTo) {
+        m_movedOnTo = -1;
         return;
+    }
+    if (field == 3 || m_fields[field]->text().isEmpty()) return;
     if (Refuse(field)) {
         emit fieldChanged();
         return;

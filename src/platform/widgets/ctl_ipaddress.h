@@ -59,8 +59,8 @@ private:
     friend class IpAddressField;
     void Typed(int field);
     void EndField(int field);
-    // "." or a blank in field: on to the next field when the field holds
-    // digits typed up to the caret.
+    // "." or a blank in field: on to the next field when the field holds a
+    // digit, wherever the caret is.
     void Separator(int field);
     // Backspace at the start of field: back to the end of the previous one.
     void BackInto(int field);
@@ -76,6 +76,9 @@ private:
     std::array<IpAddressField*, 4> m_fields{};
     std::array<int, 4> m_lo{0, 0, 0, 0};
     std::array<int, 4> m_hi{255, 255, 255, 255};
+    // The field the control moved into when the one before it filled up,
+    // until a key other than "." or a blank is pressed there; -1 for none.
+    int m_movedOnTo = -1;
 };
 
 }  // namespace platform
