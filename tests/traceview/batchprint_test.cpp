@@ -265,6 +265,7 @@ TEST_F(BatchPrint, CancelledPrinterOrHeaderPrintsNothingAndKeepsTheStartSlot) {
     };
     for (const auto& [name, end] : ends) {
         const End endWith = end;
+        const std::string how = name;  // a lambda names no structured binding
         RunDialog([&](CDialog& d) {
             Import(d, files);
             // Two per page: the header's date and time are the files' own.
@@ -274,11 +275,11 @@ TEST_F(BatchPrint, CancelledPrinterOrHeaderPrintsNothingAndKeepsTheStartSlot) {
                 head.Click(CReportHead::IDC_HEAD_CANCEL);
             });
             d.Click(Dlg::IDC_PRINT_TWO);
-            EXPECT_EQ(theApp.m_byCurSlot, 1) << name;
-            EXPECT_EQ(theApp.m_bTwoPerPage, 0) << name;
-            EXPECT_EQ(ReportRows(), rows) << name;
+            EXPECT_EQ(theApp.m_byCurSlot, 1) << how;
+            EXPECT_EQ(theApp.m_bTwoPerPage, 0) << how;
+            EXPECT_EQ(ReportRows(), rows) << how;
             endWith(d);
-            EXPECT_TRUE(d.IsEnded()) << name;
+            EXPECT_TRUE(d.IsEnded()) << how;
         });
         EXPECT_EQ(theApp.m_byCurSlot, 1) << name;
     }
