@@ -156,6 +156,11 @@ struct TraceFileValues {
     // The sample of the event the file marks as the end of fibre where that
     // is not its last event; -1 otherwise. The automatic fibre end takes it.
     int nFileEndPoint = -1;
+    // Metres from the trace's first data point to the point every distance
+    // shown of it counts from: the zero another maker's file sets with its
+    // user offset (the end of a launch cable, say); 0 for the family's files.
+    // It follows the refractive index as the events' distances do.
+    double dZeroDistance = 0.0;
 
     // The rest is kept only for a file without a block of the family's own:
     // a save writes back what the program does not itself measure.

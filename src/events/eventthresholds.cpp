@@ -75,7 +75,8 @@ void HideBeforeOffset(TraceSlot& slot) {
     if (slot.bDistanceOffsetOn != 1 || slot.bLossOffsetOn != 0) return;
     const int count = EventCount(slot);
     for (int i = 0; i < count; ++i)
-        if (slot.Events[i].dDistance - slot.fDistanceOffset < 0) slot.Events[i].bShown = 0;
+        if (slot.Events[i].dDistance - slot.FileValues.dZeroDistance - slot.fDistanceOffset < 0)
+            slot.Events[i].bShown = 0;
 }
 
 void JudgeEvents(TraceSlot& slot, const LimitParamRecord& limit, Variant v) {

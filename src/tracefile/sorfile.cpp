@@ -46,6 +46,10 @@ constexpr LangTexts kOlderFormatText{
     "This SOR file is of the older format 1.x, which the program does not read.",
     "该SOR文件为旧格式1.x，本程序不能读取。",
     "Этот файл SOR в старом формате 1.x, программа его не читает."};
+constexpr LangTexts kEventsUnreadableText{
+    "The events of this file cannot be read. The trace is shown without events.",
+    "无法读取该文件的事件，曲线显示时不带事件。",
+    "События файла не удалось прочитать. Рефлектограмма показана без событий."};
 
 // Range in 0.1 m by range index, for files whose own block gives none.
 constexpr int kRangeByIndex[10] = {3000,   20000,  50000,   100000,  200000,
@@ -91,6 +95,12 @@ bool IsOlderFormat(const std::vector<uint8_t>& image) {
     const std::string_view name = r.RawText();
     if (!r.Ok() || name.empty() || r.Pos() > size) return false;
     return std::all_of(name.begin(), name.end(), [](char c) { return c > ' ' && c < 127; });
+}
+
+// Metres of fibre per 100 ps of one-way time, the unit of SOR event times.
+double MetresPerTimeUnit(const TraceParams& params) {
+    return kLightSpeed * params.fDistanceFactor / params.dRefractiveIndex[params.byWavelength] /
+           100.0;
 }
 
 std::string RangeText(int nRange) {
@@ -170,23 +180,29 @@ SorFileBytes LoadSorFileBytes(const std::string& path) {
     return file;
 }
 
+void CSorFile::Say(const LangTexts& text) {
+    // Every message about a file ends with its path, so that the user can
+    // tell which of several files it is about.
+    m_said.push_back({&text, m_strPath.empty() ? std::string() : " " + m_strPath});
+}
+
 void CSorFile::SayTooLarge() {
-    m_said.push_back({&kTooLargeText, {}});
+    Say(kTooLargeText);
 }
 
 void CSorFile::SayRefusal(SorLoad why) {
     if (why == SorLoad::TooLarge)
         SayTooLarge();
     else if (why == SorLoad::NoPermission)
-        m_said.push_back({&kNoPermissionText, {}});
+        Say(kNoPermissionText);
     else if (IsOlderFormat(g_SorReadBuffer))
-        m_said.push_back({&kOlderFormatText, {}});
+        Say(kOlderFormatText);
     else
         SayFailure();
 }
 
 void CSorFile::SayFailure() {
-    m_said.push_back({&kFailureText, {}});
+    Say(kFailureText);
 }
 
 void CSorFile::Fail() {
@@ -213,8 +229,9 @@ int CSorFile::CheckFirstBlock(SorLoad loaded) {
     return 1;
 }
 
-SorRead CSorFile::CheckSor(SorFileBytes file) {
+SorRead CSorFile::CheckSor(SorFileBytes file, const std::string& path) {
     m_said.clear();
+    m_strPath = path;
     // The image holds these bytes only, so that a file that cannot be read
     // is never judged by the bytes of an earlier one.
     g_SorReadBuffer = std::move(file.bytes);
@@ -223,6 +240,7 @@ SorRead CSorFile::CheckSor(SorFileBytes file) {
     if (CheckFirstBlock(file.result)) check.status = SorReadStatus::Read;
     check.messages = std::move(m_said);
     m_said.clear();
+    m_strPath.clear();
     return check;
 }
 
@@ -230,8 +248,10 @@ SorRead CSorFile::ReadSor(SorFileBytes file, const std::string& path, TraceSlot&
                           SorReadMode mode) {
     m_said.clear();
     m_pSlot = &slot;
+    m_strPath = path;
     SorRead read = ReadInto(std::move(file), path, mode);
     m_pSlot = nullptr;
+    m_strPath.clear();
     read.messages = std::move(m_said);
     m_said.clear();
     return read;
@@ -262,6 +282,7 @@ SorRead CSorFile::ReadImage(const std::string& path, SorReadMode mode) {
     m_bOwnBlockThisFile = false;
     m_bOwnPositionsThisFile = false;
     m_bChecksumMismatch = false;
+    m_bKeyEventsUnread = false;
     const size_t length = g_SorReadBuffer.size();
     if (length > SOR_READ_BUFFER_SIZE) {
         SayTooLarge();
@@ -296,8 +317,9 @@ SorRead CSorFile::ReadImage(const std::string& path, SorReadMode mode) {
     }
     DeriveSlot(path, mode, read);
     // Said only of a trace that is shown; a file that cannot be shown got
-    // the failure message.
-    if (m_bChecksumMismatch) m_said.push_back({&kChecksumText, " " + path});
+    // the failure message. The checksum note comes last.
+    if (m_bKeyEventsUnread) Say(kEventsUnreadableText);
+    if (m_bChecksumMismatch) Say(kChecksumText);
     read.status = SorReadStatus::Read;
     return read;
 }
@@ -332,6 +354,7 @@ void CSorFile::ReadBlocks(const std::string& path, uint16_t wCrc) {
     TraceSlot& slot = CurSlot();
     const size_t length = g_SorReadBuffer.size();
     bool keyEventsRead = false;
+    bool keyEventsListed = false;
     // Sizes were checked against the file's length, which fits an int.
     SorBlocks& b = m_Blocks;
     int start = static_cast<int>(b.MapBlock.Entries[0].dwSize);
@@ -339,6 +362,8 @@ void CSorFile::ReadBlocks(const std::string& path, uint16_t wCrc) {
         const int size = static_cast<int>(b.MapBlock.Entries[k].dwSize);
         SorByteReader r(g_SorReadBuffer.data(), length, static_cast<size_t>(start));
         const std::string_view id = r.RawText();
+        if (b.MapBlock.Entries[k].strName == "KeyEvents" || (r.Ok() && id == "KeyEvents"))
+            keyEventsListed = true;
         // A block is known by the ID at its position, not by its Map name; a
         // position without a NUL-ended ID holds no block the program knows.
         if (!r.Ok()) {
@@ -351,7 +376,15 @@ void CSorFile::ReadBlocks(const std::string& path, uint16_t wCrc) {
         } else if (id == "KeyEvents") {
             slot.bHasEvents = 1;
             m_bKeyCommitted = false;
+            const size_t said = m_said.size();
+            const int failures = m_nFailures;
             ReadKeyEvents(start, size, b.KeyEvents);
+            // A table that could not be read at all is said as such once the
+            // trace is shown, not as a file that cannot be opened.
+            if (!m_bKeyCommitted) {
+                m_said.resize(said);
+                m_nFailures = failures;
+            }
             // A table that could not be read at all must not bring back the
             // events of an earlier file; one that merely overran its size was
             // read and counts.
@@ -385,6 +418,10 @@ void CSorFile::ReadBlocks(const std::string& path, uint16_t wCrc) {
         }
         start += size;
     }
+    // The Map lists an event table (or one stands where the Map puts a
+    // block) that did not reach the slot: the user is told rather than shown
+    // a trace that merely seems to have no events.
+    m_bKeyEventsUnread = keyEventsListed && !keyEventsRead;
 }
 
 bool CSorFile::DerivationPossible() {
@@ -473,7 +510,9 @@ void CSorFile::DeriveSlot(const std::string& path, SorReadMode mode, SorRead& re
     read.dFileSamplingRate = rate;
     slot.fSamplingRate = static_cast<float>(read.dFileSamplingRate / params.nSampleStep);
 
-    // 8. Events, and what the file gave of them beyond the slot's fields.
+    // 8. Where distances count from, the events, and what the file gave of
+    // them beyond the slot's fields.
+    kept.dZeroDistance = static_cast<double>(FileTimeOrigin()) * MetresPerTimeUnit(params);
     DeriveEvents(mode, rate, read.texts);
     KeepFileValues();
 
@@ -524,17 +563,10 @@ void CSorFile::DeriveEvents(SorReadMode mode, double fileRate, SorTexts& texts) 
     if (!slot.bHasEvents) return;
     const SorKeyEvents& keys = m_Blocks.KeyEvents;
     const int count = keys.wEventCount;  // at most SOR_MAX_KEY_EVENTS
-    const double metresPerUnit =
-        kLightSpeed * params.fDistanceFactor / params.dRefractiveIndex[params.byWavelength] / 100.0;
-    // Another maker's event times count from the user offset (the end of a
-    // launch cable, say), the trace from its first data point.
-    TraceFileValues origin;
-    if (!m_bOwnBlockThisFile) {
-        origin.nUserOffset = m_Blocks.GenParams.nUserOffset;
-        origin.nAcqOffset = m_Blocks.FxdParams.nAcqOffset;
-        origin.nFrontPanelOffset = m_Blocks.FxdParams.nFrontPanelOffset;
-    }
-    const int64_t timeOrigin = origin.EventTimeOrigin();
+    const double metresPerUnit = MetresPerTimeUnit(params);
+    const int64_t timeOrigin = FileTimeOrigin();
+    // The distances a report row prints count from the file's zero.
+    const double zero = slot.FileValues.dZeroDistance;
     const int lang = Language();
     if (report) texts.ReportRows.reserve(count);
     for (int i = 0; i < count; ++i) {
@@ -580,9 +612,9 @@ void CSorFile::DeriveEvents(SorReadMode mode, double fileRate, SorTexts& texts) 
         const char* distFormat = params.bNewFormat == 1 ? "%4.5f" : "%4.3f";
         row[0] = platform::Format("%d", key.wNumber);
         if (typeText >= 0) row[1] = LangText(*kEventTypeTexts[typeText], lang);
-        const double km = ev.dDistance / 1000.0;
+        const double km = (ev.dDistance - zero) / 1000.0;
         row[2] = platform::Format(distFormat, km);
-        const double section = i == 0 ? km : km - slot.Events[i - 1].dDistance / 1000.0;
+        const double section = i == 0 ? km : km - (slot.Events[i - 1].dDistance - zero) / 1000.0;
         row[3] = platform::Format(distFormat, section);
         row[4] = platform::Format("%4.3f", ev.fSpliceLoss);
         row[5] = platform::Format("%4.3f", ev.fTotalLoss);
@@ -595,6 +627,17 @@ void CSorFile::DeriveEvents(SorReadMode mode, double fileRate, SorTexts& texts) 
         slot.OrigEvents[i] = slot.Events[i];
         slot.ShownEvents[i] = slot.Events[i];
     }
+}
+
+int64_t CSorFile::FileTimeOrigin() const {
+    // Another maker's event times count from the user offset (the end of a
+    // launch cable, say), the trace from its first data point.
+    if (m_bOwnBlockThisFile) return 0;
+    TraceFileValues origin;
+    origin.nUserOffset = m_Blocks.GenParams.nUserOffset;
+    origin.nAcqOffset = m_Blocks.FxdParams.nAcqOffset;
+    origin.nFrontPanelOffset = m_Blocks.FxdParams.nFrontPanelOffset;
+    return origin.EventTimeOrigin();
 }
 
 void CSorFile::KeepFileValues() {
@@ -660,7 +703,7 @@ void CSorFile::DeriveShownTexts(SorTexts& texts) {
     texts.strXUnit = km ? "km" : "m";
     // Without events there is no fibre end to give a length.
     if (slot.nEventCount > 0) {
-        const double d = slot.Events[FiberEndIndex(slot)].dDistance;
+        const double d = slot.Events[FiberEndIndex(slot)].dDistance - slot.FileValues.dZeroDistance;
         texts.strTotalLength = platform::Format("%.3f", km ? d / 1000.0 : d) + texts.strXUnit;
     }
 }

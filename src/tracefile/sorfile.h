@@ -44,8 +44,8 @@ struct SorFileBytes {
 SorFileBytes LoadSorFileBytes(const std::string& path);
 
 // One message of a check or a read: a text in the program's languages,
-// shown in the current one, and what follows it (the checksum note ends with
-// the file's path).
+// shown in the current one, and what follows it (a blank and the file's
+// path: every message of a check or a read names its file).
 struct SorMessage {
     const LangTexts* text = nullptr;
     std::string strTail;
@@ -105,11 +105,11 @@ public:
     static uint16_t SorCrc16(const uint8_t* data, uint32_t length);
 
     // Whether the bytes can be read and begin with the Map: status Read, or
-    // NotSor with the refusal message.
-    SorRead CheckSor(SorFileBytes file);
+    // NotSor with the refusal message, which ends with path.
+    SorRead CheckSor(SorFileBytes file, const std::string& path);
     // Parses the file's bytes into the records and into slot (one of
-    // theApp.m_TraceSlot); path names the file in the slot and the checksum
-    // note.
+    // theApp.m_TraceSlot); path names the file in the slot and in every
+    // message.
     SorRead ReadSor(SorFileBytes file, const std::string& path, TraceSlot& slot, SorReadMode mode);
 
     // Standard block readers: 1, or 0 with the failure message added to
@@ -147,6 +147,8 @@ private:
     // The message for a file that did not reach the image or whose first
     // block is no Map (a file of the older format says so).
     void SayRefusal(SorLoad why);
+    // Adds a message about the file being read: the text, then its path.
+    void Say(const LangTexts& text);
     void SayFailure();
     void SayTooLarge();
     // 1 when the image begins with the Map; else the refusal message and 0.
@@ -159,6 +161,9 @@ private:
     void DeriveEvents(SorReadMode mode, double fileRate, SorTexts& texts);
     void DeriveShownTexts(SorTexts& texts);
     void KeepFileValues();
+    // 100 ps from the trace's first data point to where the file's event
+    // times count from: 0 for the family's files.
+    int64_t FileTimeOrigin() const;
 
     // The slot a read fills (the current one for a block reader alone).
     TraceSlot* m_pSlot = nullptr;
@@ -176,4 +181,9 @@ private:
     bool m_bOwnPositionsThisFile = false;
     // The stored checksum differs from the computed one.
     bool m_bChecksumMismatch = false;
+    // The file lists an event table that could not be read.
+    bool m_bKeyEventsUnread = false;
+    // The file being checked or read, which every message names; empty for
+    // a block reader called on its own.
+    std::string m_strPath;
 };

@@ -16,17 +16,18 @@ constexpr uint16_t kSlopeParts = 200;
 
 // Position of sample index in the trace's axis unit, converted to unit u:
 // km traces in km, kft or mi; metre traces in m, ft or yards (0.6213712 x
-// 1.76 per metre); the distance offset taken off first when it is on.
+// 1.76 per metre); counted from the file's zero, with the distance offset
+// taken off first when it is on.
 double MarkerPosition(const TraceSlot& slot, int u, int index) {
     const int n = slot.nPointCount;
     const double x = n != 0 ? index * slot.Params.dFullXEnd / n : 0.0;
     const double f = wavetext::UnitFactor(u);
     const bool offsetOn = slot.bDistanceOffsetOn == 1;
-    const double off = slot.fDistanceOffset;
-    if (slot.bKmUnit == 1) return offsetOn ? (x - off / 1000) * f : x * f;
+    const double off = (offsetOn ? slot.fDistanceOffset : 0.0) + slot.FileValues.dZeroDistance;
+    if (slot.bKmUnit == 1) return (x - off / 1000) * f;
     if (slot.bKmUnit == 0) {
         const double scale = u == 2 ? f * 1.76 : f;
-        return offsetOn ? (x - off) * scale : x * scale;
+        return (x - off) * scale;
     }
     return x;
 }

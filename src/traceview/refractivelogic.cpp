@@ -44,6 +44,8 @@ EntryOutcome ApplyRefractiveEntry(TraceSlot& slot, const std::string& text, CRec
     slot.dTraceLength = oldIndex * slot.dTraceLength / newIndex;
     tp.dViewXEnd = oldIndex * tp.dViewXEnd / newIndex;
     tp.dViewXStart = oldIndex * tp.dViewXStart / newIndex;
+    // The file's zero lies at the same time of flight, as the events do.
+    slot.FileValues.dZeroDistance = oldIndex * slot.FileValues.dZeroDistance / newIndex;
     if (slot.bHasEvents == 1) {
         const int count = std::clamp(slot.nEventCount, 0, TRACE_MAX_EVENTS);
         for (int i = 0; i < count; ++i) {

@@ -142,6 +142,7 @@ std::vector<EventRow> BuildEventRows(const TraceSlot& slot, int slotIndex, int l
     const bool offsetOn = slot.bDistanceOffsetOn == 1;
     const double off = slot.fDistanceOffset;
     const double loff = slot.fLossOffset;
+    const double zero = slot.FileValues.dZeroDistance;
     const int count = std::min(std::max(slot.nEventCount, 0), TRACE_MAX_EVENTS);
     double previous = 0.0;
     for (int j = 0; j < count; ++j) {
@@ -149,7 +150,9 @@ std::vector<EventRow> BuildEventRows(const TraceSlot& slot, int slotIndex, int l
         if (e.bShown != 1) continue;
         EventRow row;
         const int k = static_cast<int>(rows.size()) + 1;
-        const double d = e.dDistance;
+        // Distances count from the file's zero, and so does the first
+        // section.
+        const double d = e.dDistance - zero;
         row[0] = Format("%d", k);
         row[1] = EventTypeName(lang, slotIndex, e.byType, target);
         row[2] = Format(fmt, offsetOn ? (d / 1000 - off / 1000) * f : d * f / 1000);
@@ -194,7 +197,7 @@ std::optional<Summary> BuildSummary(const TraceSlot& slot, int lang, int u, Targ
     const bool offsetOn = slot.bDistanceOffsetOn == 1;
     const double off = slot.fDistanceOffset;
     const double loff = slot.fLossOffset;
-    const double d = last.dDistance;
+    const double d = last.dDistance - slot.FileValues.dZeroDistance;
     // Another maker's file gives its total loss as the end-to-end loss, where
     // it gives one; its events carry no total of their own.
     const TraceFileValues& file = slot.FileValues;
@@ -230,7 +233,8 @@ std::optional<Summary> BuildSummary(const TraceSlot& slot, int lang, int u, Targ
 
 std::array<std::string, 3> FixedXTexts(const TraceSlot& slot, int u) {
     const double f = UnitFactor(u);
-    const double o = slot.bDistanceOffsetOn == 1 ? slot.fDistanceOffset : 0.0;
+    const double o =
+        (slot.bDistanceOffsetOn == 1 ? slot.fDistanceOffset : 0.0) + slot.FileValues.dZeroDistance;
     const double vx0 = slot.Params.dViewXStart;
     const double vx1 = slot.Params.dViewXEnd;
     double start, end, centre;

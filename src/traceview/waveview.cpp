@@ -271,7 +271,7 @@ void CWaveView::LayoutWaveControls() {
 // --- Slot commands -------------------------------------------------------
 
 int CWaveView::CheckSorFile(const std::string& path) {
-    const SorRead check = m_sorFile.CheckSor(LoadSorFileBytes(path));
+    const SorRead check = m_sorFile.CheckSor(LoadSorFileBytes(path), path);
     ShowSorMessages(check.messages);
     return check.Ok() ? 1 : 0;
 }

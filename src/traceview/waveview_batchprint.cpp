@@ -214,8 +214,10 @@ void CWaveView::LoadBatchFile(const std::string& path, int nLayout, int nIndex,
         checksumFiles.push_back(path);
         if (!said.empty()) said.pop_back();
     }
+    // Every message names its file: the reader's end with its path already.
     for (const platform::MessageBoxCall& m : said)
-        platform::MessageBox(m.text + "\n" + path, m.caption, m.type);
+        platform::MessageBox(m.text.ends_with(path) ? m.text : m.text + "\n" + path, m.caption,
+                             m.type);
 }
 
 void CWaveView::BatchPrint(const std::vector<std::string>& paths, int nPerPage) {

@@ -88,7 +88,9 @@ TEST_F(BatchDialog, ImportKeepsOnePathEachAndRemembersTheLastGoodFolder) {
         EXPECT_EQ(d.ItemText(Dlg::IDC_PATH), start);
         // The last chosen file is no SOR file: the folder stays.
         Import(d, {a, b, bad});
-        EXPECT_EQ(messages.Texts(), (Strings{"Select  3  file\n", "The file cannot be opened."}));
+        // The refusal names the file it is about.
+        EXPECT_EQ(messages.Texts(),
+                  (Strings{"Select  3  file\n", "The file cannot be opened. " + bad}));
         EXPECT_EQ(Entries(d, Dlg::IDC_IMPORT_LIST), (Strings{a, b}));
         EXPECT_EQ(d.ItemText(Dlg::IDC_PATH), start);
         EXPECT_EQ(Remembered(), start);
@@ -96,8 +98,9 @@ TEST_F(BatchDialog, ImportKeepsOnePathEachAndRemembersTheLastGoodFolder) {
         // imported again is named once and kept once.
         messages.Clear();
         Import(d, {bad, a, c});
-        EXPECT_EQ(messages.Texts(), (Strings{"Select  3  file\n", "The file cannot be opened.",
-                                             "The file has been imported"}));
+        EXPECT_EQ(messages.Texts(),
+                  (Strings{"Select  3  file\n", "The file cannot be opened. " + bad,
+                           "The file has been imported"}));
         EXPECT_EQ(Entries(d, Dlg::IDC_IMPORT_LIST), (Strings{a, b, c}));
         EXPECT_EQ(d.ItemText(Dlg::IDC_PATH), folder.Path("ü"));
         EXPECT_EQ(Remembered(), folder.Path("ü"));

@@ -414,14 +414,19 @@ TEST_F(SorDamagedTest, TableOfDamagedFiles) {
     const std::set<std::string> tooLarge = {"more than 65,535 points",
                                             "joined traces past 65,535 points",
                                             "file longer than the image"};
+    const std::set<std::string> eventsUnread = {"more than 200 events",
+                                                "event records cut by the end of the file"};
     for (const auto& c : cases) {
         SetUp();
         messages.Clear();
         const std::string path = Save("damaged.sor", c.make());
         EXPECT_EQ(ReadSor(path), c.result) << c.what;
         EXPECT_EQ(messages.Count(), c.messages) << c.what;
-        const std::string expected = tooLarge.count(c.what) ? kTooLarge : kCannotOpen;
-        for (const auto& t : messages.Texts()) EXPECT_EQ(t, expected) << c.what;
+        // A file whose event table cannot be read opens without events and
+        // says so; every message ends with the file's path.
+        std::string expected = tooLarge.count(c.what) ? kTooLarge : kCannotOpen;
+        if (eventsUnread.count(c.what)) expected = kEventsUnreadable;
+        for (const auto& t : messages.Texts()) EXPECT_EQ(t, expected + " " + path) << c.what;
         ExpectSlotWithinItsTables();
         if (c.check) c.check(Slot());
     }

@@ -11,6 +11,8 @@
 const std::string kCannotOpen = "The file cannot be opened.";
 const std::string kTooLarge =
     "The file is too large to open (more than 65,535 points or 1,200,000 bytes).";
+const std::string kEventsUnreadable =
+    "The events of this file cannot be read. The trace is shown without events.";
 
 Bytes& Bytes::u8(uint8_t x) {
     v.push_back(x);

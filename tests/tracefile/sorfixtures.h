@@ -158,7 +158,7 @@ inline SorRead ReadShown(CSorFile& reader, const std::string& path,
     return read;
 }
 inline int CheckShown(CSorFile& reader, const std::string& path) {
-    const SorRead check = reader.CheckSor(LoadSorFileBytes(path));
+    const SorRead check = reader.CheckSor(LoadSorFileBytes(path), path);
     ShowSorMessages(check.messages);
     return check.Ok() ? 1 : 0;
 }
@@ -193,3 +193,4 @@ protected:
 
 extern const std::string kCannotOpen;
 extern const std::string kTooLarge;
+extern const std::string kEventsUnreadable;

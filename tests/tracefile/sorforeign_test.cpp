@@ -240,7 +240,7 @@ TEST_F(SorForeignTest, ChecksumMismatchShowsTheTraceAndSaysSo) {
     SetUp();
     messages.Clear();
     EXPECT_EQ(Read(noTrace), 0);
-    EXPECT_EQ(messages.Texts(), std::vector<std::string>{kCannotOpen});
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{kCannotOpen + " " + folder.Path("t.sor")});
 }
 
 // A file far larger than any SOR file is refused by its size, with a message
@@ -253,7 +253,8 @@ TEST_F(SorForeignTest, AFileFarLargerThanTheLimitIsRefusedUnread) {
     EXPECT_EQ(CheckShown(sor, path), 0);
     EXPECT_EQ(ReadSor(path), 0);
     EXPECT_EQ(ReadSor(path, SorReadMode::Report), 0);
-    EXPECT_EQ(messages.Texts(), (std::vector<std::string>{kTooLarge, kTooLarge, kTooLarge}));
+    const std::string refused = kTooLarge + " " + path;
+    EXPECT_EQ(messages.Texts(), (std::vector<std::string>{refused, refused, refused}));
     EXPECT_LT(g_SorReadBuffer.capacity(), SOR_READ_BUFFER_SIZE);
     EXPECT_EQ(Slot().nFileLength, 123);
     EXPECT_EQ(Slot().nPointCount, 0);
@@ -387,8 +388,10 @@ TEST_F(SorForeignTest, AnotherMakersFileIsSavedAsItWasRead) {
 
 // Another maker's event times count from the user offset (with the
 // acquisition or front-panel offset where the file gives one), so each event
-// sits on the reflection it describes, also after a save and a second read;
-// an event the user adds is saved where it was added.
+// sits on the reflection it describes, also after a save and a second read,
+// while the distances it reads (the length read-out and the report's rows)
+// are the ones the file gives, counted from that zero; an event the user
+// adds is saved where it was added.
 TEST_F(SorForeignTest, EventsCountFromTheUserOffset) {
     struct Case {
         int32_t user, acquisition, frontPanel;
@@ -420,9 +423,21 @@ TEST_F(SorForeignTest, EventsCountFromTheUserOffset) {
             for (int i = 0; i < 2; ++i) {
                 const TraceEvent& e = Slot().Events[i];
                 EXPECT_EQ(e.wPoint, reflections[i]) << i;
-                EXPECT_NEAR(e.dDistance, reflections[i] * 250 * kMetresPerUnit, 0.05) << i;
                 EXPECT_DOUBLE_EQ(Row()[e.wPoint], 25.0) << i;
             }
+            // The file's own distances: time x c / group index.
+            const double km[] = {m.events[0].time * kMetresPerUnit / 1000,
+                                 m.events[1].time * kMetresPerUnit / 1000};
+            EXPECT_EQ(read.texts.strTotalLength, platform::Format("%.3fkm", km[1]));
+            const TraceSlot kept = Slot();
+            ASSERT_EQ(ReadSor(folder.Path(pass == 0 ? "t.sor" : "saved.sor"), SorReadMode::Report),
+                      1);
+            ASSERT_EQ(read.texts.ReportRows.size(), 2u);
+            EXPECT_EQ(read.texts.ReportRows[0][2], platform::Format("%4.3f", km[0]));
+            EXPECT_EQ(read.texts.ReportRows[0][3], platform::Format("%4.3f", km[0]));
+            EXPECT_EQ(read.texts.ReportRows[1][2], platform::Format("%4.3f", km[1]));
+            EXPECT_EQ(read.texts.ReportRows[1][3], platform::Format("%4.3f", km[1] - km[0]));
+            Slot() = kept;
             EXPECT_EQ(sor.m_Blocks.GenParams.nUserOffset, c.user);
             EXPECT_EQ(sor.m_Blocks.FxdParams.nAcqOffset, c.acquisition);
             EXPECT_EQ(sor.m_Blocks.FxdParams.nFrontPanelOffset, c.frontPanel);
@@ -480,14 +495,14 @@ TEST_F(SorForeignTest, TheFilesOwnFibreEndIsTheFibreEnd) {
     }
 }
 
-// Refusals say why, in each language: a file of the format's first issue, and
-// one over the size limit. A FIFO is no file to read: refused at once, never
-// waited on.
+// Refusals say why, in each language, and end with the file's path: a file of
+// the format's first issue, and one over the size limit. A FIFO is no file to
+// read: refused at once, never waited on.
 TEST_F(SorForeignTest, RefusalsSayWhyInEachLanguage) {
     const std::string fifo = folder.Path("fifo.sor");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_EQ(ReadSor(fifo), 0);
-    EXPECT_EQ(messages.Texts(), std::vector<std::string>{kCannotOpen});
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{kCannotOpen + " " + fifo});
 
     Bytes v1;  // Map without an ID: revision 1.00, size, two blocks
     v1.u16(100).u32(24).u16(2).text("GenParams").u16(100).u32(30).zeros(30);
@@ -508,9 +523,46 @@ TEST_F(SorForeignTest, RefusalsSayWhyInEachLanguage) {
         EXPECT_EQ(ReadSor(older), 0);
         EXPECT_EQ(CheckShown(sor, older), 0);
         EXPECT_EQ(ReadSor(huge), 0);
+        const std::string old = texts[lang] + (" " + older);
         EXPECT_EQ(messages.Texts(),
-                  (std::vector<std::string>{texts[lang], texts[lang], hugeTexts[lang]}));
+                  (std::vector<std::string>{old, old, hugeTexts[lang] + (" " + huge)}));
     }
+}
+
+// A file whose event table cannot be read (its block ID damaged, or more
+// events than a table holds) shows its trace without events and says that
+// its events could not be read, in each language, ending with its path;
+// nothing says the file cannot be opened. In a report read as well.
+TEST_F(SorForeignTest, EventsThatCannotBeReadAreSaidByName) {
+    const char* texts[] = {
+        "The events of this file cannot be read. The trace is shown without events.",
+        "无法读取该文件的事件，曲线显示时不带事件。",
+        "События файла не удалось прочитать. Рефлектограмма показана без событий."};
+    auto damagedId = StandardBlocks(ThreeEvents());
+    damagedId[3].bytes[0] = 'k';  // "keyEvents"
+    auto tooMany = StandardBlocks(ThreeEvents());
+    tooMany[3].bytes[10] = 201 & 0xFF;  // the event count
+    for (const auto& blocks : {damagedId, tooMany}) {
+        const std::string path = Save("events.sor", BuildSor(blocks));
+        for (int lang = 0; lang < 3; ++lang) {
+            for (SorReadMode mode : {SorReadMode::View, SorReadMode::Report}) {
+                SetUp();
+                theApp.m_nLanguage = lang;
+                messages.Clear();
+                EXPECT_EQ(ReadSor(path, mode), 1);
+                EXPECT_EQ(messages.Texts(), std::vector<std::string>{texts[lang] + (" " + path)});
+                EXPECT_EQ(Slot().nPointCount, 100);
+                EXPECT_EQ(Slot().bHasEvents, 0);
+                EXPECT_EQ(Slot().nEventCount, 0);
+            }
+        }
+    }
+    // A file without an event table has nothing to say.
+    SorSpec none;
+    none.withKeyEvents = false;
+    messages.Clear();
+    EXPECT_EQ(ReadSpec(none), 1);
+    EXPECT_TRUE(messages.Texts().empty());
 }
 
 // A file the program may not read says so, in each language (root reads
@@ -526,6 +578,7 @@ TEST_F(SorForeignTest, AFileThatMayNotBeReadSaysSo) {
         messages.Clear();
         EXPECT_EQ(ReadSor(locked, SorReadMode::Report), 0);
         EXPECT_EQ(CheckShown(sor, locked), 0);
-        EXPECT_EQ(messages.Texts(), (std::vector<std::string>{texts[lang], texts[lang]}));
+        const std::string said = texts[lang] + (" " + locked);
+        EXPECT_EQ(messages.Texts(), (std::vector<std::string>{said, said}));
     }
 }

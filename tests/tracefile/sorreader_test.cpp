@@ -41,7 +41,9 @@ TEST_F(SorReaderTest, FirstBlockMustBeExactlyMap) {
         const std::string path = Save("bad.sor", bytes);
         EXPECT_EQ(CheckShown(sor, path), 0);
         EXPECT_EQ(ReadSor(path), 0);
-        EXPECT_EQ(messages.Texts(), (std::vector<std::string>{kCannotOpen, kCannotOpen}));
+        // Each refusal ends with the file's path.
+        const std::string refused = kCannotOpen + " " + path;
+        EXPECT_EQ(messages.Texts(), (std::vector<std::string>{refused, refused}));
         EXPECT_EQ(Slot().nPointCount, 0);
         EXPECT_EQ(read.status, SorReadStatus::NotSor);  // refused before anything changed
     }
@@ -54,7 +56,8 @@ TEST_F(SorReaderTest, FirstBlockMustBeExactlyMap) {
 TEST_F(SorReaderTest, AFileThatCannotBeReadIsNeverShownFromAnEarlierImage) {
     ASSERT_EQ(CheckShown(sor, Save("good.sor", BuildSor(StandardBlocks(SorSpec())))), 1);
     EXPECT_EQ(ReadSor(folder.Path("gone.sor")), 0);
-    EXPECT_EQ(messages.Texts(), std::vector<std::string>{kCannotOpen});
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{kCannotOpen + " " + folder.Path("gone.sor")});
     EXPECT_EQ(Slot().nPointCount, 0);
 }
 
@@ -66,7 +69,8 @@ TEST_F(SorReaderTest, FailureMessageInEachLanguage) {
         theApp.m_nLanguage = lang;
         EXPECT_EQ(ReadSor(folder.Path("none.sor")), 0);
         if (lang < 3)
-            EXPECT_EQ(messages.Texts(), std::vector<std::string>{texts[lang]});
+            EXPECT_EQ(messages.Texts(),
+                      std::vector<std::string>{texts[lang] + (" " + folder.Path("none.sor"))});
         else
             EXPECT_EQ(messages.Count(), 0u);
     }
@@ -283,10 +287,11 @@ TEST_F(SorReaderTest, BytesInRecordsAndMessagesOut) {
         SorReadStatus status;
         std::vector<std::string> said;
     };
+    const std::string named = " /x/t.sor";
     const std::vector<Case> cases{
-        {{SorLoad::TooLarge, {}}, SorReadStatus::NotSor, {kTooLarge}},
-        {{SorLoad::Unreadable, {}}, SorReadStatus::NotSor, {kCannotOpen}},
-        {{SorLoad::Loaded, notMap}, SorReadStatus::NotSor, {kCannotOpen}},
+        {{SorLoad::TooLarge, {}}, SorReadStatus::NotSor, {kTooLarge + named}},
+        {{SorLoad::Unreadable, {}}, SorReadStatus::NotSor, {kCannotOpen + named}},
+        {{SorLoad::Loaded, notMap}, SorReadStatus::NotSor, {kCannotOpen + named}},
         {{SorLoad::Loaded, badCrc}, SorReadStatus::Read, {checksum}},
         {{SorLoad::Loaded, good}, SorReadStatus::Read, {}},
     };
@@ -301,8 +306,10 @@ TEST_F(SorReaderTest, BytesInRecordsAndMessagesOut) {
         EXPECT_EQ(EnglishTexts(got.messages), c.said) << i;
         EXPECT_EQ(theApp.m_TraceSlot[3].nPointCount, c.status == SorReadStatus::Read ? 100 : 0)
             << i;
-        const SorRead check = sor.CheckSor(c.file);
+        const SorRead check = sor.CheckSor(c.file, "/x/t.sor");
         EXPECT_EQ(check.Ok(), c.status == SorReadStatus::Read) << i;
+        // The check's refusal names the file as the read's does.
+        if (!check.Ok()) EXPECT_EQ(EnglishTexts(check.messages), c.said) << i;
         EXPECT_EQ(check.messages.size(), check.Ok() ? 0u : 1u) << i;
     }
     EXPECT_EQ(Slot().nPointCount, 0);  // the current slot was not the one given
@@ -474,5 +481,6 @@ TEST_F(SorReaderTest, ReportReadResetsTheRecordsBeforeTheFileIsRead) {
     EXPECT_EQ(ReadSor(folder.Path("none.sor"), SorReadMode::Report), 0);
     EXPECT_EQ(sor.m_Blocks.GenParams.strCableId, "");
     EXPECT_EQ(Slot().bHasEvents, 0);
-    EXPECT_EQ(messages.Texts(), std::vector<std::string>(2, kCannotOpen));
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>(2, kCannotOpen + " " + folder.Path("none.sor")));
 }

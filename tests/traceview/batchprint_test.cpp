@@ -31,6 +31,7 @@
 #include "report/page.h"
 #include "support/filesizelimit.h"
 #include "support/guiscript.h"
+#include "support/launchcablesor.h"
 #include "support/messagelog.h"
 #include "support/pdfwords.h"
 #include "support/sortestfile.h"
@@ -318,6 +319,7 @@ TEST_F(BatchPrint, CancelledPrinterOrHeaderPrintsNothingAndKeepsTheStartSlot) {
     };
     for (const auto& [name, end] : ends) {
         const End endWith = end;
+        const std::string how = name;  // a lambda names no structured binding
         RunDialog([&](CDialog& d) {
             Import(d, files);
             // Two per page: the header's date and time are the files' own.
@@ -327,11 +329,11 @@ TEST_F(BatchPrint, CancelledPrinterOrHeaderPrintsNothingAndKeepsTheStartSlot) {
                 head.Click(CReportHead::IDC_HEAD_CANCEL);
             });
             d.Click(Dlg::IDC_PRINT_TWO);
-            EXPECT_EQ(theApp.m_byCurSlot, 1) << name;
-            EXPECT_EQ(theApp.m_bTwoPerPage, 0) << name;
-            EXPECT_EQ(ReportRows(), rows) << name;
+            EXPECT_EQ(theApp.m_byCurSlot, 1) << how;
+            EXPECT_EQ(theApp.m_bTwoPerPage, 0) << how;
+            EXPECT_EQ(ReportRows(), rows) << how;
             endWith(d);
-            EXPECT_TRUE(d.IsEnded()) << name;
+            EXPECT_TRUE(d.IsEnded()) << how;
         });
         EXPECT_EQ(theApp.m_byCurSlot, 1) << name;
     }
@@ -348,8 +350,7 @@ TEST_F(BatchPrint, AFileGoneSinceTheImportPrintsABlankPageUnderItsOwnName) {
         d.Click(Dlg::IDC_PRINT_ONE);
     });
     // The refusal names the file.
-    EXPECT_EQ(messages.Texts(),
-              std::vector<std::string>{"The file cannot be opened.\n" + files[1]});
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"The file cannot be opened. " + files[1]});
     const std::string pdf = folder.Path("gone.pdf");
     ASSERT_EQ(PageCount(pdf), 3);
     const std::vector<Word> words = Words(pdf, 2);
@@ -376,7 +377,7 @@ TEST_F(BatchPrint, AFileGoneSinceTheImportPrintsABlankPageUnderItsOwnName) {
         printer.AnswerPdf(folder.Path("pair.pdf"));
         d.Click(Dlg::IDC_PRINT_TWO);
     });
-    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"The file cannot be opened.\n" + four[1]});
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"The file cannot be opened. " + four[1]});
     ASSERT_EQ(PageCount(folder.Path("pair.pdf")), 2);
     const std::vector<Word> pair = Words(folder.Path("pair.pdf"), 1);
     EXPECT_EQ(Count(pair, "Operator:Alice"), 2);
@@ -410,7 +411,7 @@ TEST_F(BatchPrint, RefusalsNameTheirFilesAndChecksumNotesComeOnceAtTheEnd) {
     // the files shown despite their checksum.
     EXPECT_EQ(messages.Texts(),
               (std::vector<std::string>{
-                  "The file cannot be opened.\n" + files[2],
+                  "The file cannot be opened. " + files[2],
                   "The checksum of these files does not match. Their traces are shown as read:\n" +
                       files[1] + "\n" + files[3]}));
     const std::string pdf = folder.Path("notes.pdf");
@@ -785,6 +786,38 @@ TEST_F(BatchPrint, PicturesFillTheirOwnShareOfThePage) {
             EXPECT_EQ(colourAt(y, x), 0xFFFFFFu) << c.layout << " " << y << "," << x;
     }
     theApp.m_bTwoPerPage = theApp.m_bFourPerPage = 0;
+}
+
+// Another maker's file measured behind a launch cable prints the distances
+// the file gives (counted from its zero, 503.2 m into the trace) in the rows
+// of every layout, and its length in the page's texts.
+TEST_F(BatchPrint, AFileBehindALaunchCablePrintsTheFilesOwnDistances) {
+    const std::vector<uint8_t> bytes = LaunchCableSor().Bytes();
+    std::vector<std::string> files;
+    for (int i = 1; i <= 4; ++i) {
+        files.push_back(folder.Path("launch" + std::to_string(i) + ".sor"));
+        ASSERT_TRUE(
+            TempProgramFolder::WriteFile(files.back(), std::string(bytes.begin(), bytes.end())));
+    }
+    for (int button : {Dlg::IDC_PRINT_ONE, Dlg::IDC_PRINT_TWO, Dlg::IDC_PRINT_FOUR}) {
+        SCOPED_TRACE(button);
+        messages.Clear();
+        const std::string pdf = PrintBatch(files, button, 2, "launch" + std::to_string(button));
+        EXPECT_TRUE(messages.Texts().empty());
+        std::vector<Word> words;
+        for (int p = 1; p <= PageCount(pdf); ++p) {
+            const std::vector<Word> page = Words(pdf, p);
+            words.insert(words.end(), page.begin(), page.end());
+        }
+        // Four files: each of their rows printed with the file's distance.
+        for (const char* text : {"2.042", "7.454", "5.412"})
+            EXPECT_GE(std::count_if(words.begin(), words.end(),
+                                    [text](const Word& w) { return w.text == text; }),
+                      4)
+                << text;
+        for (const char* text : {"0.503", "2.545", "7.957"})
+            EXPECT_EQ(Find(words, text), nullptr) << text;
+    }
 }
 
 }  // namespace

@@ -106,7 +106,8 @@ TEST_F(ReportLoader, LayoutsOneAndThreeAndAFileItCannotRead) {
     EXPECT_EQ(messages.Count(), 0u);
 
     EXPECT_EQ(pictures.LoadSorForReport(folder.Path("none.sor"), 1, 1, 0), 0);
-    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"The file cannot be opened."});
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{"The file cannot be opened. " + folder.Path("none.sor")});
     EXPECT_EQ(pictures.m_gdiReport.GetDrawCount(), 1);
 }
 

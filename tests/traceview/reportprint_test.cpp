@@ -19,6 +19,7 @@
 #include "app/mainfrm.h"
 #include "appstate/verdanex.h"
 #include "events/eventview.h"
+#include "events/traceanalysis.h"
 #include "platform/core/timing.h"
 #include "platform/draw/drawcontext_qt.h"
 #include "platform/print/printjob.h"
@@ -26,11 +27,14 @@
 #include "platform/shell/winapp.h"
 #include "support/filesizelimit.h"
 #include "support/guiscript.h"
+#include "support/launchcablesor.h"
 #include "support/messagelog.h"
 #include "support/pdfwords.h"
 #include "support/sortestfile.h"
 #include "support/startedprogram.h"
 #include "support/tempfolder.h"
+#include "traceview/markerlogic.h"
+#include "traceview/wavetexts.h"
 #include "traceview/waveview.h"
 
 namespace {
@@ -572,6 +576,72 @@ TEST_F(ReportPrint, ThePictureCoversThePrintableWidthWithTheReportPicturesPixels
     EXPECT_GT(compared, 500);
     // Probes at a stretched pixel's rounding edge may take its neighbour.
     EXPECT_GE(same, compared * 99 / 100);
+}
+
+// Another maker's file measured behind a launch cable: its zero (the user
+// offset, 503.2 m into the trace) is where every distance counts from, on
+// the screen and on paper, while the marks stay on the reflections the file
+// describes. The launch cable reads as negative distance.
+TEST_F(ReportPrint, AFileBehindALaunchCableReadsTheFilesOwnDistances) {
+    const LaunchCableSor file;
+    const std::string path = folder.Path("launch.sor");
+    const std::vector<uint8_t> bytes = file.Bytes();
+    ASSERT_TRUE(TempProgramFolder::WriteFile(path, std::string(bytes.begin(), bytes.end())));
+    chooser.Answer(path);
+    ASSERT_TRUE(theApp.m_pMainWnd->ChooseMenuItem(ID_OPEN_SOR));
+    EXPECT_TRUE(messages.Texts().empty());
+    const int cur = theApp.CurrentSlotIndex();
+    const TraceSlot& slot = theApp.m_TraceSlot[cur];
+    ASSERT_EQ(slot.nEventCount, 3);
+
+    // The file's distances: 0, 100,000 and 365,000 x 100 ps at 1.468.
+    const std::vector<std::vector<std::string>> expected{
+        {"1", "0.000", "0.000"}, {"2", "2.042", "2.042"}, {"3", "7.454", "5.412"}};
+    for (platform::CListCtrl list :
+         {view->ListCtrl(IDC_WAVE_EVENT_LIST), theApp.m_pEventView->GetListCtrl()}) {
+        ASSERT_EQ(list.GetItemCount(), 3);
+        for (int r = 0; r < 3; ++r)
+            EXPECT_EQ((std::vector<std::string>{list.GetItemText(r, 0), list.GetItemText(r, 2),
+                                                list.GetItemText(r, 3)}),
+                      expected[r]);
+    }
+    // The legend: 1.150 dB over 7.454 km.
+    EXPECT_EQ(slot.strTotalLength, "Total Length: 7.45397km");
+    EXPECT_EQ(slot.strTotalLoss, "Total Loss:    1.15dB");
+    EXPECT_TRUE(slot.strAverageLoss.ends_with(" 0.154dB/km")) << slot.strAverageLoss;
+    EXPECT_EQ(view->ItemText(IDC_WAVE_TOTAL_LENGTH), "7.454km");
+    // The axis starts 503 m before the zero.
+    EXPECT_EQ(wavetext::FixedXTexts(slot, 0)[0], "-0.503km");
+
+    // The marks stand on the reflections of the data.
+    const wavetext::VisibleSamples vis = wavetext::ComputeVisibleSamples(slot);
+    const auto marks = wavetext::ComputeEventMarks(slot, g_TraceSamples[cur], vis, 1000);
+    ASSERT_EQ(marks.size(), 3u);
+    for (int i : {0, 2}) {
+        const int at = file.reflections[i / 2];
+        EXPECT_EQ(slot.Events[i].wPoint, at) << i;
+        EXPECT_NEAR(marks[i].x / slot.Params.dFullXEnd * slot.nPointCount, at, 0.5) << i;
+        EXPECT_DOUBLE_EQ(g_TraceSamples[cur][at], 25.0) << i;
+    }
+    // A marker on the trace's first sample stands on the launch cable.
+    markerlogic::MarkerRecord mk;
+    mk.nMarkIndex[0] = 0;
+    mk.nMarkIndex[1] = file.reflections[0];
+    CTraceAnalysis trace(theApp.m_TraceSlot[cur], g_TraceSamples[cur], cur);
+    const markerlogic::Readout readout = markerlogic::ReadMarkers(trace, 0, mk, {true, true});
+    EXPECT_EQ(readout.line.rfind("MK1: -0.503km ,", 0), 0u) << readout.line;
+
+    // The printed report's event rows.
+    const std::string pdf = PrintPdf(2, "launch.pdf");
+    std::vector<Word> words;
+    for (int p = 1; p <= PageCount(pdf); ++p) {
+        const std::vector<Word> page = Words(pdf, p);
+        words.insert(words.end(), page.begin(), page.end());
+    }
+    for (const char* text : {"2.042", "7.454", "5.412"})
+        EXPECT_NE(Find(words, text), nullptr) << text;
+    for (const char* text : {"0.503", "2.545", "7.957"})
+        EXPECT_EQ(Find(words, text), nullptr) << text;
 }
 
 }  // namespace

@@ -128,7 +128,8 @@ TEST_F(TraceWindow, AReportReadDrawsTheReportPictureOnceAndNotTheScreen) {
     EXPECT_NEAR(Level(6), 10.0, 0.001);
     EXPECT_EQ(messages.Count(), 0u);
     EXPECT_EQ(view->LoadSorForReport(folder.Path("none.sor"), 1, 1, 0), 0);
-    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"The file cannot be opened."});
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{"The file cannot be opened. " + folder.Path("none.sor")});
     theApp.m_byCurSlot = 1;
 }
 
@@ -146,7 +147,7 @@ TEST_F(TraceWindow, AlreadyOpenFileIsReadAgainAndBadFilesChangeNothing) {
     TempProgramFolder::WriteFile(notSor, "map of the route\n");
     messages.Clear();
     Open(notSor);
-    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"The file cannot be opened."});
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"The file cannot be opened. " + notSor});
     EXPECT_EQ(Combo().size(), 2u);
     EXPECT_EQ(theApp.m_byCurSlot, 1);
 }
@@ -177,7 +178,7 @@ TEST_F(TraceWindow, FailedFullReadPutsEverythingBack) {
         messages.Clear();
         Open(broken);
         ASSERT_GE(messages.Count(), 1u);
-        EXPECT_EQ(messages.Last(), message);
+        EXPECT_EQ(messages.Last(), message + " " + broken);
         EXPECT_EQ(Combo(),
                   (std::vector<std::string>{"f1.sor", "f2.sor", "f3.sor", "f4.sor", "f5.sor"}));
     }
@@ -198,7 +199,7 @@ TEST_F(TraceWindow, SelectingADeletedFileRemovesItAndDeleteClosesUp) {
     std::remove(folder.Path("f2.sor").c_str());
     messages.Clear();
     view->ChooseItem(IDC_WAVE_TRACE_LIST, 1);
-    EXPECT_EQ(messages.Last(), "The file cannot be opened.");
+    EXPECT_EQ(messages.Last(), "The file cannot be opened. " + folder.Path("f2.sor"));
     EXPECT_EQ(Combo(), (std::vector<std::string>{"f1.sor", "f3.sor"}));
     EXPECT_EQ(theApp.m_byCurSlot, 2);
     EXPECT_NEAR(Level(2), 15.0, 0.001);
