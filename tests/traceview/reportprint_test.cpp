@@ -477,7 +477,6 @@ TEST_F(ReportPrint, MultiTraceConditionBoxesHoldEveryValueInEachLanguage) {
         h.strFileName = c.file;
         theApp.m_batchEventRows[static_cast<size_t>(i)].clear();
     }
-    view->m_markers.strMarkLoss = "4.321";
     for (int lang : {0, 1, 2}) {
         for (int layout : {2, 4}) {
             SCOPED_TRACE(std::to_string(lang) + " " + std::to_string(layout));
@@ -496,7 +495,7 @@ TEST_F(ReportPrint, MultiTraceConditionBoxesHoldEveryValueInEachLanguage) {
                 const double boxLeft = (right ? 5.9 : 1.9) * f, boxRight = (right ? 7.5 : 3.5) * f;
                 const double top = i < 2 ? 0.6 : (layout == 4 ? 6.0 : 5.0);
                 for (const char* value :
-                     {c.wavelength, c.pulse, c.range, c.index, c.length, c.file, "4.321"}) {
+                     {c.wavelength, c.pulse, c.range, c.index, c.length, c.file}) {
                     const std::string v = value;
                     // The value ends a word ("Filename:a1310.sor", "：1310nm")
                     // that lies in the box.

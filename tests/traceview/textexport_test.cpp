@@ -22,11 +22,12 @@
 
 namespace {
 
-// dB of sample i: a saw tooth in steps of 1/8 dB, which a trace file holds
-// exactly, with 17 levels above 50 dB (the top of the plot's full view).
+// dB of sample i: a saw tooth from 5 to 35 dB in steps of 1/8 dB, which a
+// trace file holds exactly, with 17 levels above 50 dB (the top of the
+// plot's full view).
 double Level(int i) {
     if (i >= 1000 && i < 1017) return 52.5 + 0.125 * (i - 1000);
-    return 5.0 + 0.125 * (i % 97);
+    return 5.0 + 0.125 * (i % 241);
 }
 
 class TextExport : public StartedTraceWindow {
