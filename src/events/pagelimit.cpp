@@ -71,7 +71,7 @@ const platform::DialogTemplate& LimitTemplate() {
             {IDC_OFFSET_CHECK, Ctl::CheckBox, "测距偏移", {158, 57, 117, 10}},
             {IDC_OFFSET_VALUE_GROUP, Ctl::GroupBox, "测距偏移量(m)", {158, 72, 117, 32}},
             {IDC_OFFSET_EDIT, Ctl::Edit, "", {166, 85, 60, 12}},
-            {IDC_NEGATIVE_GROUP, Ctl::GroupBox, "负事件不显示", {158, 109, 117, 32}},
+            {IDC_NEGATIVE_GROUP, Ctl::GroupBox, "负事件", {158, 109, 117, 32}},
             {IDC_NEGATIVE_CHECK, Ctl::CheckBox, "显示负事件", {166, 122, 105, 10}},
             {IDC_READ_OFFSET,
              Ctl::Button,

@@ -44,7 +44,7 @@ const platform::DialogTemplate& LimitTemplate() {
             {IDC_OFFSET_CHECK, Ctl::CheckBox, "测距偏移", {183, 20, 150, 10}},
             {IDC_OFFSET_VALUE_GROUP, Ctl::GroupBox, "测距偏移量(m)", {183, 35, 152, 32}},
             {IDC_OFFSET_EDIT, Ctl::Edit, "", {191, 48, 70, 12}},
-            {IDC_NEGATIVE_GROUP, Ctl::GroupBox, "负事件不显示", {183, 74, 152, 32}},
+            {IDC_NEGATIVE_GROUP, Ctl::GroupBox, "负事件", {183, 74, 152, 32}},
             {IDC_NEGATIVE_CHECK, Ctl::CheckBox, "显示负事件", {191, 87, 140, 10}},
             {IDC_READ_OFFSET,
              Ctl::Button,

@@ -14,7 +14,8 @@
 // 0x010 boxed (the fill brush is painted at the text rectangle first),
 // 0x040 right-aligned (unless 0x080), 0x080 centred, 0x100 tabs expanded,
 // 0x200 single line (else word-wrapped in the rectangle), 0x400 not clipped
-// to the rectangle, 0x800 vertically centred (with 0x200).
+// to the rectangle, 0x800 vertically centred (with 0x200), 0x1000 a word
+// wider than the rectangle broken between characters (without 0x200).
 //
 // On a page wider than 8.0 in (10.9 in in landscape) every text, line and
 // box is shifted right by half the excess, so the layout is centred; the

@@ -37,6 +37,7 @@ unsigned DrawTextFormat(unsigned nFlags) {
     if (nFlags & 0x800) fmt |= platform::DT_VCENTER;
     if (nFlags & 0x100) fmt |= platform::DT_EXPANDTABS;
     if (nFlags & 0x400) fmt |= platform::DT_NOCLIP;
+    if (nFlags & 0x1000) fmt |= platform::DT_EDITCONTROL;
     fmt |= (nFlags & 0x200) ? platform::DT_SINGLELINE : platform::DT_WORDBREAK;
     return fmt;
 }

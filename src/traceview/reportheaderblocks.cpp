@@ -113,7 +113,8 @@ std::vector<Line> MarkerLines(int lang, int bKmUnit, int nDistanceUnit,
 }
 
 bool PrintBox(report::CPage* pPage, const Box& box, int lang, const std::string& strTitle,
-              int nTitlePoints, const std::vector<Line>& lines, int nLinePoints) {
+              int nTitlePoints, const std::vector<Line>& lines, int nLinePoints,
+              unsigned nLineFlags) {
     report::CPrintRegion* region =
         pPage->CreateRegionInches(box.dTop, box.dLeft, box.dBottom, box.dRight, box.nFill);
     if (!region) return false;
@@ -123,8 +124,8 @@ bool PrintBox(report::CPage* pPage, const Box& box, int lang, const std::string&
     pPage->SetLineSpacing(1.0);
     double row = 0.0;
     for (const auto& [label, text] : lines)
-        row = pPage->PrintRegionInches(region, row, 0.02, 0x200, nLinePoints, "%s%s", label.c_str(),
-                                       text.c_str());
+        row = pPage->PrintRegionInches(region, row, 0.02, nLineFlags, nLinePoints, "%s%s",
+                                       label.c_str(), text.c_str());
     return true;
 }
 

@@ -57,11 +57,19 @@ struct Box {
     int nFill;
 };
 
+// Text flags of the boxes' lines: an info line stays on one line; a
+// condition line has its labels' tab padding expanded to stops inside the box
+// and wraps, a word wider than the box between characters, so that no label
+// or value runs out of the narrow boxes of two and four traces a page.
+inline constexpr unsigned kInfoLineFlags = 0x200;
+inline constexpr unsigned kConditionLineFlags = 0x100 | 0x1000;
+
 // Frames the box and, in a language with texts, prints its title (nTitlePoints)
-// and its lines (nLinePoints) one below the other. A box the page refuses is
-// left out, frame, title and lines; false then.
+// and its lines (nLinePoints, nLineFlags) one below the other. A box the page
+// refuses is left out, frame, title and lines; false then.
 bool PrintBox(report::CPage* pPage, const Box& box, int lang, const std::string& strTitle,
-              int nTitlePoints, const std::vector<Line>& lines, int nLinePoints);
+              int nTitlePoints, const std::vector<Line>& lines, int nLinePoints,
+              unsigned nLineFlags = kInfoLineFlags);
 
 // The page title, centred at dRow in nPoints points (none in a language
 // without texts).

@@ -55,9 +55,50 @@ const std::vector<std::pair<int, const char*>>& LateToolKeys() {
     return keys;
 }
 
+// The engineer's instrument popup after Help, its items in menu order. A
+// command that also stands in the Tool popup's table has the same key.
+const PopupKeys& InstrumentKeys() {
+    static const PopupKeys keys{4,
+                                "IDS_MENU_OTDR",
+                                {{ID_RESPOND, "IDS_MENU_OTDR_RESPOND"},
+                                 {ID_RESPOND_NEW, "IDS_MENU_OTDR_RESPONDNEW"},
+                                 {ID_ZERO_RESPOND, "IDS_MENU_OTDR_ZERORESPOND"},
+                                 {ID_DISTANCE, "IDS_MENU_OTDR_DISTANCE"},
+                                 {ID_COLOR, "IDS_MENU_OTDR_COLOR"},
+                                 {ID_TEMP_RESPOND, "IDS_MENU_OTDR_TEMPRESPOND"},
+                                 {ID_TERMINAL, "IDS_MENU_OTDR_TERMINAL"},
+                                 {ID_USB_DOWNLOAD, "IDS_MENU_OTDR_USBDOWNLOAD"},
+                                 {ID_JUNCTURE, "IDS_MENU_OTDR_JUNCTURE"},
+                                 {ID_ZERO_BMP_RESPOND, "IDS_MENU_OTDR_ZERODRIFT"},
+                                 {ID_SAVE_TXT, "IDS_MENU_TOOLS_SAVETXT"},
+                                 {ID_READ_OTDR_FILE, "IDS_MENU_OTDR_READFILE"},
+                                 {ID_AUTO_AMEND, "IDS_MENU_TOOLS_CALIBRATION"},
+                                 {ID_SHEET, "IDS_MENU_TOOLS_SHEET"}}};
+    return keys;
+}
+
+// The text the language lookup gives for a key its file lacks.
+constexpr const char* kMissingKey = "Not found";
+
 // Changes an item's text only where the popup holds that command.
 void Relabel(platform::CMenu& popup, int id, const std::string& text) {
     if (popup.FindCommand(id)) popup.ModifyTextByCommand(id, text);
+}
+
+// Relabels the instrument popup at pos. A key that the language file lacks
+// (a file of an older version) leaves the text the popup has.
+void RelabelInstrumentPopup(platform::CMenu& menu, int pos,
+                            const std::function<std::string(const std::string& key)>& lookup) {
+    if (pos >= menu.GetMenuItemCount()) return;
+    const PopupKeys& keys = InstrumentKeys();
+    const std::string title = lookup(keys.key);
+    if (title != kMissingKey) menu.ModifyTextByPosition(pos, title);
+    platform::CMenu* popup = menu.GetSubMenu(pos);
+    if (!popup) return;
+    for (const auto& [id, key] : keys.items) {
+        const std::string text = lookup(key);
+        if (text != kMissingKey) Relabel(*popup, id, text);
+    }
 }
 
 }  // namespace
@@ -108,8 +149,11 @@ void RelabelMenu(platform::CMenu& menu, int firstPopup,
         }
     }
     // The popup after Help goes with its submenu; later switches find none.
-    // The engineer's menu keeps it with the texts of the menu resource.
-    if (keepFifthPopup) return;
+    // The engineer's menu keeps it, relabelled like the others.
+    if (keepFifthPopup) {
+        RelabelInstrumentPopup(menu, firstPopup + InstrumentKeys().offset, lookup);
+        return;
+    }
     if (firstPopup + 4 < menu.GetMenuItemCount()) menu.DeleteByPosition(firstPopup + 4);
 }
 

@@ -23,8 +23,9 @@ std::optional<int> LanguageIndexOf(const std::string& name);
 
 // Relabels the menu bar from the language file (lookup gives the text of a
 // key) and deletes the popup after Help with its submenu, unless
-// keepFifthPopup (the engineer's menu) keeps it as it is. firstPopup is the
-// position of the File popup.
+// keepFifthPopup (the engineer's menu) keeps it: it is then relabelled too,
+// where the language file has its keys. firstPopup is the position of the
+// File popup.
 void RelabelMenu(platform::CMenu& menu, int firstPopup,
                  const std::function<std::string(const std::string& key)>& lookup,
                  bool keepFifthPopup = false);

@@ -100,10 +100,11 @@ void CWaveView::SaveTraceText() {
     dlg.m_ofn.initialDir = platform::CurrentFolder();
     if (dlg.DoModal() != platform::IDOK) return;
     const std::string path = dlg.GetPathName();
-    // The values as the plot shows them: the display copy of the last redraw.
+    // The levels as read, whatever the view: the plot's display copy is
+    // clipped to the Y window and would lose every level outside it.
     const int cur = theApp.CurrentSlotIndex();
     const int count = std::clamp(theApp.CurrentSlot().nPointCount, 0, TRACE_MAX_SAMPLES);
-    const std::string text = wavetext::TraceValuesText(g_TraceDisplay[cur], count);
+    const std::string text = wavetext::TraceValuesText(g_TraceSamples[cur], count);
     if (!theApp.m_Command.SaveFile(path, reinterpret_cast<const uint8_t*>(text.data()),
                                    static_cast<uint32_t>(text.size())))
         ReportWriteFailure(path);

@@ -321,7 +321,7 @@ void CWaveView::PrintHeaderSingle(report::CPage* pPage) {
             rows.push_back(std::move(line));
     reporthead::PrintBox(pPage, {0.8, 4.0 * f, 3.2 * h, 7.5 * f, 2}, lang,
                          LangText(reporthead::kConditionTitle, lang), lang == 2 ? Points(8 * f) : 8,
-                         rows, pt);
+                         rows, pt, reporthead::kConditionLineFlags);
 }
 
 void CWaveView::PrintPicturePage(CDC* pDC, CPrintInfo* pInfo) {

@@ -56,5 +56,6 @@ void CWaveView::PrintHeaderMulti(report::CPage* pPage, int nPicture) {
             rows.push_back(std::move(line));
     reporthead::PrintBox(pPage, {at.dTop, at.dCondLeft * f, at.dBottom * h, at.dCondRight * f, 2},
                          lang, LangText(reporthead::kConditionTitle, lang),
-                         lang == 2 ? static_cast<int>(8 * f) : 8, rows, pt);
+                         lang == 2 ? static_cast<int>(8 * f) : 8, rows, pt,
+                         reporthead::kConditionLineFlags);
 }

@@ -143,9 +143,9 @@ TEST_F(EngineerMenu, WithTheOptionEachInstrumentCommandOpensItsDialogFromTheMenu
     Ids all = kPlainMenu;
     all.insert(all.end(), kInstrumentPopup.begin(), kInstrumentPopup.end());
     EXPECT_EQ(MenuCommands(*Main().GetMenu()), all);
-    // The language file covers the first four popups only; the fifth keeps
-    // the resource's texts, and a second switch keeps it.
-    EXPECT_EQ(Main().GetMenu()->FindCommand(ID_SAVE_TXT)->text, "保存文件txt(&T)...");
+    // The start's switch relabels the fifth popup too, and a second switch
+    // keeps it.
+    EXPECT_EQ(Main().GetMenu()->FindCommand(ID_SAVE_TXT)->text, "Save &TXT...");
     theApp.m_pWaveView->OnSelchangeLanguage();
     EXPECT_EQ(Main().MenuBarTitles().size(), 5u);
 
@@ -220,6 +220,76 @@ TEST_F(EngineerMenu, WithTheOptionEachInstrumentCommandOpensItsDialogFromTheMenu
     EXPECT_EQ(messages.Texts(),
               (std::vector<std::string>{"Read the success of the distance parameters",
                                         "Read the success of the color parameters"}));
+}
+
+// Chooses the language list's entry of that name, as a click does.
+void ChooseLanguage(const std::string& name) {
+    CWaveView& view = *theApp.m_pWaveView;
+    for (int i = 0; i < view.GetCount(IDC_WAVE_LANGUAGE); ++i)
+        if (view.GetLBText(IDC_WAVE_LANGUAGE, i) == name) {
+            view.ChooseItem(IDC_WAVE_LANGUAGE, i);
+            return;
+        }
+    ADD_FAILURE() << "no language " << name;
+}
+
+TEST_F(EngineerMenu, TheInstrumentPopupFormAndConnectDialogFollowTheLanguage) {
+    // A Russian file that an older version wrote, without the popup's keys:
+    // the start writes the program's own files over it.
+    const std::string old = folder.Path("Language/Multi_rus.ini");
+    std::filesystem::create_directories(folder.Path("Language"));
+    ASSERT_TRUE(TempProgramFolder::WriteFile(
+        old, "[Setting]\r\nLanguage=Russian\r\n[String]\r\nIDS_MENU_FILE=&File (old)\r\n"));
+    ASSERT_TRUE(Start({"--engineer"}));
+    struct Labels {
+        const char* language;
+        std::vector<std::string> items;  // in the popup's order
+    };
+    const Labels cases[] = {
+        {"English",
+         {"&Respond...", "Respond (&New Sampling Rate)...", "&Zero Respond...",
+          "&Distance Calibration...", "&Color Selection...", "Tem&perature Respond...",
+          "&Terminal...", "USB Download...", "&Splice...", "Zero Dri&ft...", "Save &TXT...",
+          "Receive OTDR &File...", "&Auto Calibration...", "Re&mote..."}},
+        // The menu resource's own texts.
+        {"Chinese",
+         {"频响(&R)...", "频响_新采样率...", "零频响(&R)...", "测距误差校准(&C)...", "颜色选择...",
+          "温漂频响...", "终端(&Z)...", "USB 下载...", "拼接...", "零飘...", "保存文件txt(&T)...",
+          "文件上传(&F)...", "自动修正(&A)...", "远程测量(&H)..."}},
+        {"Russian",
+         {"&Отклик...", "Отклик (&новая частота дискретизации)...", "&Нулевой отклик...",
+          "&Калибровка расстояния...", "&Выбор цвета...", "Температурный о&тклик...",
+          "&Терминал...", "Загрузка USB...", "&Сшивка...", "&Дрейф нуля...", "Сохранить &TXT...",
+          "Получить &файл OTDR...", "&Автокалибровка...", "&Удаленное измерение..."}},
+    };
+    for (const Labels& c : cases) {
+        SCOPED_TRACE(c.language);
+        ChooseLanguage(c.language);
+        platform::CMenu& menu = *Main().GetMenu();
+        ASSERT_EQ(menu.GetMenuItemCount(), 5);
+        EXPECT_EQ(menu.GetMenuString(4), "OTDR");
+        ASSERT_EQ(std::size(c.items), kInstrumentPopup.size());
+        for (size_t k = 0; k < kInstrumentPopup.size(); ++k)
+            EXPECT_EQ(menu.GetSubMenu(4)->FindCommand(kInstrumentPopup[k])->text, c.items[k]);
+        EXPECT_EQ(menu.GetMenuString(3), theApp.GetLangString("IDS_MENU_HELP"));
+    }
+
+    // After Chinese, Russian: the form and the connect dialog in Russian.
+    CWaveView& view = *theApp.m_pWaveView;
+    EXPECT_EQ(view.ItemText(1182), "Длина волны:");
+    EXPECT_EQ(view.ItemText(1000), "Условия измерений");
+    EXPECT_EQ(view.ItemText(IDC_WAVE_DELETE_TRACE), "Удалить текущую кривую");
+    EXPECT_EQ(view.ItemText(1036), "X крупнее");
+    EXPECT_EQ(view.ItemText(1221), "Потери(дБ):");
+    ModalDriver driver;
+    std::vector<std::string> seen;
+    driver.Then([&seen](platform::CDialog& d) {
+        seen = {d.GetWindowText(), d.ItemText(1155), d.ItemText(1156), d.ItemText(1157),
+                d.ItemText(1158)};
+    });
+    EXPECT_TRUE(Main().ChooseMenuItem(ID_LINK));
+    EXPECT_EQ(seen, (std::vector<std::string>{"Настройка IP", "IP-адрес:", "Порт:", "Подключить",
+                                              "Отключить"}));
 }
 
 TEST(EngineerOption, WholeProgramPrintsItsHelpAndStartsWithTheOption) {

@@ -297,7 +297,69 @@ TEST(PrintingContext, DrawTextLaysOutAlignsWrapsClipsAndMeasures) {
         return p.Image();
     };
     EXPECT_EQ(draw("A&&B&C", 0), draw("A&BC", DT_NOPREFIX));
-    EXPECT_EQ(draw("a\tb", DT_EXPANDTABS | DT_NOPREFIX), draw("a       b", DT_NOPREFIX));
+}
+
+// Expanded tabs move on to the next stop, every eight average character
+// widths from the rectangle's left, also where the text is wrapped; with
+// DT_EDITCONTROL a word wider than the rectangle is broken between its
+// characters, so that nothing passes the right edge.
+TEST(PrintingContext, DrawTextExpandsTabsToStopsAndBreaksLongWords) {
+    const CFont font{"Times New Roman", -20, 0};
+    auto draw = [&font](const std::vector<std::pair<std::string, int>>& pieces, unsigned fmt) {
+        Page p(400, 100, 100);
+        p.dc.SelectObject(font);
+        for (const auto& [text, left] : pieces) {
+            CRect rc{left, 0, 400, 100};
+            p.dc.DrawText(text, &rc, fmt | DT_NOPREFIX);
+        }
+        return p.Image();
+    };
+    int stop = 0, longWidth = 0;
+    {
+        Page p(10, 10, 100);
+        p.dc.SelectObject(font);
+        TEXTMETRIC tm;
+        ASSERT_TRUE(p.dc.GetTextMetrics(&tm));
+        stop = 8 * tm.tmAveCharWidth;
+        longWidth = p.dc.GetTextExtent("abcdefghijk").cx;
+    }
+    ASSERT_GT(stop, 0);
+    ASSERT_GT(longWidth, stop);
+    for (unsigned wrap : {DT_SINGLELINE, DT_WORDBREAK}) {
+        EXPECT_EQ(draw({{"a\tb", 0}}, DT_EXPANDTABS | wrap), draw({{"a", 0}, {"b", stop}}, wrap));
+        EXPECT_EQ(draw({{"\t\tb", 0}}, DT_EXPANDTABS | wrap), draw({{"b", 2 * stop}}, wrap));
+        // A text that passes a stop goes on to the next one.
+        EXPECT_EQ(draw({{"abcdefghijk\tb", 0}}, DT_EXPANDTABS | wrap),
+                  draw({{"abcdefghijk", 0}, {"b", (longWidth / stop + 1) * stop}}, wrap));
+    }
+
+    Page p(400, 400, 100);
+    p.dc.SelectObject(font);
+    const std::string label = "Label\t\t:";
+    const std::string value = "0123456789012345678901234567890123456789";
+    // Measured: the tab padding counts, and the long value breaks over lines
+    // no wider than the rectangle.
+    CRect one{0, 0, 1000, 0};
+    p.dc.DrawText(label + "x", &one, DT_EXPANDTABS | DT_CALCRECT | DT_SINGLELINE);
+    EXPECT_GT(one.Width(), 2 * stop);
+    EXPECT_LT(one.Width(), 3 * stop);
+    CRect x{0, 0, 1000, 0};
+    const int lineH = p.dc.DrawText("x", &x, DT_CALCRECT | DT_SINGLELINE);
+    CRect wrapped{0, 0, 120, 0};
+    const int h = p.dc.DrawText(label + " " + value, &wrapped,
+                                DT_EXPANDTABS | DT_WORDBREAK | DT_EDITCONTROL | DT_CALCRECT);
+    EXPECT_LE(wrapped.Width(), 120);
+    EXPECT_GE(h, 4 * lineH);
+    // Drawn, nothing passes the right edge, and every line is inked.
+    CRect rc{0, 0, 120, 400};
+    p.dc.DrawText(label + " " + value, &rc, DT_EXPANDTABS | DT_WORDBREAK | DT_EDITCONTROL);
+    const QRect box = DarkBox(p.Image());
+    EXPECT_LE(box.right(), 119);
+    EXPECT_GE(box.bottom(), h - lineH);
+    // Without DT_EDITCONTROL the long word stays whole and is clipped.
+    CRect whole{0, 0, 120, 0};
+    EXPECT_EQ(p.dc.DrawText(value, &whole, DT_WORDBREAK | DT_CALCRECT), lineH);
+    EXPECT_GT(whole.Width(), 120);
 }
 
 TEST(PrintingContext, PenStylesBrushesAndPolygons) {

@@ -466,6 +466,74 @@ TEST_F(ReportPrint, TwoAndFourPerPageTablesPrintEveryRowOnceWithinTheirLimits) {
     }
 }
 
+// Two and four traces a page in Chinese and Russian: every condition value of
+// each trace stands whole inside its box on the page (the labels' tab padding
+// once reached past the box and cut the values), and English keeps each line
+// on one line as before.
+TEST_F(ReportPrint, MultiTraceConditionBoxesHoldEveryValueInEachLanguage) {
+    OpenTrace();
+    struct Condition {
+        const char *wavelength, *pulse, *range, *index, *length, *file;
+    };
+    const Condition traces[4] = {
+        {"1310nm", "10ns", "500m", "1.46750", "0.498km", "a1310.sor"},
+        {"1550nm", "100ns", "10km", "1.46800", "9.876km", "b1550.sor"},
+        {"1625nm", "1us", "80km", "1.46850", "79.012km", "c1625.sor"},
+        {"1490nm", "20us", "160km", "1.47000", "123.456km", "d1490.sor"},
+    };
+    for (int i = 0; i < 4; ++i) {
+        BatchHeaderRecord& h = theApp.m_batchHeader[i];
+        const Condition& c = traces[i];
+        h.strWavelength = c.wavelength;
+        h.strPulseWidth = c.pulse;
+        h.strRange = c.range;
+        h.strRefractiveIndex = c.index;
+        h.strTotalLength = c.length;
+        h.strFileName = c.file;
+        theApp.m_batchEventRows[static_cast<size_t>(i)].clear();
+    }
+    for (int lang : {0, 1, 2}) {
+        for (int layout : {2, 4}) {
+            SCOPED_TRACE(std::to_string(lang) + " " + std::to_string(layout));
+            theApp.m_nLanguage = lang;
+            theApp.m_bTwoPerPage = layout == 2;
+            theApp.m_bFourPerPage = layout == 4;
+            const std::string pdf =
+                PrintPdf(0, "c" + std::to_string(lang) + "l" + std::to_string(layout) + ".pdf");
+            const std::vector<Word> words = Words(pdf, 1);
+            ASSERT_FALSE(words.empty());
+            const double f = view->m_dPrintScaleX;
+            for (int i = 0; i < layout; ++i) {
+                const Condition& c = traces[i];
+                // The condition box of picture i: left or right column.
+                const bool right = i % 2 == 1;
+                const double boxLeft = (right ? 5.9 : 1.9) * f, boxRight = (right ? 7.5 : 3.5) * f;
+                const double top = i < 2 ? 0.6 : (layout == 4 ? 6.0 : 5.0);
+                for (const char* value :
+                     {c.wavelength, c.pulse, c.range, c.index, c.length, c.file}) {
+                    const std::string v = value;
+                    // The value ends a word ("Filename:a1310.sor", "：1310nm")
+                    // that lies in the box.
+                    const Word* found = nullptr;
+                    for (const Word& w : words)
+                        if (w.text.size() >= v.size() &&
+                            w.text.compare(w.text.size() - v.size(), v.size(), v) == 0 &&
+                            w.x0 > boxLeft - 0.01 && w.y0 > top && w.y0 < top + 2.1)
+                            found = &w;
+                    ASSERT_NE(found, nullptr) << v;
+                    EXPECT_LE(found->x1, boxRight + 0.01) << v;
+                }
+            }
+            // In English every condition line stays whole on one line.
+            if (lang == 0) {
+                EXPECT_NE(Find(words, "Wavelength:1310nm"), nullptr);
+                EXPECT_NE(Find(words, "Filename:b1550.sor"), nullptr);
+            }
+        }
+    }
+    theApp.m_nLanguage = 0;
+}
+
 TEST_F(ReportPrint, APdfThatCannotBeWrittenIsReportedOnceByNameAndTheEarlierFileStays) {
     OpenTrace();
     // A report printed before, which the failed prints must leave whole.

@@ -1,6 +1,6 @@
-// The trace text export: the current trace's values in dB as the plot shows
-// them, one per line, into the file the save chooser gives; "No trace"
-// without a trace; a file that cannot be written is named.
+// The trace text export: the current trace's levels in dB as read, one per
+// line, whatever the view's zoom, into the file the save chooser gives;
+// "No trace" without a trace; a file that cannot be written is named.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -22,10 +22,12 @@
 
 namespace {
 
-// dB of sample i: a saw tooth in steps of 1/8 dB, which a trace file holds
-// exactly.
+// dB of sample i: a saw tooth from 5 to 35 dB in steps of 1/8 dB, which a
+// trace file holds exactly, with 17 levels above 50 dB (the top of the
+// plot's full view).
 double Level(int i) {
-    return 5.0 + 0.125 * (i % 97);
+    if (i >= 1000 && i < 1017) return 52.5 + 0.125 * (i - 1000);
+    return 5.0 + 0.125 * (i % 241);
 }
 
 class TextExport : public StartedTraceWindow {
@@ -44,17 +46,25 @@ protected:
         chooser.Answer(path);
         ASSERT_TRUE(theApp.m_pMainWnd->RouteCommand(ID_SAVE_TXT));
     }
-    // What the file should hold: each value as the plot's Y window shows it.
-    static std::string Expected(int points, double low, double high, int* clamped) {
+    // The levels of the file's samples, each checked against the slot's
+    // sample block, as the export should write them.
+    static std::string Expected(int points) {
         std::string text;
+        const double* samples = g_TraceSamples[theApp.CurrentSlotIndex()];
         for (int i = 0; i < points; ++i) {
-            const double v = std::clamp(Level(i), low, high);
-            if (v != Level(i)) ++*clamped;
+            EXPECT_NEAR(samples[i], Level(i), 0.0005) << i;
             char line[32];
-            std::snprintf(line, sizeof line, "%.3f\r\n", v);
+            std::snprintf(line, sizeof line, "%.3f\r\n", Level(i));
             text += line;
         }
         return text;
+    }
+    // The number of values of the trace outside the view's Y window.
+    static int OutsideView() {
+        const TraceParams& p = theApp.CurrentSlot().Params;
+        int n = 0;
+        for (int i = 0; i < 3000; ++i) n += Level(i) < p.dViewYStart || Level(i) > p.dViewYEnd;
+        return n;
     }
 };
 
@@ -64,28 +74,27 @@ TEST_F(TextExport, NoTraceIsSaidBeforeAnyChooser) {
     EXPECT_TRUE(chooser.Calls().empty());
 }
 
-TEST_F(TextExport, ValuesAsThePlotShowsThemOnePerLine) {
+TEST_F(TextExport, LevelsAsReadOnePerLineWhateverTheZoom) {
     OpenTrace();
-    const TraceParams& p = theApp.CurrentSlot().Params;
-    int clamped = 0;
+    const std::string expected = Expected(3000);
+    // The full view ends at 50 dB: the 17 levels above it are outside.
+    EXPECT_EQ(OutsideView(), 17);
     Export(folder.Path("whole.txt"));
-    EXPECT_EQ(TempProgramFolder::ReadFile(folder.Path("whole.txt")),
-              Expected(3000, p.dViewYStart, p.dViewYEnd, &clamped));
-    // The whole trace is in view: every value as the file holds it.
-    EXPECT_EQ(clamped, 0) << p.dViewYStart << " " << p.dViewYEnd;
+    EXPECT_EQ(TempProgramFolder::ReadFile(folder.Path("whole.txt")), expected);
     const auto& call = chooser.Calls().back();
     EXPECT_FALSE(call.open);
     EXPECT_EQ(call.filter, "*.txt|*.txt||");
     EXPECT_EQ(call.defExt, "txt");
 
-    // Zoomed in, the plot clips the trace to its window, and so does the
-    // export.
-    for (int i = 0; i < 5; ++i) view->OnZoomInY();
-    clamped = 0;
-    const std::string zoomed = Expected(3000, p.dViewYStart, p.dViewYEnd, &clamped);
-    EXPECT_GT(clamped, 0) << p.dViewYStart << " " << p.dViewYEnd;
-    Export(folder.Path("zoomed.txt"));
-    EXPECT_EQ(TempProgramFolder::ReadFile(folder.Path("zoomed.txt")), zoomed);
+    // Zoomed in, the plot clips the trace to its window; the export keeps
+    // every level.
+    for (int times : {2, 3}) {
+        for (int k = 0; k < times; ++k) view->OnZoomInY();
+        EXPECT_GT(OutsideView(), 17);
+        const std::string path = folder.Path("zoomed" + std::to_string(OutsideView()) + ".txt");
+        Export(path);
+        EXPECT_EQ(TempProgramFolder::ReadFile(path), expected);
+    }
     EXPECT_TRUE(messages.Texts().empty());
 
     // A cancelled chooser writes nothing.

@@ -68,17 +68,21 @@ TEST(WaveLanguage, MenuIsRelabelledAndKeepsFourPopupsAfterAnySwitch) {
     EXPECT_EQ(menu->FindCommand(32878), nullptr);
 }
 
-TEST(WaveLanguage, EngineersMenuKeepsTheFifthPopupAsTheResourceHasIt) {
+TEST(WaveLanguage, EngineersMenuKeepsTheFifthPopupRelabelledWhereTheFileHasItsKeys) {
     auto menu = platform::CMenu::Load(SharedMenu());
-    auto lookup = [](const std::string& key) { return "<" + key + ">"; };
+    // A language file of an older version has no key for Save TXT.
+    auto lookup = [](const std::string& key) {
+        return key == "IDS_MENU_TOOLS_SAVETXT" ? std::string("Not found") : "<" + key + ">";
+    };
     for (int round = 0; round < 3; ++round) {
         RelabelMenu(*menu, 0, lookup, true);
         ASSERT_EQ(menu->GetMenuItemCount(), 5);
     }
     EXPECT_EQ(menu->GetMenuString(3), "<IDS_MENU_HELP>");
-    EXPECT_EQ(menu->GetMenuString(4), "OTDR");
-    EXPECT_EQ(menu->FindCommand(32812)->text, "Setup");
+    EXPECT_EQ(menu->GetMenuString(4), "<IDS_MENU_OTDR>");
+    EXPECT_EQ(menu->FindCommand(32812)->text, "<IDS_MENU_TOOLS_SHEET>");
     EXPECT_TRUE(menu->FindCommand(32812)->enabled);
+    EXPECT_EQ(menu->FindCommand(32872)->text, "<IDS_MENU_TOOLS_CALIBRATION>");
     EXPECT_EQ(menu->FindCommand(32878)->text, "Save text");
     EXPECT_EQ(menu->GetSubMenu(1)->GetMenuItemCount(), 6);
 }

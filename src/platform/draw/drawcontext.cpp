@@ -231,28 +231,69 @@ QString StripPrefixes(const QString& text) {
     return out;
 }
 
-// Tabs to the next stop of eight characters.
-QString ExpandTabs(const QString& text) {
-    QString out;
-    qsizetype col = 0;
-    for (QChar c : text) {
-        if (c == u'\n' || c == u'\r') col = -1;
-        if (c == u'\t') {
-            const qsizetype n = 8 - col % 8;
-            out += QString(n, u' ');
-            col += n;
-            continue;
-        }
-        out += c;
-        ++col;
+// Widths of laid-out text. With DT_EXPANDTABS a tab moves on to the next
+// stop, every eight average character widths from the line's start, as the
+// platform's text drawing does; without it tabs are left to Qt.
+struct TextMeasure {
+    const QFontMetrics& fm;
+    int tabStop = 0;  // 0: tabs not expanded
+
+    int Width(const QString& line) const {
+        if (tabStop <= 0 || !line.contains(u'\t')) return fm.horizontalAdvance(line);
+        int x = 0;
+        ForEachSegment(
+            line, [&x, this](const QString& seg, int at) { x = at + fm.horizontalAdvance(seg); });
+        return x;
     }
-    return out;
+    // Draws the line with its left edge at x and its baseline at y.
+    void Draw(QPainter& p, int x, int y, const QString& line) const {
+        if (tabStop <= 0 || !line.contains(u'\t')) {
+            p.drawText(QPoint(x, y), line);
+            return;
+        }
+        ForEachSegment(line, [&p, x, y](const QString& seg, int at) {
+            if (!seg.isEmpty()) p.drawText(QPoint(x + at, y), seg);
+        });
+    }
+
+private:
+    // Calls f with each text between tabs and the offset it starts at.
+    template <typename F>
+    void ForEachSegment(const QString& line, F f) const {
+        int x = 0;
+        qsizetype from = 0;
+        for (;;) {
+            const qsizetype tab = line.indexOf(u'\t', from);
+            const QString seg = line.mid(from, tab < 0 ? -1 : tab - from);
+            f(seg, x);
+            if (tab < 0) return;
+            x += fm.horizontalAdvance(seg);
+            x = (x / tabStop + 1) * tabStop;
+            from = tab + 1;
+        }
+    }
+};
+
+// The longest start of line (one character at least, never half of a
+// surrogate pair) no wider than width.
+qsizetype FittingStart(const QString& line, int width, const TextMeasure& m) {
+    qsizetype lo = 1, hi = line.size();
+    while (lo < hi) {
+        const qsizetype mid = (lo + hi + 1) / 2;
+        if (m.Width(line.left(mid)) <= width)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    if (lo < line.size() && line[lo - 1].isHighSurrogate()) ++lo;
+    return lo;
 }
 
 // The lines of a DrawText: paragraphs at line breaks (unless single-line),
-// each broken greedily between words that pass width when asked to.
+// each broken greedily between words that pass width when asked to, and
+// with DT_EDITCONTROL a word wider than width between its characters.
 std::vector<QString> LayoutLines(const QString& text, unsigned fmt, int width,
-                                 const QFontMetrics& fm) {
+                                 const TextMeasure& m) {
     std::vector<QString> lines;
     if (fmt & DT_SINGLELINE) {
         lines.push_back(text);
@@ -262,32 +303,42 @@ std::vector<QString> LayoutLines(const QString& text, unsigned fmt, int width,
     normalised.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     normalised.replace(u'\r', u'\n');
     const QStringList paragraphs = normalised.split(u'\n');
+    const int space = m.fm.horizontalAdvance(u' ');
     for (const QString& para : paragraphs) {
         if (!(fmt & DT_WORDBREAK)) {
             lines.push_back(para);
             continue;
         }
+        // Where tabs are expanded a word's width depends on where it starts.
+        const bool tabbed = m.tabStop > 0 && para.contains(u'\t');
         const QStringList words = para.split(u' ');
         QString line;
         int lineWidth = 0;
-        const int space = fm.horizontalAdvance(u' ');
         bool lineHasWord = false;
         for (const QString& word : words) {
-            const int w = fm.horizontalAdvance(word);
             if (!lineHasWord) {
                 line = word;
-                lineWidth = w;
+                lineWidth = m.Width(word);
                 lineHasWord = true;
-                continue;
-            }
-            if (lineWidth + space + w <= width) {
-                line += u' ';
-                line += word;
-                lineWidth += space + w;
             } else {
+                const int w = tabbed ? m.Width(line + u' ' + word)
+                                     : lineWidth + space + m.fm.horizontalAdvance(word);
+                if (w <= width) {
+                    line += u' ';
+                    line += word;
+                    lineWidth = w;
+                    continue;
+                }
                 lines.push_back(line);
                 line = word;
-                lineWidth = w;
+                lineWidth = m.Width(word);
+            }
+            while ((fmt & DT_EDITCONTROL) && lineWidth > width && line.size() > 1) {
+                const qsizetype n = FittingStart(line, width, m);
+                if (n >= line.size()) break;
+                lines.push_back(line.left(n));
+                line = line.mid(n);
+                lineWidth = m.Width(line);
             }
         }
         lines.push_back(line);
@@ -852,7 +903,7 @@ int CDC::DrawText(const std::string& strText, CRect* prc, unsigned fmt) {
     CRect rc = d.DevRect(*prc);
     QString text = QString::fromUtf8(strText.c_str(), static_cast<qsizetype>(strText.size()));
     if (!(fmt & DT_NOPREFIX)) text = StripPrefixes(text);
-    if (fmt & DT_EXPANDTABS) text = ExpandTabs(text);
+    const TextMeasure measure{fm, (fmt & DT_EXPANDTABS) ? 8 * fm.averageCharWidth() : 0};
     const bool single = (fmt & DT_SINGLELINE) != 0;
 
     if (text.isEmpty()) {
@@ -863,7 +914,7 @@ int CDC::DrawText(const std::string& strText, CRect* prc, unsigned fmt) {
         return d.LogY(rc.top + lh) - d.LogY(rc.top);
     }
 
-    const std::vector<QString> lines = LayoutLines(text, fmt, rc.Width(), fm);
+    const std::vector<QString> lines = LayoutLines(text, fmt, rc.Width(), measure);
     int top = rc.top;
     if (single && (fmt & DT_VCENTER))
         top = rc.top + rc.Height() / 2 - lh / 2;
@@ -873,7 +924,7 @@ int CDC::DrawText(const std::string& strText, CRect* prc, unsigned fmt) {
 
     if (fmt & DT_CALCRECT) {
         int widest = 0;
-        for (const QString& line : lines) widest = std::max(widest, fm.horizontalAdvance(line));
+        for (const QString& line : lines) widest = std::max(widest, measure.Width(line));
         prc->right = d.LogX(rc.left + widest);
         prc->bottom = d.LogY(bottom);
         return d.LogY(bottom) - d.LogY(rc.top);
@@ -890,7 +941,7 @@ int CDC::DrawText(const std::string& strText, CRect* prc, unsigned fmt) {
     int y = top;
     for (const QString& line : lines) {
         if (clip && y >= rc.bottom && esc == 0) break;  // the rest lies below the clip
-        const int w = fm.horizontalAdvance(line);
+        const int w = measure.Width(line);
         int x = rc.left;
         if (fmt & DT_CENTER)
             x = rc.left + (rc.Width() - w) / 2;
@@ -904,7 +955,7 @@ int CDC::DrawText(const std::string& strText, CRect* prc, unsigned fmt) {
             tx = ty = 0;
         }
         if (d.bkMode == OPAQUE) p->fillRect(QRect(tx, ty, w, lh), ToQColor(d.bkColor));
-        p->drawText(QPoint(tx, ty + fm.ascent()), line);
+        measure.Draw(*p, tx, ty + fm.ascent(), line);
         p->restore();
         y += lh;
     }

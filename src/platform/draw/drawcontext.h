@@ -103,6 +103,7 @@ enum : unsigned {
     DT_NOCLIP = 0x100,
     DT_CALCRECT = 0x400,
     DT_NOPREFIX = 0x800,
+    DT_EDITCONTROL = 0x2000,
 };
 
 struct CPen {
@@ -286,7 +287,10 @@ public:
     bool GetTextMetrics(TEXTMETRIC* ptm) const;
     // Text laid out in rc by the DT_ format: lines of the font's height,
     // aligned left, centred or right; DT_WORDBREAK breaks lines between
-    // words that pass the right edge (a word wider than rc stays whole);
+    // words that pass the right edge (a word wider than rc stays whole, or
+    // with DT_EDITCONTROL is broken between characters); DT_EXPANDTABS
+    // moves a tab on to the next stop, every eight average character widths
+    // from rc's left (otherwise Qt places it);
     // DT_SINGLELINE keeps one line, which DT_VCENTER centres vertically;
     // without DT_NOCLIP nothing is drawn outside rc; without DT_NOPREFIX an
     // "&" marks the next character and "&&" prints one. DT_CALCRECT draws
