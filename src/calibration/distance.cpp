@@ -195,6 +195,19 @@ void CDistance::PrepareListForFill(bool layoutChanged) {
     if (m_bCompareView || layoutChanged) BuildEditorList();
 }
 
+std::vector<DistanceEntry> CDistance::LayoutEntries() const {
+    std::vector<DistanceEntry> entries;
+    for (const distancetable::RowNames& row : distancetable::LayoutRows(m_layout)) {
+        for (const char* wave : {distancetable::kWave1310, distancetable::kWave1550}) {
+            DistanceEntry codes;
+            int w = -1, g = -1, u = -1;
+            NamesToCodes(wave, row.range, row.pulse, &w, &g, &u, &codes);
+            entries.push_back(std::move(codes));
+        }
+    }
+    return entries;
+}
+
 std::vector<CDistance::HalfCodes> CDistance::CodesOfRows(int firstColumn) const {
     std::vector<HalfCodes> rows(static_cast<size_t>(m_listDistance.GetItemCount()));
     for (size_t r = 0; r < rows.size(); ++r) {
@@ -349,9 +362,11 @@ void CDistance::OnSave() {
 void CDistance::OnOpen() {
     const std::string path = distancetexts::ChooseTableFile(true);
     if (path.empty()) return;
-    // A file without distance entries would change nothing and say
-    // "success"; it is refused and the list stays as it is.
-    if (!distancetexts::HoldsDistanceEntries(m_RecordData.TableFile(path), 2 * m_nRowCount)) {
+    // A file that lacks an entry of the rows shown (the other layout's
+    // table, a part of one, another file) would leave those cells as they
+    // were and say "success"; it is refused and the list stays as it is.
+    if (!distancetexts::HoldsEveryEntry(m_RecordData.TableFile(path), 2 * m_nRowCount,
+                                        LayoutEntries())) {
         cellcheck::ReportNotATable(path);
         return;
     }

@@ -89,6 +89,9 @@ private:
         int w = -1, g = -1, u = -1;
     };
     std::vector<HalfCodes> CodesOfRows(int firstColumn) const;
+    // The codes of both entries of every row of the layout, as its own list
+    // shows them.
+    std::vector<DistanceEntry> LayoutEntries() const;
     // The first row whose half codes equal the entry's codes, or -1.
     static int MatchRow(const std::vector<HalfCodes>& rows, const DistanceEntry& entry);
     // Every value cell holds a value that can be sent; else the first cell

@@ -167,6 +167,20 @@ std::vector<CDistanceSK7710::HalfCodes> CDistanceSK7710::CodesOfRows(int firstCo
     return rows;
 }
 
+std::vector<DistanceEntry> CDistanceSK7710::GridEntries() const {
+    std::vector<DistanceEntry> entries;
+    for (int r = 0; r < dp::kGridRows; ++r) {
+        for (int wave = 0; wave < 2; ++wave) {
+            DistanceEntry codes;
+            int w = -1, l = -1, m = -1;
+            NamesToCodes(dp::WaveName(wave), dp::RangeName(r / dp::kPulses),
+                         dp::PulseName(r % dp::kPulses), &w, &l, &m, &codes);
+            entries.push_back(std::move(codes));
+        }
+    }
+    return entries;
+}
+
 int CDistanceSK7710::MatchRow(const std::vector<HalfCodes>& rows, const DistanceEntry& entry) {
     const std::string codes = entry.WaveLength + "|" + entry.Range + "|" + entry.PulseWidth;
     for (size_t r = 0; r < rows.size(); ++r)
@@ -322,9 +336,11 @@ void CDistanceSK7710::ReadTableFile(const std::string& path, int leftColumn, Ent
 void CDistanceSK7710::OnOpen() {
     const std::string path = distancetexts::ChooseTableFile(true);
     if (path.empty()) return;
-    // A file without distance entries would change nothing and say
-    // "success"; it is refused and the list stays as it is.
-    if (!distancetexts::HoldsDistanceEntries(m_RecordData.TableFile(path), dp::kEntries)) {
+    // A file that lacks an entry of the grid (a part of a table, another
+    // file) would leave those cells as they were and say "success"; it is
+    // refused and the list stays as it is.
+    if (!distancetexts::HoldsEveryEntry(m_RecordData.TableFile(path), dp::kEntries,
+                                        GridEntries())) {
         cellcheck::ReportNotATable(path);
         return;
     }

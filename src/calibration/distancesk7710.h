@@ -74,6 +74,8 @@ private:
         int w = -1, l = -1, m = -1;
     };
     std::vector<HalfCodes> CodesOfRows(int firstColumn) const;
+    // The codes of both entries of every row of the grid.
+    std::vector<DistanceEntry> GridEntries() const;
     static int MatchRow(const std::vector<HalfCodes>& rows, const DistanceEntry& entry);
     // Places an entry by its codes: its text into column leftColumn (1310
     // nm) or leftColumn + 6 (1550 nm). The row, or -1.

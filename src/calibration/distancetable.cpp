@@ -1,8 +1,6 @@
 #include "calibration/distancetable.h"
 
-#include <cctype>
 #include <charconv>
-#include <cmath>
 
 #include "link/commandsupport.h"
 #include "link/otdrcommand.h"
@@ -225,29 +223,27 @@ bool IsInterceptText(std::string_view text) {
     return true;
 }
 
-bool IsCoefficientText(std::string_view text) {
-    std::string_view rest = text;
-    if (!rest.empty() && (rest[0] == '+' || rest[0] == '-')) rest.remove_prefix(1);
-    // Only a digit or a point may begin the number: no "inf" or "nan".
-    if (rest.empty() || !(std::isdigit(static_cast<unsigned char>(rest[0])) || rest[0] == '.'))
-        return false;
+float CoefficientValue(std::string_view text) {
     double value = 0;
-    const auto [end, ec] =
-        std::from_chars(rest.data(), rest.data() + rest.size(), value, std::chars_format::general);
-    if (ec != std::errc() || end != rest.data() + rest.size()) return false;
-    return std::isfinite(static_cast<float>(value));
+    std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    return static_cast<float>(value);
 }
 
-float CoefficientValue(std::string_view text) {
-    std::string_view rest = text;
-    bool negative = false;
-    if (!rest.empty() && (rest[0] == '+' || rest[0] == '-')) {
-        negative = rest[0] == '-';
-        rest.remove_prefix(1);
+bool IsCoefficientText(std::string_view text) {
+    int digits = 0, points = 0;
+    for (char c : text) {
+        if (c >= '0' && c <= '9')
+            ++digits;
+        else if (c == '.')
+            ++points;
+        else
+            return false;
     }
-    double value = 0;
-    std::from_chars(rest.data(), rest.data() + rest.size(), value, std::chars_format::general);
-    return static_cast<float>(negative ? -value : value);
+    if (digits == 0 || points > 1) return false;
+    // Judged as the float that goes on the wire: a text just below 2 that
+    // rounds to 2, or one so small that it rounds to 0, is refused too.
+    const float value = CoefficientValue(text);
+    return value > 0.0f && value < 2.0f;
 }
 
 const std::array<DefaultCoefficients, 22>& DefaultShortCoefficients() {

@@ -75,9 +75,9 @@ DistanceEntry DecodeEntry(const uint8_t* entry);
 void EncodeEntry(const DistanceEntry& entry, uint8_t* dest);
 
 // A cell fit to be sent: an intercept is a whole decimal number from 0 to
-// 255 (digits only); a coefficient is a decimal number in the C locale that
-// a single-precision value holds (sign, digits, a point, an exponent; no
-// "inf", "nan" or hexadecimal).
+// 255 (digits only); a coefficient is a plain decimal number (digits with at
+// most one point; no sign, exponent, blank or comma) whose single-precision
+// value is greater than 0 and less than 2.
 bool IsInterceptText(std::string_view text);
 bool IsCoefficientText(std::string_view text);
 float CoefficientValue(std::string_view text);

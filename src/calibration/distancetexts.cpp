@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <climits>
+#include <set>
 
 #include "core/cellcheck.h"
 #include "core/recorddata.h"
@@ -23,15 +25,19 @@ void ShowCellRefused(int row, const std::string& rowNames, const std::string& co
                          platform::MB_OK | platform::MB_ICONERROR);
 }
 
-bool HoldsDistanceEntries(const std::string& file, int count) {
+bool HoldsEveryEntry(const std::string& file, int count, std::span<const DistanceEntry> wanted) {
     platform::ProfileBatch batch(file);
+    std::set<std::array<std::string, 3>> held;
     for (int i = 0; i < count; ++i) {
         const std::string section = CRecordData::SectionName("Distance", i, 4);
         if (!cellcheck::SectionHoldsKeys(file, section, DistanceEntry::kKeys)) continue;
-        const std::string wave = platform::GetPrivateProfileString(section, "WaveLength", "", file);
-        if (wave == "0" || wave == "1") return true;
+        held.insert({platform::GetPrivateProfileString(section, "WaveLength", "", file),
+                     platform::GetPrivateProfileString(section, "Range", "", file),
+                     platform::GetPrivateProfileString(section, "PulseWidth", "", file)});
     }
-    return false;
+    for (const DistanceEntry& e : wanted)
+        if (!held.contains({e.WaveLength, e.Range, e.PulseWidth})) return false;
+    return true;
 }
 
 std::string ChooseTableFile(bool open) {

@@ -1,8 +1,10 @@
 #pragma once
 // Texts both distance-error editors show.
+#include <span>
 #include <string>
 
 #include "appstate/langtext.h"
+#include "core/tablerecords.h"
 
 namespace distancetexts {
 
@@ -27,10 +29,13 @@ inline constexpr LangTexts kDifferentFiles{"Two of the vary document", "两个�
 // shown as they are.
 void ShowCellRefused(int row, const std::string& rowNames, const std::string& column);
 
-// Whether a table file holds distance entries: a section Distance0000 ..
-// of the first `count` with all five keys and a wavelength code "0" or "1".
-// Open refuses a file without any, naming it, and leaves the list.
-bool HoldsDistanceEntries(const std::string& file, int count);
+// Whether a table file holds every entry of the editor's table: for each of
+// wanted's code triples (wavelength, range and pulse-width codes, as Open
+// matches them) a section among Distance0000 .. the first `count` with all
+// five keys and those codes. Open refuses any other file (the other
+// layout's table, a part of one, another table's file), naming it, and
+// leaves the list as it was.
+bool HoldsEveryEntry(const std::string& file, int count, std::span<const DistanceEntry> wanted);
 
 // The chooser of the table editors: "*.ini" files, starting in the
 // process's current folder. The chosen path, or empty when cancelled.

@@ -68,6 +68,7 @@ platform::DialogTemplate respondeditor::EditorTemplate(int dialogId, const std::
 CRespondEditor::CRespondEditor(platform::DialogTemplate tmpl, respond::Layout layout,
                                platform::CWnd* pParent)
     : CVokDialog(std::move(tmpl), pParent), m_layout(layout) {
+    m_filePositions.resize(static_cast<size_t>(RowCount()));
     OnClicked(IDC_TRAN, [this] { OnTransfer(); });
     OnClicked(IDC_OPEN, [this] { OnOpen(); });
     OnClicked(IDC_SAVE, [this] { OnSave(); });
@@ -191,6 +192,7 @@ int CRespondEditor::ReadRows(RowLoop& loop, ReadMode mode) {
             continue;
         }
         m_shownIndex = loop.index;
+        m_filePositions[static_cast<size_t>(r)].reset();
         const respond::RowCells before = cells;
         respond::ShowRecord(cell, loop.n, loop.dSamplingRate, cells);
         for (int col = 3; col < respond::kColumnCount; ++col)
@@ -217,8 +219,33 @@ void CRespondEditor::OnRead() {
         LangMessageBox(kReadSuccessText);
 }
 
+bool CRespondEditor::TakeRowsForSend(RowLoop loop, std::vector<RespondRecord>* outgoing) const {
+    const int rows = RowCount();
+    for (int r = 0; r < rows; ++r) {
+        const respond::RowCells cells = RowCellsOf(r);
+        RespondRecord rec = CodesOfRow(loop, cells);
+        respond::TakeRow(cells, loop.n, loop.dSamplingRate, &rec);
+        UseFilePositions(r, cells, &rec);
+        if (const int col = respond::RefusedColumn(cells, rec); col >= 0) {
+            wire::ShowRefusedField(respond::RefusedCellName(r, cells, col).c_str());
+            return false;
+        }
+        if (outgoing) outgoing->push_back(std::move(rec));
+    }
+    return true;
+}
+
 void CRespondEditor::OnTransfer() {
     if (RefuseComparisonView()) return;
+    // Every cell is checked before the first request, so a bad one is named
+    // also without a connection. A distance gives its fewest samples at the
+    // lowest index: one that cannot go then cannot go at any index.
+    {
+        RowLoop lowest;
+        lowest.index = {respond::kLowestIndex, true};
+        lowest.n = respond::kLowestIndex;
+        if (!TakeRowsForSend(lowest, nullptr)) return;
+    }
     RowLoop loop;
     // Nothing was written, but the table did not go to the instrument: the
     // user must not take silence for a finished transfer.
@@ -227,24 +254,13 @@ void CRespondEditor::OnTransfer() {
         return;
     }
 
-    // Every row is taken and checked before the first is sent, so a cell that
-    // cannot go to the instrument leaves the instrument's table untouched.
+    // Every row is taken and checked with the instrument's index before the
+    // first is written, so a cell that cannot go to the instrument leaves
+    // the instrument's table untouched.
     const int rows = RowCount();
     std::vector<RespondRecord> outgoing;
     outgoing.reserve(static_cast<size_t>(rows));
-    {
-        RowLoop check = loop;
-        for (int r = 0; r < rows; ++r) {
-            const respond::RowCells cells = RowCellsOf(r);
-            RespondRecord rec = CodesOfRow(check, cells);
-            respond::TakeRow(cells, check.n, check.dSamplingRate, &rec);
-            if (const int col = respond::RefusedColumn(cells, rec); col >= 0) {
-                wire::ShowRefusedField(respond::RefusedCellName(r, cells, col).c_str());
-                return;
-            }
-            outgoing.push_back(std::move(rec));
-        }
-    }
+    if (!TakeRowsForSend(loop, &outgoing)) return;
 
     for (int r = 0; r < rows; ++r) {
         const respond::RowCells cells = RowCellsOf(r);

@@ -5,6 +5,7 @@
 // the whole table with the instrument ("Tran" writes every row and reads the
 // table back, "Read" reads it). CRespond (standard layout) and CRespondNew
 // (new layout) differ only in their dialog, their rows and their table.
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -80,6 +81,16 @@ public:
     // files convert with it, so a file saved after a read holds the
     // instrument's sample counts.
     std::optional<respond::RefractiveIndex> m_shownIndex;
+    // The juncture cells of a row as Open showed them from a table file
+    // before any read from the instrument (converted with [TEST]'s index),
+    // and the sample counts the file holds for them: "Tran" sends those
+    // counts for every such cell that still shows the same text, so the
+    // instrument gets the positions the file holds whatever index it uses.
+    struct FilePositions {
+        std::array<std::string, respond::kJunctureCount> shown;
+        std::array<std::string, respond::kJunctureCount> samples;
+    };
+    std::vector<std::optional<FilePositions>> m_filePositions;
     CListCtrlEx m_List;
     // The nine option lists and their sizes, filled when the window opens.
     std::vector<std::string> m_Options[respond::kOptionListCount];
@@ -126,6 +137,15 @@ private:
     RespondRecord CodesOfRow(RowLoop& loop, const respond::RowCells& cells) const;
     // The same, and the row's table cell with the codes in fields 0-2.
     RespondRecord& StageRow(RowLoop& loop, const respond::RowCells& cells);
+    // Keeps, or forgets, the file's sample counts of row r's junctures.
+    void KeepFilePositions(int r, const respond::RowCells& shown, const RespondRecord& file);
+    // The juncture fields of rec taken from the file's counts where row r
+    // still shows what Open showed.
+    void UseFilePositions(int r, const respond::RowCells& cells, RespondRecord* rec) const;
+    // Every row taken for the instrument with loop's index (into outgoing,
+    // when given); false, with the first cell that cannot go named, when one
+    // cannot.
+    bool TakeRowsForSend(RowLoop loop, std::vector<RespondRecord>* outgoing) const;
     // Handshake (when asked), sampling parameters and the refractive index;
     // false when the handshake or the sampling query fails.
     bool BeginExchange(bool bHandshake, RowLoop& loop);

@@ -8,6 +8,7 @@
 #include "calibration/respondeditor.h"
 #include "core/cellcheck.h"
 #include "core/writefailure.h"
+#include "link/commandsupport.h"
 #include "platform/core/profile.h"
 #include "platform/core/text.h"
 #include "platform/window/filedialog.h"
@@ -97,6 +98,9 @@ void CRespondEditor::OnOpen() {
     }
     PrepareListForFill();
     RowLoop loop;
+    // Before any read the rows are shown with [TEST]'s index, which need not
+    // be the instrument's: the file's own sample counts are kept for Tran.
+    const bool beforeAnyRead = !m_shownIndex;
     BeginFileRows(loop);
 
     platform::ProfileBatch batch(m_RecordData.TableFile(szFileName));
@@ -114,9 +118,38 @@ void CRespondEditor::OnOpen() {
         for (int col = 3; col < respond::kColumnCount; ++col)
             if (cells[static_cast<size_t>(col)] != before[static_cast<size_t>(col)])
                 m_List.SetItemText(r, col, cells[static_cast<size_t>(col)]);
+        if (beforeAnyRead)
+            KeepFilePositions(r, cells, cell);
+        else
+            m_filePositions[static_cast<size_t>(r)].reset();
     }
     platform::ListSetRedraw(*m_List.Control(), true);
     LangMessageBox(kOpenSuccessText);
+}
+
+void CRespondEditor::KeepFilePositions(int r, const respond::RowCells& shown,
+                                       const RespondRecord& file) {
+    FilePositions kept;
+    for (int j = 0; j < respond::kJunctureCount; ++j) {
+        const int col = respond::kFirstJunctureColumn + j;
+        kept.shown[static_cast<size_t>(j)] = shown[static_cast<size_t>(col)];
+        // The count as the show rule read it, in the take rule's form.
+        kept.samples[static_cast<size_t>(j)] =
+            wire::DecimalText(wire::DecimalValue(file.Field(col)), 7);
+    }
+    m_filePositions[static_cast<size_t>(r)] = std::move(kept);
+}
+
+void CRespondEditor::UseFilePositions(int r, const respond::RowCells& cells,
+                                      RespondRecord* rec) const {
+    if (r < 0 || r >= static_cast<int>(m_filePositions.size())) return;
+    const std::optional<FilePositions>& kept = m_filePositions[static_cast<size_t>(r)];
+    if (!kept) return;
+    for (int j = 0; j < respond::kJunctureCount; ++j) {
+        const int col = respond::kFirstJunctureColumn + j;
+        if (cells[static_cast<size_t>(col)] == kept->shown[static_cast<size_t>(j)])
+            rec->Field(col) = kept->samples[static_cast<size_t>(j)];
+    }
 }
 
 void CRespondEditor::OnSave() {
@@ -168,6 +201,7 @@ void CRespondEditor::OnCompare() {
     // quadratic.
     m_List.RemoveAllColoredCells();
     m_bCompareView = true;
+    for (std::optional<FilePositions>& kept : m_filePositions) kept.reset();
     platform::ListSetRedraw(*m_List.Control(), false);
     m_List.DeleteAllItems();
     InsertLabelledRows();

@@ -46,6 +46,8 @@ int RowCount(Layout layout);
 // DA values kept as typed (35-40) and the juncture distances shown in metres
 // (41-43).
 enum class CellKind { Label, Choice, Number, Juncture };
+constexpr int kFirstJunctureColumn = 41;
+constexpr int kJunctureCount = 3;
 CellKind KindOfColumn(int col);
 // Column headers: 0-2 in the language (0 English, 1 Chinese, 2 Russian; empty
 // for another), the others in English whatever the language.
@@ -112,6 +114,10 @@ double CandidateIndex(const SamplingParamRecord& sampling);
 // Whether a package-count answer (hexadecimal) accepts n: 4 takes 1.3 to
 // 1.7, 1 takes 1.0 to 2.0, both ends included; any other answer none.
 bool PackSumAccepts(const std::string& strPackSum, double n);
+// The lowest index any operation can use (the lowest that a package count
+// accepts; the wavelength defaults lie above it). A distance gives its
+// fewest samples at this index.
+constexpr double kLowestIndex = 1.0;
 // Judges the candidate once for an operation: asks the instrument for its
 // package count (on theApp's command object); when the query fails it shows
 // "Failed to connect to the device" and goes on with no answer.

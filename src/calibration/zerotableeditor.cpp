@@ -201,21 +201,8 @@ void CZeroTableEditor::OnRead() {
     LangMessageBox(kDataReadSuccess);
 }
 
-void CZeroTableEditor::OnTransfer() {
-    if (RefuseComparisonView()) return;
-    OnOperationStart(Operation::Tran);
-    int packets = 0;
-    if (ProbePackets(false, &packets) != Probe::Ok) return;
-    const int rows = RowsOfPackets(packets);
-    if (m_listZero.GetItemCount() != rows) {
-        LangMessageBox(rows == kRowsOf64 ? kAs64Device : kAs256Device);
-        return;
-    }
-    // Refused before the handshake: only the size query has gone.
-    if (!CheckValueCells(rows)) return;
-
+Table CZeroTableEditor::TakeTable(int rows, const char* numFormat) const {
     Table table{};
-    const char* numFormat = packets == 1 ? "%02d" : "%03d";
     for (int r = 0; r < rows; ++r) {
         for (int half = 0; half < 2; ++half) {
             const int e = EntryOfRow(r, rows, half);
@@ -224,13 +211,31 @@ void CZeroTableEditor::OnTransfer() {
             entry.ListNum = platform::Format(numFormat, e);
         }
     }
-    // Nothing goes out while a cell cannot.
+    return table;
+}
+
+void CZeroTableEditor::OnTransfer() {
+    if (RefuseComparisonView()) return;
+    OnOperationStart(Operation::Tran);
+    // Every cell of the list is checked before the first request: a bad one
+    // is named also without a connection, and nothing is asked for.
+    const int listRows = std::min(m_listZero.GetItemCount(), kMaxRows);
+    if (!CheckValueCells(listRows)) return;
+    const Table taken = TakeTable(listRows, "%03d");
     if (!CheckEntriesForSend(
-            std::span<const ZeroRespondRecord>(table).first(static_cast<size_t>(2 * rows))))
+            std::span<const ZeroRespondRecord>(taken).first(static_cast<size_t>(2 * listRows))))
         return;
+
+    int packets = 0;
+    if (ProbePackets(false, &packets) != Probe::Ok) return;
+    const int rows = RowsOfPackets(packets);
+    if (listRows != rows) {
+        LangMessageBox(rows == kRowsOf64 ? kAs64Device : kAs256Device);
+        return;
+    }
     if (!theApp.m_Command.Handshake()) return;
 
-    switch (WriteEntries(packets, table)) {
+    switch (WriteEntries(packets, TakeTable(rows, packets == 1 ? "%02d" : "%03d"))) {
         case WriteResult::Written:
             LangMessageBox(kDataWriteSuccess);
             break;

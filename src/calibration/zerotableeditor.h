@@ -97,6 +97,9 @@ private:
     // The five value cells of one half of row r.
     void ShowEntry(int r, int half, const ZeroRespondRecord& entry, bool withLimits);
     ZeroRespondRecord TakeEntry(int r, int half, bool withLimits) const;
+    // The entries of rows 0..rows-1 as Tran sends them, numbered in
+    // numFormat.
+    zerotable::Table TakeTable(int rows, const char* numFormat) const;
     // Tests every noise line of rows 0..rows-1 against its limits, colours
     // (when the editor does) and shows the count.
     void MarkNoiseLines(int rows);

@@ -153,15 +153,16 @@ bool IsReadableFile(const std::string& path) {
     return static_cast<bool>(in);
 }
 
-// A colour file has at least one entry section with its colour value; any
-// other file would empty every entry.
-bool HoldsColourEntries(const std::string& file) {
+// A colour file holds every entry's section with all its keys. Any other
+// file (a part of a colour file, another table) would empty the entries it
+// lacks and lose the colours read from the instrument.
+bool HoldsEveryColourEntry(const std::string& file) {
     platform::ProfileBatch batch(file);
-    static constexpr const char* kValueKey[] = {"Result"};
-    for (int e = 0; e < 64; ++e)
-        if (cellcheck::SectionHoldsKeys(file, CRecordData::SectionName("Color", e, 2), kValueKey))
-            return true;
-    return false;
+    for (int e = 0; e < CColor::kEntryCount; ++e)
+        if (!cellcheck::SectionHoldsKeys(file, CRecordData::SectionName("Color", e, 2),
+                                         ColorRecord::kKeys))
+            return false;
+    return true;
 }
 
 }  // namespace
@@ -391,7 +392,7 @@ void CColor::OnOpenFile() {
         LangMessageBox(kOpenFailure, path, platform::MB_OK | platform::MB_ICONERROR);
         return;
     }
-    if (!HoldsColourEntries(m_RecordData.TableFile(path))) {
+    if (!HoldsEveryColourEntry(m_RecordData.TableFile(path))) {
         cellcheck::ReportNotATable(path);
         return;
     }

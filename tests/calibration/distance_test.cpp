@@ -241,10 +241,31 @@ TEST_F(PlainEditorTest, CellsThatAreNoValuesRefuseTranAndAreSavedAsTheyAre) {
         const char* text;
         const char* heading;
     };
-    const Case cases[] = {{4, "300", "Intercept1"}, {4, "-1", "Intercept1"},
-                          {10, "abc", "Intercept"}, {10, "", "Intercept"},
-                          {4, "1.5", "Intercept1"}, {3, "abc", "Distance"},
-                          {9, "", "Distance"},      {3, "inf", "Distance"}};
+    const Case cases[] = {{4, "300", "Intercept1"},
+                          {4, "-1", "Intercept1"},
+                          {10, "abc", "Intercept"},
+                          {10, "", "Intercept"},
+                          {4, "1.5", "Intercept1"},
+                          {3, "abc", "Distance"},
+                          {9, "", "Distance"},
+                          {3, "inf", "Distance"},
+                          // A coefficient is a plain decimal above 0 and below 2.
+                          {3, "99999999999999999999", "Distance"},
+                          {3, "1e3", "Distance"},
+                          {9, "-5", "Distance"},
+                          {3, "+1", "Distance"},
+                          {3, "0", "Distance"},
+                          {9, "0.000", "Distance"},
+                          {3, "2", "Distance"},
+                          {9, "2.000000", "Distance"},
+                          {3, "1.999999999", "Distance"},
+                          {3, "1e-50", "Distance"},
+                          {9, "0.0000000000000000000000000000000000000000000001", "Distance"},
+                          {3, "1.0.0", "Distance"},
+                          {3, ".", "Distance"},
+                          {3, " 1", "Distance"},
+                          {9, "1,5", "Distance"},
+                          {3, "0x1", "Distance"}};
     sim.ClearRequests();
     for (const Case& c : cases) {
         const std::string kept = Cell(list, 3, c.col);
@@ -259,6 +280,25 @@ TEST_F(PlainEditorTest, CellsThatAreNoValuesRefuseTranAndAreSavedAsTheyAre) {
         list.SetItemText(3, c.col, kept);
     }
     EXPECT_TRUE(RequestsOf("3051").empty());
+
+    // What is accepted goes out as the nearest float.
+    struct Accepted {
+        const char* text;
+        float value;
+    };
+    for (const Accepted a :
+         {Accepted{"1.999999", 1.999999f}, Accepted{".5", 0.5f}, Accepted{"1", 1.0f},
+          Accepted{"0.000001", 0.000001f}, Accepted{"1.", 1.0f}}) {
+        SCOPED_TRACE(a.text);
+        list.SetItemText(3, 3, a.text);
+        messages.Clear();
+        dlg->Click(CDistance::IDC_TRAN);
+        EXPECT_EQ(messages.Texts(),
+                  std::vector<std::string>{"Write the success of the distance parameters"});
+        float sent = 0;
+        std::memcpy(&sent, SentTable(22).data() + 8 * 3 + 3, 4);
+        EXPECT_EQ(sent, a.value);
+    }
 
     list.SetItemText(3, 4, "300");
     list.SetItemText(3, 9, "abc");
@@ -294,23 +334,31 @@ TEST_F(PlainEditorTest, SaveWritesEachEntryAtItsIndexAndOpenPlacesEntriesByTheir
     EXPECT_EQ(Section(shortFile, 0x22, "WaveLength") + Section(shortFile, 0x22, "Range"), "14");
     EXPECT_EQ(Section(shortFile, 0x22, "DistanceAdjust"), "0.999555");
 
-    // Placed by codes: section 0 holds row 12's entry, section 43 row 0's
-    // 1550 nm entry; a 300 m entry has no row here and section 44 lies
-    // beyond the 2 x 22 sections read.
+    // Placed by codes, not by section numbers: the short file's sections
+    // moved around, row 12's 1310 nm entry and row 0's 1550 nm entry given
+    // other texts.
     const std::string mixed = folder.Path("mixed.ini");
-    auto put = [&mixed](const char* section, const char* w, const char* g, const char* u,
-                        const char* coef, const char* intercept) {
-        for (auto [key, value] : {std::pair{"WaveLength", w},
-                                  {"Range", g},
-                                  {"PulseWidth", u},
-                                  {"DistanceAdjust", coef},
-                                  {"NoiseDataSum", intercept}})
-            ASSERT_TRUE(platform::WritePrivateProfileString(section, key, value, mixed));
+    {
+        platform::ProfileBatch batch(mixed);
+        for (int i = 0; i < 44; ++i) {
+            char from[16], to[16];
+            std::snprintf(from, sizeof from, "Distance%04x", i);
+            std::snprintf(to, sizeof to, "Distance%04x", i * 5 % 44);
+            for (const char* key : DistanceEntry::kKeys)
+                ASSERT_TRUE(platform::WritePrivateProfileString(
+                    to, key, platform::GetPrivateProfileString(from, key, "", shortFile).c_str(),
+                    mixed));
+        }
+        ASSERT_TRUE(batch.Commit());
+    }
+    auto put = [&mixed](int section, const char* coef, const char* intercept) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Distance%04x", section * 5 % 44);
+        ASSERT_TRUE(platform::WritePrivateProfileString(name, "DistanceAdjust", coef, mixed));
+        ASSERT_TRUE(platform::WritePrivateProfileString(name, "NoiseDataSum", intercept, mixed));
     };
-    put("Distance0000", "0", "4", "6", "0.5", "77 and more");
-    put("Distance002b", "1", "0", "0", "x", "5");
-    put("Distance0001", "0", "9", "0", "2.0", "99");
-    put("Distance002c", "1", "0", "1", "3.0", "98");
+    put(12, "0.5", "77 and more");
+    put(22, "x", "5");
     FileChooser chooser;
     chooser.Answer(mixed);
     messages.Clear();
@@ -322,15 +370,35 @@ TEST_F(PlainEditorTest, SaveWritesEachEntryAtItsIndexAndOpenPlacesEntriesByTheir
     EXPECT_EQ(Cell(list, 0, 9), "x");
     EXPECT_EQ(Cell(list, 0, 10), "5");
     EXPECT_EQ(Cell(list, 1, 10), "13");
-    EXPECT_EQ(Cell(list, 0, 4), "13");
-    // A file none of whose entries names a row holds no distance table: it
-    // is refused by name and the list stays (a missing file, another
-    // table's file, a trace file, a folder).
+    EXPECT_EQ(Cell(list, 13, 3), "0.999258");
+
+    // A file that lacks any entry of the rows shown is refused by name and
+    // the list stays: the other layout's table, a part of a table, an
+    // entry without one of its keys or with other codes, another table's
+    // file, a trace file, a missing file, a folder.
+    auto variant = [this, &mixed](const char* name, const char* section, const char* key,
+                                  const char* value) {
+        const std::string path = folder.Path(name);
+        EXPECT_TRUE(TempProgramFolder::WriteFile(path, TempProgramFolder::ReadFile(mixed)));
+        EXPECT_TRUE(platform::WritePrivateProfileString(section, key, value, path));
+        return path;
+    };
     const std::string other = folder.Path("other.ini");
     ASSERT_TRUE(platform::WritePrivateProfileString("TEMPRESPOND", "NEG10", "5", other));
     const std::string sor = folder.Path("trace.sor");
     ASSERT_TRUE(TempProgramFolder::WriteFile(sor, std::string("Map\0\xc8\0\x05\0", 7)));
-    for (const std::string& foreign : {folder.Path("nothing.ini"), other, sor, folder.Path("")}) {
+    const std::string refusedFiles[] = {
+        longFile,
+        variant("part.ini", "Distance0010", nullptr, nullptr),
+        variant("nokey.ini", "Distance0029", "NoiseDataSum", nullptr),
+        variant("othercode.ini", "Distance0003", "PulseWidth", "5"),
+        other,
+        sor,
+        folder.Path("nothing.ini"),
+        folder.Path(""),
+    };
+    sim.ClearRequests();
+    for (const std::string& foreign : refusedFiles) {
         SCOPED_TRACE(foreign);
         FileChooser refused;
         refused.Answer(foreign);
@@ -339,8 +407,18 @@ TEST_F(PlainEditorTest, SaveWritesEachEntryAtItsIndexAndOpenPlacesEntriesByTheir
         EXPECT_EQ(messages.Texts(),
                   std::vector<std::string>{"The file is not a table of this editor: " + foreign});
         EXPECT_EQ(Cell(list, 12, 4), "77 and more");
+        EXPECT_EQ(Cell(list, 0, 9), "x");
     }
-    EXPECT_TRUE(RequestsOf("3051").empty());
+    EXPECT_EQ(sim.RequestCount(), 0u);
+
+    // The short table in the long layout's editor, too.
+    FileChooser shortInLong;
+    shortInLong.Answer(shortFile);
+    messages.Clear();
+    longDlg->Click(CDistance::IDC_OPEN);
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{"The file is not a table of this editor: " + shortFile});
+    EXPECT_EQ(Cell(longDlg->m_listDistance, 0, 4), "57");
 }
 
 TEST_F(PlainEditorTest, ASaveThatCannotBeWrittenIsReportedNamingTheFile) {

@@ -264,14 +264,26 @@ TEST_F(PacketEditorTest, SaveWritesEverySectionAndOpenRestoresTheTextsInAnyOrder
     EXPECT_EQ(Column(list, 3), left);
     EXPECT_EQ(Column(list, 9), right);
 
-    // A file none of whose entries names a row of the grid is refused by
-    // name and the grid stays: another table's file, a trace file, a folder.
+    // A file that lacks any entry of the grid is refused by name and the
+    // grid stays: a part of a table, an entry without one of its keys or
+    // with another code, another table's file, a trace file, a folder.
+    auto variant = [this, &shuffled](const char* name, const char* section, const char* key,
+                                     const char* value) {
+        const std::string path = folder.Path(name);
+        EXPECT_TRUE(TempProgramFolder::WriteFile(path, TempProgramFolder::ReadFile(shuffled)));
+        EXPECT_TRUE(platform::WritePrivateProfileString(section, key, value, path));
+        return path;
+    };
     const std::string other = folder.Path("other.ini");
     ASSERT_TRUE(platform::WritePrivateProfileString("TEMPRESPOND", "NEG10", "5", other));
     const std::string sor = folder.Path("trace.sor");
     ASSERT_TRUE(TempProgramFolder::WriteFile(sor, std::string("Map\0\xc8\0\x05\0", 7)));
     list.SetItemText(5, 3, "42");
-    for (const std::string& foreign : {other, sor, folder.Path("")}) {
+    sim.ClearRequests();
+    for (const std::string& foreign :
+         {variant("part.ini", "Distance00ef", nullptr, nullptr),
+          variant("nokey.ini", "Distance0011", "DistanceAdjust", nullptr),
+          variant("othercode.ini", "Distance0050", "Range", "01"), other, sor, folder.Path("")}) {
         SCOPED_TRACE(foreign);
         FileChooser refused;
         refused.Answer(foreign);
@@ -281,6 +293,7 @@ TEST_F(PacketEditorTest, SaveWritesEverySectionAndOpenRestoresTheTextsInAnyOrder
                   std::vector<std::string>{"The file is not a table of this editor: " + foreign});
         EXPECT_EQ(Cell(list, 5, 3), "42");
     }
+    EXPECT_EQ(sim.RequestCount(), 0u);
 
     const std::string unwritable = folder.Path("missing/folder/grid.ini");
     FileChooser again;

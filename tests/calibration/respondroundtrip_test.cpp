@@ -128,6 +128,53 @@ TEST_F(RespondRoundTrip, SaveOpenTranLeavesTheTableWithTheInstrumentsIndex) {
     }
 }
 
+// A table saved from the instrument and opened in a fresh editor, before any
+// read, shows its distances by [TEST]'s index; Tran still gives the
+// instrument the sample counts the file holds, whatever [TEST] says. A
+// distance typed over one is taken by the instrument's own index.
+TEST_F(RespondRoundTrip, ASavedTableOpenedBeforeAnyReadGoesBackAsTheFileHoldsIt) {
+    SetInstrumentIndex("24220", 4);  // 1.48, taken
+    struct Case {
+        const char* wavelength;
+        const char* key;
+        const char* index;
+    };
+    const Case cases[] = {
+        {"1310", "REFRACTIVEINDEX1310", "1.30000"},  // taken by the package count
+        {"1310", "REFRACTIVEINDEX1310", "1.70000"}, {"1550", "REFRACTIVEINDEX1550", "1.46000"},
+        {"1310", "REFRACTIVEINDEX1310", "abc"},      // refused: each wavelength's default
+        {"1310", "REFRACTIVEINDEX1310", "1.48000"},  // the instrument's own
+    };
+    for (respond::Layout layout : kLayouts) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.index) + (layout == respond::Layout::New ? " new" : ""));
+            Rows rows = SeedRandom(layout);
+            Connect();
+            const std::string path = folder.Path("saved.ini");
+            Save(OpenEditor(layout), path);
+            theApp.m_Socket.StopComm();
+
+            ASSERT_TRUE(folder.SetIniValue("TEST", "WAVELENGTH", c.wavelength));
+            ASSERT_TRUE(folder.SetIniValue("TEST", c.key, c.index));
+            CRespondEditor& fresh = OpenEditor(layout);  // no connection: nothing read
+            Connect();
+            messages.Clear();
+            Open(fresh, path);
+            // Row 1's first distance typed anew: 100 m are 157.98 samples
+            // at 1.48 and 160 MHz.
+            fresh.m_List.SetItemText(0, 41, "100.00");
+            rows.at(KeysOf(layout)[0]).replace(53, 5, "0009e");
+            fresh.Click(IDC_TRAN);
+            EXPECT_EQ(messages.Texts(), (std::vector<std::string>{
+                                            "Open the success of the respond parameter",
+                                            "Write the success of the respond parameter",
+                                        }));
+            ExpectInstrumentHolds(rows);
+            theApp.m_Socket.StopComm();
+        }
+    }
+}
+
 TEST_F(RespondRoundTrip, FilesThatHoldNoTableOfTheEditorChangeNothingAndSendNothing) {
     Connect();
     CRespond& standard = OpenStandard();

@@ -289,6 +289,8 @@ TEST_F(ZeroRespondTest, BadPackageCountsAreNoCounts) {
                   std::vector<std::string>{"Read the failure of the zero respond package num"})
             << count;
         EXPECT_EQ(dlg->m_listZero.GetItemCount(), 128);
+        // Cells that can be sent, so that Tran goes as far as the count.
+        OpenFile(*dlg, WriteTable("full.ini", 256));
         for (int id : {CZeroRespond::IDC_READ, CZeroRespond::IDC_TRAN}) {
             Click(*dlg, id);
             EXPECT_EQ(messages.Texts(),
@@ -533,6 +535,7 @@ TEST_F(ZeroRespondTest, CompareShowsBothFilesAndReportsEveryDifference) {
 TEST_F(ZeroRespondTest, ReadRebuildsRowsForTheInstrumentsSizeAndTranRefusesAnother) {
     auto dlg = OpenEditor();
     ASSERT_EQ(dlg->m_listZero.GetItemCount(), 128);
+    OpenFile(*dlg, WriteTable("full.ini", 256));
     HoldPackets(1);
     Connect();
     sim.ClearRequests();
@@ -761,12 +764,21 @@ TEST_F(ZeroTableRoundTrip, AnEmptyOrNonNumericCellOfAnyValueColumnRefusesTran) {
                 const std::string entry = col < 12 ? "004" : "036";
                 EXPECT_NE(messages.Last().find(entry), std::string::npos) << messages.Last();
                 EXPECT_EQ(messages.Last().find("The value of "), 0u) << messages.Last();
-                // Only the size query has gone.
-                EXPECT_EQ(Keywords(),
-                          std::vector<std::string>{"3030MODIfy:RPARameter:ZERO:PACKsum?"});
+                // Nothing has gone, not even the size query.
+                EXPECT_EQ(Keywords(), std::vector<std::string>{});
                 list.SetItemText(4, col, kept);
             }
         }
+        // Without a connection the cell is named all the same.
+        theApp.m_Socket.StopComm();
+        list.SetItemText(4, 8, "abc");
+        messages.Clear();
+        dlg->Click(editor.tran);
+        ASSERT_EQ(messages.Count(), 1u) << editor.name;
+        EXPECT_EQ(messages.Last().find("The value of "), 0u) << messages.Last();
+        EXPECT_NE(messages.Last().find("004"), std::string::npos) << messages.Last();
+        EXPECT_EQ(sim.RequestCount(), 0u);
+        Connect();
     }
 }
 

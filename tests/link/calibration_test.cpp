@@ -72,10 +72,10 @@ TEST_F(CalibrationTest, SingleBlockWriteIsVerifiedFromTheEcho) {
 }
 
 TEST_F(CalibrationTest, EchoedTableChecks) {
-    // Entry 10 holds pulse code 'A'; entry 11 is given 'C'.
+    // Entry 16 (80Km, 10us) holds pulse code 'A'; entry 17 is given 'C'.
     std::vector<uint8_t> table = ToBytes(sim.State().storage.distanceBlock);
-    ASSERT_EQ(table[10 * 8 + 2], 'A');
-    table[11 * 8 + 2] = 'C';
+    ASSERT_EQ(table[16 * 8 + 2], 'A');
+    table[17 * 8 + 2] = 'C';
     const std::string echoed(table.begin(), table.end());
     struct Case {
         const char* what;
@@ -83,8 +83,8 @@ TEST_F(CalibrationTest, EchoedTableChecks) {
         int result;
     };
     std::string lowerA = echoed, lowerC = echoed, otherValue = echoed;
-    lowerA[10 * 8 + 2] = 'a';
-    lowerC[11 * 8 + 2] = 'c';
+    lowerA[16 * 8 + 2] = 'a';
+    lowerC[17 * 8 + 2] = 'c';
     otherValue[5 * 8 + 7] = static_cast<char>(otherValue[5 * 8 + 7] + 1);
     const Case cases[] = {
         {"a for A", BLOCK_WRITE_ECHO + lowerA, 1},

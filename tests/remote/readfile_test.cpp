@@ -119,6 +119,15 @@ protected:
             if (r.compare(0, code.size(), code) == 0) out.push_back(r);
         return out;
     }
+    // The simulator's log holds the last 1,000 requests: the keyword's
+    // requests for the numbers 3095 to 4094, in order.
+    void ExpectLastAsked(const std::string& keyword) const {
+        const std::vector<std::string> kept = sim.Requests();
+        ASSERT_EQ(kept.size(), 1000u);
+        for (size_t i = 0; i < kept.size(); ++i)
+            EXPECT_EQ(kept[i].substr(0, keyword.size() + 4),
+                      keyword + platform::Format("%04x", static_cast<unsigned>(3095 + i)));
+    }
     // The folder selections: index and path of each 2070 frame.
     std::vector<std::string> Selections() const {
         std::vector<std::string> out;
@@ -381,8 +390,10 @@ TEST_F(ReadFileTest, CountsUpToTheirFieldWidthsAreAskedInFull) {
         d.Click(CReadFile::IDC_READ_LIST);
         EXPECT_EQ(Dump(d), "OTDR file system{Memory{A{1.SOR},B}}");
     });
-    EXPECT_EQ(RequestsOf("2060").size(), 4095u);
-    EXPECT_EQ(RequestsOf(kPathRequest).size(), 2u);
+    // 4095 index requests besides the 7 of the count and of listing the two
+    // folders; the simulator keeps the last 1,000, the last indexes in order.
+    EXPECT_EQ(sim.RequestCount(), 4095u + 7u);
+    ExpectLastAsked("2060FILE:PATHCONTENT?");
     // 4095 pages announced for a folder of one name: every page is asked.
     sim.ClearRequests();
     SetFolders({{"/A", {{"1.SOR", ""}}}});
@@ -391,7 +402,8 @@ TEST_F(ReadFileTest, CountsUpToTheirFieldWidthsAreAskedInFull) {
         d.Click(CReadFile::IDC_READ_LIST);
         EXPECT_EQ(Dump(d), "OTDR file system{Memory{A{1.SOR}}}");
     });
-    EXPECT_EQ(RequestsOf("2020").size(), 4095u);
+    EXPECT_EQ(sim.RequestCount(), 4095u + 5u);
+    ExpectLastAsked("2020FILE:RFLIst?");
     EXPECT_EQ(messages.Count(), 0u);
 }
 

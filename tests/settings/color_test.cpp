@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -373,26 +374,40 @@ TEST_F(ColorEditorTest, SaveWritesEverySectionAndOpenRestoresIt) {
     EXPECT_EQ(messages.Count(), 0u);
 }
 
+// A colour file with every entry's six keys, their values written by hand:
+// odd ones in the first three entries.
+std::string WholeColourFile(int entries = 64, int withoutKeyOf = -1) {
+    std::ostringstream out;
+    out << "[Color00]\r\nListNum=00\r\nContent=x\r\nR=zz\r\nG=1ff\r\nB=\r\nResult=12345\r\n";
+    out << "[Color01]\r\nListNum=01\r\nContent=" << std::string(100000, 'a')
+        << "\r\nR=10\r\nG=\r\nB=\r\nResult=\r\n";
+    out << "[Color02]\r\nListNum=02\r\nContent=\r\nR=\r\nG=";
+    out.write("\x01\xff\x00\x80\xfe", 5);
+    out << "\r\nB=\r\nResult=ABCDEF\r\n";
+    for (int e = 3; e < entries; ++e) {
+        char section[160];
+        std::snprintf(
+            section, sizeof section,
+            "[Color%02x]\r\nListNum=%02d\r\nContent=\r\nR=01\r\nG=02\r\n%sResult=010203\r\n", e, e,
+            e == withoutKeyOf ? "" : "B=03\r\n");
+        out << section;
+    }
+    return out.str();
+}
+
 TEST_F(ColorEditorTest, ColourFilesFromAnywhereOpen) {
     OpenUnconnected();
     const std::string path = folder.Path("odd.ini");
-    {
-        std::ofstream out(path, std::ios::binary);
-        out << "[Color00]\r\nContent=x\r\nR=zz\r\nG=1ff\r\nResult=12345\r\n";
-        out << "[Color01]\r\nContent=" << std::string(100000, 'a') << "\r\nR=10\r\n";
-        out << "[Color02]\r\nG=";
-        out.write("\x01\xff\x00\x80\xfe", 5);
-        out << "\r\nResult=ABCDEF\r\n";
-    }
+    std::ofstream(path, std::ios::binary) << WholeColourFile();
     files.Answer(path);
     dlg->Click(CColor::IDC_OPEN);
     EXPECT_EQ(messages.Last(), "Open the success of the color parameters");
-    // Missing keys are empty, an empty channel is 000, others keep their low
-    // 8 bits as the hexadecimal helper reads them.
+    // An empty channel is 000, others keep their low 8 bits as the
+    // hexadecimal helper reads them.
     EXPECT_EQ(Entry(0), (EntryCells{"00", "x", "000", "255", "000", "12345"}));
     EXPECT_EQ(Entry(1)[2], "016");
     EXPECT_EQ(Entry(2)[5], "ABCDEF");
-    EXPECT_EQ(Entry(9), (EntryCells{"09", "", "000", "000", "000", ""}));
+    EXPECT_EQ(Entry(9), (EntryCells{"09", "", "001", "002", "003", "010203"}));
 
     // The instrument never sees a text that is no colour.
     theApp.m_Socket.ConnectTo("127.0.0.1", Port(), SOCKET_FAMILY_INET, SOCKET_TYPE_STREAM);
@@ -403,6 +418,46 @@ TEST_F(ColorEditorTest, ColourFilesFromAnywhereOpen) {
               (std::vector<std::string>{
                   "The value of Color00 cannot be sent to the device. Please check it.",
                   "Write the failure of the color parameters"}));
+    EXPECT_EQ(sim.RequestCount(), 0u);
+}
+
+// A part of a colour file would empty the entries it lacks and lose the
+// colours read from the instrument: it is refused, and the list, the undo
+// steps and the instrument stay as they were.
+TEST_F(ColorEditorTest, AFileThatLacksAnyEntryIsRefused) {
+    Open();
+    Change(5, 1, 2, 3);
+    struct Case {
+        const char* name;
+        std::string content;
+    };
+    const Case cases[] = {
+        {"first half.ini", WholeColourFile(32)},
+        {"all but the last.ini", WholeColourFile(63)},
+        {"one key missing.ini", WholeColourFile(64, 40)},
+        {"one entry.ini",
+         "[Color00]\r\nListNum=00\r\nContent=\r\nR=01\r\nG=02\r\nB=03\r\n"
+         "Result=010203\r\n"},
+    };
+    std::vector<EntryCells> before;
+    for (int e = 0; e < 64; ++e) before.push_back(Entry(e));
+    ASSERT_EQ(Entry(40)[5], sim.State().storage.colors[40]);
+    const int pos = dlg->SnapshotPos();
+    const ColorRecord snapshot = dlg->Snapshot(pos, 40);
+    sim.ClearRequests();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.Path(c.name);
+        std::ofstream(path, std::ios::binary) << c.content;
+        messages.Clear();
+        files.Answer(path);
+        dlg->Click(CColor::IDC_OPEN);
+        EXPECT_EQ(messages.Texts(),
+                  std::vector<std::string>{"The file is not a table of this editor: " + path});
+        for (int e = 0; e < 64; ++e) EXPECT_EQ(Entry(e), before[static_cast<size_t>(e)]) << e;
+        EXPECT_EQ(dlg->SnapshotPos(), pos);
+        EXPECT_EQ(dlg->Snapshot(pos, 40), snapshot);
+    }
     EXPECT_EQ(sim.RequestCount(), 0u);
 }
 

@@ -158,17 +158,18 @@ void InstrumentSim::DropConnection() {
 
 std::vector<std::string> InstrumentSim::Requests() const {
     std::lock_guard lock(mutex_);
-    return requests_;
+    return {requests_.begin(), requests_.end()};
 }
 
 size_t InstrumentSim::RequestCount() const {
     std::lock_guard lock(mutex_);
-    return requests_.size();
+    return requestCount_;
 }
 
 void InstrumentSim::ClearRequests() {
     std::lock_guard lock(mutex_);
     requests_.clear();
+    requestCount_ = 0;
 }
 
 std::vector<std::string> InstrumentSim::PeerAddresses() const {
@@ -396,7 +397,9 @@ InstrumentSim::Outcome InstrumentSim::Process(const Request& request,
     std::optional<FaultPlan> fault;
     {
         std::lock_guard lock(mutex_);
+        if (requests_.size() == kKeptRequests) requests_.pop_front();
         requests_.push_back(request.bytes);
+        ++requestCount_;
         fault = TakeFault(request);
         if (const CommandSpec* spec = table_.Find(request.keyword))
             reply = spec->handler(request, state_);

@@ -71,8 +71,12 @@ public:
     // Closes the current TCP connection now (or the next one accepted).
     void DropConnection();
 
-    // Every request received so far, byte for byte, in order.
+    // The requests received since the last clear, byte for byte, in order:
+    // the last kKeptRequests of them, so a long session keeps a bounded log.
+    static constexpr size_t kKeptRequests = 1000;
     std::vector<std::string> Requests() const;
+    // How many requests have come since the last clear, those no longer
+    // kept included.
     size_t RequestCount() const;
     void ClearRequests();
     // The address of each TCP peer accepted, in order.
@@ -110,7 +114,8 @@ private:
     CommandTable table_;
     mutable std::mutex mutex_;  // state_, requests_, peers_, faults_
     InstrumentState state_;
-    std::vector<std::string> requests_;
+    std::deque<std::string> requests_;
+    size_t requestCount_ = 0;
     std::vector<std::string> peers_;
     std::deque<FaultPlan> faults_;
 

@@ -47,7 +47,12 @@ std::string FileBytes(size_t size, unsigned seed) {
 
 std::string DefaultRespondRow(const std::string& key) {
     std::string row = key;
-    for (int i = 0; i < 32; ++i) row += static_cast<char>('0' + i % 4);
+    // G1 and the four F switches have two settings, G2 to G4 four: each
+    // stage gives G1-G4 0, 1, 2, 3 and F1-F4 0, 1, 0, 1.
+    for (int i = 0; i < 32; ++i) {
+        const int sw = i % 8;
+        row += static_cast<char>('0' + (sw < 4 ? sw : sw % 2));
+    }
     for (int i = 0; i < 6; ++i) row += Hex(static_cast<unsigned>(0x800 + i), 3);
     for (int i = 0; i < 3; ++i) row += Hex(static_cast<unsigned>(0xa0 * (i + 1)), 5);
     row += '3';
@@ -66,6 +71,16 @@ std::string DistanceEntryBytes(const std::string& codes, float coefficient, uint
     return codes + FloatBytes(coefficient) + static_cast<char>(intercept);
 }
 
+namespace {
+
+// 0.999 + 0.00001 x p as the float nearest to that six-decimal number, so
+// the editor's "%1.6f" text of it turns back into the same four bytes.
+float SixDecimalCoefficient(int p) {
+    return static_cast<float>(0.999 + 0.00001 * p);
+}
+
+}  // namespace
+
 std::string DistanceLayoutBlock(int rows) {
     // Pulse codes of each range code 0 to 9.
     static const char* const shortOrder[10] = {"012", "123", "234", "456", "678",
@@ -81,7 +96,7 @@ std::string DistanceLayoutBlock(int rows) {
         for (int g = 0; g < ranges; ++g) {
             for (const char* u = order[g]; *u; ++u, ++p) {
                 std::string codes{static_cast<char>('0' + w), static_cast<char>('0' + g), *u};
-                block += DistanceEntryBytes(codes, 0.999f + 0.00001f * static_cast<float>(p),
+                block += DistanceEntryBytes(codes, SixDecimalCoefficient(p),
                                             static_cast<uint8_t>(p + 100 * w));
             }
         }
@@ -137,33 +152,10 @@ StorageState MakeStorage() {
     }
     for (int k = 0; k < 13; ++k) s.temperature += Hex(static_cast<unsigned>(10 * (k + 1)), 3);
 
-    // 28 rows per wavelength, each with its own codes; entry 25 is the
-    // 300 m, 5 ns marker row.
-    const char* ranges = "012";
-    const char* pulses = "0123456789AB";
-    for (int w = 0; w < 2; ++w) {
-        for (int i = 0; i < 28; ++i) {
-            std::string codes;
-            codes += static_cast<char>('0' + w);
-            if (i == 25) {
-                codes += "90";
-            } else {
-                codes += ranges[i / 12];
-                codes += pulses[i % 12];
-            }
-            s.distanceBlock += DistanceEntryBytes(codes, 0.999f + 0.00001f * static_cast<float>(i),
-                                                  static_cast<uint8_t>(i + 100 * w));
-        }
-    }
-    for (int e = 0; e < 240; ++e) {
-        std::string codes;
-        codes += static_cast<char>('0' + e / 120);
-        char two[8];
-        std::snprintf(two, sizeof two, "%02X%02X", (e % 120) / 8 % 22, e % 20);
-        codes += two;
-        s.distancePackets += DistanceEntryBytes(codes, 1.0f - 0.0001f * static_cast<float>(e),
-                                                static_cast<uint8_t>(e));
-    }
+    // The 28-entry table of the plain instruments and the packet grid of the
+    // SK7710 family, each entry at the place its editor shows and writes it.
+    s.distanceBlock = DistanceLayoutBlock(28);
+    s.distancePackets = DistancePacketTable();
 
     for (int i = 0; i < 64; ++i)
         s.colors.push_back(Hex(static_cast<unsigned>((i * 4) << 16 | (255 - i * 4) << 8 | i), 6));

@@ -70,8 +70,9 @@ struct StorageState {
     // Temperature-drift values, 39 characters.
     std::string temperature;
 
-    // The single-block distance table (16 x rows bytes) and the packet
-    // table (600 bytes per packet).
+    // The single-block distance table (16 x rows bytes; 28 rows as it
+    // starts) and the packet table (600 bytes per packet), each holding the
+    // entries its editor's rows name.
     std::string distanceBlock;
     std::string distancePackets;
     int distancePackCount = 4;
@@ -110,15 +111,17 @@ std::string FileBytes(size_t size, unsigned seed);
 // blue, green, red and a zero byte. Red grows along a row, green down the
 // rows, blue with their sum.
 std::string ScreenPattern(int width, int height, int bytesPerPixel);
-// The row or set the instrument answers for a key it holds nothing for.
+// The row or set the instrument answers for a key it holds nothing for;
+// every switch code of a response row lies within its column's list.
 std::string DefaultRespondRow(const std::string& key);
 std::string DefaultSpliceSet(const std::string& key);
 // One distance entry: its code characters, coefficient and intercept.
 std::string DistanceEntryBytes(const std::string& codes, float coefficient, uint8_t intercept);
 // A single-block table of 22, 28 or 63 entries per wavelength in the
 // instrument's own order: by range code, within a range by pulse width.
-// Entry p of wavelength w has the coefficient 0.999 + 0.00001 x p and the
-// intercept p + 100 x w.
+// Entry p of wavelength w has the coefficient 0.999 + 0.00001 x p (the
+// float nearest that six-decimal number, as the editor writes it back) and
+// the intercept p + 100 x w.
 std::string DistanceLayoutBlock(int rows);
 // The packet table of 240 ten-byte entries: entry e (1310 nm for e < 120,
 // else 1550 nm) is range position (e mod 120) / 12 and pulse position
