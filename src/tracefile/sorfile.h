@@ -159,6 +159,7 @@ private:
     void DeriveEvents(SorReadMode mode, double fileRate, SorTexts& texts);
     void DeriveShownTexts(SorTexts& texts);
     void KeepFileValues();
+    void KeepBlockLayout(std::vector<TraceFileValues::Block>& blocks) const;
 
     // The slot a read fills (the current one for a block reader alone).
     TraceSlot* m_pSlot = nullptr;
