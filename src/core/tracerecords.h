@@ -186,6 +186,10 @@ struct TraceFileValues {
     uint16_t wPowerOffset = 0;
     std::string strTraceType;  // two characters
     std::array<int32_t, 4> nWindowCoords{};
+    // SupParams' seven texts in the block's order (supplier, mainframe ID and
+    // serial number, module ID and serial number, software revision, other):
+    // this file's own, not those of a file opened after it into another slot.
+    std::array<std::string, 7> strSupplierTexts;
     // KeyEvents summary: end-to-end loss (0.001 dB; 0 when the file gives
     // none), optical return loss and their marker positions.
     int32_t nEndToEndLoss = 0;

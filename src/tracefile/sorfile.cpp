@@ -639,6 +639,10 @@ void CSorFile::KeepFileValues() {
     kept.wPowerOffset = fxd.wPowerOffset;
     kept.strTraceType = fxd.strTraceType;
     kept.nWindowCoords = fxd.nWindowCoords;
+    const SorSupParams& sup = m_Blocks.SupParams;
+    kept.strSupplierTexts = {sup.strSupplier, sup.strMainframeId,  sup.strMainframeSerial,
+                             sup.strModuleId, sup.strModuleSerial, sup.strSoftwareRevision,
+                             sup.strOther};
     KeepBlockLayout(kept.Blocks);
     if (!slot.bHasEvents) return;
     kept.nEndToEndLoss = keys.nEndToEndLoss;

@@ -267,15 +267,20 @@ void CSorFile::BuildSorFile() {
     w.Text(info.strComment);
     endBlock();
 
-    // SupParams: the texts of the file read last.
+    // SupParams: another maker's file keeps its own texts; otherwise those of
+    // the file read last.
     w.Id("SupParams");
-    w.Text(m_Blocks.SupParams.strSupplier);
-    w.Text(m_Blocks.SupParams.strMainframeId);
-    w.Text(m_Blocks.SupParams.strMainframeSerial);
-    w.Text(m_Blocks.SupParams.strModuleId);
-    w.Text(m_Blocks.SupParams.strModuleSerial);
-    w.Text(m_Blocks.SupParams.strSoftwareRevision);
-    w.Text(m_Blocks.SupParams.strOther);
+    if (foreign) {
+        for (const std::string& text : kept.strSupplierTexts) w.Text(text);
+    } else {
+        w.Text(m_Blocks.SupParams.strSupplier);
+        w.Text(m_Blocks.SupParams.strMainframeId);
+        w.Text(m_Blocks.SupParams.strMainframeSerial);
+        w.Text(m_Blocks.SupParams.strModuleId);
+        w.Text(m_Blocks.SupParams.strModuleSerial);
+        w.Text(m_Blocks.SupParams.strSoftwareRevision);
+        w.Text(m_Blocks.SupParams.strOther);
+    }
     endBlock();
 
     // FxdParams. Another maker's file keeps what the program does not itself

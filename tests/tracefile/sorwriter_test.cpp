@@ -539,15 +539,23 @@ std::vector<uint8_t> RichFile(bool family) {
 }  // namespace
 
 // A file read and saved unchanged comes back as it was read, in every file:
-// another maker's file byte for byte (its own blocks, numbers, comments and
-// settings included), the family's with every value it holds, none moving by
-// a step; a second save gives the bytes of the first.
+// another maker's file byte for byte (its own blocks, numbers, comments,
+// settings and supplier texts included, though another maker's file with
+// other texts was opened after it), the family's with every value it holds,
+// none moving by a step; a second save gives the bytes of the first.
 TEST_F(SorWriterTest, AFileSavedUnchangedKeepsEveryValueItWasReadWith) {
     for (bool family : {false, true}) {
         SCOPED_TRACE(family ? "the family's file" : "another maker's file");
         SetUp();
         const auto original = RichFile(family);
         ASSERT_EQ(ReadSor(Save("read.sor", original)), 1);
+        if (!family) {
+            const uint8_t slot = theApp.m_byCurSlot;
+            theApp.m_byCurSlot = slot == 1 ? 2 : 1;
+            ASSERT_EQ(ReadSor(Save("other.sor", BuildSor(StandardBlocks(SorSpec())))), 1);
+            ASSERT_EQ(sor.m_Blocks.SupParams.strSupplier, "S");
+            theApp.m_byCurSlot = slot;
+        }
         const auto first = Write("first.sor");
         ASSERT_EQ(ReadSor(folder.Path("first.sor")), 1);
         const auto second = Write("second.sor");
