@@ -168,7 +168,11 @@ struct TraceFileValues {
     std::string strLanguage;  // two characters
     std::string strCableCode;
     uint16_t wNominalWavelength = 0;  // nm
-    int32_t nUserOffset = 0;          // 100 ps
+    // Fibre type and build condition as read: written back while TraceInfo
+    // still holds them, even where the family's files allow no such value.
+    uint16_t wFiberType = 0;
+    std::string strBuildCondition;  // two characters
+    int32_t nUserOffset = 0;        // 100 ps
     int32_t nUserOffsetDistance = 0;
     std::string strUnits;  // two characters
     int32_t nAcqOffset = 0;
@@ -183,6 +187,14 @@ struct TraceFileValues {
     uint16_t wLossThreshold = 0;
     uint16_t wReflectanceThreshold = 0;
     uint16_t wEndThreshold = 0;
+    uint16_t wBackscatter = 0;  // -0.1 dB
+    uint16_t wPowerOffset = 0;
+    std::string strTraceType;  // two characters
+    std::array<int32_t, 4> nWindowCoords{};
+    // SupParams' seven texts in the block's order (supplier, mainframe ID and
+    // serial number, module ID and serial number, software revision, other):
+    // this file's own, not those of a file opened after it into another slot.
+    std::array<std::string, 7> strSupplierTexts;
     // KeyEvents summary: end-to-end loss (0.001 dB; 0 when the file gives
     // none), optical return loss and their marker positions.
     int32_t nEndToEndLoss = 0;
@@ -191,12 +203,25 @@ struct TraceFileValues {
     std::array<int32_t, 2> nReturnLossMarkers{};
     // Each key event as read: written back for the event still on its sample.
     struct KeyEvent {
-        int nPoint = 0;                  // the sample the reader placed it on
+        int nPoint = 0;  // the sample the reader placed it on
+        uint16_t wNumber = 0;
         uint32_t dwPropagationTime = 0;  // 100 ps, as stored
         std::string strCode;             // six characters
+        std::string strTechnique;        // two characters
         std::array<int32_t, 5> nMarkers{};
+        std::string strComment;
     };
     std::vector<KeyEvent> KeyEvents;
+    // The file's blocks after the Map in the file's order, Cksum left out:
+    // a block the writer writes itself is only named (its ID, no bytes); any
+    // other is kept whole, with its name and revision as the Map gave them.
+    struct Block {
+        std::string strName;  // the Map's bytes; the ID of a block the writer writes
+        uint16_t wRevision = 0;
+        bool bWritten = false;
+        std::vector<uint8_t> Bytes;
+    };
+    std::vector<Block> Blocks;
     // 100 ps from the first data point to where event times count from.
     int64_t EventTimeOrigin() const {
         const int64_t firstPoint = nAcqOffset != 0 ? nAcqOffset : -int64_t{nFrontPanelOffset};

@@ -7,7 +7,7 @@ void SorMapBlock::Reset() {
 
 void SorFxdParams::Reset() {
     // The stamp, wavelength, pulse widths, data spacing, point count, group
-    // index and window coordinate have no reset value.
+    // index and window coordinates have no reset value.
     SorFxdParams fresh;
     fresh.dwDateTime = dwDateTime;
     fresh.wActualWavelength = wActualWavelength;
@@ -15,7 +15,7 @@ void SorFxdParams::Reset() {
     fresh.dwDataSpacing = dwDataSpacing;
     fresh.dwDataPoints = dwDataPoints;
     fresh.nGroupIndex = nGroupIndex;
-    fresh.nWindowCoord = nWindowCoord;
+    fresh.nWindowCoords = nWindowCoords;
     *this = fresh;
 }
 

@@ -88,7 +88,7 @@ struct SorFxdParams {
     uint16_t wReflectanceThreshold = 40000;
     uint16_t wEndThreshold = 3000;
     std::string strTraceType = "ST";
-    int32_t nWindowCoord = 0;  // the first window coordinate
+    std::array<int32_t, 4> nWindowCoords{};
     // Back to the reset values; the fields without one keep the last file's.
     void Reset();
 };

@@ -661,6 +661,8 @@ void CSorFile::KeepFileValues() {
     kept.strLanguage = gen.strLanguage;
     kept.strCableCode = gen.strCableCode;
     kept.wNominalWavelength = gen.wNominalWavelength;
+    kept.wFiberType = gen.wFiberType;
+    kept.strBuildCondition = gen.strDataFlag;
     kept.nUserOffset = gen.nUserOffset;
     kept.nUserOffsetDistance = gen.nUserOffsetDistance;
     kept.strUnits = fxd.strUnits;
@@ -676,6 +678,15 @@ void CSorFile::KeepFileValues() {
     kept.wLossThreshold = fxd.wLossThreshold;
     kept.wReflectanceThreshold = fxd.wReflectanceThreshold;
     kept.wEndThreshold = fxd.wEndThreshold;
+    kept.wBackscatter = fxd.wBackscatter;
+    kept.wPowerOffset = fxd.wPowerOffset;
+    kept.strTraceType = fxd.strTraceType;
+    kept.nWindowCoords = fxd.nWindowCoords;
+    const SorSupParams& sup = m_Blocks.SupParams;
+    kept.strSupplierTexts = {sup.strSupplier, sup.strMainframeId,  sup.strMainframeSerial,
+                             sup.strModuleId, sup.strModuleSerial, sup.strSoftwareRevision,
+                             sup.strOther};
+    KeepBlockLayout(kept.Blocks);
     if (!slot.bHasEvents) return;
     kept.nEndToEndLoss = keys.nEndToEndLoss;
     kept.nEndToEndMarkers = keys.nEndToEndMarkers;
@@ -686,9 +697,12 @@ void CSorFile::KeepFileValues() {
         const SorKeyEvent& key = keys.Events[i];
         TraceFileValues::KeyEvent& k = kept.KeyEvents[i];
         k.nPoint = slot.Events[i].wPoint;
+        k.wNumber = key.wNumber;
         k.dwPropagationTime = key.dwPropagationTime;
         k.strCode = key.strCode;
+        k.strTechnique = key.strTechnique;
         k.nMarkers = key.nMarkers;
+        k.strComment = key.strComment;
     }
 }
 

@@ -164,6 +164,7 @@ private:
     // 100 ps from the trace's first data point to where the file's event
     // times count from: 0 for the family's files.
     int64_t FileTimeOrigin() const;
+    void KeepBlockLayout(std::vector<TraceFileValues::Block>& blocks) const;
 
     // The slot a read fills (the current one for a block reader alone).
     TraceSlot* m_pSlot = nullptr;

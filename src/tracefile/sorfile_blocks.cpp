@@ -3,10 +3,13 @@
 // or a count passes what the record holds, the block fails with the message and
 // nothing changes. Otherwise the record (and the slot fields the block sets)
 // take the values, and a block whose fields ran past its declared size then
-// fails with the message, keeping what was read.
+// fails with the message, keeping what was read. Last, the file's blocks in
+// its order, as a save of another maker's file writes them back.
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 
 #include "appstate/verdanex.h"
 #include "tracefile/sorbytes.h"
@@ -137,8 +140,7 @@ int CSorFile::ReadFxdParams(int nStart, int nSize, SorFxdParams& rec) {
     f.wReflectanceThreshold = r.U16();
     f.wEndThreshold = r.U16();
     f.strTraceType = r.Chars(2);
-    f.nWindowCoord = r.I32();
-    r.Skip(12);  // the other three window coordinates
+    for (int32_t& c : f.nWindowCoords) c = r.I32();
     if (!r.Ok()) {
         Fail();
         return 0;
@@ -335,4 +337,39 @@ int CSorFile::ReadCksum(int nStart, int nSize, SorCksum& rec, uint16_t wCrc) {
         return 0;
     }
     return 1;
+}
+
+void CSorFile::KeepBlockLayout(std::vector<TraceFileValues::Block>& blocks) const {
+    // The blocks a save writes from the slot; Cksum is always written last.
+    static constexpr std::string_view kWritten[] = {"GenParams", "SupParams", "FxdParams",
+                                                    "KeyEvents", "DataPts"};
+    blocks.clear();
+    const std::vector<uint8_t>& image = g_SorReadBuffer;
+    const SorMapBlock& map = m_Blocks.MapBlock;
+    // The Map's names again, as raw bytes: a name is written back as it was.
+    SorByteReader names(image.data(), image.size(), 12);  // past ID, revision, size and count
+    size_t start = map.Entries[0].dwSize;
+    for (int k = 1; k < map.wBlockCount; ++k) {
+        const std::string_view name = names.RawText();
+        const uint16_t revision = names.U16();
+        names.Skip(4);
+        const size_t size = map.Entries[k].dwSize;
+        // The Map was checked against the file; a block past its end is
+        // never copied all the same.
+        if (!names.Ok() || start > image.size() || size > image.size() - start) return;
+        // As when reading, the ID at the block's position says what it is.
+        SorByteReader at(image.data(), image.size(), start);
+        const std::string_view id = at.RawText();
+        const bool known = at.Ok() && std::find(std::begin(kWritten), std::end(kWritten), id) !=
+                                          std::end(kWritten);
+        if (known) {
+            blocks.push_back({std::string(id), 0, true, {}});
+        } else if (!at.Ok() || id != "Cksum") {
+            blocks.push_back(
+                {std::string(name), revision, false,
+                 std::vector<uint8_t>(image.begin() + static_cast<ptrdiff_t>(start),
+                                      image.begin() + static_cast<ptrdiff_t>(start + size))});
+        }
+        start += size;
+    }
 }

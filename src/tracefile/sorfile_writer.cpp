@@ -2,7 +2,8 @@
 // FxdParams, KeyEvents, DataPts, the program's own OTDRUsrParams and Cksum,
 // built in one buffer and written in one go. A trace read from another
 // maker's file is written with the standard blocks alone, keeping what that
-// file gave and the program does not measure.
+// file gave and the program does not measure, and every other block of that
+// file as it was read, in the file's order.
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -36,23 +37,22 @@ int64_t Trunc(double v) {
     if (v <= -9.2e18) return INT64_MIN;
     return static_cast<int64_t>(v);
 }
-uint16_t Low16(double v) {
-    return static_cast<uint16_t>(Trunc(v));
-}
 uint32_t Low32(double v) {
     return static_cast<uint32_t>(Trunc(v));
 }
 
-// A loss in 0.001 dB, rounded half away from zero: positive values as the
-// file format's (x + 0.0005) x 1000, negative ones its mirror, so that a
-// negative loss read and written again stays what it was.
-uint16_t LossUnits(double v) {
-    return v < 0 ? static_cast<uint16_t>(-Trunc((-v + 0.0005) * 1000)) : Low16((v + 0.0005) * 1000);
+// A value in the file's units (a loss, slope or sample level in 0.001 dB, an
+// offset in 0.1 m) as the nearest integer, halves away from zero: a value read
+// from a file and not edited goes back as the integer it was read from, so
+// saving a file again changes nothing. The range is handled as by Trunc.
+int64_t Nearest(double v) {
+    return Trunc(std::round(v));
 }
-// A reflectance in 0.001 dB: negative values rounded half away from zero,
-// positive ones as the format writes them.
-uint32_t ReflectanceUnits(double v) {
-    return v < 0 ? static_cast<uint32_t>(-Trunc((-v + 0.0005) * 1000)) : Low32(v * 1000);
+uint16_t Units16(double v) {
+    return static_cast<uint16_t>(Nearest(v));
+}
+uint32_t Units32(double v) {
+    return static_cast<uint32_t>(Nearest(v));
 }
 
 // Whether an event of the slot is still of the type its code in the file gave:
@@ -74,6 +74,94 @@ const TraceFileValues::KeyEvent* FileEventAt(const TraceFileValues& kept, int po
             return &kept.KeyEvents[k];
         }
     return nullptr;
+}
+
+// The event numbers written: an event of the file keeps its own; any other
+// takes the lowest number after its predecessor's that no event of the file
+// being written has (so 1, 2, 3 ... where none is the file's).
+std::vector<uint16_t> EventNumbers(const std::vector<const TraceFileValues::KeyEvent*>& reads) {
+    std::vector<bool> used(65536, false);
+    for (const TraceFileValues::KeyEvent* read : reads)
+        if (read) used[read->wNumber] = true;
+    std::vector<uint16_t> numbers(reads.size());
+    int previous = 0;
+    for (size_t i = 0; i < reads.size(); ++i) {
+        int number = previous + 1;
+        if (reads[i])
+            number = reads[i]->wNumber;
+        else
+            while (number <= 65535 && used[number]) ++number;
+        if (number > 65535) number = static_cast<int>(i + 1);
+        numbers[i] = static_cast<uint16_t>(number);
+        previous = number;
+    }
+    return numbers;
+}
+
+// One Map entry of a written file.
+struct MapEntryOut {
+    std::string_view name;
+    uint16_t revision = SOR_REVISION;
+    uint32_t size = 0;
+};
+
+size_t MapSizeOf(const std::vector<MapEntryOut>& entries) {
+    size_t bytes = 12;
+    for (const MapEntryOut& e : entries) bytes += e.name.size() + 1 + 6;
+    return bytes;
+}
+
+// Puts the blocks just written (in buf after the Map's room, in the order of
+// written, Cksum last) in the order of the file that was read, with that
+// file's other blocks back between them as they were read. A written block
+// the file lacked comes before the next one it had, in the usual order.
+// Returns the new Map's entries; buf holds the blocks after the new Map's room.
+std::vector<MapEntryOut> ArrangeAsRead(std::vector<uint8_t>& buf,
+                                       const std::vector<MapEntryOut>& written,
+                                       const std::vector<TraceFileValues::Block>& blocks) {
+    struct Piece {
+        MapEntryOut entry;
+        const uint8_t* data;
+    };
+    const size_t count = written.size();
+    std::vector<const uint8_t*> at(count);
+    size_t pos = MapSizeOf(written);
+    for (size_t k = 0; k < count; ++k) {
+        at[k] = buf.data() + pos;
+        pos += written[k].size;
+    }
+    auto indexOf = [&](std::string_view name) {
+        for (size_t k = 0; k + 1 < count; ++k)
+            if (written[k].name == name) return k;
+        return count;
+    };
+    std::vector<bool> inFile(count, false), placed(count, false);
+    for (const TraceFileValues::Block& b : blocks)
+        if (b.bWritten && indexOf(b.strName) < count) inFile[indexOf(b.strName)] = true;
+    std::vector<Piece> pieces;
+    auto place = [&](size_t index) {
+        for (size_t k = 0; k <= index; ++k)
+            if (!placed[k] && (k == index || !inFile[k])) {
+                pieces.push_back({written[k], at[k]});
+                placed[k] = true;
+            }
+    };
+    for (const TraceFileValues::Block& b : blocks) {
+        if (!b.bWritten) {
+            pieces.push_back(
+                {{b.strName, b.wRevision, static_cast<uint32_t>(b.Bytes.size())}, b.Bytes.data()});
+        } else if (indexOf(b.strName) < count) {
+            place(indexOf(b.strName));
+        }
+    }
+    place(count - 1);  // the rest, Cksum last
+
+    std::vector<MapEntryOut> entries;
+    for (const Piece& p : pieces) entries.push_back(p.entry);
+    std::vector<uint8_t> out(MapSizeOf(entries));
+    for (const Piece& p : pieces) out.insert(out.end(), p.data, p.data + p.entry.size);
+    buf.swap(out);
+    return entries;
 }
 
 // Wavelength in nm of a wavelength index.
@@ -160,28 +248,39 @@ void CSorFile::BuildSorFile() {
     w.Text(fiberIdKept ? kept.strFiberId
                        : platform::Format("%d", static_cast<uint16_t>(info.nFiberNumber)));
     const int16_t type = info.nFiberType;
-    w.U16(type == 651 || type == 652 || type == 653 || type == 655 ? type : 652);
+    if (foreign && static_cast<uint16_t>(type) == kept.wFiberType)
+        w.U16(kept.wFiberType);
+    else
+        w.U16(type == 651 || type == 652 || type == 653 || type == 655 ? type : 652);
     w.U16(nominalWavelength);
     w.Text(info.strOriginLocation);
     w.Text(info.strTerminalLocation);
     w.Text(foreign ? kept.strCableCode : std::string());
     const std::string& flag = info.strBuildCondition;
-    w.Chars(flag == "CC" || flag == "BC" || flag == "RC" || flag == "OT" ? flag : "BC");
+    if (foreign && flag == kept.strBuildCondition)
+        w.FixedChars(flag, 2);
+    else
+        w.Chars(flag == "CC" || flag == "BC" || flag == "RC" || flag == "OT" ? flag : "BC");
     w.I32(kept.nUserOffset);  // 0 but in another maker's file
     w.I32(kept.nUserOffsetDistance);
     w.Text(info.strOperator);
     w.Text(info.strComment);
     endBlock();
 
-    // SupParams: the texts of the file read last.
+    // SupParams: another maker's file keeps its own texts; otherwise those of
+    // the file read last.
     w.Id("SupParams");
-    w.Text(m_Blocks.SupParams.strSupplier);
-    w.Text(m_Blocks.SupParams.strMainframeId);
-    w.Text(m_Blocks.SupParams.strMainframeSerial);
-    w.Text(m_Blocks.SupParams.strModuleId);
-    w.Text(m_Blocks.SupParams.strModuleSerial);
-    w.Text(m_Blocks.SupParams.strSoftwareRevision);
-    w.Text(m_Blocks.SupParams.strOther);
+    if (foreign) {
+        for (const std::string& text : kept.strSupplierTexts) w.Text(text);
+    } else {
+        w.Text(m_Blocks.SupParams.strSupplier);
+        w.Text(m_Blocks.SupParams.strMainframeId);
+        w.Text(m_Blocks.SupParams.strMainframeSerial);
+        w.Text(m_Blocks.SupParams.strModuleId);
+        w.Text(m_Blocks.SupParams.strModuleSerial);
+        w.Text(m_Blocks.SupParams.strSoftwareRevision);
+        w.Text(m_Blocks.SupParams.strOther);
+    }
     endBlock();
 
     // FxdParams. Another maker's file keeps what the program does not itself
@@ -214,7 +313,7 @@ void CSorFile::BuildSorFile() {
     // The nearest whole number, so that an index read from a file is written
     // back as it was (1.4675 x 100000 is 146749.99999...).
     w.I32(static_cast<int32_t>(Low32(std::round(refr * 100000.0))));
-    w.U16(800);  // backscatter coefficient
+    w.U16(foreign ? kept.wBackscatter : 800);
     w.I32(kept.nAverages);
     w.U16(kept.wAveragingTime);
     w.I32(kept.nAcqRange);
@@ -222,26 +321,35 @@ void CSorFile::BuildSorFile() {
     w.I32(kept.nFrontPanelOffset);
     w.U16(foreign ? kept.wNoiseFloorLevel : 65535);
     w.U16(foreign ? kept.wNoiseFloorScale : 1000);
-    w.U16(0);  // power offset first point
+    w.U16(foreign ? kept.wPowerOffset : 0);
     w.U16(foreign ? kept.wLossThreshold : 200);
     w.U16(foreign ? kept.wReflectanceThreshold : 40000);
     w.U16(foreign ? kept.wEndThreshold : 3000);
-    w.Chars("ST");
-    w.Zeros(16);  // window coordinates
+    if (foreign) {
+        w.FixedChars(kept.strTraceType, 2);
+        for (int32_t c : kept.nWindowCoords) w.I32(c);
+    } else {
+        w.Chars("ST");
+        w.Zeros(16);  // window coordinates
+    }
     endBlock();
 
     // KeyEvents.
     w.Id("KeyEvents");
     w.U16(static_cast<uint16_t>(events));
-    // Another maker's events keep their times, codes and markers while they
-    // stand on the sample they were read on; its times count from the offsets.
+    // Another maker's events keep their numbers, times, codes, techniques,
+    // markers and comments while they stand on the sample they were read on;
+    // its times count from the offsets.
     std::vector<bool> taken(kept.KeyEvents.size(), false);
+    std::vector<const TraceFileValues::KeyEvent*> reads(events, nullptr);
+    if (foreign)
+        for (int i = 0; i < events; ++i) reads[i] = FileEventAt(kept, slot.Events[i].wPoint, taken);
+    const std::vector<uint16_t> numbers = EventNumbers(reads);
     const int64_t timeOrigin = kept.EventTimeOrigin();
     for (int i = 0; i < events; ++i) {
         const TraceEvent& ev = slot.Events[i];
-        const TraceFileValues::KeyEvent* read =
-            foreign ? FileEventAt(kept, ev.wPoint, taken) : nullptr;
-        w.U16(static_cast<uint16_t>(i + 1));
+        const TraceFileValues::KeyEvent* read = reads[i];
+        w.U16(numbers[i]);
         if (read) {
             w.U32(read->dwPropagationTime);
         } else {
@@ -250,9 +358,9 @@ void CSorFile::BuildSorFile() {
             w.U32(timeOrigin == 0 ? Low32(time)
                                   : Low32(std::max(0.0, std::round(time - timeOrigin))));
         }
-        w.U16(Low16((ev.fSlope + 0.0005) * 1000));
-        w.U16(LossUnits(ev.fSpliceLoss));
-        w.U32(ReflectanceUnits(ev.fReflectance));
+        w.U16(Units16(ev.fSlope * 1000.0));
+        w.U16(Units16(ev.fSpliceLoss * 1000.0));
+        w.U32(Units32(ev.fReflectance * 1000.0));
         const char* code = "0F9999";
         if (i == events - 1 || ev.byType == 3)
             code = "2E9999";
@@ -264,9 +372,12 @@ void CSorFile::BuildSorFile() {
             w.FixedChars(read->strCode, 6);
         else
             w.Chars(code);
-        w.Chars("LS");
+        if (read)
+            w.FixedChars(read->strTechnique, 2);
+        else
+            w.Chars("LS");
         for (int m = 0; m < 5; ++m) w.I32(read ? read->nMarkers[m] : 0);
-        w.U8(0);  // an empty comment
+        w.Text(read ? read->strComment : std::string());
     }
     // End-to-end loss and return loss with their markers: another maker's as
     // read, none in the family's files.
@@ -289,7 +400,7 @@ void CSorFile::BuildSorFile() {
     buf.resize(at + 2 * static_cast<size_t>(points));
     uint8_t* out = buf.data() + at;
     for (int i = 0; i < points; ++i) {
-        const uint16_t v = Low16(65535 - row[i] * 1000);
+        const uint16_t v = Units16(65535 - row[i] * 1000);
         out[2 * i] = static_cast<uint8_t>(v);
         out[2 * i + 1] = static_cast<uint8_t>(v >> 8);
     }
@@ -309,11 +420,8 @@ void CSorFile::BuildSorFile() {
         w.U32(m_Blocks.UsrParams.dwCarried4);
         w.U16(m_Blocks.UsrParams.wCarried5);
         w.U16(slot.bDistanceOffsetOn == 1 ? 1 : 2);
-        w.U32(Low32(slot.fDistanceOffset * 10 + 0.5));
-        double loss = 0.0;
-        if (slot.fLossOffset > 0.000001) loss = slot.fLossOffset * 1000 + 0.5;
-        if (slot.fLossOffset < -0.000001) loss = slot.fLossOffset * 1000 - 0.5;
-        w.U32(Low32(loss));
+        w.U32(Units32(slot.fDistanceOffset * 10.0));
+        w.U32(Units32(slot.fLossOffset * 1000.0));
         w.U16(slot.bLossOffsetOn == 1 ? 1 : 2);
         w.U16(static_cast<uint16_t>(events));
         for (int i = 0; i < events; ++i) {
@@ -322,7 +430,7 @@ void CSorFile::BuildSorFile() {
             w.U8(ev.byOrigType);
             w.U32(ev.wPoint);
             w.U32(ev.wEndPoint);
-            w.U32(Low32(ev.fTotalLoss * 1000));
+            w.U32(Units32(ev.fTotalLoss * 1000.0));
             w.Zeros(20);
         }
         w.Text(info.strCorporation);
@@ -337,17 +445,23 @@ void CSorFile::BuildSorFile() {
     w.U16(0);
     endBlock();
 
+    std::vector<MapEntryOut> entries;
+    for (int k = 0; k < blockCount - 1; ++k)
+        entries.push_back({blockNames[k], SOR_REVISION, sizes[k + 1]});
+    if (foreign && !kept.Blocks.empty()) entries = ArrangeAsRead(buf, entries, kept.Blocks);
+
     // The Map, now that every size is known.
+    const size_t mapSize = MapSizeOf(entries);
     std::vector<uint8_t> map;
     SorByteWriter m(map);
     m.Id("Map");
     m.U16(SOR_REVISION);
-    m.U32(static_cast<uint32_t>(mapBytes));
-    m.U16(static_cast<uint16_t>(blockCount));
-    for (int k = 0; k < blockCount - 1; ++k) {
-        m.Id(blockNames[k]);
-        m.U16(SOR_REVISION);
-        m.U32(sizes[k + 1]);
+    m.U32(static_cast<uint32_t>(mapSize));
+    m.U16(static_cast<uint16_t>(entries.size() + 1));
+    for (const MapEntryOut& e : entries) {
+        m.Id(e.name);
+        m.U16(e.revision);
+        m.U32(e.size);
     }
     std::copy(map.begin(), map.end(), buf.begin());
 

@@ -101,7 +101,7 @@ std::vector<uint8_t> BuildSor(const std::vector<SorBlock>& blocks, bool withCksu
                               uint32_t mapPadding) {
     Bytes entries;
     for (const auto& blk : blocks)
-        entries.text(blk.name).u16(200).u32(static_cast<uint32_t>(blk.bytes.size()));
+        entries.text(blk.name).u16(blk.revision).u32(static_cast<uint32_t>(blk.bytes.size()));
     if (withCksum) entries.text("Cksum").u16(200).u32(8);
     const uint16_t count = static_cast<uint16_t>(blocks.size() + 1 + (withCksum ? 1 : 0));
     const uint32_t mapSize = static_cast<uint32_t>(12 + entries.v.size()) + mapPadding;

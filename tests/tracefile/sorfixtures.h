@@ -143,6 +143,7 @@ std::vector<uint8_t> LnkParamsBlock(int landmarks);
 struct SorBlock {
     std::string name;
     std::vector<uint8_t> bytes;
+    uint16_t revision = 200;
 };
 std::vector<uint8_t> BuildSor(const std::vector<SorBlock>& blocks, bool withCksum = true,
                               uint32_t mapPadding = 0);

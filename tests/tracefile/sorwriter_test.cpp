@@ -2,6 +2,8 @@
 // slot, round trips through the reader, and a write that fails.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <map>
@@ -147,7 +149,9 @@ TEST_F(SorWriterTest, FieldValuesFollowTheSlot) {
         {"distance offset 12.34", [](TraceSlot& s) { s.fDistanceOffset = 12.34f; }, "OTDRUsrParams",
          43, 4, 123},
         {"distance offset -12.34", [](TraceSlot& s) { s.fDistanceOffset = -12.34f; },
-         "OTDRUsrParams", 43, 4, -122},
+         "OTDRUsrParams", 43, 4, -123},
+        {"distance offset -1.5", [](TraceSlot& s) { s.fDistanceOffset = -1.5f; }, "OTDRUsrParams",
+         43, 4, -15},
         {"distance flag on", [](TraceSlot& s) { s.bDistanceOffsetOn = 1; }, "OTDRUsrParams", 41, 2,
          1},
         {"distance flag off", [](TraceSlot& s) { s.bDistanceOffsetOn = 0; }, "OTDRUsrParams", 41, 2,
@@ -161,6 +165,10 @@ TEST_F(SorWriterTest, FieldValuesFollowTheSlot) {
          "OE"},
         {"sample 0 dB", [](TraceSlot&) { g_TraceSamples[1][0] = 0.0; }, "DataPts", 20, 2, 65535},
         {"sample 10 dB", [](TraceSlot&) { g_TraceSamples[1][0] = 10.0; }, "DataPts", 20, 2, 55535},
+        {"sample level 32768", [](TraceSlot&) { g_TraceSamples[1][0] = (65535 - 32768) / 1000.0; },
+         "DataPts", 20, 2, 32768},
+        {"sample level 1", [](TraceSlot&) { g_TraceSamples[1][0] = 65534 / 1000.0; }, "DataPts", 20,
+         2, 1},
         {"sample below the scale keeps its low bits",
          [](TraceSlot&) { g_TraceSamples[1][0] = -1.0; }, "DataPts", 20, 2,
          (65535 + 1000) & 0xFFFF},
@@ -401,10 +409,11 @@ TEST_F(SorWriterTest, FieldsTheFormatRoundsComeBackAsTheFileHoldsThem) {
     EXPECT_EQ(s.Events[0].byType, 2);
     EXPECT_EQ(s.Events[1].byType, 2);
     EXPECT_EQ(s.Events[2].byType, 3);
-    // Negative values lose their last step to the +0.0005 rounding.
-    EXPECT_NEAR(s.Events[0].fSlope, -0.345f, 1e-6);
-    EXPECT_NEAR(s.fDistanceOffset, -12.2f, 1e-5);
-    for (int i = 0; i < 500; ++i) EXPECT_NEAR(Row()[i], 3.14159 + i * 0.0123, 0.001) << i;
+    // Each value is saved as the nearest step of its field, negative ones too.
+    EXPECT_FLOAT_EQ(s.Events[0].fSlope, -0.346f);
+    EXPECT_FLOAT_EQ(s.fDistanceOffset, -12.3f);
+    for (int i = 0; i < 500; ++i)
+        EXPECT_DOUBLE_EQ(Row()[i], std::round((3.14159 + i * 0.0123) * 1000) / 1000) << i;
     // No range of its own: the range index's, 2 km.
     EXPECT_EQ(s.Params.nRange, 20000);
     EXPECT_EQ(s.strRange, "2km");
@@ -424,4 +433,241 @@ TEST_F(SorWriterTest, AFailedWriteIsReportedWithTheFileName) {
     ASSERT_EQ(messages.Count(), 3u);
     for (int lang = 0; lang < 3; ++lang) EXPECT_EQ(messages.Texts()[lang], expected[lang] + path);
     EXPECT_FALSE(platform::FileExists(path));
+}
+
+namespace {
+
+// The Map's entries of a file in their order: name and revision.
+std::vector<std::pair<std::string, uint16_t>> MapEntries(const std::vector<uint8_t>& f) {
+    std::vector<std::pair<std::string, uint16_t>> out;
+    const int count = U16At(f, 10);
+    size_t pos = 12;
+    for (int k = 1; k < count; ++k) {
+        std::string name(reinterpret_cast<const char*>(&f[pos]));
+        pos += name.size() + 1;
+        out.emplace_back(name, U16At(f, pos));
+        pos += 6;
+    }
+    return out;
+}
+
+std::vector<uint8_t> BlockBytes(const std::vector<uint8_t>& f, const std::string& name) {
+    auto blocks = MapOf(f);
+    if (!blocks.count(name)) return {};
+    const auto [start, size] = blocks[name];
+    return std::vector<uint8_t>(f.begin() + static_cast<long>(start),
+                                f.begin() + static_cast<long>(start + size));
+}
+
+// A block of a maker's own: its ID, then bytes of every value.
+std::vector<uint8_t> MakerBlock(const std::string& id, size_t n) {
+    Bytes b;
+    b.text(id);
+    for (size_t i = 0; i < n; ++i) b.u8(static_cast<uint8_t>(i * 37 + 11));
+    return b.v;
+}
+
+// Sample levels of a 45535 trace with the extremes and the levels that used
+// to lose a step.
+std::vector<uint16_t> RichPoints() {
+    std::vector<uint16_t> points(2000, 45535);
+    points[10] = 32768;
+    points[11] = 1;
+    points[12] = 1534;
+    points[13] = 0;
+    points[14] = 65535;
+    return points;
+}
+
+// Another maker's file, written field by field in the layout the writer uses,
+// with a value of its own wherever the family's files have a fixed one, blocks
+// of the maker's own (one between FxdParams and KeyEvents), and the values a
+// save used to lose or let drift: backscatter -60.0 dB, fibre type 0 ("not
+// given"), build condition "NC", loss technique "2P", event numbers 2, 3 and
+// 4, a comment, a slope of -0.215 dB/km, a reflectance of +4.014 dB and the
+// sample levels 32768, 1 and 1534. With family set, the same file carries the
+// family's own block instead, with a distance offset of -1.5 m.
+std::vector<uint8_t> RichFile(bool family) {
+    Bytes gen;
+    gen.text("GenParams").chars("EN").text("Cable 9").text("F12").u16(0).u16(1550);
+    gen.text("Hill").text("Dale").text("CC-1").chars("NC").i32(2464).i32(500);
+    gen.text("Ann").text("as delivered");
+    const std::vector<uint16_t> points = RichPoints();
+    Bytes fxd;
+    fxd.text("FxdParams").u32(1600000000).chars("mt").u16(15500).i32(-2147).i32(-44);
+    fxd.u16(1).u16(100).u32(2500000).u32(static_cast<uint32_t>(points.size())).i32(146800);
+    fxd.u16(600).i32(30000).u16(60).i32(400000).i32(81650).i32(2147).u16(52000).u16(1000);
+    fxd.u16(1234).u16(100).u16(55000).u16(5000).chars("RT").i32(1).i32(-2).i32(3000).i32(-4000);
+    struct Event {
+        uint16_t number;
+        uint32_t time;
+        int16_t attenuation, loss;
+        int32_t reflectance;
+        const char *code, *technique, *comment;
+    } events[] = {{2, 50100, -215, -100, 0, "0F9999", "2P", "splice MH12 tray 3"},
+                  {3, 225125, 210, 350, 4014, "1F9999", "LS", ""},
+                  {4, 375225, 0, 22820, -20000, "0E9999", "LS", "end"}};
+    Bytes key;
+    key.text("KeyEvents").u16(3);
+    int32_t marker = 100;
+    for (const Event& e : events) {
+        key.u16(e.number).u32(e.time).i16(e.attenuation).i16(e.loss).i32(e.reflectance);
+        key.chars(e.code).chars(e.technique);
+        for (int m = 0; m < 5; ++m) key.i32(marker++);
+        key.text(e.comment);
+    }
+    key.i32(12340).i32(11).i32(22).u16(31500).i32(33).i32(44);
+    std::vector<SorBlock> blocks = {
+        {"GenParams", gen.v},
+        {"SupParams", SupParamsBlock({"Maker", "MF", "123", "Mod", "456", "2.1", "other"})},
+        {"FxdParams", fxd.v},
+        {"MakerData", MakerBlock("MakerData", 300), 110},
+        {"KeyEvents", key.v},
+        {"DataPts", DataPtsBlock(points, 1000)},
+        {"Maker Trace Extra", MakerBlock("MTX", 5000), 201}};
+    if (family) {
+        UsrSpec u;
+        u.distanceFlag = 1;
+        u.distanceOffset = -15;
+        u.lossOffset = -25;
+        u.events = {{2, 2, 219, 225, 1234}, {1, 1, 919, 925, -5678}, {3, 3, 1519, 1525, 9000}};
+        blocks.push_back({"OTDRUsrParams", UsrParamsBlock(u)});
+    }
+    return BuildSor(blocks);
+}
+
+}  // namespace
+
+// A file read and saved unchanged comes back as it was read, in every file:
+// another maker's file byte for byte (its own blocks, numbers, comments,
+// settings and supplier texts included, though another maker's file with
+// other texts was opened after it), the family's with every value it holds,
+// none moving by a step; a second save gives the bytes of the first.
+TEST_F(SorWriterTest, AFileSavedUnchangedKeepsEveryValueItWasReadWith) {
+    for (bool family : {false, true}) {
+        SCOPED_TRACE(family ? "the family's file" : "another maker's file");
+        SetUp();
+        const auto original = RichFile(family);
+        ASSERT_EQ(ReadSor(Save("read.sor", original)), 1);
+        if (!family) {
+            const uint8_t slot = theApp.m_byCurSlot;
+            theApp.m_byCurSlot = slot == 1 ? 2 : 1;
+            ASSERT_EQ(ReadSor(Save("other.sor", BuildSor(StandardBlocks(SorSpec())))), 1);
+            ASSERT_EQ(sor.m_Blocks.SupParams.strSupplier, "S");
+            theApp.m_byCurSlot = slot;
+        }
+        const auto first = Write("first.sor");
+        ASSERT_EQ(ReadSor(folder.Path("first.sor")), 1);
+        const auto second = Write("second.sor");
+        EXPECT_TRUE(second == first);
+        EXPECT_TRUE(messages.Texts().empty());
+
+        const SorBlocks& b = sor.m_Blocks;
+        const SorKeyEvents& k = b.KeyEvents;
+        ASSERT_EQ(k.wEventCount, 3);
+        EXPECT_EQ(k.Events[0].nAttenuation, -215);
+        EXPECT_EQ(k.Events[0].nLoss, -100);
+        EXPECT_EQ(k.Events[1].nReflectance, 4014);
+        EXPECT_EQ(k.Events[1].nLoss, 350);
+        EXPECT_EQ(k.Events[2].nReflectance, -20000);
+        EXPECT_TRUE(b.DataPts.Traces[0].Points == RichPoints());
+        if (family) {
+            EXPECT_EQ(b.UsrParams.nDistanceOffset, -15);
+            EXPECT_EQ(b.UsrParams.nLossOffset, -25);
+            EXPECT_EQ(b.UsrParams.Events[1].nTotalLoss, -5678);
+            continue;
+        }
+        // Block for block as read, so that a difference names its block ...
+        EXPECT_EQ(MapEntries(first), MapEntries(original));
+        for (const auto& [name, revision] : MapEntries(original))
+            EXPECT_TRUE(BlockBytes(first, name) == BlockBytes(original, name)) << name;
+        // ... and the whole file.
+        EXPECT_TRUE(first == original);
+    }
+}
+
+// What the user changed in such a file is saved as changed: the fibre type and
+// build condition by the usual rules, added events with numbers no event of
+// the file has, while the file's events keep their numbers, techniques and
+// comments and the maker's blocks stay.
+TEST_F(SorWriterTest, ChangesToAnotherMakersFileAreSavedAsMade) {
+    ASSERT_EQ(ReadSor(Save("read.sor", RichFile(false))), 1);
+    TraceSlot& s = Slot();
+    s.Info.nFiberType = 654;
+    s.Info.strBuildCondition = "RC";
+    ASSERT_EQ(s.nEventCount, 3);
+    std::vector<TraceEvent> table(s.Events.begin(), s.Events.begin() + 3);
+    TraceEvent added = table[0];
+    added.wPoint = 700;
+    table.insert(table.begin() + 1, added);
+    added.wPoint = 100;
+    table.insert(table.begin(), added);
+    std::copy(table.begin(), table.end(), s.Events.begin());
+    s.nEventCount = 5;
+    const auto saved = Write();
+
+    ASSERT_EQ(ReadSor(folder.Path("out.sor")), 1);
+    EXPECT_EQ(sor.m_Blocks.GenParams.wFiberType, 652);
+    EXPECT_EQ(sor.m_Blocks.GenParams.strDataFlag, "RC");
+    const SorKeyEvents& k = sor.m_Blocks.KeyEvents;
+    ASSERT_EQ(k.wEventCount, 5);
+    const uint16_t numbers[] = {1, 2, 5, 3, 4};
+    const char* techniques[] = {"LS", "2P", "LS", "LS", "LS"};
+    const char* comments[] = {"", "splice MH12 tray 3", "", "", "end"};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(k.Events[i].wNumber, numbers[i]) << i;
+        EXPECT_EQ(k.Events[i].strTechnique, techniques[i]) << i;
+        EXPECT_EQ(k.Events[i].strComment, comments[i]) << i;
+    }
+    EXPECT_EQ(MapEntries(saved),
+              (std::vector<std::pair<std::string, uint16_t>>{{"GenParams", 200},
+                                                             {"SupParams", 200},
+                                                             {"FxdParams", 200},
+                                                             {"MakerData", 110},
+                                                             {"KeyEvents", 200},
+                                                             {"DataPts", 200},
+                                                             {"Maker Trace Extra", 201},
+                                                             {"Cksum", 200}}));
+    EXPECT_TRUE(BlockBytes(saved, "MakerData") == MakerBlock("MakerData", 300));
+}
+
+// The blocks the program does not write keep their places among those it
+// writes, whatever the file's order (LnkParams, which it reads, among them);
+// a standard block the file lacks is written where it belongs, and Cksum is
+// written last.
+TEST_F(SorWriterTest, OtherBlocksKeepTheirPlacesAmongTheWrittenOnes) {
+    using Names = std::vector<std::string>;
+    const struct Case {
+        Names order, saved;
+    } cases[] = {
+        {{"X", "GenParams", "SupParams", "FxdParams", "KeyEvents", "DataPts"},
+         {"X", "GenParams", "SupParams", "FxdParams", "KeyEvents", "DataPts", "Cksum"}},
+        {{"GenParams", "FxdParams", "Y", "DataPts", "KeyEvents"},
+         {"GenParams", "SupParams", "FxdParams", "Y", "DataPts", "KeyEvents", "Cksum"}},
+        {{"GenParams", "SupParams", "FxdParams", "KeyEvents", "DataPts", "Cksum", "Z", "LnkParams"},
+         {"GenParams", "SupParams", "FxdParams", "KeyEvents", "DataPts", "Z", "LnkParams",
+          "Cksum"}},
+    };
+    std::map<std::string, std::vector<uint8_t>> bytesOf;
+    for (const SorBlock& b : StandardBlocks(SorSpec())) bytesOf[b.name] = b.bytes;
+    for (const char* maker : {"X", "Y", "Z"}) bytesOf[maker] = MakerBlock(maker, 113);
+    bytesOf["LnkParams"] = LnkParamsBlock(2);
+    bytesOf["Cksum"] = Bytes().text("Cksum").u16(0).v;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.order.front() + " ... " + c.order.back());
+        SetUp();
+        std::vector<SorBlock> blocks;
+        for (const std::string& name : c.order) blocks.push_back({name, bytesOf[name]});
+        const bool cksum = std::find(c.order.begin(), c.order.end(), "Cksum") != c.order.end();
+        ASSERT_EQ(ReadSor(Save("read.sor", BuildSor(blocks, !cksum))), 1);
+        const auto saved = Write();
+        Names names;
+        for (const auto& entry : MapEntries(saved)) names.push_back(entry.first);
+        EXPECT_EQ(names, c.saved);
+        for (const std::string& name : c.order)
+            if (name.size() == 1 || name == "LnkParams") {
+                EXPECT_TRUE(BlockBytes(saved, name) == bytesOf[name]) << name;
+            }
+        EXPECT_EQ(ReadSor(folder.Path("out.sor")), 1);
+    }
 }
