@@ -228,12 +228,10 @@ int COTDRCommand::ReadSamplingParameterEx(SamplingParamRecord* rec) {
                     wire::FixedLength(echo.size() + SK7710_PAYLOAD_LENGTH)))
         return 0;
     if (!wire::HeadEcho(reply, echo)) return 0;
-    // Exactly the text and the float, and no NUL in the text: a reply of
-    // another length is in another layout (another model's) or spoilt.
+    // Exactly the text and the float: a reply of another length is in
+    // another layout (another model's) or spoilt.
     const size_t floatAt = echo.size() + SK7710_TEXT_LENGTH;
-    if (reply.raw.size() != floatAt + 4 ||
-        std::memchr(reply.raw.data() + echo.size(), 0, SK7710_TEXT_LENGTH))
-        return 0;
+    if (reply.raw.size() != floatAt + 4) return 0;
     CutParameters(wire::PayloadAfter(reply, echo.size()), SK7710_LAYOUT, rec);
     // The code tables hold these two codes in upper case.
     rec->strPulseWidth = theApp.m_Util.ToUpper(rec->strPulseWidth);

@@ -231,7 +231,7 @@ void CRemoteMeasurement::WriteDistanceOffsetFromTrace() {
     TraceSlot& slot = theApp.CurrentSlot();
     float offset = 0.0f;
     if (slot.Params.nRange == -1)
-        offset = IsSkModel(theApp.ExchangeModel()) ? 150.0f : 25.0f;
+        offset = IsSkModel(slot.strModel) ? 150.0f : 25.0f;
     else
         offset = static_cast<float>(slot.Params.nRange / 20);
     if (slot.fDistanceOffset == 0.0f) slot.fDistanceOffset = offset;

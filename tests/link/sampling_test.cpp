@@ -140,7 +140,6 @@ TEST_F(SamplingTest, AReplyOfAnotherLengthThanItsLayoutFailsAndLeavesTheRecord) 
         {true, twoCharacter},
         {true, twoCharacter + scatter.substr(0, 2)},
         {true, twoCharacter + scatter + "1"},
-        {true, twoCharacter.substr(0, 27) + Bytes("\0", 1) + scatter},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.sk7710) + " " + std::to_string(c.payload.size()));

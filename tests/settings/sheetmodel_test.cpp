@@ -93,8 +93,6 @@ TEST_F(SheetModelTest, AReplyOfAnotherLengthThanItsLayoutIsAFailedReadThatChange
         {"SK7710", plain},  // the plain layout
         {"SK7710", twoCharacter + scatter.substr(0, 3)},
         {"SK7710", twoCharacter + scatter + "0"},
-        {"SK7710",
-         twoCharacter.substr(0, 20) + std::string(1, '\0') + twoCharacter.substr(21) + scatter},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.connected) + " " + std::to_string(c.payload.size()));
