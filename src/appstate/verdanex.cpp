@@ -36,6 +36,10 @@ double* CVerdanex10App::CurrentSamples() {
     return g_TraceSamples[CurrentSlotIndex()];
 }
 
+const std::string& CVerdanex10App::ExchangeModel() {
+    return m_Socket.IsOpen() ? m_strModel : CurrentSlot().strModel;
+}
+
 void CVerdanex10App::ResetState() {
     m_Socket.StopComm();
     static_cast<AppState&>(*this) = AppState();

@@ -114,6 +114,13 @@ public:
     TraceSlot& CurrentSlot();
     double* CurrentSamples();
 
+    // The model every model-dependent exchange with the instrument goes by
+    // (which dialog, which record layout, which code form): the connected
+    // instrument's, named at connect, while a connection is open; otherwise
+    // the current trace's. A trace may come from another instrument, or from
+    // another maker's, and its layout must not be spoken to this one.
+    const std::string& ExchangeModel();
+
     // Closes the connection and puts every member of the state back as the
     // program starts with it (tests start each case from here).
     void ResetState();

@@ -2,6 +2,7 @@
 
 #include "appstate/langtext.h"
 #include "appstate/verdanex.h"
+#include "core/models.h"
 #include "link/commandsupport.h"
 #include "link/samplingparam.h"
 #include "platform/core/timing.h"
@@ -174,7 +175,11 @@ RespondRecord& CRespondEditor::StageRow(RowLoop& loop, const respond::RowCells& 
 bool CRespondEditor::BeginExchange(bool bHandshake, RowLoop& loop) {
     if (bHandshake && !theApp.m_Command.Handshake()) return false;
     SamplingParamRecord SamplingParameter;
-    if (!theApp.m_Command.ReadSamplingParameter(&SamplingParameter)) return false;
+    // The instrument answers in its own model's layout.
+    const int read = IsSkModel(theApp.ExchangeModel())
+                         ? theApp.m_Command.ReadSamplingParameterEx(&SamplingParameter)
+                         : theApp.m_Command.ReadSamplingParameter(&SamplingParameter);
+    if (!read) return false;
     loop.index = respond::JudgeRefractiveIndex(respond::CandidateIndex(SamplingParameter));
     loop.n = loop.index.candidate;
     return true;

@@ -72,6 +72,13 @@ std::string Slice(const std::string& payload, size_t pos, size_t width) {
     return payload.substr(begin, end - begin);
 }
 
+size_t CharCount(std::string_view text) {
+    size_t n = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
 std::string SliceFrom(const std::string& payload, size_t pos) {
     size_t begin = ByteOffsetOfChar(payload, pos);
     return begin >= payload.size() ? std::string() : payload.substr(begin);
@@ -110,13 +117,6 @@ bool CharFits(unsigned char c, Alphabet alphabet) {
             return c >= '0' && c <= '9';
     }
     return false;
-}
-
-size_t CharCount(std::string_view text) {
-    size_t n = 0;
-    for (unsigned char c : text)
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
 }
 
 bool FieldFits(const Field& field) {

@@ -46,6 +46,8 @@ std::string PayloadAfter(const Reply& reply, size_t n);
 std::string Slice(const std::string& payload, size_t pos, size_t width);
 // The payload from character pos on.
 std::string SliceFrom(const std::string& payload, size_t pos);
+// The number of characters of text, as Slice counts them.
+size_t CharCount(std::string_view text);
 
 // The single-precision value whose four little-endian bytes start at offset
 // of the raw reply; bytes that did not arrive count as 0.

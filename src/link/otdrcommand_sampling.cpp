@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <limits>
 #include <vector>
 
 #include "appstate/verdanex.h"
@@ -213,7 +212,11 @@ int COTDRCommand::ReadSamplingParameter(SamplingParamRecord* rec) {
                     wire::FixedLength(echo.size() + PLAIN_PAYLOAD_LENGTH)))
         return 0;
     if (!wire::HeadEcho(reply, echo)) return 0;
-    CutParameters(wire::PayloadAfter(reply, echo.size()), PLAIN_LAYOUT, rec);
+    // A reply of another length is in another layout (another model's) or
+    // spoilt: cut by this one it would give plausible but wrong values.
+    const std::string payload = wire::PayloadAfter(reply, echo.size());
+    if (wire::CharCount(payload) != PLAIN_PAYLOAD_LENGTH) return 0;
+    CutParameters(payload, PLAIN_LAYOUT, rec);
     return 1;
 }
 
@@ -225,15 +228,15 @@ int COTDRCommand::ReadSamplingParameterEx(SamplingParamRecord* rec) {
                     wire::FixedLength(echo.size() + SK7710_PAYLOAD_LENGTH)))
         return 0;
     if (!wire::HeadEcho(reply, echo)) return 0;
+    // Exactly the text and the float: a reply of another length is in
+    // another layout (another model's) or spoilt.
+    const size_t floatAt = echo.size() + SK7710_TEXT_LENGTH;
+    if (reply.raw.size() != floatAt + 4) return 0;
     CutParameters(wire::PayloadAfter(reply, echo.size()), SK7710_LAYOUT, rec);
     // The code tables hold these two codes in upper case.
     rec->strPulseWidth = theApp.m_Util.ToUpper(rec->strPulseWidth);
     rec->strDistanceRange = theApp.m_Util.ToUpper(rec->strDistanceRange);
-    // A reply that ends before the float's four bytes brings no scatter
-    // coefficient: NaN, which no received value can be mistaken for.
-    const size_t floatAt = echo.size() + SK7710_TEXT_LENGTH;
-    rec->fScatterCoeff = reply.raw.size() >= floatAt + 4 ? wire::RawFloat(reply.raw, floatAt)
-                                                         : std::numeric_limits<float>::quiet_NaN();
+    rec->fScatterCoeff = wire::RawFloat(reply.raw, floatAt);
     return 1;
 }
 

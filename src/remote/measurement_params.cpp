@@ -256,7 +256,7 @@ void CRemoteMeasurement::ReadDistanceOffsetIntoTrace() {
 int CRemoteMeasurement::ReadSamplingParameters() {
     TraceSlot& slot = theApp.CurrentSlot();
     TraceParams& tp = slot.Params;
-    const bool twoCharacter = IsSkModel(slot.strModel);
+    const bool twoCharacter = IsSkModel(theApp.ExchangeModel());
     SamplingParamRecord p;
     const int read = twoCharacter ? theApp.m_Command.ReadSamplingParameterEx(&p)
                                   : theApp.m_Command.ReadSamplingParameter(&p);

@@ -129,7 +129,7 @@ int CRemoteMeasurement::ReadMeasuredTrace(std::string* pointCount) {
 void CRemoteMeasurement::ReadInstrumentEvents(int /*unused*/) {
     COTDRCommand& cmd = theApp.m_Command;
     TraceSlot& slot = theApp.CurrentSlot();
-    const bool sk = IsSkModel(slot.strModel);
+    const bool sk = IsSkModel(theApp.ExchangeModel());
     const int rate10 = m_window.ReadSamplingRate();
     // Without a rate and an index no event has a distance.
     if (rate10 == 0 || SlotIndex(slot) == 0.0) {

@@ -10,7 +10,6 @@
 #include "appstate/tracewindow.h"
 #include "appstate/verdanex.h"
 #include "controls/showenable.h"
-#include "core/models.h"
 #include "core/numbertext.h"
 #include "link/commandsupport.h"
 #include "platform/core/text.h"
@@ -141,7 +140,7 @@ Cpagesystem::Cpagesystem() : CPropertyPage(SystemTemplate()) {
 }
 
 P::Variant Cpagesystem::CurrentVariant() {
-    const std::string& model = theApp.CurrentSlot().strModel;
+    const std::string& model = theApp.ExchangeModel();
     if (model == "SK7710") return Variant::SK7710;
     if (model == "RM5400") return Variant::RM5400;
     return Variant::Other;
@@ -391,12 +390,13 @@ void Cpagesystem::SaveToIni() {
     StoreControls();
     const platform::CPropertySheet* sheet = GetParentSheet();
     if (sheet && sheet->HasPageWindow(0)) {
+        // The test page the sheet was opened with, whatever the model is now
+        // (a connection may have ended since).
         platform::CPropertyPage* page = sheet->GetPage(0);
-        if (IsSkModel(theApp.CurrentSlot().strModel)) {
-            if (auto* sk = dynamic_cast<CPagetestSK7710*>(page)) sk->OnWriteToInstrument();
-        } else if (auto* plain = dynamic_cast<Cpagetest*>(page)) {
+        if (auto* sk = dynamic_cast<CPagetestSK7710*>(page))
+            sk->OnWriteToInstrument();
+        else if (auto* plain = dynamic_cast<Cpagetest*>(page))
             plain->OnWriteToInstrument();
-        }
     }
     OnWriteToInstrument();
 }

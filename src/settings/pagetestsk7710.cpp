@@ -333,7 +333,7 @@ void CPagetestSK7710::HideFixedControls() {
 }
 
 void CPagetestSK7710::ShowResolution() {
-    const bool sk = IsSkModel(theApp.CurrentSlot().strModel);
+    const bool sk = IsSkModel(theApp.ExchangeModel());
     controls::ShowAndEnable(*this, {IDC_RESOLUTION_GROUP}, sk);
     controls::ShowAndEnable(*this, kResolutionButtons, sk);
     if (!sk) return;

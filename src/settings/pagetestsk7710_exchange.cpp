@@ -143,7 +143,7 @@ void CPagetestSK7710::OnReadFromInstrument() {
                             "%1.5f", theApp.m_Util.HexTextToInt(p.strRefractiveIndex) / 100000.0));
 
         // Only a received value that is a number within an int becomes the
-        // edit's text; a reply without the float (NaN) keeps it as it is.
+        // edit's text; anything else (NaN, infinite) keeps it as it is.
         const double scatter = p.fScatterCoeff;
         if (std::isfinite(scatter) && std::trunc(scatter) >= std::numeric_limits<int>::min() &&
             std::trunc(scatter) <= std::numeric_limits<int>::max())

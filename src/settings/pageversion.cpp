@@ -166,13 +166,13 @@ Cpageversion::Cpageversion() : CPropertyPage(VersionTemplate()) {
     OnClicked(IDC_WRITE, [this] { OnWriteToInstrument(); });
 }
 
-bool Cpageversion::IsSkTrace() {
-    return IsSkModel(theApp.CurrentSlot().strModel);
+bool Cpageversion::IsSkInstrument() {
+    return IsSkModel(theApp.ExchangeModel());
 }
 
 bool Cpageversion::OnInitDialog() {
     CPropertyPage::OnInitDialog();
-    const bool sk = IsSkTrace();
+    const bool sk = IsSkInstrument();
     controls::ShowAndEnable(*this, kPlainOnly, !sk);
     controls::ShowAndEnable(*this, kSkOnly, sk);
     SetItemReadOnly(IDC_FPGA, sk);
@@ -216,7 +216,7 @@ void Cpageversion::OnReadFromInstrument() {
         return;
     }
     SetItemText(IDC_FILESYSTEM, fileSystem);
-    if (IsSkTrace()) {
+    if (IsSkInstrument()) {
         std::string mac;
         if (command.ReadMACAddress(&mac))
             SetItemText(IDC_MAC, mac);
@@ -241,7 +241,7 @@ bool Cpageversion::WriteFieldsFit() const {
                           {"CPLDVERSION3", cpld[2], kCpldWidth, Alphabet::Code},
                           {"CPLDVERSION4", cpld[3], kCpldWidth, Alphabet::Code}}))
         return false;
-    if (!IsSkTrace()) return true;
+    if (!IsSkInstrument()) return true;
     const std::string mac = ItemText(IDC_MAC);
     if (!IsValidMACAddress(platform::ToAnsi(mac))) {
         // This message is in Chinese whatever the language.
@@ -279,7 +279,7 @@ void Cpageversion::OnWriteToInstrument() {
         return;
     }
     // A failed MAC write lets the exit command follow without a message.
-    if (IsSkTrace()) command.WriteMACAddress(ItemText(IDC_MAC));
+    if (IsSkInstrument()) command.WriteMACAddress(ItemText(IDC_MAC));
     if (!command.Exit()) LangMessageBox(kExitFailed);
 }
 
@@ -287,7 +287,7 @@ void Cpageversion::SaveToIni() {
     VersionInfoRecord& r = m_VersionInfo;
     // Text rows always hold a value: the take cannot fail.
     dlgbind::TakeRecord(*this, r, VersionRows());
-    if (IsSkTrace()) {
+    if (IsSkInstrument()) {
         r.strMACAddress = ItemText(IDC_MAC);
     } else {
         // This page shows no MAC address for these models: the stored one

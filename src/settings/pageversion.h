@@ -61,8 +61,9 @@ public:
     CRecordData m_RecordData;
 
 private:
-    // The current trace is of the SK7710 family.
-    static bool IsSkTrace();
+    // The instrument the page talks to is of the SK7710 family (the
+    // connected one, else the current trace's).
+    static bool IsSkInstrument();
     // True when every text the write sends fits its field; otherwise the
     // message naming the first that does not has been shown.
     bool WriteFieldsFit() const;

@@ -1,5 +1,6 @@
 // The automatic calibration dialog, opened from the trace window's menu for
-// traces of the SK7710 family only.
+// instruments of the SK7710 family only (the connected one, else the current
+// trace's).
 #include "appstate/langtext.h"
 #include "appstate/verdanex.h"
 #include "calibration/autoamend.h"
@@ -7,7 +8,7 @@
 #include "traceview/waveview.h"
 
 void CWaveView::OnAutoAmend() {
-    if (!IsSkModel(theApp.CurrentSlot().strModel)) {
+    if (!IsSkModel(theApp.ExchangeModel())) {
         // Nothing is shown in Russian or the other languages.
         if (theApp.m_nLanguage == 0 || theApp.m_nLanguage == 1)
             LangMessageBox({"This machine has not the functiomn.", "本机无此功能。", ""});

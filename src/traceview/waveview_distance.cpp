@@ -1,5 +1,6 @@
 // The distance-error editors the trace view opens: the packet editor for
-// traces of the SK7710 family, the plain editor for every other model.
+// instruments of the SK7710 family (the connected one, else the current
+// trace's), the plain editor for every other model.
 #include "appstate/verdanex.h"
 #include "calibration/distance.h"
 #include "calibration/distancesk7710.h"
@@ -8,7 +9,7 @@
 
 void CWaveView::OnDistance() {
     std::shared_ptr<platform::CDialog> editor;
-    if (IsSkModel(theApp.CurrentSlot().strModel)) {
+    if (IsSkModel(theApp.ExchangeModel())) {
         auto packets = std::make_shared<CDistanceSK7710>(this);
         m_pDistanceSK7710 = packets.get();
         editor = std::move(packets);

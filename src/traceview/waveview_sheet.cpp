@@ -1,5 +1,6 @@
-// The Setup command: the sheet with the test page of the current trace's
-// model and the system page.
+// The Setup command: the sheet with the test page of the model the program
+// talks to (the connected instrument's, else the current trace's) and the
+// system page.
 #include "appstate/langtext.h"
 #include "appstate/verdanex.h"
 #include "core/models.h"
@@ -36,7 +37,7 @@ void CWaveView::OnSheet() {
     Cpagesystem pageSystem;
     Cpageversion pageVersion;
 
-    platform::CPropertyPage& testPage = IsSkModel(theApp.CurrentSlot().strModel)
+    platform::CPropertyPage& testPage = IsSkModel(theApp.ExchangeModel())
                                             ? static_cast<platform::CPropertyPage&>(pageTestSK7710)
                                             : pageTest;
     sheet.AddPage(&testPage);

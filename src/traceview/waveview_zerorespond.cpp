@@ -1,12 +1,13 @@
-// The zero-drift table editor the trace view opens, refused for traces of
-// the RM5100, whose instrument has no such table.
+// The zero-drift table editor the trace view opens, refused for the RM5100
+// (the connected instrument, else the current trace's), which has no such
+// table.
 #include "appstate/langtext.h"
 #include "appstate/verdanex.h"
 #include "calibration/zerorespond.h"
 #include "traceview/waveview.h"
 
 void CWaveView::OnZeroRespond() {
-    if (theApp.CurrentSlot().strModel == "RM5100") {
+    if (theApp.ExchangeModel() == "RM5100") {
         // Nothing is shown in Russian or the other languages.
         if (theApp.m_nLanguage == 0 || theApp.m_nLanguage == 1)
             LangMessageBox({"This machine has not the functiomn.", "本机无此功能。", ""});

@@ -10,6 +10,7 @@
 #include "calibration/autoamend.h"
 #include "support/guiscript.h"
 #include "support/messagelog.h"
+#include "support/simulatorfixture.h"
 #include "support/startedprogram.h"
 #include "support/tempfolder.h"
 
@@ -75,4 +76,37 @@ TEST_F(AutoAmendCommandTest, TakesItsTextsFromTheLanguageFile) {
         EXPECT_EQ(d.ItemText(autoamend::IDC_WRITE_SETUP), "PC->OTDR");
     });
     theApp.m_pMainWnd->RouteCommand(ID_AUTO_AMEND);
+}
+
+// While connected, the connected instrument's model decides, whatever trace
+// is open (none, or another model's); without a connection the trace's.
+TEST_F(AutoAmendCommandTest, TheConnectedInstrumentsModelDecidesWhateverTraceIsOpen) {
+    platform::SetTimeScaleForTests(LINK_TEST_TIME_SCALE);
+    struct Case {
+        const char* connected;  // nullptr: no connection
+        const char* trace;
+        bool opens;
+    };
+    for (const Case& c : {Case{"SK7710", "", true}, Case{"RM5400", "RM6100", true},
+                          Case{"RM6100", "SK7710", false}, Case{nullptr, "", false}}) {
+        SCOPED_TRACE(std::string(c.connected ? c.connected : "no connection") + " / " + c.trace);
+        otdrsim::InstrumentSim sim(
+            otdrsim::InstrumentState::ForModel(c.connected ? c.connected : ""));
+        ASSERT_TRUE(sim.Start(0));
+        if (c.connected) ASSERT_TRUE(ConnectAsTheProgramDoes(sim));
+        theApp.CurrentSlot().strModel = c.trace;
+        theApp.m_nLanguage = 0;
+        messages.Clear();
+        ModalDriver driver;
+        if (c.opens) driver.Then([](platform::CDialog&) {});
+        EXPECT_TRUE(theApp.m_pMainWnd->RouteCommand(ID_AUTO_AMEND));
+        EXPECT_EQ(driver.SeenIds(),
+                  c.opens ? std::vector<int>{autoamend::IDD} : std::vector<int>{});
+        EXPECT_EQ(messages.Texts(),
+                  c.opens ? std::vector<std::string>{}
+                          : std::vector<std::string>{"This machine has not the functiomn."});
+        theApp.m_Socket.StopComm();
+        theApp.m_strModel.clear();
+    }
+    platform::SetTimeScaleForTests(1.0);
 }

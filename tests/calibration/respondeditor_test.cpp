@@ -233,7 +233,7 @@ TEST_F(RespondEditor, RefractiveIndexOfTheInstrumentOrTheDefaults) {
         {"1fbd0", 4, "720.65", "720.65"},  // 1.3 accepted
         {"1f7e8", 4, "639.05", "638.62"},  // 1.29 refused
         {"1fbd0", 2, "639.05", "638.62"},  // no bounds for 2
-        {"", 4, "639.05", "638.62"},       // an empty field is 0
+        {"", 4, "", ""},                   // a reply without the field: no read
         {"xyz12", 1, "639.05", "638.62"},  // not hexadecimal
     };
     for (const Case& c : cases) {

@@ -121,22 +121,44 @@ TEST_F(SamplingTest, SK7710LayoutWithItsRawFloat) {
     EXPECT_EQ(back, rec);
 }
 
-TEST_F(SamplingTest, ShortSK7710ReplyGivesEmptyFieldsAndNoScatter) {
-    Script("1040", "1040CURRent:SAMPling:RPARameter.0103");
+TEST_F(SamplingTest, AReplyOfAnotherLengthThanItsLayoutFailsAndLeavesTheRecord) {
+    const std::string echo = "1040CURRent:SAMPling:RPARameter.";
+    const std::string plain = "103210:3023ca8703e80101f40";           // 26 characters
+    const std::string twoCharacter = "110A0930:3023d0c703e80101f40";  // 28 characters
+    const std::string scatter = Bytes("\x00\x00\x9e\xc2", 4);
+    struct Case {
+        bool sk7710;  // the read in the SK7710 layout
+        std::string payload;
+    };
+    const Case cases[] = {
+        {false, twoCharacter + scatter},  // the other model's reply
+        {false, plain.substr(0, 25)},
+        {false, plain + "1"},
+        {false, ""},
+        {true, plain},  // the other model's reply
+        {true, "0103"},
+        {true, twoCharacter},
+        {true, twoCharacter + scatter.substr(0, 2)},
+        {true, twoCharacter + scatter + "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.sk7710) + " " + std::to_string(c.payload.size()));
+        Script("1040", echo + c.payload);
+        SamplingParamRecord rec = PlainRecord();
+        rec.fScatterCoeff = 5.0f;
+        const SamplingParamRecord before = rec;
+        EXPECT_EQ(
+            c.sk7710 ? command.ReadSamplingParameterEx(&rec) : command.ReadSamplingParameter(&rec),
+            0);
+        EXPECT_EQ(rec, before);
+    }
+    // Each layout's own length reads.
+    Script("1040", echo + plain);
     SamplingParamRecord rec;
-    rec.fScatterCoeff = 5.0f;
-    ASSERT_EQ(command.ReadSamplingParameterEx(&rec), 1);
-    EXPECT_EQ(rec.strPulseWidth, "03");
-    EXPECT_EQ(rec.strDistanceRange, "");
-    EXPECT_TRUE(std::isnan(rec.fScatterCoeff));
-
-    // The whole text but only two of the float's bytes: still no value.
-    Script("1040",
-           "1040CURRent:SAMPling:RPARameter.110A0930:3023d0c703e80101f40" + Bytes("\x9e\xc2", 2));
-    rec.fScatterCoeff = 5.0f;
-    ASSERT_EQ(command.ReadSamplingParameterEx(&rec), 1);
-    EXPECT_EQ(rec.strResolution, "0");
-    EXPECT_TRUE(std::isnan(rec.fScatterCoeff));
+    EXPECT_EQ(command.ReadSamplingParameter(&rec), 1);
+    Script("1040", echo + twoCharacter + scatter);
+    EXPECT_EQ(command.ReadSamplingParameterEx(&rec), 1);
+    EXPECT_EQ(rec.fScatterCoeff, -79.0f);
 }
 
 TEST_F(SamplingTest, ParameterFieldsThatDoNotFitAreRefused) {

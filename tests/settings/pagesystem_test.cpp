@@ -51,7 +51,7 @@ TEST_F(SystemPageTest, WriteSendsTheSettingsOfEachModel) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.model) + " " + c.packSum);
-        SetModel(c.model);
+        ConnectAs(c.model);
         SetPackSum(c.packSum, 2);
         sim.ClearRequests();
         messages.Clear();
@@ -91,7 +91,7 @@ TEST_F(SystemPageTest, OpeningFollowsModelAndStandbySupport) {
     });
     EXPECT_EQ(messages.Texts(), Texts{"Failed to connect to the device"});
 
-    SetModel("RM5400");
+    ConnectAs("RM5400");
     OnSystemPage([&](CPropertySheet&, S& page) {
         EXPECT_TRUE(Checked(page, S::IDC_STYLE_OUTDOOR));
         EXPECT_TRUE(Checked(page, S::IDC_DATE_YMD));
@@ -100,7 +100,7 @@ TEST_F(SystemPageTest, OpeningFollowsModelAndStandbySupport) {
         EXPECT_TRUE(page.IsItemVisible(S::IDC_STYLE_INDOOR3));
     });
 
-    SetModel("SK7710");
+    ConnectAs("SK7710");
     SetIni("SYSTEM", "INTERFACESTYLE", "Indoor2");
     OnSystemPage([&](CPropertySheet&, S& page) {
         EXPECT_TRUE(Checked(page, S::IDC_STYLE_OUTDOOR));
@@ -225,7 +225,7 @@ TEST_F(SystemPageTest, ReadChineseIsStoredAndSent) {
 }
 
 TEST_F(SystemPageTest, SK7710StoresIndoorModesTwoAndThreeAsOutdoor) {
-    SetModel("SK7710");
+    ConnectAs("SK7710");
     for (const char* code : {"2", "3"}) {
         SCOPED_TRACE(code);
         SetIni("SYSTEM", "INTERFACESTYLE", "Indoor1");

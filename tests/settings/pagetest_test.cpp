@@ -203,12 +203,6 @@ TEST_F(TestPageTest, ReadShowsTheInstrumentsParameters) {
              EXPECT_TRUE(Checked(p, 1070));
              EXPECT_TRUE(Checked(p, 1048));  // the reply's pulse, after the range's
          }},
-        {"11440",
-         [](T& p) {
-             EXPECT_EQ(p.ItemText(T::IDC_ACQ_EDIT), "00:05");
-             EXPECT_EQ(theApp.m_nAcqSeconds, 0);
-             EXPECT_EQ(p.ItemText(T::IDC_REFRACTIVE), "1.46600");
-         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.payload);
@@ -256,6 +250,13 @@ TEST_F(TestPageTest, ReadFailures) {
         EXPECT_EQ(Codes(), (Texts{"0010", "1040", "0020"}));
         EXPECT_EQ(page.ItemText(T::IDC_ACQ_EDIT), "00:30");
         EXPECT_TRUE(Checked(page, 1048));
+
+        // A reply shorter than the layout is no reading of it.
+        Script("1040", kReadEcho + "11440");
+        messages.Clear();
+        page.Click(T::IDC_READ);
+        EXPECT_EQ(messages.Texts(), Texts{"Failed to read system parameters!"});
+        EXPECT_EQ(page.ItemText(T::IDC_ACQ_EDIT), "00:30");
 
         Spoil("0020");
         messages.Clear();

@@ -131,9 +131,6 @@ TEST_F(ExchangeTest, ReadFillsTheControls) {
         {ReadReply(with(7, "1:30"), FloatBytes(-79.0f)), IDC_ACQ_TIME, IDC_ACQ_EDIT, "01:30", 90},
         {ReadReply(with(7, "0:00"), FloatBytes(-79.0f)), IDC_REAL_TIME, IDC_ACQ_EDIT, "00:30", 0},
         {ReadReply(with(27, "3"), FloatBytes(-79.0f)), IDC_RES_32CM, IDC_REFRACTIVE, "1.46700", -1},
-        // No refractive field and no float: the default index, 1444 as it was.
-        {ReadReply(base.substr(0, 11)), IDC_MODE_MANUAL, IDC_SCATTER_EDIT, "-55", -1},
-        {ReadReply(base.substr(0, 11)), IDC_WAVE_1550, IDC_REFRACTIVE, "1.46600", -1},
         // A float that is no number within an int keeps 1444's text too.
         {ReadReply(base, FloatBytes(std::numeric_limits<float>::infinity())), 1363,
          IDC_SCATTER_EDIT, "-55", -1},
@@ -168,19 +165,27 @@ TEST_F(ExchangeTest, FailedReadChangesNothingAndStillAsksTheUnit) {
         p.SetItemText(IDC_REFRACTIVE, "1.50000");
         const int wave = p.GetCheckedRadioButton(IDC_WAVE_1310, IDC_WAVE_1550);
         const int range = p.GetCheckedRadioButton(IDC_RANGE_FIRST, IDC_RANGE_LAST);
-        messages.Clear();
-        sim.ClearRequests();
-        Script("1040", "junk");
-        Script("0230", "junk");
-        p.Click(IDC_READ);
-        EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Failed to read system parameters!"});
-        EXPECT_EQ(p.GetCheckedRadioButton(IDC_WAVE_1310, IDC_WAVE_1550), wave);
-        EXPECT_EQ(p.GetCheckedRadioButton(IDC_RANGE_FIRST, IDC_RANGE_LAST), range);
-        EXPECT_EQ(p.ItemText(IDC_REFRACTIVE), "1.50000");
-        EXPECT_TRUE(Checked(p, IDC_UNIT_KM));
+        // A reply cut short (without the index, or without the float) is no
+        // reading of the layout either.
+        const std::string base = "110A0930:3023d0c703e80101f40";
+        for (const std::string& reply :
+             {std::string("junk"), ReadReply(base.substr(0, 11)), ReadReply(base)}) {
+            SCOPED_TRACE(reply);
+            messages.Clear();
+            sim.ClearRequests();
+            Script("1040", reply);
+            Script("0230", "junk");
+            p.Click(IDC_READ);
+            EXPECT_EQ(messages.Texts(),
+                      std::vector<std::string>{"Failed to read system parameters!"});
+            EXPECT_EQ(p.GetCheckedRadioButton(IDC_WAVE_1310, IDC_WAVE_1550), wave);
+            EXPECT_EQ(p.GetCheckedRadioButton(IDC_RANGE_FIRST, IDC_RANGE_LAST), range);
+            EXPECT_EQ(p.ItemText(IDC_REFRACTIVE), "1.50000");
+            EXPECT_TRUE(Checked(p, IDC_UNIT_KM));
+            EXPECT_EQ(Sent(), (std::vector<std::string>{"1040CURRent:SAMPling:RPARameter?",
+                                                        "0230SYSTem:RPARameter?"}));
+        }
     });
-    EXPECT_EQ(Sent(), (std::vector<std::string>{"1040CURRent:SAMPling:RPARameter?",
-                                                "0230SYSTem:RPARameter?"}));
 }
 
 TEST_F(ExchangeTest, TheInstrumentUnitReachesTheViewOnOkOnly) {

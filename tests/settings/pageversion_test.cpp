@@ -41,10 +41,13 @@ const std::pair<int, const char*> kBoxes[] = {
 
 class VersionPageTest : public SettingsTest {
 protected:
-    // Runs a sheet holding only the page, for a trace of model; script acts
-    // once it is shown; the sheet's result.
+    // Runs a sheet holding only the page, for an instrument of model (as its
+    // connect named it) and a trace of the same; script acts once it is
+    // shown; the sheet's result.
     int Run(const std::string& model, std::function<void(CPropertySheet&, P&)> script,
             int endWith = platform::IDCANCEL) {
+        sim.Update([&](otdrsim::InstrumentState& s) { s.model = model; });
+        theApp.m_strModel = model;
         theApp.CurrentSlot().strModel = model;
         P page;
         CPropertySheet sheet("Versions");

@@ -64,9 +64,18 @@ protected:
         ResetApp();
     }
 
+    // The model of the open trace.
     static void SetModel(const std::string& model) {
         theApp.m_byCurSlot = 0;
         theApp.m_TraceSlot[0].strModel = model;
+    }
+    // The simulator becomes a fresh instrument of model, and the program
+    // connects to it anew.
+    void ConnectAs(const std::string& model) {
+        theApp.m_Socket.StopComm();
+        sim.Update(
+            [&](otdrsim::InstrumentState& s) { s = otdrsim::InstrumentState::ForModel(model); });
+        ASSERT_TRUE(ConnectAsTheProgramDoes(sim));
     }
 
     // Runs the Setup command; script acts once the sheet is shown, then the

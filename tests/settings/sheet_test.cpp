@@ -84,7 +84,7 @@ TEST_F(SheetTest, WithoutConnectionTheSheetStillOpens) {
 }
 
 TEST_F(SheetTest, SK7710PagesReportOneResultEitherWay) {
-    SetModel("SK7710");
+    ConnectAs("SK7710");
     for (int active : {0, 1}) {
         SCOPED_TRACE(active);
         OkWithBothTabs(active);
@@ -123,7 +123,7 @@ TEST_F(SheetTest, AnIniThatCannotBeWrittenIsReportedOncePerOk) {
     for (const char* model : {"RM6100", "SK7710"}) {
         for (int active : {0, 1}) {
             SCOPED_TRACE(std::string(model) + " tab " + std::to_string(active));
-            SetModel(model);
+            ConnectAs(model);
             RunSetup([&](CPropertySheet& sheet) {
                 SetClock(SystemPage(sheet));
                 if (active == 0) sheet.ClickTab(0);
@@ -157,13 +157,28 @@ TEST_F(SheetTest, TitlesFollowTheLanguageOfEachRun) {
     }
 }
 
-TEST_F(SheetTest, TheCurrentTracesModelChoosesTheTestPage) {
-    for (const auto& [model, sk] :
-         {std::pair{"SK7710", true}, std::pair{"RM5400", true}, std::pair{"sk7710", false},
-          std::pair{"RM6100", false}, std::pair{"", false}}) {
-        SCOPED_TRACE(model);
-        SetModel(model);
-        RunSetup([&, sk = sk](CPropertySheet& sheet) {
+// The connected instrument's model while a connection is open, else the
+// current trace's.
+TEST_F(SheetTest, TheConnectedModelChoosesTheTestPageElseTheTraces) {
+    struct Case {
+        const char* connected;  // nullptr: no connection
+        const char* trace;
+        bool sk;
+    };
+    const Case cases[] = {
+        {"SK7710", "", true},        {"RM5400", "RM6100", true}, {"RM5100", "SK7710", false},
+        {"RM6100", "RM5400", false}, {nullptr, "SK7710", true},  {nullptr, "RM5400", true},
+        {nullptr, "sk7710", false},  {nullptr, "RM6100", false}, {nullptr, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.connected ? c.connected : "no connection") + " / " + c.trace);
+        if (c.connected)
+            ConnectAs(c.connected);
+        else
+            theApp.m_Socket.StopComm();
+        SetModel(c.trace);
+        const bool sk = c.sk;
+        RunSetup([sk](CPropertySheet& sheet) {
             EXPECT_EQ(sheet.GetPageCount(), 2);
             EXPECT_EQ(dynamic_cast<CPagetestSK7710*>(sheet.GetPage(0)) != nullptr, sk);
             EXPECT_EQ(dynamic_cast<Cpagetest*>(sheet.GetPage(0)) != nullptr, !sk);

@@ -42,6 +42,18 @@ inline std::vector<std::string> SentCodes(const otdrsim::InstrumentSim& sim) {
     return codes;
 }
 
+// Connects the application to sim over TCP and names the instrument's model
+// as the program's connect does, by the model query; false when either
+// fails. The query is left out of the simulator's record.
+inline bool ConnectAsTheProgramDoes(otdrsim::InstrumentSim& sim) {
+    if (!theApp.m_Socket.ConnectTo("127.0.0.1", std::to_string(sim.Port()), SOCKET_FAMILY_INET,
+                                   SOCKET_TYPE_STREAM))
+        return false;
+    const bool named = theApp.m_Command.ReadModelName(&theApp.m_strModel) != 0;
+    sim.ClearRequests();
+    return named;
+}
+
 class SimulatorTest : public ::testing::Test {
 protected:
     explicit SimulatorTest(const std::string& model = "SK7710")
@@ -72,9 +84,12 @@ protected:
 
     void SetUp() override {
         SimulatorTest::SetUp();
-        ASSERT_TRUE(
-            theApp.m_Socket.ConnectTo("127.0.0.1", Port(), SOCKET_FAMILY_INET, SOCKET_TYPE_STREAM));
+        ASSERT_TRUE(ConnectAsTheProgramDoes(sim));
         theApp.m_byCurSlot = 0;
+    }
+    void TearDown() override {
+        SimulatorTest::TearDown();
+        theApp.m_strModel.clear();
     }
 
     // The next reply to requests whose keyword starts with code is exactly

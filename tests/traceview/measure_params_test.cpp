@@ -317,4 +317,32 @@ TEST_F(MeasureParamsSk, TwoCharacterParametersAndCodesOutsideTheTables) {
     EXPECT_EQ(view->ItemText(IDC_WAVE_RANGE), "80 km");
 }
 
+// The parameters are read in the connected instrument's form, whatever the
+// model of the trace in the slot.
+TEST_F(MeasureParamsSk, AnSK7710IsReadInItsFormUnderATraceWithoutModel) {
+    Slot().strModel = "";
+    sim.Update([](otdrsim::InstrumentState& s) {
+        s.sampling.distanceRange = "0f";
+        s.sampling.pulseWidth = "0e";
+    });
+    ASSERT_EQ(view->ReadSamplingParameters(), 1);
+    EXPECT_EQ(view->ItemText(IDC_WAVE_RANGE), "80 km");
+    EXPECT_EQ(view->ItemText(IDC_WAVE_PULSEWIDTH), "10us");
+    EXPECT_EQ(Slot().Params.nRange, 800000);
+}
+
+TEST_F(MeasureParams, APlainInstrumentIsReadInItsFormUnderAnSK7710Trace) {
+    Slot().strModel = "SK7710";
+    sim.Update([](otdrsim::InstrumentState& s) {
+        s.sampling.distanceRange = "3";
+        s.sampling.pulseWidth = "9";
+        s.sampling.wavelength = "1";
+    });
+    ASSERT_EQ(view->ReadSamplingParameters(), 1);
+    EXPECT_EQ(view->ItemText(IDC_WAVE_RANGE), "20 km");
+    EXPECT_EQ(view->ItemText(IDC_WAVE_PULSEWIDTH), "5us");
+    EXPECT_EQ(view->ItemText(IDC_WAVE_WAVELENGTH), "1550nm");
+    EXPECT_EQ(Slot().Params.nRange, 200000);
+}
+
 }  // namespace

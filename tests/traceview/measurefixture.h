@@ -16,12 +16,12 @@
 #include "platform/core/profile.h"
 #include "platform/core/timing.h"
 #include "platform/shell/winapp.h"
+#include "remote/measurestate.h"
 #include "support/guiscript.h"
 #include "support/messagelog.h"
 #include "support/simulatorfixture.h"
 #include "support/startedprogram.h"
 #include "support/tempfolder.h"
-#include "remote/measurestate.h"
 #include "traceview/waveview.h"
 
 namespace mt {
@@ -123,6 +123,13 @@ protected:
         ASSERT_TRUE(view->SetTimer(CWaveView::kMeasureTickTimer, 500));
         ASSERT_TRUE(view->SetTimer(CWaveView::kMeasureButtonTimer, 5000));
         theApp.m_byCurSlot = 0;
+        // The simulator takes the two-character write, whose text is 27
+        // characters (no resolution), for a text request and cuts it in the
+        // plain layout; the instrument holds its own parameters again.
+        if (!ModelOfTrace().empty())
+            sim.Update([](otdrsim::InstrumentState& s) {
+                s.sampling = otdrsim::InstrumentState::ForModel("SK7710").sampling;
+            });
         ASSERT_EQ(view->ReadSamplingParameters(), 1);
         Slot().bHasEvents = 0;
         Slot().nEventCount = 0;
