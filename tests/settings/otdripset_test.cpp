@@ -177,7 +177,7 @@ TEST_F(IpSetTest, LeavingWithoutConnectingWritesNothingAndKeepsTheConnection) {
         COTDRIPSet dlg;
         const int result = Run(
             dlg,
-            [&](COTDRIPSet& d) {
+            [&leave = leave](COTDRIPSet& d) {
                 d.SetItemText(Ids::IDC_LINK_ADDRESS, "10.1.1.1");
                 leave(d);
             },
