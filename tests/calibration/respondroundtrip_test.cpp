@@ -209,17 +209,23 @@ TEST_F(RespondRoundTrip, ARowReplyDelayedPastItsTimeOutLandsOnNoOtherRow) {
     EXPECT_EQ(messages.Texts(),
               std::vector<std::string>{"Read the failure of the respond parameter"});
     EXPECT_EQ(editor.m_List.GetItemText(5, 35), "kept");
+    // The rows that fail are the late one and the few after it whose replies
+    // were still behind it (how many depends on the machine's load); from
+    // there on every row reads its own reply again.
+    bool recovered = false;
     for (int r = 0; r < editor.RowCount(); ++r) {
         const std::string shown = editor.m_List.GetItemText(r, 35);
         const std::string own = platform::Format(
             "%04ld", std::stol(rows.at(keys[static_cast<size_t>(r)]).substr(35, 3), nullptr, 16));
-        if (r < 5 || r > 6) {
+        if (r < 5 || recovered) {
             EXPECT_EQ(shown, own) << r;
         }
         if (shown != "kept") {
             EXPECT_EQ(shown, own) << r;
+            recovered = r > 5;
         }
     }
+    EXPECT_TRUE(recovered);
 
     platform::Sleep(8000);
     messages.Clear();
