@@ -75,7 +75,7 @@ int PortReflectProc(PortReflectControls* controls) {
     int endOk = 0, da = 0, ad = 0;
     const unsigned long start = platform::GetTickCount();
     const unsigned long limit =
-        static_cast<unsigned long>(platform::ScaledMs(PORT_REFLECT_TIME_LIMIT_MS));
+        static_cast<unsigned long>(platform::ScaledLimitMs(PORT_REFLECT_TIME_LIMIT_MS));
     while (endOk == 0) {
         // A letter other than "Y", "N" and "E" leaves the state as it was.
         if (!cmd.ReadPortReflect(&endOk, &da, &ad)) return EndAfterFailure(c, true);

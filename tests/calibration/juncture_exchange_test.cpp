@@ -323,7 +323,7 @@ TEST_F(JunctureExchange, ReadThenWriteLeavesRandomSetsAsTheyWere) {
         for (int k = 0; k < 5; ++k) points += hex(5);
         const std::string set = SpliceSet(key, gains, das, points);
         SetSet(set);
-        RunJuncture([&](CJuncture& d) {
+        RunJuncture([&, radio = radio, level = level](CJuncture& d) {
             d.CheckRadioButton(IDC_RANGE_FIRST, IDC_RANGE_LAST, IDC_RANGE_FIRST + radio);
             d.ChooseItem(IDC_LEVEL, level);
             d.Click(IDC_READ_INSTRUMENT);

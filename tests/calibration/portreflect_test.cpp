@@ -15,6 +15,15 @@ bool Ended(const CAutoAmend&) {
     return theApp.m_bAutoAmendBusy == 0;
 }
 
+// Limits scaled apart from the time-outs for one test.
+class LimitScale {
+public:
+    explicit LimitScale(double factor) { platform::SetLimitScaleForTests(factor); }
+    ~LimitScale() { platform::SetLimitScaleForTests(-1.0); }
+    LimitScale(const LimitScale&) = delete;
+    LimitScale& operator=(const LimitScale&) = delete;
+};
+
 }  // namespace
 
 class PortReflectTest : public AutoAmendTest {
@@ -167,8 +176,10 @@ TEST_F(PortReflectTest, FailedExchangesShowTheMessageBeforeTheButtonsComeBack) {
 }
 
 TEST_F(PortReflectTest, AnInstrumentThatNeverEndsIsGivenUpAtTheLimit) {
-    // Ten minutes become three seconds.
-    platform::SetTimeScaleForTests(0.005);
+    // Ten minutes become three seconds; each poll keeps the time-out every
+    // connected test has, so that a late reply cannot end the run before the
+    // limit with the same message.
+    LimitScale threeSeconds(0.005);
     RunTakes(1000000, 1, 1);
     unsigned long took = 0;
     Run([&](CAutoAmend& d) {
@@ -181,6 +192,7 @@ TEST_F(PortReflectTest, AnInstrumentThatNeverEndsIsGivenUpAtTheLimit) {
         EXPECT_EQ(Enabled(d), Idle());
     });
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Failed to connect to the device"});
-    EXPECT_GE(took, static_cast<unsigned long>(platform::ScaledMs(PORT_REFLECT_TIME_LIMIT_MS)));
+    EXPECT_GE(took,
+              static_cast<unsigned long>(platform::ScaledLimitMs(PORT_REFLECT_TIME_LIMIT_MS)));
     EXPECT_GT(Sent("3061").size(), 10u);
 }

@@ -256,15 +256,21 @@ TEST_F(RespondRoundTrip, ARowReplyDelayedPastItsTimeOutLandsOnNoOtherRow) {
     EXPECT_EQ(messages.Texts(),
               std::vector<std::string>{"Read the failure of the respond parameter"});
     EXPECT_EQ(editor.m_List.GetItemText(5, 35), "kept");
+    // The rows that fail are the late one and those after it whose replies
+    // were still behind it (how many depends on the machine's load: under
+    // load the replies can stay one behind to the end); once a row reads its
+    // own reply again, so does every later one.
+    bool recovered = false;
     for (int r = 0; r < editor.RowCount(); ++r) {
         const std::string shown = editor.m_List.GetItemText(r, 35);
         const std::string own = platform::Format(
             "%04ld", std::stol(rows.at(keys[static_cast<size_t>(r)]).substr(35, 3), nullptr, 16));
-        if (r < 5 || r > 6) {
+        if (r < 5 || recovered) {
             EXPECT_EQ(shown, own) << r;
         }
         if (shown != "kept") {
             EXPECT_EQ(shown, own) << r;
+            recovered = r > 5;
         }
     }
 

@@ -191,6 +191,10 @@ TEST(OtdrSimProgram, RunsStandaloneAndSaysHowToStop) {
     std::string model;
     EXPECT_EQ(theApp.m_Command.ReadModelName(&model), 1);
     EXPECT_EQ(model, "RM5400");
+    // Its screen is the 480 x 272 picture of 4-byte pixels: 510 packets.
+    std::string packets;
+    EXPECT_EQ(theApp.m_Command.ReadImagePacksum(&packets), 1);
+    EXPECT_EQ(packets, "1fe");
     link.StopComm();
 
     process.terminate();  // what Ctrl+C does: SIGTERM and SIGINT both stop it

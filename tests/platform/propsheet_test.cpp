@@ -191,7 +191,7 @@ TEST(PropertySheet, CancelEscapeAndTheCloseBoxRunNeitherLeaveNorApply) {
         SCOPED_TRACE(name);
         ThreePages s;
         const int result = s.Run(
-            [&](Log&) {
+            [&s, &act = act](Log&) {
                 s.sheet.ClickTab(1);
                 s.log.clear();
                 act(s);

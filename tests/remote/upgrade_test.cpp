@@ -36,7 +36,7 @@ TEST_F(UpgradeTest, HandshakeResultIsTheSameInEveryLanguage) {
         UseLanguage(language, index);
         for (const Case& c : cases) {
             sim.Update([&](otdrsim::InstrumentState& s) { s.terminal.upgradeReply = c.reply; });
-            RunUpgrade([&](CUpgrade& dlg) {
+            RunUpgrade([&c, language = language](CUpgrade& dlg) {
                 EXPECT_EQ(dlg.GetWindowText(), "Dialog");
                 EXPECT_EQ(dlg.ItemText(U::IDC_CONNECT), "Connect");
                 EXPECT_EQ(dlg.ItemText(U::IDC_FONT_LIB), "Font Lib File");

@@ -112,7 +112,7 @@ TEST_F(TestPageTest, DeadZoneWriteNamesTheRangeInTheLanguage) {
          {std::pair{0, "Dead Zone"}, std::pair{1, "盲区"}, std::pair{2, "Мертвый"}}) {
         theApp.m_nLanguage = language;
         theApp.m_TraceSlot[0].Params.byRange = 3;
-        OnTestPage([&](CPropertySheet& sheet, T& page) {
+        OnTestPage([&, text = text](CPropertySheet& sheet, T& page) {
             EXPECT_EQ(page.ItemText(T::IDC_RANGE_DEADZONE), text);
             page.Click(T::IDC_RANGE_DEADZONE);
             EXPECT_TRUE(Checked(page, 1044));

@@ -17,7 +17,11 @@ TempProgramFolder::TempProgramFolder() {
 }
 
 TempProgramFolder::~TempProgramFolder() {
-    platform::SetProgramPathForTests("");
+    // A folder that took this one's place (`folder = make_unique<...>()`
+    // makes the new one first) keeps the program path: left at the test
+    // program's own, a start would write its files beside it, where every
+    // test program running at the same time would share them.
+    if (platform::ProgramPath() == dir_ + "Brenvale") platform::SetProgramPathForTests("");
     platform::FlushProfileCache();
     std::error_code ec;
     std::filesystem::permissions(dir_, std::filesystem::perms::owner_all,

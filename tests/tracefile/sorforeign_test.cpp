@@ -340,8 +340,12 @@ TEST_F(SorForeignTest, AnotherMakersFileIsSavedAsItWasRead) {
                 {"0E9999", 1500 * 250 + 225, 22820, -20000, 0, 9}};
     m.endToEndLoss = 12340;
     m.returnLoss = 31500;
+    // Real files store a noise-floor scale factor of 100: the levels shown
+    // come from the data points' own scale factor all the same.
+    m.noiseScale = 100;
     ASSERT_EQ(Read(m.Bytes()), 1);
     EXPECT_EQ(Slot().strWavelength, "1313nm");
+    EXPECT_DOUBLE_EQ(g_TraceSamples[theApp.m_byCurSlot][100], 20.0);
     EXPECT_EQ(Slot().Events[0].wPoint, 200);
     EXPECT_EQ(Slot().Events[2].wPoint, 1501);
     EXPECT_FLOAT_EQ(Slot().Events[2].fSpliceLoss, 22.82f);
@@ -361,6 +365,8 @@ TEST_F(SorForeignTest, AnotherMakersFileIsSavedAsItWasRead) {
         EXPECT_EQ(b.FxdParams.nAcqRange, 400000);
         EXPECT_EQ(b.FxdParams.nAcqRangeDistance, 81650);
         EXPECT_EQ(b.FxdParams.wNoiseFloorLevel, 52000);
+        EXPECT_EQ(b.FxdParams.wNoiseFloorScale, 100);
+        EXPECT_DOUBLE_EQ(g_TraceSamples[theApp.m_byCurSlot][100], 20.0);
         EXPECT_EQ(b.FxdParams.wLossThreshold, 100);
         EXPECT_EQ(b.FxdParams.wReflectanceThreshold, 55000);
         EXPECT_EQ(b.FxdParams.wEndThreshold, 5000);

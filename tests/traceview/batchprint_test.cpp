@@ -45,6 +45,7 @@ using pdfwords::Count;
 using pdfwords::Find;
 using pdfwords::FindPrefix;
 using pdfwords::PageCount;
+using pdfwords::Pages;
 using pdfwords::Word;
 using pdfwords::Words;
 using platform::CDialog;
@@ -268,8 +269,10 @@ TEST_F(BatchPrint, OnePerPageAsksOnceCarriesTheHeaderAndShowsTheTraceOfBefore) {
     EXPECT_EQ(PdfFiles(), std::set<std::string>{"one.pdf"});
     EXPECT_EQ(HeaderDialogs(), 1);
     EXPECT_EQ(printer.Calls().size(), 1u);
+    const std::vector<std::vector<Word>> all = Pages(pdf);
+    ASSERT_EQ(all.size(), 3u);
     for (int k = 0; k < 3; ++k) {
-        const std::vector<Word> words = Words(pdf, k + 1);
+        const std::vector<Word>& words = all[static_cast<size_t>(k)];
         for (const char* text : {"ID:C7", "Operator:Alice", "Location:Ox", "Location:Tx",
                                  "Person:Ip", "Comment:Note1", "Direction:E->O"})
             EXPECT_NE(Find(words, text), nullptr) << k << " " << text;
@@ -394,6 +397,32 @@ TEST_F(BatchPrint, AFileGoneSinceTheImportPrintsABlankPageUnderItsOwnName) {
         }
     }
     EXPECT_EQ(DarkPixels(PageImage(folder.Path("pair.pdf"), 1, dpi), dpi, 3.0, 4.05, 7.0, 7.7), 0);
+
+    // A blank page in a place that an earlier page's file held shows nothing
+    // of that file, not its total length either.
+    const std::vector<std::string> late = MakeFiles(4);
+    messages.Clear();
+    RunDialog([&](CDialog& d) {
+        d.Click(Dlg::IDC_CLEAR);
+        Import(d, late);
+        std::filesystem::remove(late[3]);
+        ConfirmHeader(2);
+        printer.AnswerPdf(folder.Path("late.pdf"));
+        d.Click(Dlg::IDC_PRINT_TWO);
+    });
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"The file cannot be opened.\n" + late[3]});
+    const std::vector<std::vector<Word>> latePages = Pages(folder.Path("late.pdf"));
+    ASSERT_EQ(latePages.size(), 2u);
+    // Each file is 3.06327 km long: f1's and f2's lengths on the first page,
+    // f3's alone on the second, beside f4's name.
+    EXPECT_EQ(Count(latePages[0], "3.06327km"), 2);
+    EXPECT_EQ(Count(latePages[1], "3.06327km"), 1);
+    const Word* length = Find(latePages[1], "3.06327km");
+    ASSERT_NE(length, nullptr);
+    EXPECT_LT(length->x0, 4.0);
+    const Word* blank = Find(latePages[1], "Filename:f4.sor");
+    ASSERT_NE(blank, nullptr);
+    EXPECT_GT(blank->x0, 4.0);
 }
 
 TEST_F(BatchPrint, RefusalsNameTheirFilesAndChecksumNotesComeOnceAtTheEnd) {
@@ -458,8 +487,10 @@ TEST_F(BatchPrint, PagesSplitAsTheLayoutSays) {
         const std::vector<std::string> files(all.begin(), all.begin() + c.files);
         const std::string pdf = PrintBatch(files, c.button, 1, name);
         ASSERT_EQ(PageCount(pdf), static_cast<int>(c.pages.size())) << name;
+        const std::vector<std::vector<Word>> printed = Pages(pdf);
+        ASSERT_EQ(printed.size(), c.pages.size()) << name;
         for (size_t k = 0; k < c.pages.size(); ++k) {
-            const std::vector<Word> words = Words(pdf, static_cast<int>(k) + 1);
+            const std::vector<Word>& words = printed[k];
             const std::vector<int>& on = c.pages[k];
             EXPECT_EQ(Count(words, "Info."), static_cast<int>(on.size())) << name << " " << k;
             for (int f : on)

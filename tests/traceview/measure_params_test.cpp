@@ -300,7 +300,7 @@ TEST_F(MeasureParamsSk, TwoCharacterParametersAndCodesOutsideTheTables) {
 
     const TraceSlot before = Slot();
     for (auto [range, pulse] : {std::pair{"16", "03"}, {"zz", "03"}, {"05", "14"}}) {
-        sim.Update([&](otdrsim::InstrumentState& s) {
+        sim.Update([range = range, pulse = pulse](otdrsim::InstrumentState& s) {
             s.sampling.distanceRange = range;
             s.sampling.pulseWidth = pulse;
             s.sampling.wavelength = "0";

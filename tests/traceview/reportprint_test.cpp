@@ -44,6 +44,7 @@ using platform::CDialog;
 using pdfwords::Find;
 using pdfwords::FindPrefix;
 using pdfwords::PageCount;
+using pdfwords::Pages;
 using pdfwords::RunCommand;
 using pdfwords::Word;
 using pdfwords::Words;
@@ -295,10 +296,12 @@ TEST_F(ReportPrint, EventRowsPrintOnceOverThePagesAndNeverBelowThePaper) {
         pdf = PrintPdf(mode, "mode" + std::to_string(mode) + ".pdf");
         const int pages = PageCount(pdf);
         ASSERT_GE(pages, 3) << mode;
+        const std::vector<std::vector<Word>> all = Pages(pdf);
+        ASSERT_EQ(all.size(), static_cast<size_t>(pages)) << mode;
         const double vert = (297 / 25.4) - 0.5;
         std::vector<int> seen;
         for (int p = 1; p <= pages; ++p) {
-            const std::vector<Word> words = Words(pdf, p);
+            const std::vector<Word>& words = all[static_cast<size_t>(p - 1)];
             for (const Word& w : words) {
                 if (w.text.size() > 1 && w.text[0] == 'E' && isdigit(w.text[1])) {
                     seen.push_back(std::stoi(w.text.substr(1)));
@@ -368,8 +371,10 @@ TEST_F(ReportPrint, OnA150EventFileNoEventRowMeetsThePageNumber) {
         const std::string pdf = PrintPdf(mode, "full" + std::to_string(mode) + ".pdf");
         const int pages = PageCount(pdf);
         ASSERT_GE(pages, 2) << mode;
+        const std::vector<std::vector<Word>> all = Pages(pdf);
+        ASSERT_EQ(all.size(), static_cast<size_t>(pages)) << mode;
         for (int p = 1; p <= pages; ++p) {
-            const std::vector<Word> words = Words(pdf, p);
+            const std::vector<Word>& words = all[static_cast<size_t>(p - 1)];
             const Word* number = nullptr;
             for (const Word& w : words)
                 if (w.text == std::to_string(p) && std::abs(w.y0 - 11.0) < 0.08) number = &w;
@@ -417,6 +422,9 @@ TEST_F(ReportPrint, AFullFirstPageGivesOneMoreEventRowASecondPage) {
     EXPECT_EQ(Find(second, "E" + std::to_string(fit - 1)), nullptr);
 }
 
+// A row's first cell as the test fills it: P<picture>e<row>.
+const std::regex kRowWord(R"(P\de\d+.*)");
+
 TEST_F(ReportPrint, TwoAndFourPerPageTablesPrintEveryRowOnceWithinTheirLimits) {
     OpenTrace();
     for (int layout : {2, 4}) {
@@ -436,10 +444,12 @@ TEST_F(ReportPrint, TwoAndFourPerPageTablesPrintEveryRowOnceWithinTheirLimits) {
                 PrintPdf(mode, "l" + std::to_string(layout) + "m" + std::to_string(mode) + ".pdf");
             const int pages = PageCount(pdf);
             ASSERT_GE(pages, 2);
+            const std::vector<std::vector<Word>> all = Pages(pdf);
+            ASSERT_EQ(all.size(), static_cast<size_t>(pages));
             std::map<int, std::vector<int>> seen;
             const double vert = (297 / 25.4) - 0.5;
             for (int p = 1; p <= pages; ++p) {
-                const std::vector<Word> words = Words(pdf, p);
+                const std::vector<Word>& words = all[static_cast<size_t>(p - 1)];
                 // The page number on its own line at the page's foot.
                 const Word* number = nullptr;
                 for (const Word& w : words)
@@ -447,7 +457,7 @@ TEST_F(ReportPrint, TwoAndFourPerPageTablesPrintEveryRowOnceWithinTheirLimits) {
                 ASSERT_NE(number, nullptr) << layout << " " << mode << " " << p;
                 for (const Word& w : words) {
                     // Rows only ("P<picture>e<row>"), not the header blocks' words.
-                    if (!std::regex_match(w.text, std::regex(R"(P\de\d+.*)"))) continue;
+                    if (!std::regex_match(w.text, kRowWord)) continue;
                     const int i = w.text[1] - '0';
                     seen[i].push_back(std::stoi(w.text.substr(3)));
                     EXPECT_LE(w.y1, vert + 0.01) << w.text;

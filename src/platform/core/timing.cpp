@@ -1,5 +1,6 @@
 #include "platform/core/timing.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -11,14 +12,24 @@
 namespace platform {
 namespace {
 std::atomic<double> g_scale{1.0};
+// Below zero: limits follow g_scale.
+std::atomic<double> g_limitScale{-1.0};
 std::mutex g_clockMutex;
 std::function<long long()> g_clock;
+
+int Scaled(int ms, double scale) {
+    if (scale >= 1.0 || ms <= 0) return ms;
+    return static_cast<int>(std::lround(ms * scale));
+}
 }  // namespace
 
 int ScaledMs(int ms) {
-    double scale = g_scale.load();
-    if (scale >= 1.0 || ms <= 0) return ms;
-    return static_cast<int>(std::lround(ms * scale));
+    return Scaled(ms, g_scale.load());
+}
+
+int ScaledLimitMs(int ms) {
+    const double limitScale = g_limitScale.load();
+    return Scaled(ms, limitScale >= 0.0 ? limitScale : g_scale.load());
 }
 
 void Sleep(int ms) {
@@ -50,6 +61,10 @@ void SetTimeScaleForTests(double factor) {
     if (factor < 0.0) factor = 0.0;
     if (factor > 1.0) factor = 1.0;
     g_scale.store(factor);
+}
+
+void SetLimitScaleForTests(double factor) {
+    g_limitScale.store(factor < 0.0 ? -1.0 : std::min(factor, 1.0));
 }
 
 }  // namespace platform
