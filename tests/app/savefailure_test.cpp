@@ -21,6 +21,7 @@
 #include "platform/core/profile.h"
 #include "platform/core/timing.h"
 #include "remote/screenfiles.h"
+#include "support/filesizelimit.h"
 #include "support/guiscript.h"
 #include "support/messagelog.h"
 #include "support/sortestfile.h"
@@ -31,35 +32,6 @@
 namespace {
 
 constexpr rlim_t kLimit = 4096;  // bytes any one file may grow to
-
-// While it lives, no file of this process can grow past kLimit bytes; a write
-// past it fails with EFBIG instead of killing the process.
-class FileSizeLimit {
-public:
-    FileSizeLimit() {
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limited = previous_;
-        limited.rlim_cur = kLimit;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = SIG_DFL;
-};
-
-std::vector<std::string> FilesIn(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 struct Writer {
     const char* name;
@@ -140,7 +112,7 @@ TEST_F(SaveFailure, EveryWriterLeavesTheOldFileWholeAndSaysSoOnce) {
         const auto before = FilesIn(folder.Dir());
         bool wrote;
         {
-            FileSizeLimit limit;
+            FileSizeLimit limit(kLimit);
             wrote = w.write(path);
         }
         EXPECT_FALSE(wrote);
@@ -163,7 +135,7 @@ TEST_F(SaveFailure, SettingsKeepTheirChangesAfterAFailedStoreAndTheNextWriteStor
     ASSERT_TRUE(platform::WritePrivateProfileString("LIMIT", "MODE", "1", ini));
     ASSERT_TRUE(platform::WritePrivateProfileString("TEST", "INDEX", "1.4675", ini));
     {
-        FileSizeLimit limit;
+        FileSizeLimit limit(kLimit);
         EXPECT_FALSE(platform::WritePrivateProfileString(
             "LIMIT", "BIG", std::string(2 * kLimit, 'x').c_str(), ini));
     }

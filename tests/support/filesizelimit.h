@@ -4,7 +4,11 @@
 // of ending the process, as in the program, which ignores SIGXFSZ.
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 class FileSizeLimit {
 public:
@@ -26,3 +30,13 @@ private:
     rlimit previous_{};
     void (*previousHandler_)(int) = SIG_DFL;
 };
+
+// The names of the files in a folder, sorted: a failed write must leave the
+// folder as it was, with no temporary beside its file.
+inline std::vector<std::string> FilesIn(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}

@@ -95,14 +95,6 @@ void SpoilChecksum(const std::string& path) {
     f.put(static_cast<char>(last ^ 0x5A));
 }
 
-std::vector<std::string> FilesIn(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // The size of the program's own box for a message once it is on the screen.
 QSize ShownSize(const platform::MessageBoxCall& call) {
     platform::InstallRealMessageBoxes("Brenvale");

@@ -56,14 +56,6 @@ std::string PageSize(const std::string& pdf) {
                                                                                        : "";
 }
 
-std::vector<std::string> FilesIn(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class ReportPrint : public ::testing::Test {
 protected:
     void SetUp() override {
