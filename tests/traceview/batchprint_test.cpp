@@ -402,7 +402,7 @@ TEST_F(BatchPrint, AFileGoneSinceTheImportPrintsABlankPageUnderItsOwnName) {
         printer.AnswerPdf(folder.Path("late.pdf"));
         d.Click(Dlg::IDC_PRINT_TWO);
     });
-    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"The file cannot be opened.\n" + late[3]});
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"The file cannot be opened. " + late[3]});
     const std::vector<std::vector<Word>> latePages = Pages(folder.Path("late.pdf"));
     ASSERT_EQ(latePages.size(), 2u);
     // Each file is 3.06327 km long: f1's and f2's lengths on the first page,
