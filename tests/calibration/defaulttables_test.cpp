@@ -16,6 +16,7 @@
 #include "calibration/zerobmprespond.h"
 #include "calibration/zerorespond.h"
 #include "controls/vokdialog.h"
+#include "respondfixture.h"
 #include "simstorage.h"
 #include "support/messagelog.h"
 #include "support/simulatorfixture.h"
@@ -23,20 +24,6 @@
 #include "support/tempfolder.h"
 
 namespace {
-
-// The codes of every row of a response layout.
-std::vector<std::string> KeysOf(respond::Layout layout) {
-    std::vector<std::string> keys;
-    for (const respond::RowLabels& row : respond::Rows(layout)) {
-        int k = 0, l = 0, m = 0;
-        double rate = 0;
-        RespondRecord rec;
-        respond::RowTextToCodes(layout, row.waveLength, row.range, row.pulseWidth, &k, &l, &m, &rec,
-                                &rate);
-        keys.push_back(rec.WaveLength + rec.Range + rec.PulseWidth);
-    }
-    return keys;
-}
 
 // Every row the instrument answers for the layout's codes.
 std::string ResponseTable(const otdrsim::InstrumentState& s, respond::Layout layout) {
