@@ -5,6 +5,7 @@
 #include "appstate/langtext.h"
 #include "appstate/verdanex.h"
 #include "calibration/distancetexts.h"
+#include "calibration/editorfamily.h"
 #include "core/cellcheck.h"
 #include "core/writefailure.h"
 #include "platform/core/profile.h"
@@ -232,6 +233,7 @@ int CDistance::MatchRow(const std::vector<HalfCodes>& rows, const DistanceEntry&
 }
 
 void CDistance::OnRead() {
+    if (RefuseOtherInstrument(EditorFamily::Plain)) return;
     std::vector<uint8_t> table(kReadBytes, 0);
     std::string payload;
     if (!theApp.m_Command.ReadDistance(&payload, table.data())) return;
@@ -310,6 +312,7 @@ bool CDistance::TakeRow(int r, distancetable::RowPlace* pPlace) {
 }
 
 void CDistance::OnTransfer() {
+    if (RefuseOtherInstrument(EditorFamily::Plain)) return;
     if (m_bCompareView || m_listDistance.GetItemCount() == 0) {
         LangMessageBox(distancetexts::kNoData);
         return;

@@ -6,6 +6,7 @@
 #include "appstate/verdanex.h"
 #include "calibration/distancetable.h"
 #include "calibration/distancetexts.h"
+#include "calibration/editorfamily.h"
 #include "core/cellcheck.h"
 #include "core/writefailure.h"
 #include "platform/core/profile.h"
@@ -203,6 +204,7 @@ int CDistanceSK7710::PlaceEntry(const DistanceEntry& entry, const std::vector<Ha
 }
 
 void CDistanceSK7710::OnRead() {
+    if (RefuseOtherInstrument(EditorFamily::SK7710)) return;
     std::string packSum;
     if (!theApp.m_Command.ReadDistancePacksum(&packSum)) {
         ShowMessage(kPackSumReadFailure);
@@ -244,6 +246,7 @@ bool CDistanceSK7710::CheckCellsForSend() {
 }
 
 void CDistanceSK7710::OnTransfer() {
+    if (RefuseOtherInstrument(EditorFamily::SK7710)) return;
     const int n = m_listDistance.GetItemCount();
     if (m_bCompareView || n == 0) {
         LangMessageBox(distancetexts::kNoData);

@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "calibration/editorfamily.h"
+
 using platform::Ctl;
 namespace Style = platform::Style;
 
@@ -64,4 +66,8 @@ CZeroRespond::~CZeroRespond() = default;
 
 void CZeroRespond::SetUpLayout() {
     SetLayoutTable(kLayoutTable, static_cast<int>(std::size(kLayoutTable)));
+}
+
+bool CZeroRespond::RefusesConnectedInstrument() {
+    return RefuseOtherInstrument(EditorFamily::ZeroDrift);
 }

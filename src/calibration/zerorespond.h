@@ -21,4 +21,6 @@ public:
 
 protected:
     void SetUpLayout() override;
+    // Opened only for instruments with a zero-drift table.
+    bool RefusesConnectedInstrument() override;
 };

@@ -173,6 +173,7 @@ bool CZeroTableEditor::RefuseComparisonView() const {
 }
 
 void CZeroTableEditor::OnRead() {
+    if (RefusesConnectedInstrument()) return;
     OnOperationStart(Operation::Read);
     int packets = 0;
     if (ProbePackets(true, &packets) != Probe::Ok) return;
@@ -215,6 +216,7 @@ Table CZeroTableEditor::TakeTable(int rows, const char* numFormat) const {
 }
 
 void CZeroTableEditor::OnTransfer() {
+    if (RefusesConnectedInstrument()) return;
     if (RefuseComparisonView()) return;
     OnOperationStart(Operation::Tran);
     // Every cell of the list is checked before the first request: a bad one

@@ -88,6 +88,9 @@ protected:
     virtual void OnSecondFileShown(std::span<const ZeroRespondRecord>) {}
     // The dialog's resize table.
     virtual void SetUpLayout() = 0;
+    // True (the user told) when Read and Tran must send nothing to the
+    // connected instrument: it is not one the editor was opened for.
+    virtual bool RefusesConnectedInstrument() { return false; }
 
 private:
     void InsertColumns();

@@ -1,13 +1,15 @@
 // The zero-drift table editor the trace view opens, refused for the RM5100
 // (the connected instrument, else the current trace's), which has no such
-// table.
+// table; an editor already open refuses its Read and Tran once an RM5100 is
+// connected.
 #include "appstate/langtext.h"
 #include "appstate/verdanex.h"
+#include "calibration/editorfamily.h"
 #include "calibration/zerorespond.h"
 #include "traceview/waveview.h"
 
 void CWaveView::OnZeroRespond() {
-    if (theApp.ExchangeModel() == "RM5100") {
+    if (!FamilyTakes(EditorFamily::ZeroDrift, theApp.ExchangeModel())) {
         // Nothing is shown in Russian or the other languages.
         if (theApp.m_nLanguage == 0 || theApp.m_nLanguage == 1)
             LangMessageBox({"This machine has not the functiomn.", "本机无此功能。", ""});

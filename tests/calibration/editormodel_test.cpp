@@ -5,6 +5,7 @@
 
 #include "calibration/distance.h"
 #include "calibration/distancesk7710.h"
+#include "calibration/zerobmprespond.h"
 #include "calibration/zerorespond.h"
 #include "respondfixture.h"
 
@@ -64,6 +65,125 @@ TEST_F(EditorModelTest, TheConnectedModelDecidesWhetherTheZeroDriftEditorOpens) 
     ConnectTo("RM6100", "RM5100");
     theApp.m_pMainWnd->RouteCommand(ID_ZERO_RESPOND);
     EXPECT_NE(view->m_pZeroRespond, nullptr);
+}
+
+// An editor opened for one family while another instrument gets connected:
+// Read and Tran send nothing and say why; the same editor with an instrument
+// of its own family connected still reads and writes.
+TEST_F(EditorModelTest, AnEditorRefusesAnInstrumentConnectedLaterThatItWasNotOpenedFor) {
+    constexpr const char* kRefused =
+        "The connected instrument is of another model. Close this window and open it again.";
+    enum Kind { Plain, Packets, ZeroDrift, ZeroGraph };
+    struct Case {
+        Kind editor;
+        // The model the editor is opened for: the current trace's, with or
+        // without that instrument connected.
+        const char* openedFor;
+        bool openedConnected;
+        const char* connected;
+        bool refused;
+    };
+    // clang-format off
+    const Case cases[] = {
+        // editor    opened for  with link  then connected  refused
+        {Plain,      "RM6100",   false,     "SK7710",       true},
+        {Plain,      "RM6100",   true,      "RM5400",       true},
+        {Plain,      "RM6100",   false,     "RM5100",       false},
+        {Packets,    "SK7710",   false,     "RM6100",       true},
+        {Packets,    "SK7710",   true,      "RM6100",       true},
+        {Packets,    "RM5400",   true,      "RM5100",       true},
+        {Packets,    "SK7710",   true,      "RM5400",       false},
+        {ZeroDrift,  "RM6100",   true,      "RM5100",       true},
+        {ZeroDrift,  "SK7710",   false,     "RM5100",       true},
+        {ZeroDrift,  "RM6100",   true,      "SK7710",       false},
+        // The graph editor opens for every model, the RM5100 too.
+        {ZeroGraph,  "SK7710",   true,      "RM5100",       false},
+    };
+    // clang-format on
+    // How each editor opens, its buttons, what it sends first on Read and
+    // on Tran, and the success it reports.
+    struct Editor {
+        const char* name;
+        int command, read, tran;
+        const char *readCode, *writeCode, *readDone, *writeDone;
+    };
+    const Editor editors[] = {
+        {"plain distance editor", ID_DISTANCE, CDistance::IDC_READ, CDistance::IDC_TRAN, "3050",
+         "3051", "Read the success of the distance parameters",
+         "Write the success of the distance parameters"},
+        {"packet editor", ID_DISTANCE, CDistanceSK7710::IDC_READ, CDistanceSK7710::IDC_TRAN, "3090",
+         "3093", "Read the success of the distance parameters",
+         "Write the success of the distance data"},
+        {"zero-drift editor", ID_ZERO_RESPOND, CZeroRespond::IDC_READ, CZeroRespond::IDC_TRAN,
+         "3030", "3033", "Read the success of the zero respond data",
+         "Write the success of the zero respond data"},
+        {"zero-drift graph editor", ID_ZERO_BMP_RESPOND, CZeroBMPRespond::IDC_READ,
+         CZeroBMPRespond::IDC_TRAN, "3030", "3033", "Read the success of the zero respond data",
+         "Write the success of the zero respond data"},
+    };
+    for (const Case& c : cases) {
+        const Editor& ed = editors[c.editor];
+        SCOPED_TRACE(std::string(ed.name) + " opened for " + c.openedFor +
+                     (c.openedConnected ? " (connected)" : " (no link)") + ", connected " +
+                     c.connected);
+        if (c.openedConnected) {
+            ConnectTo(c.openedFor, c.openedFor);
+        } else {
+            theApp.m_Socket.StopComm();
+            theApp.CurrentSlot().strModel = c.openedFor;
+        }
+        auto latest = [this](Kind kind) -> platform::CDialog* {
+            platform::CDialog* const kept[] = {view->m_pDistance, view->m_pDistanceSK7710,
+                                               view->m_pZeroRespond, view->m_pZeroBmpRespond};
+            return kept[kind];
+        };
+        platform::CDialog* const earlier = latest(c.editor);
+        theApp.m_pMainWnd->RouteCommand(ed.command);
+        platform::CDialog* editor = latest(c.editor);
+        ASSERT_NE(editor, nullptr);
+        ASSERT_NE(editor, earlier);
+        ConnectTo(c.connected, c.openedFor);
+
+        editor->Click(ed.read);
+        if (c.refused) {
+            EXPECT_EQ(Sent(), std::vector<std::string>{});
+            EXPECT_EQ(messages.Texts(), std::vector<std::string>{kRefused});
+        } else {
+            EXPECT_FALSE(SentOf(ed.readCode).empty());
+            EXPECT_EQ(messages.Last(), ed.readDone);
+        }
+        messages.Clear();
+        sim.ClearRequests();
+        editor->Click(ed.tran);
+        if (c.refused) {
+            EXPECT_EQ(Sent(), std::vector<std::string>{});
+            EXPECT_EQ(messages.Texts(), std::vector<std::string>{kRefused});
+        } else {
+            EXPECT_FALSE(SentOf(ed.writeCode).empty());
+            EXPECT_EQ(messages.Last(), ed.writeDone);
+        }
+        editor->PressCloseBox();
+    }
+}
+
+TEST_F(EditorModelTest, TheRefusalSaysWhyInEachOfTheProgramsLanguages) {
+    theApp.CurrentSlot().strModel = "RM6100";
+    theApp.m_pMainWnd->RouteCommand(ID_DISTANCE);
+    CDistance* editor = view->m_pDistance;
+    ASSERT_NE(editor, nullptr);
+    ConnectTo("SK7710", "RM6100");
+    const std::pair<int, const char*> texts[] = {
+        {1, "已连接的仪器是另一种型号。请关闭此窗口后重新打开。"},
+        {2, "Подключён прибор другой модели. Закройте это окно и откройте его снова."},
+    };
+    for (const auto& [language, text] : texts) {
+        theApp.m_nLanguage = language;
+        messages.Clear();
+        editor->Click(CDistance::IDC_TRAN);
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{text});
+    }
+    theApp.m_nLanguage = 0;
+    EXPECT_EQ(Sent(), std::vector<std::string>{});
 }
 
 }  // namespace
