@@ -9,8 +9,10 @@
 #include "appstate/verdanex.h"
 #include "controls/showenable.h"
 #include "core/numbertext.h"
+#include "link/commandsupport.h"
 #include "platform/core/text.h"
 #include "settings/pagesystem.h"
+#include "settings/pagetestnames.h"
 #include "settings/pagetesttables.h"
 #include "settings/sheet.h"
 
@@ -20,6 +22,11 @@ using P = Cpagetest;
 using namespace pagetesttables;
 
 namespace {
+
+// The stored text keeps its spelling when it names the chosen entry.
+void KeepOrSet(std::string& stored, const char* name) {
+    if (!pagetestnames::SameChoice(stored, name)) stored = name;
+}
 
 constexpr unsigned kHidden = Style::Hidden | Style::Disabled;
 
@@ -164,17 +171,13 @@ bool Cpagetest::OnInitDialog() {
     SetScrollRange(IDC_SMOOTH_SPIN, 0, 15);
     SetScrollRange(IDC_FIELDS_SPIN, 0, 65535);
     SetScrollRange(IDC_NOISE_SPIN, -500, 500);
-    SetScrollRange(IDC_ACQ_SPIN, 5, 300);
+    SetScrollRange(IDC_ACQ_SPIN, kAcqMinSeconds, kAcqMaxSeconds);
     m_spinKeys = platform::HookSpinArrowKeys(*this, IDC_ACQ_SPIN, IDC_ACQ_EDIT);
 
     m_RecordData.ReadTest(&m_TestParam);
     const TestParamRecord& t = m_TestParam;
 
-    const std::string& acq = t.strAcqTime;
-    SetItemText(IDC_ACQ_EDIT, acq.empty()      ? std::string("00:05")
-                              : acq.size() > 5 ? acq.substr(acq.size() - 5)
-                                               : acq);
-    theApp.m_nAcqSeconds = AcqSecondsOf(ItemText(IDC_ACQ_EDIT));
+    ShowAcqTime();
 
     CheckRadioButton(IDC_WAVE_1310, IDC_WAVE_1550,
                      t.strWavelength == "1550" ? IDC_WAVE_1550 : IDC_WAVE_1310);
@@ -184,16 +187,60 @@ bool Cpagetest::OnInitDialog() {
     EnableItem(IDC_MODE_REALTIME, false);
     CheckRadioButton(IDC_MODE_REALTIME, IDC_MODE_AVERAGE, IDC_MODE_AVERAGE);
 
-    const int row = EffectiveRangeRow(RangeRowByName(t.strDistanceRange));
-    CheckRangeRow(row < 0 ? 0 : row);
-    OnRange(row < 0 ? 0 : row);
-    const int pulse = PulseRowByName(t.strPulseWidth);
-    CheckRadioButton(IDC_PULSE_FIRST, IDC_PULSE_LAST, kPulses[pulse < 0 ? 0 : pulse].button);
+    ShowRangeAndPulse();
     const int smoothing = SmoothingByName(t.strSmoothing);
     CheckRadioButton(IDC_SMOOTH_OFF, IDC_SMOOTH_HIGH, IDC_SMOOTH_OFF + std::max(0, smoothing));
 
     OnWavelength(GetCheckedRadioButton(IDC_WAVE_1310, IDC_WAVE_1550));
     HideFixedControls();
+    return true;
+}
+
+// Nothing stored opens on the first choice; a stored value that names none
+// of the page's choices (in either page's spelling) checks nothing, so the
+// user chooses before OK sends anything.
+void Cpagetest::ShowRangeAndPulse() {
+    const TestParamRecord& t = m_TestParam;
+    const int stored = t.strDistanceRange.empty() ? 0 : RangeRowByName(t.strDistanceRange);
+    const int row = stored < 0 ? -1 : EffectiveRangeRow(stored);
+    CheckRangeRow(row);
+    if (row >= 0) {
+        OnRange(row);
+    } else {
+        // No range limits the pulse widths until one is chosen.
+        for (const PulseRow& p : kPulses) EnableItem(p.button, true);
+    }
+    const int pulse = t.strPulseWidth.empty() ? 0 : PulseRowByName(t.strPulseWidth);
+    for (const PulseRow& p : kPulses)
+        SetCheck(p.button,
+                 pulse >= 0 && p.button == kPulses[pulse].button ? platform::BST_CHECKED : 0);
+}
+
+// An empty ACQTIME opens on 5 s; a time the page cannot step to leaves the
+// edit empty.
+void Cpagetest::ShowAcqTime() {
+    const std::string& acq = m_TestParam.strAcqTime;
+    const int seconds = acq.empty() ? kAcqMinSeconds : pagetestnames::StoredSeconds(acq);
+    if (seconds < kAcqMinSeconds || seconds > kAcqMaxSeconds) {
+        SetItemText(IDC_ACQ_EDIT, "");
+        return;
+    }
+    SetItemText(IDC_ACQ_EDIT, pagetestnames::MinutesSeconds(seconds));
+    theApp.m_nAcqSeconds = seconds;
+}
+
+const char* Cpagetest::UnchosenGroup() const {
+    if (!GetCheckedRadioButton(IDC_PULSE_FIRST, IDC_PULSE_LAST)) return "PULSEWIDTH";
+    if (CheckedRangeRow() < 0) return "DISTANCERANGE";
+    if (ItemText(IDC_ACQ_EDIT).empty()) return "ACQTIME";
+    return nullptr;
+}
+
+bool Cpagetest::RefuseUnchosenGroup() {
+    const char* group = UnchosenGroup();
+    if (!group) return false;
+    if (!AnyFailureShown()) wire::ShowRefusedField(group);
+    MarkFailureShown();
     return true;
 }
 
@@ -301,9 +348,13 @@ void Cpagetest::OnRefractiveIndexDefault() {
 void Cpagetest::OnDeltaposAcqTime() {
     const std::string text = ItemText(IDC_ACQ_EDIT);
     const int delta = LastSpin().delta;
-    if (text.empty() || delta == 0) return;
-    long long seconds = static_cast<long long>(AcqSecondsOf(text)) + (delta > 0 ? 1 : -1);
-    seconds = std::clamp<long long>(seconds, 5, 300);
+    if (delta == 0) return;
+    // An empty edit (a stored time the page does not offer) starts from the
+    // shortest time.
+    long long seconds = text.empty()
+                            ? kAcqMinSeconds
+                            : static_cast<long long>(AcqSecondsOf(text)) + (delta > 0 ? 1 : -1);
+    seconds = std::clamp<long long>(seconds, kAcqMinSeconds, kAcqMaxSeconds);
     SetItemText(IDC_ACQ_EDIT, platform::Format("%02lld:%02lld", seconds / 60, seconds % 60));
 }
 
@@ -329,13 +380,20 @@ void Cpagetest::StoreControls() {
         t.strWavelength = id == IDC_WAVE_1550 ? "1550" : "1310";
     if (const int id = GetCheckedRadioButton(IDC_MODE_REALTIME, IDC_MODE_AVERAGE))
         t.strMode = id == IDC_MODE_AVERAGE ? "MANUAL" : "AUTO";
+    // A group without a choice keeps what is stored, and a choice the
+    // stored text already names keeps its spelling (the other family's page
+    // may have written it).
     if (const int id = GetCheckedRadioButton(IDC_PULSE_FIRST, IDC_PULSE_LAST))
-        t.strPulseWidth = kPulses[id - IDC_PULSE_FIRST].name;
-    if (const int row = CheckedRangeRow(); row >= 0) t.strDistanceRange = kRanges[row].name;
+        KeepOrSet(t.strPulseWidth, kPulses[id - IDC_PULSE_FIRST].name);
+    if (const int row = CheckedRangeRow(); row >= 0)
+        KeepOrSet(t.strDistanceRange, kRanges[row].name);
     if (const int id = GetCheckedRadioButton(IDC_SMOOTH_OFF, IDC_SMOOTH_HIGH))
         t.strSmoothing = kSmoothingNames[id - IDC_SMOOTH_OFF];
-    t.strAcqTime = "00:" + ItemText(IDC_ACQ_EDIT);
-    theApp.m_nAcqSeconds = AcqSecondsOf(ItemText(IDC_ACQ_EDIT));
+    if (const std::string acq = ItemText(IDC_ACQ_EDIT); !acq.empty()) {
+        theApp.m_nAcqSeconds = AcqSecondsOf(acq);
+        if (pagetestnames::StoredSeconds(t.strAcqTime) != theApp.m_nAcqSeconds)
+            t.strAcqTime = "00:" + acq;
+    }
     ApplyRefractiveRule();
     t.strSmoothingTimes = ItemText(IDC_SMOOTH_EDIT);
     t.strSamplingFields = ItemText(IDC_FIELDS_EDIT);
@@ -355,10 +413,22 @@ void Cpagetest::SaveToIni() {
 
 void Cpagetest::OnOK() {
     BeginRound();
+    m_bOkRefused = false;
     if (const platform::CPropertySheet* sheet = GetParentSheet();
-        sheet && sheet->GetActiveIndex() == 0)
-        SaveToIni();
+        sheet && sheet->GetActiveIndex() == 0) {
+        // A group without a choice is named before anything is stored or
+        // sent, and the sheet stays open for the choice.
+        if (RefuseUnchosenGroup())
+            m_bOkRefused = true;
+        else
+            SaveToIni();
+    }
     CPropertyPage::OnOK();
+}
+
+bool Cpagetest::OnApply() {
+    OnOK();
+    return !m_bOkRefused;
 }
 
 bool Cpagetest::OnKillActive() {

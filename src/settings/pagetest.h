@@ -82,6 +82,8 @@ public:
     // Sheet OK (through OnApply): stores and writes when this page is the
     // active one.
     void OnOK() override;
+    // False when OK was refused, so the sheet stays open.
+    bool OnApply() override;
     // Leaving the page stores [TEST] without sending anything.
     bool OnKillActive() override;
 
@@ -118,6 +120,14 @@ private:
 
     void SetIndexBounds();
     void ShowRangeCaptions();
+    void ShowRangeAndPulse();
+    void ShowAcqTime();
+    // The [TEST] key of the first group that shows no choice (its stored
+    // value is none of the page's), or null.
+    const char* UnchosenGroup() const;
+    // Names such a group in the round's one failure message; true when
+    // there is one, and then nothing may be stored or sent.
+    bool RefuseUnchosenGroup();
     void HideFixedControls();
     // The range row a button stands for: the 200 km row becomes the 160 km
     // row while 200 km is not offered; -1 for none.
@@ -152,4 +162,5 @@ private:
     std::string m_strIndexMax = "1.70000";
     platform::ControlHook m_spinKeys;
     bool m_bChecking = false;
+    bool m_bOkRefused = false;
 };

@@ -10,6 +10,7 @@
 #include "platform/core/text.h"
 #include "settings/pagesystem.h"
 #include "settings/pagetest.h"
+#include "settings/pagetestnames.h"
 #include "settings/pagetesttables.h"
 
 using namespace pagetesttables;
@@ -18,7 +19,7 @@ namespace pagetesttables {
 
 int RangeRowByName(const std::string& name) {
     for (int k = 0; k < kRangeRows; ++k)
-        if (name == kRanges[k].name) return k;
+        if (pagetestnames::SameChoice(name, kRanges[k].name)) return k;
     return -1;
 }
 
@@ -30,7 +31,7 @@ int RangeRowByCode(const std::string& code) {
 
 int PulseRowByName(const std::string& name) {
     for (int k = 0; k < kPulseRows; ++k)
-        if (name == kPulses[k].name) return k;
+        if (pagetestnames::SameChoice(name, kPulses[k].name)) return k;
     return -1;
 }
 
@@ -173,6 +174,7 @@ void Cpagetest::TakeRangeIntoSlot(int row) {
 }
 
 void Cpagetest::OnWriteToInstrument() {
+    if (RefuseUnchosenGroup()) return;
     if (!theApp.m_Command.Handshake()) {
         ShowFailure(kConnectFailedText);
         m_bReported = 1;

@@ -11,7 +11,9 @@
 #include "core/models.h"
 #include "core/numbertext.h"
 #include "events/limitfields.h"
+#include "link/commandsupport.h"
 #include "platform/core/text.h"
+#include "settings/pagetestnames.h"
 #include "settings/pagetestsk7710tables.h"
 #include "settings/sheet.h"
 
@@ -135,6 +137,11 @@ constexpr std::array<int, 2> kModeButtons{IDC_MODE_AUTO, IDC_MODE_MANUAL};
 constexpr std::array<int, 2> kTimeButtons{IDC_REAL_TIME, IDC_ACQ_TIME};
 constexpr std::array<int, 3> kUnitButtons{IDC_UNIT_KM, IDC_UNIT_KFEET, IDC_UNIT_MILE};
 
+// The stored text keeps its spelling when it names the chosen entry.
+void KeepOrSet(std::string& stored, std::string_view name) {
+    if (!pagetestnames::SameChoice(stored, name)) stored = std::string(name);
+}
+
 }  // namespace
 
 int pagetestsk7710::AcqSecondsOf(const std::string& text) {
@@ -212,21 +219,13 @@ bool CPagetestSK7710::OnInitDialog() {
     SetScrollRange(IDC_SMOOTH_SPIN, 0, 15);
     SetScrollRange(IDC_FIELDS_SPIN, 0, 65535);
     SetScrollRange(IDC_NOISE_SPIN, -500, 500);
-    SetScrollRange(IDC_ACQ_SPIN, 5, 180);
+    SetScrollRange(IDC_ACQ_SPIN, sk7710tables::kAcqMinSeconds, sk7710tables::kAcqMaxSeconds);
     SetScrollRange(IDC_SCATTER_SPIN, -99, -50);
     m_spinKeys[0] = platform::HookSpinArrowKeys(*this, IDC_ACQ_SPIN, IDC_ACQ_EDIT);
     m_spinKeys[1] = platform::HookSpinArrowKeys(*this, IDC_SCATTER_SPIN, IDC_SCATTER_EDIT);
 
     m_RecordData.ReadTest(&m_TestParam);
     TestParamRecord& t = m_TestParam;
-
-    if (t.strRealTime == "ACQTIME") {
-        CheckOne(*this, kTimeButtons, IDC_ACQ_TIME);
-        OnAcqTimeMode();
-    } else {
-        CheckOne(*this, kTimeButtons, IDC_REAL_TIME);
-        OnRealTimeMode();
-    }
 
     if (!t.strScatterCoeff.empty()) {
         m_nScatterCoeff = numtext::Whole(t.strScatterCoeff);
@@ -254,12 +253,17 @@ bool CPagetestSK7710::OnInitDialog() {
         OnAutoMode();
     }
 
-    const int range = sk7710tables::RangeButtonByName(t.strDistanceRange);
+    // Nothing stored opens on the first button; a stored value that names
+    // none of the page's choices (in either page's spelling) checks none, so
+    // the user chooses before OK sends anything.
+    const int range =
+        t.strDistanceRange.empty() ? 0 : sk7710tables::RangeButtonByName(t.strDistanceRange);
     CheckOne(*this, sk7710tables::kRangeButtons,
-             sk7710tables::kRangeButtons[range < 0 ? 0 : range]);
-    const int pulse = sk7710tables::PulseButtonByName(t.strPulseWidth);
+             range < 0 ? 0 : sk7710tables::kRangeButtons[range]);
+    const int pulse =
+        t.strPulseWidth.empty() ? 0 : sk7710tables::PulseButtonByName(t.strPulseWidth);
     CheckOne(*this, sk7710tables::kPulseButtons,
-             sk7710tables::kPulseButtons[pulse < 0 ? 0 : pulse]);
+             pulse < 0 ? 0 : sk7710tables::kPulseButtons[pulse]);
 
     if (t.strUnit == "Kfeet")
         CheckOne(*this, kUnitButtons, IDC_UNIT_KFEET);
@@ -281,17 +285,52 @@ void CPagetestSK7710::ShowRangeCaptions() {
                     std::string(sk7710tables::RangeButtonName(k, unit)));
 }
 
+// The stored acquisition time decides the mode: a zero time is real time,
+// a time the page steps to is timed measuring. Only without a stored time
+// does REALTIME decide (the edit then shows 00:05). A time the page does not
+// offer checks neither mode and leaves the edit empty.
 void CPagetestSK7710::ShowMeasureTime() {
-    const std::string& acq = m_TestParam.strAcqTime;
-    std::string shown;
-    if (acq == "00:00:00")
-        shown = "00:30";
-    else if (acq.empty())
-        shown = "00:05";
-    else
-        shown = acq.size() > 5 ? acq.substr(acq.size() - 5) : acq;
+    const TestParamRecord& t = m_TestParam;
+    bool realTime = t.strRealTime != "ACQTIME";
+    std::string shown = "00:05";
+    if (!t.strAcqTime.empty()) {
+        const int seconds = pagetestnames::StoredSeconds(t.strAcqTime);
+        if (seconds != 0 &&
+            (seconds < sk7710tables::kAcqMinSeconds || seconds > sk7710tables::kAcqMaxSeconds)) {
+            CheckOne(*this, kTimeButtons, 0);
+            OnRealTimeMode();
+            SetItemText(IDC_ACQ_EDIT, "");
+            return;
+        }
+        realTime = seconds == 0;
+        shown = realTime ? "00:30" : pagetestnames::MinutesSeconds(seconds);
+    }
+    if (realTime) {
+        CheckOne(*this, kTimeButtons, IDC_REAL_TIME);
+        OnRealTimeMode();
+    } else {
+        CheckOne(*this, kTimeButtons, IDC_ACQ_TIME);
+        OnAcqTimeMode();
+    }
     SetItemText(IDC_ACQ_EDIT, shown);
     theApp.m_nAcqSeconds = AcqSecondsOf(ItemText(IDC_ACQ_EDIT));
+}
+
+const char* CPagetestSK7710::UnchosenGroup() const {
+    if (CheckedPosition(*this, sk7710tables::kPulseButtons) < 0) return "PULSEWIDTH";
+    if (CheckedPosition(*this, sk7710tables::kRangeButtons) < 0) return "DISTANCERANGE";
+    if (!IsChecked(*this, IDC_REAL_TIME) &&
+        (!IsChecked(*this, IDC_ACQ_TIME) || ItemText(IDC_ACQ_EDIT).empty()))
+        return "ACQTIME";
+    return nullptr;
+}
+
+bool CPagetestSK7710::RefuseUnchosenGroup() {
+    const char* group = UnchosenGroup();
+    if (!group) return false;
+    if (!m_bFailureShown) wire::ShowRefusedField(group);
+    m_bFailureShown = 1;
+    return true;
 }
 
 // The refractive field of the checked wavelength, or null.
@@ -380,7 +419,9 @@ void CPagetestSK7710::OnRealTimeMode() {
 
 void CPagetestSK7710::OnAcqTimeMode() {
     controls::ShowAndEnable(*this, {IDC_ACQ_EDIT, IDC_ACQ_SPIN}, true);
-    if (ItemText(IDC_ACQ_EDIT) == "00:00") SetItemText(IDC_ACQ_EDIT, "00:30");
+    // An empty edit (a stored time the page does not offer) starts there too.
+    if (const std::string acq = ItemText(IDC_ACQ_EDIT); acq == "00:00" || acq.empty())
+        SetItemText(IDC_ACQ_EDIT, "00:30");
 }
 
 void CPagetestSK7710::OnKillFocusRefractiveIndex() {
@@ -429,7 +470,8 @@ void CPagetestSK7710::OnDeltaposAcqTime() {
     const int delta = LastSpin().delta;
     if (text.empty() || delta == 0) return;
     long long seconds = static_cast<long long>(AcqSecondsOf(text)) + (delta > 0 ? 1 : -1);
-    seconds = std::clamp<long long>(seconds, 5, 180);
+    seconds =
+        std::clamp<long long>(seconds, sk7710tables::kAcqMinSeconds, sk7710tables::kAcqMaxSeconds);
     SetItemText(IDC_ACQ_EDIT, platform::Format("%02lld:%02lld", seconds / 60, seconds % 60));
 }
 
@@ -450,15 +492,18 @@ void CPagetestSK7710::StoreCommonFields(bool acqInEdit) {
         t.strMode = "AUTO";
     else if (IsChecked(*this, IDC_MODE_MANUAL))
         t.strMode = "MANUAL";
+    // A group without a choice keeps what is stored, and a choice the stored
+    // text already names keeps its spelling (the other family's page may
+    // have written it).
     if (const int k = CheckedPosition(*this, sk7710tables::kPulseButtons); k >= 0)
-        t.strPulseWidth = std::string(sk7710tables::PulseButtonName(k));
+        KeepOrSet(t.strPulseWidth, sk7710tables::PulseButtonName(k));
     if (const int k = CheckedPosition(*this, sk7710tables::kRangeButtons); k >= 0)
-        t.strDistanceRange = std::string(sk7710tables::RangeButtonName(k, 0));
+        KeepOrSet(t.strDistanceRange, sk7710tables::RangeButtonName(k, 0));
     if (IsChecked(*this, IDC_REAL_TIME)) {
         t.strRealTime = "REALTIME";
-        t.strAcqTime = "00:00:00";
+        if (pagetestnames::StoredSeconds(t.strAcqTime) != 0) t.strAcqTime = "00:00:00";
         theApp.m_bRealTimeMode = 1;
-    } else if (IsChecked(*this, IDC_ACQ_TIME)) {
+    } else if (IsChecked(*this, IDC_ACQ_TIME) && !ItemText(IDC_ACQ_EDIT).empty()) {
         t.strRealTime = "ACQTIME";
         std::string acq = ItemText(IDC_ACQ_EDIT);
         if (acq == "00:00") {
@@ -466,7 +511,8 @@ void CPagetestSK7710::StoreCommonFields(bool acqInEdit) {
             if (acqInEdit) SetItemText(IDC_ACQ_EDIT, acq);
         }
         theApp.m_nAcqSeconds = AcqSecondsOf(acq);
-        t.strAcqTime = "00:" + acq;
+        if (pagetestnames::StoredSeconds(t.strAcqTime) != theApp.m_nAcqSeconds)
+            t.strAcqTime = "00:" + acq;
         theApp.m_bRealTimeMode = 0;
     }
     OnKillFocusRefractiveIndex();
@@ -526,10 +572,22 @@ void CPagetestSK7710::SaveToIni() {
 
 void CPagetestSK7710::OnOK() {
     BeginReporting();
+    m_bOkRefused = false;
     if (const platform::CPropertySheet* sheet = GetParentSheet();
-        sheet && sheet->GetActiveIndex() == 0)
-        SaveToIni();
+        sheet && sheet->GetActiveIndex() == 0) {
+        // A group without a choice is named before anything is stored or
+        // sent, and the sheet stays open for the choice.
+        if (RefuseUnchosenGroup())
+            m_bOkRefused = true;
+        else
+            SaveToIni();
+    }
     CPropertyPage::OnOK();
+}
+
+bool CPagetestSK7710::OnApply() {
+    OnOK();
+    return !m_bOkRefused;
 }
 
 bool CPagetestSK7710::OnKillActive() {

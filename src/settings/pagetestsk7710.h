@@ -115,6 +115,8 @@ public:
     // Sheet OK (through OnApply): stores and writes when this page is the
     // active one.
     void OnOK() override;
+    // False when OK was refused, so the sheet stays open.
+    bool OnApply() override;
     // Leaving the page stores [TEST] without sending anything.
     bool OnKillActive() override;
 
@@ -161,6 +163,12 @@ private:
     void ShowRefractiveOfWavelength();
     void HideFixedControls();
     void ShowResolution();
+    // The [TEST] key of the first group that shows no choice (its stored
+    // value is none of the page's), or null.
+    const char* UnchosenGroup() const;
+    // Names such a group in the round's one failure message; true when
+    // there is one, and then nothing may be stored or sent.
+    bool RefuseUnchosenGroup();
 
     // The storing steps shared by OK and leaving the page; acqInEdit puts
     // "00:30" for "00:00" into the edit as well.
@@ -187,4 +195,5 @@ private:
     std::string m_strRefractiveMax;
     std::array<platform::ControlHook, 2> m_spinKeys;
     bool m_bChecking = false;
+    bool m_bOkRefused = false;
 };

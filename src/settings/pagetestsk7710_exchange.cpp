@@ -168,6 +168,7 @@ void CPagetestSK7710::OnReadFromInstrument() {
 }
 
 void CPagetestSK7710::OnWriteToInstrument() {
+    if (RefuseUnchosenGroup()) return;
     if (!theApp.m_Command.Handshake()) {
         ShowFailure(kConnectFailedText);
         m_bReported = 1;

@@ -1,6 +1,8 @@
 // The SK7710 test page's button tables over the measurement vocabulary.
 #include "settings/pagetestsk7710tables.h"
 
+#include "settings/pagetestnames.h"
+
 namespace sk7710tables {
 
 namespace {
@@ -37,7 +39,9 @@ std::string_view PulseButtonCode(int k) {
 }
 
 int RangeButtonByName(std::string_view kmName) {
-    return FirstEqual(SK7710RangeIndexes, kmName, [](int k) { return RangeButtonName(k, 0); });
+    for (int k = 0; k < kRangeButtonCount; ++k)
+        if (pagetestnames::SameChoice(kmName, RangeButtonName(k, 0))) return k;
+    return -1;
 }
 
 int RangeButtonByCode(std::string_view code) {
@@ -45,7 +49,9 @@ int RangeButtonByCode(std::string_view code) {
 }
 
 int PulseButtonByName(std::string_view name) {
-    return FirstEqual(SK7710PulseIndexes, name, PulseButtonName);
+    for (int k = 0; k < kPulseButtonCount; ++k)
+        if (pagetestnames::SameChoice(name, PulseButtonName(k))) return k;
+    return -1;
 }
 
 int PulseButtonByCode(std::string_view code) {

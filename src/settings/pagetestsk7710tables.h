@@ -5,8 +5,9 @@
 //
 // The names and codes themselves are the measurement vocabulary's
 // (core/vocabulary.h), the one read-only copy the whole program shares; this
-// file adds which entry each of the page's buttons stands for. Lookups
-// compare exactly, with case: "100NS" and "40KM" match no button.
+// file adds which entry each of the page's buttons stands for. Codes compare
+// exactly, with case; a stored name matches in either test page's spelling
+// ("100NS" is 100ns), and "40KM" matches no button.
 #include <array>
 #include <string_view>
 
@@ -23,6 +24,9 @@ inline constexpr double kRefractiveMin = 1.3;
 inline constexpr std::string_view kDefaultScatter = DefaultScatterCoeff;           // "-79"
 inline constexpr std::string_view kDefaultSmoothingTimes = DefaultSmoothingTimes;  // "7"
 inline constexpr std::string_view kDefaultNoiseOffset = DefaultNoiseOffset;        // "0"
+// The acquisition times the page steps between, in seconds (0 is real time).
+inline constexpr int kAcqMinSeconds = 5;
+inline constexpr int kAcqMaxSeconds = 180;
 
 // The range buttons (Dead Zone .. 160 km) and the pulse buttons (5ns ..
 // 20us), in the page's order.
@@ -41,8 +45,9 @@ std::string_view RangeButtonCode(int k);
 std::string_view PulseButtonName(int k);
 std::string_view PulseButtonCode(int k);
 
-// The first button position whose km-row range name, range code, pulse name
-// or pulse code equals text exactly; -1 when none does.
+// The first button position whose km-row range name or pulse name the text
+// names (letter case and blanks aside, "blind" for the dead zone), or whose
+// range or pulse code equals it exactly; -1 when none does.
 int RangeButtonByName(std::string_view kmName);
 int RangeButtonByCode(std::string_view code);
 int PulseButtonByName(std::string_view name);

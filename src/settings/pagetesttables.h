@@ -75,13 +75,18 @@ inline constexpr std::array<std::array<std::string_view, kRangeRows>, kUnitBlock
 
 inline constexpr std::string_view kDefaultIndex = "1.46600";
 
-// Positions by [TEST] text or instrument code (exact, case included), or -1.
+// Positions by [TEST] text (either test page's spelling of one of this
+// page's choices) or by instrument code (exact, case included), or -1.
 int RangeRowByName(const std::string& name);
 int RangeRowByCode(const std::string& code);
 int PulseRowByName(const std::string& name);
 // "a" and "b" are read as "A" and "B".
 int PulseRowByCode(const std::string& code);
 int SmoothingByName(const std::string& name);
+
+// The acquisition times the page steps between, in seconds.
+inline constexpr int kAcqMinSeconds = 5;
+inline constexpr int kAcqMaxSeconds = 300;
 
 // Minutes x 60 + seconds of an "mm:ss" text, split at its first ':'.
 int AcqSecondsOf(const std::string& text);

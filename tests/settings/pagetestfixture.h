@@ -51,6 +51,9 @@ protected:
         theApp.m_nLanguage = 0;
         ConnectedTest::SetUp();
         theApp.m_TraceSlot[0].strModel = "SK7710";
+        // The shipped 40KM is no range of this page, which would leave the
+        // range unchosen: the tests start from the page's first range.
+        SetTest("DISTANCERANGE", "Dead Zone");
         messages.Clear();
     }
     void TearDown() override {

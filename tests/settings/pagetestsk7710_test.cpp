@@ -7,18 +7,20 @@ namespace {
 using namespace pt;
 
 TEST_F(PageTest, FirstOpeningWithTheDefaultConfiguration) {
+    SetTest("DISTANCERANGE", "40KM");
     Run([&](CPagetestSK7710& p, platform::CPropertySheet&) {
         EXPECT_TRUE(Checked(p, IDC_WAVE_1550));
         EXPECT_TRUE(Checked(p, IDC_MODE_MANUAL));
         for (int id = IDC_PULSE_FIRST; id <= IDC_PULSE_LAST; ++id) EXPECT_TRUE(p.IsItemEnabled(id));
         for (int id = IDC_RANGE_FIRST; id <= IDC_RANGE_LAST; ++id) EXPECT_TRUE(p.IsItemEnabled(id));
-        EXPECT_TRUE(Checked(p, 1345));  // "100NS" matches no pulse button
-        EXPECT_EQ(p.ItemText(1345), "5ns");
-        EXPECT_TRUE(Checked(p, 1358));  // "40KM" matches no range button
+        EXPECT_TRUE(Checked(p, 1349));  // "100NS" is the 100ns button
+        EXPECT_EQ(p.ItemText(1349), "100ns");
+        // "40KM" is no range of this page: none is chosen for the user.
+        EXPECT_EQ(p.GetCheckedRadioButton(IDC_RANGE_FIRST, IDC_RANGE_LAST), 0);
         EXPECT_EQ(p.ItemText(1358), "Dead Zone");
-        EXPECT_TRUE(Checked(p, IDC_REAL_TIME));
+        EXPECT_TRUE(Checked(p, IDC_ACQ_TIME));  // 00:00:30 is a timed measurement
         EXPECT_EQ(p.ItemText(IDC_ACQ_EDIT), "00:30");
-        EXPECT_FALSE(p.IsItemEnabled(IDC_ACQ_EDIT));
+        EXPECT_TRUE(p.IsItemEnabled(IDC_ACQ_EDIT));
         EXPECT_EQ(p.ItemText(IDC_SCATTER_EDIT), "-79");
         EXPECT_TRUE(Checked(p, IDC_RES_AUTO));
         EXPECT_TRUE(p.IsItemVisible(IDC_RES_10M));

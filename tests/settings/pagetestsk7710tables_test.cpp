@@ -49,13 +49,17 @@ TEST(SK7710Tables, PulseButtonsByNameAndCode) {
     EXPECT_EQ(PulseButtonName(-1), "");
 }
 
-TEST(SK7710Tables, LookupsAreExactAndCaseSensitive) {
-    // The default configuration's texts, lower-case codes, entries without a
-    // button and the unused "0" entries match nothing.
-    for (const char* text : {"100NS", "3ns", "0", "", "5NS"})
-        EXPECT_EQ(PulseButtonByName(text), -1);
-    for (const char* text : {"40KM", "40 km", "10km", "0", "30 kft"})
-        EXPECT_EQ(RangeButtonByName(text), -1) << text;
+TEST(SK7710Tables, CodesAreExactAndNamesMatchInEitherPagesSpelling) {
+    // The plain page's spelling of a choice this page offers finds its
+    // button; entries without a button and the unused "0" entries match
+    // nothing.
+    const std::pair<const char*, int> pulses[] = {{"100NS", 4}, {"5NS", 0}, {" 20 Us", 11},
+                                                  {"3ns", -1},  {"0", -1},  {"", -1}};
+    for (const auto& [text, k] : pulses) EXPECT_EQ(PulseButtonByName(text), k) << text;
+    const std::pair<const char*, int> ranges[] = {
+        {"80KM", 8},  {"10km", 5}, {"300m", 2}, {"blind", 0},   {"DEAD ZONE", 0},
+        {"40KM", -1}, {"2KM", -1}, {"0", -1},   {"30 kft", -1}, {"blinds", -1}};
+    for (const auto& [text, k] : ranges) EXPECT_EQ(RangeButtonByName(text), k) << text;
     for (const char* code : {"0a", "0b", "04", "11", "15", "0"}) {
         EXPECT_EQ(RangeButtonByCode(code), -1) << code;
         EXPECT_EQ(PulseButtonByCode(code), -1) << code;

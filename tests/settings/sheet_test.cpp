@@ -85,6 +85,7 @@ TEST_F(SheetTest, WithoutConnectionTheSheetStillOpens) {
 
 TEST_F(SheetTest, SK7710PagesReportOneResultEitherWay) {
     ConnectAs("SK7710");
+    SetIni("TEST", "DISTANCERANGE", "80KM");  // a range both families offer
     for (int active : {0, 1}) {
         SCOPED_TRACE(active);
         OkWithBothTabs(active);

@@ -1,0 +1,64 @@
+// The shared reading of the test pages' stored names and times.
+#include "settings/pagetestnames.h"
+
+#include <vector>
+
+#include "platform/core/text.h"
+
+namespace pagetestnames {
+
+namespace {
+
+// The text without blanks, in lower case; the plain page's name of the dead
+// zone reads as the other page's.
+std::string ChoiceKey(std::string_view text) {
+    std::string key;
+    for (const char c : text) {
+        if (c == ' ' || c == '\t') continue;
+        key += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return key == "blind" ? std::string("deadzone") : key;
+}
+
+// One or two decimal digits, or -1.
+int TwoDigits(std::string_view part) {
+    if (part.empty() || part.size() > 2) return -1;
+    int value = 0;
+    for (const char c : part) {
+        if (c < '0' || c > '9') return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+}  // namespace
+
+bool SameChoice(std::string_view stored, std::string_view name) {
+    return ChoiceKey(stored) == ChoiceKey(name);
+}
+
+int StoredSeconds(std::string_view text) {
+    std::string compact;
+    for (const char c : text)
+        if (c != ' ' && c != '\t') compact += c;
+    std::vector<int> parts;
+    size_t from = 0;
+    while (true) {
+        const size_t colon = compact.find(':', from);
+        const int value = TwoDigits(std::string_view(compact).substr(
+            from, colon == std::string::npos ? std::string::npos : colon - from));
+        if (value < 0) return -1;
+        parts.push_back(value);
+        if (colon == std::string::npos) break;
+        from = colon + 1;
+    }
+    if (parts.size() == 3 && parts[0] == 0) parts.erase(parts.begin());
+    if (parts.size() != 2 || parts[1] > 59) return -1;
+    return parts[0] * 60 + parts[1];
+}
+
+std::string MinutesSeconds(int seconds) {
+    return platform::Format("%02d:%02d", seconds / 60, seconds % 60);
+}
+
+}  // namespace pagetestnames

@@ -1,0 +1,25 @@
+#pragma once
+// What the two test pages share about the values in [TEST]: both families'
+// pages keep their choices under the same keys, each in its own spelling
+// ("50NS" and "80KM" on the plain page, "50ns" and "80 km" on the SK7710
+// page, "blind" and "Dead Zone" for the dead zone), so each page reads a
+// stored pulse width or range as one of its own choices whatever the
+// spelling, and an acquisition time in either page's form.
+#include <string>
+#include <string_view>
+
+namespace pagetestnames {
+
+// True when the stored text names the same choice as the page's name: letter
+// case and blanks do not count, and the plain page's "blind" is the dead zone.
+bool SameChoice(std::string_view stored, std::string_view name);
+
+// The seconds of a stored acquisition time, "hh:mm:ss" (the hours 00) or
+// "mm:ss", blanks ignored; -1 when the text is no such time.
+int StoredSeconds(std::string_view text);
+
+// The time as the pages' edits show it: two-digit minutes, ':', two-digit
+// seconds.
+std::string MinutesSeconds(int seconds);
+
+}  // namespace pagetestnames
