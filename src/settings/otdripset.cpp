@@ -142,7 +142,10 @@ bool COTDRIPSet::OnInitDialog() {
     SetItemText(IDC_PORT, platform::Format("%d", m_nPort));
     dlgbind::ShowRecord(*this, m_IpPortSetup, NetworkRows());
 
-    const bool network = IsSkModel(theApp.m_strModel);
+    // The connected instrument's model while the link is open, else the
+    // current trace's: a model named by a connection that has since closed
+    // says nothing about the instrument the user will connect to.
+    const bool network = IsSkModel(theApp.ExchangeModel());
     controls::ShowAndEnable(*this, kNetworkControls, network);
     SetWindowPos(0, 0, 300, network ? 370 : 200, platform::SWP_NOMOVE | platform::SWP_NOZORDER);
     CenterWindow();
@@ -153,6 +156,7 @@ void COTDRIPSet::OnConnect() {
     const std::vector<int> fields = GetAddress(IDC_LINK_ADDRESS);
     const bool complete = fields.size() == 4 &&
                           std::none_of(fields.begin(), fields.end(), [](int f) { return f < 0; });
+    m_bAddressIncomplete = !complete;
     m_dwLinkAddress =
         complete ? controls::AddressFromFields({fields[0], fields[1], fields[2], fields[3]}) : 0;
     m_nPort = std::atoi(ItemText(IDC_PORT).c_str());

@@ -52,6 +52,9 @@ public:
     // field of the address was left blank (no address to connect to, and
     // nothing stored).
     std::uint32_t m_dwLinkAddress = 0;
+    // Set by Connect when a field of the link address was left blank, so
+    // the caller can say the address is incomplete rather than unreachable.
+    bool m_bAddressIncomplete = false;
     std::string m_strTCPorUDP = "TCP";
     CSubnetMaskCtrl m_ipMask;
 };

@@ -19,6 +19,8 @@ constexpr LangTexts kConnectedText{"Succeed to connect OTDR!", "连接OTDR成功
                                    "Удастся подключить OTDR!"};
 constexpr LangTexts kNotConnectedText{"Failed to connect OTDR!", "连接OTDR失败!",
                                       "Не удалось подключиться OTDR!"};
+constexpr LangTexts kIncompleteAddressText{"The IP address is incomplete.", "IP地址不完整。",
+                                           "IP-адрес введён не полностью."};
 
 // The two model texts the package count names when the instrument does not
 // answer the model query.
@@ -46,14 +48,22 @@ void CWaveView::ConnectInstrument() {
     const std::string m_TCPorUDP = m_dlgOTDRSet.m_strTCPorUDP;
     const int type = m_TCPorUDP == "UDP" ? SOCKET_TYPE_DGRAM : SOCKET_TYPE_STREAM;
 
-    // 0.0.0.0 (also what an address with a blank field gives) names no
-    // instrument: the system would take it for this machine. Refused before
-    // anything is closed, so the connection that was open stays usable.
+    // An address with a blank field, or 0.0.0.0, names no instrument: the
+    // system would take 0.0.0.0 for this machine. Refused before anything is
+    // closed, so the connection that was open stays usable.
+    if (m_dlgOTDRSet.m_bAddressIncomplete) {
+        LangMessageBox(kIncompleteAddressText);
+        return;
+    }
     if (m_dlgOTDRSet.m_dwLinkAddress == 0) {
         LangMessageBox(kNotConnectedText);
         return;
     }
     theApp.m_Socket.StopComm();
+    // The closed link's instrument is no longer the one spoken to: its model
+    // is forgotten, so what goes by the connected model follows the current
+    // trace until a connection names a model again.
+    theApp.m_strModel.clear();
     const bool bSuccess = theApp.m_Socket.ConnectTo(m_IP, m_Port, SOCKET_FAMILY_INET, type);
     if (!bSuccess) {
         LangMessageBox(kNotConnectedText);

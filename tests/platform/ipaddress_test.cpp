@@ -171,38 +171,47 @@ TEST(IpAddressControl, WholeAddressesTypedAsKeysReadBackAsTyped) {
 }
 
 TEST(IpAddressControl, AddressesTypedAfterEveryWayIntoTheControlReadBackAsTyped) {
-    // How the user comes into the control showing 192.168.1.49: the focus the
-    // dialog gives its first control when it opens, a click inside the full
-    // first field (then Home or End), or Tab.
-    enum Way { FirstFocus, Click, ClickHome, ClickEnd, Tab };
-    const Way ways[] = {FirstFocus, Click, ClickHome, ClickEnd, Tab};
+    // How the user comes into the control whose first field holds one, two
+    // or three digits: the focus the dialog gives its first control when it
+    // opens, a click into the first field while it has that focus, a click
+    // into it from another control (then, in a full field, Home or End), or
+    // Tab.
+    enum Way { FirstFocus, ClickFocused, Click, ClickHome, ClickEnd, Tab };
+    const Way ways[] = {FirstFocus, ClickFocused, Click, ClickHome, ClickEnd, Tab};
+    const char* const before[] = {"1.168.1.49", "10.168.1.49", "192.168.1.49"};
     const char* const addresses[] = {"127.0.0.1", "10.1.2.3", "172.16.200.254", "1.2.3.4"};
-    for (Way way : ways) {
-        for (const char* address : addresses) {
-            SCOPED_TRACE(std::to_string(way) + " then " + address);
-            // A fresh dialog each time: its first focus comes once.
-            AddressDlg dlg("192.168.1.49");
-            ASSERT_TRUE(dlg.Create());
-            QWidget* window = WidgetOf(dlg);
-            ASSERT_TRUE(ActivateForTyping(window));
-            auto* first = static_cast<IpAddressFields*>(ItemWidget(dlg, 10))->Field(0);
-            if (way == FirstFocus) {
+    for (const char* start : before) {
+        for (Way way : ways) {
+            // Home or End in a field that is not full puts the caret among
+            // its digits on purpose: typing then adds to them.
+            if ((way == ClickHome || way == ClickEnd) && std::string(start) != "192.168.1.49")
+                continue;
+            for (const char* address : addresses) {
+                SCOPED_TRACE(std::string(start) + " way " + std::to_string(way) + " then " +
+                             address);
+                // A fresh dialog each time: its first focus comes once.
+                AddressDlg dlg(start);
+                ASSERT_TRUE(dlg.Create());
+                QWidget* window = WidgetOf(dlg);
+                ASSERT_TRUE(ActivateForTyping(window));
+                auto* first = static_cast<IpAddressFields*>(ItemWidget(dlg, 10))->Field(0);
                 ASSERT_TRUE(first->hasFocus());
-            } else if (way == Tab) {
-                ItemWidget(dlg, 11)->setFocus(Qt::TabFocusReason);
-                QTest::keyClick(window->focusWidget(), Qt::Key_Tab);  // round to the first
-            } else {
-                ItemWidget(dlg, 11)->setFocus(Qt::TabFocusReason);
-                // Between the "9" and the "2".
-                QTest::mouseClick(first, Qt::LeftButton, {}, first->rect().center());
-                if (way == ClickHome) QTest::keyClick(first, Qt::Key_Home);
-                if (way == ClickEnd) QTest::keyClick(first, Qt::Key_End);
+                if (way == Tab) {
+                    ItemWidget(dlg, 11)->setFocus(Qt::TabFocusReason);
+                    QTest::keyClick(window->focusWidget(), Qt::Key_Tab);  // round to the first
+                } else if (way != FirstFocus) {
+                    if (way != ClickFocused) ItemWidget(dlg, 11)->setFocus(Qt::TabFocusReason);
+                    // Over the middle of the field: among or beside its digits.
+                    QTest::mouseClick(first, Qt::LeftButton, {}, first->rect().center());
+                    if (way == ClickHome) QTest::keyClick(first, Qt::Key_Home);
+                    if (way == ClickEnd) QTest::keyClick(first, Qt::Key_End);
+                }
+                ASSERT_TRUE(first->hasFocus());
+                MessageLog messages;
+                TypeKeys(window, address);
+                EXPECT_EQ(dlg.ItemText(10), address);
+                EXPECT_EQ(messages.Count(), 0u);
             }
-            ASSERT_TRUE(first->hasFocus());
-            MessageLog messages;
-            TypeKeys(window, address);
-            EXPECT_EQ(dlg.ItemText(10), address);
-            EXPECT_EQ(messages.Count(), 0u);
         }
     }
 }

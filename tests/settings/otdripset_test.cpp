@@ -55,19 +55,29 @@ protected:
 }  // namespace
 
 TEST_F(IpSetTest, OpensByTheInstrumentsModelWithTheLinkAndTheFixedPort) {
+    // While connected the connected instrument's model decides; with no
+    // connection the current trace's, whatever model a closed link named.
     struct Case {
         const char* model;
+        const char* traceModel;
+        bool connected;
         bool network;
     };
     const Case cases[] = {
-        {"", false}, {"RM6100", false}, {"sk7710", false}, {"SK7710", true}, {"RM5400", true},
+        {"", "", true, false},       {"RM6100", "SK7710", true, false},
+        {"sk7710", "", true, false}, {"SK7710", "RM6100", true, true},
+        {"RM5400", "", true, true},  {"SK7710", "RM6100", false, false},
+        {"", "RM5400", false, true},
     };
     SetIni("IPPORT", "IP", "192.168.1.49");
     SetIni("IPPORT", "PORT", "1234");
     SetIni("IPPORTSETUP", "GateWaySetup", "192.168.010.001");
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string("model \"") + c.model + "\"");
+        SCOPED_TRACE(std::string("model \"") + c.model + "\", trace \"" + c.traceModel + "\"" +
+                     (c.connected ? "" : ", not connected"));
         theApp.m_strModel = c.model;
+        theApp.CurrentSlot().strModel = c.traceModel;
+        if (!c.connected) theApp.m_Socket.StopComm();
         Run([&](COTDRIPSet& d) {
             const platform::Rect outer = d.GetWindowRect();
             EXPECT_EQ(outer.Width(), 300);
@@ -141,6 +151,7 @@ TEST_F(IpSetTest, ConnectStoresTheLinkAndHandsAddressPortAndProtocolToTheCaller)
         });
         EXPECT_EQ(result, platform::IDOK);
         EXPECT_EQ(dlg.m_dwLinkAddress, 0xC0A80155u);
+        EXPECT_FALSE(dlg.m_bAddressIncomplete);
         EXPECT_EQ(dlg.m_nPort, 5888);
         EXPECT_EQ(dlg.m_strTCPorUDP, "TCP");
         EXPECT_EQ(Ini("IPPORT", "IP"), "192.168.1.85");
@@ -208,6 +219,7 @@ TEST_F(IpSetTest, ConnectWithABlankFieldStoresNothingAndGivesNoAddress) {
         });
         EXPECT_EQ(result, platform::IDOK);
         EXPECT_EQ(dlg.m_dwLinkAddress, 0u);
+        EXPECT_TRUE(dlg.m_bAddressIncomplete);
         EXPECT_EQ(IniBytes(), before);
     }
 }
@@ -336,7 +348,8 @@ TEST_F(IpSetTest, AFailedWriteIsReportedAfterStoringAndSendsNoExit) {
 }
 
 TEST_F(IpSetTest, WithoutAConnectionBothButtonsReportItAndChangeNothing) {
-    theApp.m_strModel = "SK7710";
+    // With no connection the current trace's model shows the network group.
+    theApp.CurrentSlot().strModel = "SK7710";
     theApp.m_Socket.StopComm();
     SetIni("IPPORTSETUP", "IPSetup", "192.168.001.049");
     const std::string before = IniBytes();

@@ -3,6 +3,8 @@
 // the program's language and the connected instrument's model recorded.
 #include <gtest/gtest.h>
 
+#include <QTest>
+#include <QWidget>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,8 +12,10 @@
 #include "app/mainfrm.h"
 #include "appstate/commandids.h"
 #include "platform/shell/winapp.h"
+#include "platform/window/wnd_p.h"
 #include "settings/otdripset.h"
 #include "support/guiscript.h"
+#include "support/keytyping.h"
 #include "support/languagefolder.h"
 #include "support/messagelog.h"
 #include "support/simulatorfixture.h"
@@ -158,7 +162,7 @@ TEST_F(ConnectCommandTest, CancelKeepsTheConnectionAndFailureClosesIt) {
     EXPECT_EQ(sim.RequestCount(), 1u);
 
     // A closed port: the failure in each language, the connection closed,
-    // the earlier model kept.
+    // and the model it named forgotten.
     const std::string closed = ClosedPort();
     const char* texts[] = {kNotConnected, "连接OTDR失败!", "Не удалось подключиться OTDR!",
                            nullptr};
@@ -170,7 +174,21 @@ TEST_F(ConnectCommandTest, CancelKeepsTheConnectionAndFailureClosesIt) {
         EXPECT_EQ(messages.Texts(),
                   texts[lang] ? std::vector<std::string>{texts[lang]} : std::vector<std::string>{});
         EXPECT_FALSE(theApp.m_Socket.IsOpen());
-        EXPECT_EQ(theApp.m_strModel, "SK7710");
+        EXPECT_EQ(theApp.m_strModel, "");
+    }
+    // Opened again over a plain trace, the dialog no longer offers the
+    // network settings of the instrument that was connected.
+    theApp.m_nLanguage = 0;
+    theApp.CurrentSlot().strModel = "RM6100";
+    {
+        ModalDriver driver;
+        driver.Then([](platform::CDialog& d) {
+            EXPECT_FALSE(d.IsItemVisible(COTDRIPSet::IDC_SETUP_GROUP));
+            EXPECT_FALSE(d.IsItemEnabled(COTDRIPSet::IDC_WRITE_IP));
+            d.Click(COTDRIPSet::IDC_DO_NOT_CONNECT);
+        });
+        theApp.m_pMainWnd->RouteCommand(ID_LINK);
+        EXPECT_EQ(driver.SeenIds(), std::vector<int>{COTDRIPSet::IDD});
     }
     sim.ClearRequests();
     const unsigned long start = platform::GetTickCount();
@@ -185,18 +203,74 @@ TEST_F(ConnectCommandTest, AnAddressWithABlankFieldIsRefusedAndTheOpenConnection
     Connect(Port());
     ASSERT_EQ(sim.PeerAddresses().size(), 1u);
     // Blank fields would read as 0.0.0.0, which this system connects to
-    // itself, where the simulator listens.
+    // itself, where the simulator listens. The message says what is wrong,
+    // in each language.
+    const char* const texts[] = {"The IP address is incomplete.", "IP地址不完整。",
+                                 "IP-адрес введён не полностью."};
+    int lang = 0;
     for (const char* address : {"", "127..0.1", "127.0.0"}) {
         SCOPED_TRACE(address);
         messages.Clear();
+        theApp.m_nLanguage = lang;
         Connect(Port(), true, false, address);
-        EXPECT_EQ(messages.Texts(), std::vector<std::string>{kNotConnected});
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{texts[lang]});
+        lang = (lang + 1) % 3;
         EXPECT_EQ(sim.PeerAddresses().size(), 1u) << "no connection attempt";
         EXPECT_EQ(theApp.m_strModel, "SK7710");
         // The connection that was open still answers.
         EXPECT_TRUE(theApp.m_Socket.IsOpen());
         EXPECT_EQ(theApp.m_Command.Handshake(), 1);
         EXPECT_EQ(folder->IniValue("IPPORT", "IP"), "127.0.0.1");
+    }
+}
+
+TEST_F(ConnectCommandTest, AnAddressTypedAfterEveryWayIntoTheFirstFieldIsStoredAndConnectedTo) {
+    // [IPPORT] holds an address whose first field has one, two or three
+    // digits; the user reaches that field by the dialog's first focus, a
+    // click into it while it has the focus, a click from another control or
+    // Tab, and types 127.0.0.1 key by key.
+    enum Way { FirstFocus, ClickFocused, Click, Tab };
+    MessageLog messages;
+    size_t peers = 0;
+    for (const char* stored : {"1.2.3.4", "10.2.3.4", "192.168.1.49"}) {
+        for (Way way : {FirstFocus, ClickFocused, Click, Tab}) {
+            SCOPED_TRACE(std::string(stored) + " way " + std::to_string(way));
+            ASSERT_TRUE(folder->SetIniValue("IPPORT", "IP", stored));
+            messages.Clear();
+            theApp.m_strModel.clear();
+            ModalDriver driver;
+            driver.Then([&](platform::CDialog& d) {
+                QWidget* window = platform::WidgetOf(d);
+                ASSERT_TRUE(ActivateForTyping(window));
+                QWidget* first = window->focusWidget();
+                ASSERT_NE(first, nullptr);
+                ASSERT_TRUE(
+                    platform::ItemWidget(d, COTDRIPSet::IDC_LINK_ADDRESS)->isAncestorOf(first));
+                QWidget* connect = platform::ItemWidget(d, COTDRIPSet::IDC_DO_NOT_CONNECT);
+                if (way == Click || way == Tab) connect->setFocus(Qt::TabFocusReason);
+                if (way == Tab) {
+                    // Back to the link address by Tab: round the dialog
+                    // until its first field has the focus.
+                    for (int i = 0; i < 40 && window->focusWidget() != first; ++i)
+                        QTest::keyClick(window->focusWidget(), Qt::Key_Tab);
+                } else if (way != FirstFocus) {
+                    QTest::mouseClick(first, Qt::LeftButton, {}, first->rect().center());
+                }
+                ASSERT_EQ(window->focusWidget(), first);
+                d.SetItemText(COTDRIPSet::IDC_PORT, Port());
+                TypeKeys(window, "127.0.0.1");
+                // Only the loopback address is ever connected to.
+                const bool loopback = d.ItemText(COTDRIPSet::IDC_LINK_ADDRESS) == "127.0.0.1";
+                EXPECT_EQ(d.ItemText(COTDRIPSet::IDC_LINK_ADDRESS), "127.0.0.1");
+                d.Click(loopback ? COTDRIPSet::IDC_CONNECT : COTDRIPSet::IDC_DO_NOT_CONNECT);
+            });
+            theApp.m_pMainWnd->RouteCommand(ID_LINK);
+            EXPECT_EQ(driver.SeenIds(), std::vector<int>{COTDRIPSet::IDD});
+            EXPECT_EQ(folder->IniValue("IPPORT", "IP"), "127.0.0.1");
+            EXPECT_EQ(messages.Texts(), std::vector<std::string>{kConnected});
+            EXPECT_EQ(sim.PeerAddresses().size(), ++peers);
+            EXPECT_EQ(theApp.m_strModel, "SK7710");
+        }
     }
 }
 

@@ -41,11 +41,11 @@ bool IsModifierKey(int key) {
 
 }  // namespace
 
-// One field: up to three digits. Coming into the field selects its text, so
-// typing replaces it; a digit typed into a full field starts it anew; "." and
-// a blank move on, Backspace at the start moves back, a pasted dotted address
-// fills the whole control, and leaving the field checks its value against
-// the range.
+// One field: up to three digits. Coming into the field, or a click into it,
+// selects its text, so typing replaces it; a digit typed into a full field
+// starts it anew; "." and a blank move on, Backspace at the start moves back,
+// a pasted dotted address fills the whole control, and leaving the field
+// checks its value against the range.
 class IpAddressField : public QLineEdit {
 public:
     IpAddressField(IpAddressFields* owner, int index)
@@ -81,9 +81,13 @@ protected:
         m_pressSelects = e->reason() == Qt::MouseFocusReason;
     }
 
+    // A click selects the field's text whether or not the field had the
+    // focus: a field that already holds the focus (the dialog's first one)
+    // and one or two digits would otherwise take the typed address among
+    // them ("10" and 127.0.0.1 giving 110.27.0.1).
     void mousePressEvent(QMouseEvent* e) override {
         QLineEdit::mousePressEvent(e);
-        if (m_pressSelects) selectAll();
+        if (m_pressSelects || e->button() == Qt::LeftButton) selectAll();
         m_pressSelects = false;
     }
 
