@@ -377,7 +377,8 @@ double CTraceAnalysis::ComputeTotalLossAt(uint8_t e, double level) {
         sum += std::fabs(m_slot.Events[j].fSpliceLoss);
         if (m_slot.Events[j].wPoint < nearLimit) near = sum;
     }
-    const double A = De * a + sum;
+    const ZeroEstimates zero = EstimatesAtZero(nearLimit);
+    const double A = De * a + sum - zero.A;
     if (ev.wPoint < nearLimit) return A;
 
     double Le;
@@ -393,7 +394,7 @@ double CTraceAnalysis::ComputeTotalLossAt(uint8_t e, double level) {
     } else {
         Le = S(wp);
     }
-    const double B = tp.dBaseLevel - Le + near;
+    const double B = tp.dBaseLevel - Le + near - zero.B;
     return tp.byRange <= 2 ? std::max(A, B) : B;
 }
 
@@ -434,9 +435,10 @@ double CTraceAnalysis::ComputeOffsetLoss() {
     const int step = Step();
     const double a = SlopeStandardPerMetre(tp.byWavelength);
     const int D5 = 5 * step;
-    double Dm = m_slot.fDistanceOffset;
-    int P = W16(
-        static_cast<long long>(m_slot.fDistanceOffset * Index() * Rate() * step / kLightFactor));
+    // The offset counts from the file's zero, like every distance shown.
+    const double zeroMetres = m_slot.FileValues.dZeroDistance;
+    double Dm = zeroMetres + m_slot.fDistanceOffset;
+    int P = W16(static_cast<long long>(Dm * Index() * Rate() * step / kLightFactor));
     const int count = std::min(m_slot.nEventCount, TRACE_MAX_EVENTS);
     int e = 0;
     while (e < count && m_slot.Events[e].wPoint <= P + D5) ++e;
@@ -453,7 +455,8 @@ double CTraceAnalysis::ComputeOffsetLoss() {
         sum += std::fabs(m_slot.Events[j].fSpliceLoss);
         if (m_slot.Events[j].wPoint < nearLimit) near = sum;
     }
-    double result = Dm * a + sum;
+    const ZeroEstimates zero = EstimatesAtZero(nearLimit);
+    double result = Dm * a + sum - zero.A;
     if (P >= nearLimit) {
         double Lp;
         if (P > 10 * step) {
@@ -465,9 +468,36 @@ double CTraceAnalysis::ComputeOffsetLoss() {
         } else {
             Lp = S(P);
         }
-        const double B = tp.dBaseLevel - Lp + near;
+        const double B = tp.dBaseLevel - Lp + near - zero.B;
         result = tp.byRange <= 3 ? std::max(result, B) : B;
     }
-    result -= (Dm - m_slot.fDistanceOffset) * a;
+    result -= (Dm - zeroMetres - m_slot.fDistanceOffset) * a;
     return result < 0.0 ? 0.0 : result;
+}
+
+CTraceAnalysis::ZeroEstimates CTraceAnalysis::EstimatesAtZero(int nearLimit) const {
+    ZeroEstimates zero;
+    const double metres = m_slot.FileValues.dZeroDistance;
+    if (metres == 0.0) return zero;
+    const TraceParams& tp = m_slot.Params;
+    const int step = Step();
+    const long point = std::lround(metres * Index() * Rate() * step / kLightFactor);
+    // The events on the launch cable, in front of the zero; one at the zero
+    // itself (the cable's far connector) stays part of the measure.
+    const int count = std::min(m_slot.nEventCount, TRACE_MAX_EVENTS);
+    double sum = 0.0, near = 0.0;
+    for (int j = 0; j < count && m_slot.Events[j].wPoint < point; ++j) {
+        sum += std::fabs(m_slot.Events[j].fSpliceLoss);
+        if (m_slot.Events[j].wPoint < nearLimit) near = sum;
+    }
+    zero.A = metres * SlopeStandardPerMetre(tp.byWavelength) + sum;
+    zero.B = zero.A;
+    // The level just in front of the zero, where the launch pulse has
+    // settled; closer to the start only the first estimate holds.
+    if (point >= nearLimit && point > 10 * step) {
+        TrimmedMean mean(S(static_cast<int>(point) - step));
+        for (int j = 1; j <= 10; ++j) mean.Add(S(static_cast<int>(point) - j * step));
+        zero.B = tp.dBaseLevel - mean.Result(8.0) + near;
+    }
+    return zero;
 }

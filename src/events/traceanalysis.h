@@ -34,9 +34,11 @@ public:
     // Level drop from sample a to sample b less the fibre's own attenuation.
     double MeasureEventLoss(uint16_t a, uint16_t b);
     double ComputeEventLoss(uint8_t e);
+    // Total loss up to event e; on a file with a launch cable, from its zero.
     double ComputeTotalLossAt(uint8_t e, double level);
     double EstimateReflectance(uint8_t e);
-    // Cumulative loss at the distance offset, never below 0.
+    // Cumulative loss at the distance offset, never below 0; the offset and
+    // the loss count from the file's zero.
     double ComputeOffsetLoss();
 
     double FitIntercept() const { return m_dFitIntercept; }
@@ -57,6 +59,19 @@ private:
     double Rate() const { return m_slot.fSamplingRate; }
     // Metres of sample index i.
     double IndexToMetres(double i) const;
+
+    // A file whose distances count from a zero behind the first sample (the
+    // end of a launch cable) has its losses counted from there too: each
+    // estimate of the loss up to a point (fibre attenuation plus the losses
+    // of the events before it; the base level less the level there) less
+    // the same estimate at the zero. Both 0 for a file without such a zero.
+    // Needs TraceParams::dBaseLevel set; nearLimit is the caller's sample
+    // below which the launch pulse hides the level.
+    struct ZeroEstimates {
+        double A = 0.0;
+        double B = 0.0;
+    };
+    ZeroEstimates EstimatesAtZero(int nearLimit) const;
 
     TraceSlot& m_slot;
     double* m_samples;

@@ -44,6 +44,21 @@ std::string Format3(double v) {
     return Format("%.3f", v);
 }
 
+// Metres between the end-to-end loss markers another maker's file gives
+// (100 ps of one-way time each, counted as its event times are, at the
+// trace's index); 0 when the file gives none.
+double EndToEndSpanMetres(const TraceSlot& slot) {
+    const TraceFileValues& file = slot.FileValues;
+    const auto& m = file.nEndToEndMarkers;
+    if (!file.bForeign || m[1] <= m[0]) return 0.0;
+    const int w = slot.Params.byWavelength;
+    const double n = slot.Params.dRefractiveIndex[w < TRACE_WAVELENGTH_COUNT ? w : 0];
+    if (!(n > 0)) return 0.0;
+    constexpr double kMetresPer100psInVacuum = 0.0299792458458;
+    return (static_cast<double>(m[1]) - m[0]) * kMetresPer100psInVacuum *
+           slot.Params.fDistanceFactor / n;
+}
+
 // Text of a metre value as the reader names a range it has no table name for.
 std::string PlainRangeText(int metres) {
     if (metres >= 1000 && metres % 1000 == 0) return Format("%dkm", metres / 1000);
@@ -203,14 +218,19 @@ std::optional<Summary> BuildSummary(const TraceSlot& slot, int lang, int u, Targ
     const TraceFileValues& file = slot.FileValues;
     const double total = file.bForeign ? file.nEndToEndLoss / 1000.0 : last.fTotalLoss;
     const double lossValue = offsetOn ? total - loff : total;
-    const double km = offsetOn ? d / 1000 - off / 1000 : d / 1000;
+    // The average spreads that loss over the stretch it was measured on: the
+    // file's own markers where it gives them (from its front panel, say, when
+    // the distances count from the end of a launch cable), else the fibre.
+    const double span = EndToEndSpanMetres(slot);
+    const double measured = span > 0 ? span : d;
+    const double km = offsetOn ? measured / 1000 - off / 1000 : measured / 1000;
     const double lengthValue = offsetOn ? (d / 1000 - off / 1000) * f : d * f / 1000;
 
     const std::string length = lengthValue <= 0 ? kDash2 : Format("%.5f", lengthValue);
     const std::string loss = lossValue <= 0 ? kDash2 : Format("%.2f", lossValue);
     // Without a total loss there is no average to give either.
     std::string average = kDash3;
-    if (length != kDash2 && loss != kDash2) {
+    if (length != kDash2 && loss != kDash2 && km > 0) {
         const double value = lossValue / km;
         if (!(value < 0)) average = Format("%.3f", value);
     }

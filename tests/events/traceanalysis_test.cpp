@@ -243,3 +243,35 @@ TEST(TotalLoss, CloseToTheStartIsAttenuationPlusLosses) {
     t.slot.Params.byRange = 5;
     EXPECT_NEAR(t.an.ComputeTotalLossAt(2, 0.0), 20.0 + 100 * mps * 0.00032 - 18.0 + 0.5, 1e-6);
 }
+
+// A file whose distances count from a zero at sample 1000 (the end of a
+// launch cable, its connector there): the total loss of an event and the
+// offset loss count from the zero. The loss of an event on the launch cable
+// (at 300) drops out, the connector's counts, and so does the 2 dB step at
+// the zero in the level estimate.
+TEST(TotalLoss, OnALaunchCableFileLossesCountFromTheZero) {
+    Trace t(3000, 1, 0);
+    StepTrace(t);
+    t.slot.strModel = "SK7710";
+    SetEvents(t.slot, {Event(300, 310, 300, 0, -0.5f), Event(1000, 1010, 1000, 0, 0.7f),
+                       Event(1500, 1510, 1500)});
+    const double a = 0.00032, mps = MetresPerSample(t.slot);
+    t.slot.FileValues.dZeroDistance = 1000 * mps;
+    t.slot.fDistanceOffset = static_cast<float>(200.5 * mps);
+    struct Case {
+        const char* what;
+        int fiberStart, range;
+        double total, offset;
+    } cases[] = {
+        {"close to the start: attenuation plus losses", 500, 0, 500 * mps * a + 0.7,
+         200.5 * mps * a + 0.7},
+        {"beyond it: the level at the zero against the level at the point", 100, 5, 2.0, 2.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        t.slot.Params.nFiberStart = c.fiberStart;
+        t.slot.Params.byRange = c.range;
+        EXPECT_NEAR(t.an.ComputeTotalLossAt(2, 0.0), c.total, 1e-6);
+        EXPECT_NEAR(t.an.ComputeOffsetLoss(), c.offset, 1e-6);
+    }
+}

@@ -29,6 +29,11 @@ struct LaunchCableSor {
     // 2,000 samples at 20 dB with a reflection of 25 dB at each of these
     // samples and the five after it.
     std::vector<int> reflections = {99, 1559};
+    // When not empty, the 2,000 levels as stored (65535 - 1000 x dB) in
+    // place of the flat trace with its reflections.
+    std::vector<uint16_t> storedLevels;
+    // End-to-end loss marker positions, 100 ps; none (0, 0) by default.
+    int32_t endToEndMarkers[2] = {0, 0};
 
     std::vector<uint8_t> Bytes() const {
         std::vector<uint8_t> gen, sup, fxd, key, data;
@@ -84,12 +89,13 @@ struct LaunchCableSor {
             Text(key, "");
         }
         U32(key, static_cast<uint32_t>(endToEndLoss));
-        for (int i = 0; i < 2; ++i) U32(key, 0);
+        for (int32_t m : endToEndMarkers) U32(key, static_cast<uint32_t>(m));
         U16(key, 0);
         for (int i = 0; i < 2; ++i) U32(key, 0);
         std::vector<uint16_t> levels(points, 45535);  // 20 dB
         for (int at : reflections)
             for (int i = at; i < at + 6 && i < static_cast<int>(points); ++i) levels[i] = 40535;
+        if (storedLevels.size() == points) levels = storedLevels;
         Text(data, "DataPts");
         U32(data, points);
         U16(data, 1);

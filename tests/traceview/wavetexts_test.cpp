@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
+#include <string>
 
 #include "traceview/wavetables.h"
 
@@ -135,22 +137,31 @@ TEST(WaveTexts, DashTextsForZeroLengthAndLargeOffset) {
 // Another maker's file: the length counts to the event the file marks as the
 // fibre end (a noise spike is listed after it), the total loss is the file's
 // end-to-end loss, and without a total loss no average is made up either.
+// The average spreads the end-to-end loss over the file's end-to-end markers
+// where it gives them (200,000 x 100 ps at 1.5: 3.99723 km).
 TEST(WaveTexts, SummaryOfAnotherMakersFile) {
     struct Case {
         bool foreign;
         int32_t endToEnd;  // 0.001 dB
         float lastTotal;   // the last event's own total
+        std::array<int32_t, 2> markers;
         const char* loss;
         const char* average;
     } cases[] = {
-        {true, 7340, 0.0f, "Total Loss:    7.34dB", "Ave.  Loss:    1.960dB/km"},
-        {true, 0, 0.0f, "Total Loss:    -.--", "Ave.  Loss:    -.---"},
-        {false, 7340, 0.0f, "Total Loss:    -.--", "Ave.  Loss:    -.---"},
-        {false, 0, 2.5f, "Total Loss:    2.50dB", "Ave.  Loss:    0.668dB/km"},
+        {true, 7340, 0.0f, {0, 0}, "Total Loss:    7.34dB", "Ave.  Loss:    1.960dB/km"},
+        {true, 7340, 0.0f, {-10000, 190000}, "Total Loss:    7.34dB", "Ave.  Loss:    1.836dB/km"},
+        {true, 7340, 0.0f, {190000, -10000}, "Total Loss:    7.34dB", "Ave.  Loss:    1.960dB/km"},
+        {true, 0, 0.0f, {0, 0}, "Total Loss:    -.--", "Ave.  Loss:    -.---"},
+        {false, 7340, 0.0f, {0, 0}, "Total Loss:    -.--", "Ave.  Loss:    -.---"},
+        {false, 0, 2.5f, {0, 0}, "Total Loss:    2.50dB", "Ave.  Loss:    0.668dB/km"},
+        {false, 0, 2.5f, {-10000, 190000}, "Total Loss:    2.50dB", "Ave.  Loss:    0.668dB/km"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.loss);
+        SCOPED_TRACE(std::string(c.loss) + " " + c.average);
         TraceSlot s = KmTrace({1000.0, 3744.0, 7500.0});
+        s.Params.dRefractiveIndex[0] = 1.5;
+        s.Params.fDistanceFactor = 1.0f;
+        s.FileValues.nEndToEndMarkers = c.markers;
         for (int i = 0; i < 3; ++i) {
             s.Events[i].wPoint = static_cast<uint16_t>(1000 * (i + 1));
             s.Events[i].fTotalLoss = 0.0f;
