@@ -1,6 +1,7 @@
 // The program: the GUI session, the application's start-up, the message loop.
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "app/commandline.h"
 #include "appstate/verdanex.h"
@@ -21,9 +22,12 @@ int main(int argc, char** argv) {
         std::fputs(UsageText().c_str(), stdout);
         return 0;
     }
-    platform::GuiSession session(argc, argv, "OTDR Quorlix");
+    // The window system reads its options from its own copy of the arguments
+    // before "--"; the files come from the whole command line.
+    std::vector<char*> windowArgs = WindowSystemArguments(argc, argv);
+    int windowArgc = static_cast<int>(windowArgs.size()) - 1;
+    platform::GuiSession session(windowArgc, windowArgs.data(), "OTDR Quorlix");
     platform::CWinApp app;
-    // Read after the session has taken the window system's own arguments.
     const CommandLine cmd = TakeCommandLine(argc, argv);
     if (!theApp.InitInstance()) return 1;
     // SOR files named on the command line open after the plain start, as the

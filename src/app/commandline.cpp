@@ -4,10 +4,16 @@
 
 CommandLine ParseCommandLine(int argc, char** argv) {
     CommandLine cmd;
+    bool options = true;
     for (int i = 1; i < argc; ++i) {
         if (!argv[i] || !*argv[i]) continue;
         const std::string arg = argv[i];
-        if (arg == "--engineer")
+        // After "--" every argument is a file, whatever it begins with.
+        if (!options)
+            cmd.files.push_back(arg);
+        else if (arg == "--")
+            options = false;
+        else if (arg == "--engineer")
             cmd.engineer = true;
         else if (arg == "--help")
             cmd.help = true;
@@ -19,6 +25,16 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     return cmd;
 }
 
+std::vector<char*> WindowSystemArguments(int argc, char** argv) {
+    std::vector<char*> args;
+    for (int i = 0; i < argc && argv[i]; ++i) {
+        if (i > 0 && std::string(argv[i]) == "--") break;
+        args.push_back(argv[i]);
+    }
+    args.push_back(nullptr);
+    return args;
+}
+
 CommandLine TakeCommandLine(int argc, char** argv) {
     CommandLine cmd = ParseCommandLine(argc, argv);
     theApp.m_bEngineerMenu = cmd.engineer ? 1 : 0;
@@ -26,8 +42,10 @@ CommandLine TakeCommandLine(int argc, char** argv) {
 }
 
 std::string UsageText() {
-    return "Usage: Brenvale [--engineer] [--help] [FILE.sor ...]\n"
+    return "Usage: Brenvale [--engineer] [--help] [--] [FILE.sor ...]\n"
            "  FILE.sor    open these trace files after the start\n"
+           "  --          end of the options: what follows are files, also a name beginning "
+           "with -\n"
            "  --engineer  keep the OTDR menu (setup, calibrations, terminal, file transfer, text "
            "export)\n"
            "  --help      show this text and exit\n";

@@ -147,7 +147,7 @@ bool Cpagelimit::OnInitDialog() {
     controls::ShowAndEnable(*this, {IDC_SPLICE_NONE, IDC_REFLEC_NONE, IDC_SLOPE_NONE}, false);
     controls::ShowAndEnable(*this, {IDC_SPLICE_CHECK, IDC_REFLEC_CHECK, IDC_SLOPE_CHECK}, true);
     const int lang = theApp.m_nLanguage;
-    if (lang >= 0 && lang <= 2) {
+    if (HasLangText(lang)) {
         for (int id : {IDC_SPLICE_ALL, IDC_REFLEC_ALL, IDC_SLOPE_ALL, IDC_END_AUTO})
             SetItemText(id, limitfields::AutoCaption(lang));
         for (int id : {IDC_SPLICE_VALUE, IDC_REFLEC_VALUE, IDC_SLOPE_VALUE, IDC_END_VALUE})

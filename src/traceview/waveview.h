@@ -108,6 +108,9 @@ public:
     // preview, each reporting a file that cannot be written.
     void RunPrintCommand();
     void RunPreviewCommand();
+    // Tells what a print that printed nothing met: a file that cannot be
+    // written, or a page range holding none of the report's pages.
+    void SayPrintOutcome(const platform::PrintOutcome& out);
     bool OnPreparePrinting(platform::CPrintInfo* pInfo) override;
     void OnBeginPrinting(platform::CDC* pDC, platform::CPrintInfo* pInfo) override;
     void OnPrint(platform::CDC* pDC, platform::CPrintInfo* pInfo) override;
@@ -131,7 +134,8 @@ public:
     std::array<int, 4> m_nFirstPageRows{};
     std::array<int, 4> m_nRowsPerPage{};
     // One mark per job of the running batch: set when the job's page was
-    // printed. The batch loaders size and clear it when a batch starts.
+    // printed, or the job went through with no page in the range chosen. The
+    // batch loaders size and clear it when a batch starts.
     std::vector<int> m_bBatchPrinted;
 
     // --- Batch printing (waveview_batchprint.cpp) ---------------------------

@@ -8,7 +8,6 @@
 
 #include "appstate/langtext.h"
 #include "appstate/verdanex.h"
-#include "core/writefailure.h"
 #include "platform/core/text.h"
 #include "platform/print/printjob.h"
 #include "platform/window/msgbox.h"
@@ -290,8 +289,7 @@ void CWaveView::BatchPrint(const std::vector<std::string>& paths, int nPerPage) 
     }
 
     m_bBatchPrint = 0;
-    const platform::PrintOutcome written = document.End();
-    if (written.result == platform::PrintResult::Failed) ReportWriteFailure(written.strTarget);
+    SayPrintOutcome(document.End());
     theApp.m_bTwoPerPage = theApp.m_bFourPerPage = 0;
     std::fill(std::begin(g_TraceSamples[kScratchSlot]), std::end(g_TraceSamples[kScratchSlot]),
               0.0);

@@ -6,6 +6,7 @@
 #include "appstate/langtext.h"
 #include "appstate/verdanex.h"
 #include "core/writefailure.h"
+#include "platform/core/text.h"
 #include "platform/core/timing.h"
 #include "report/page.h"
 #include "traceview/reportheaderblocks.h"
@@ -128,8 +129,21 @@ int RowsThatFit(CDC* pDC, double dRow0, int nLimit, const TableFonts& fonts, boo
     return n;
 }
 
-// The row of the page number, in inches from the printable area's top.
+// The row of the page number on A4, in inches from the printable area's top.
 constexpr double kPageNumberRow = 11.0;
+// What A4 leaves below that row to the printable area's bottom with margins
+// of a quarter inch (11.19 in): room for the number's line.
+constexpr double kPageNumberFoot = 0.19;
+
+// The page number's row: A4's, or on a paper whose printable area ends
+// higher (Letter, A5, wider margins) as far above that end as on A4, so that
+// every paper prints the number.
+double PageNumberRow(CDC* pDC) {
+    const int lpy = pDC->GetDeviceCaps(platform::LOGPIXELSY);
+    if (lpy <= 0) return kPageNumberRow;
+    const double bottom = double(pDC->GetDeviceCaps(platform::VERTRES)) / lpy;
+    return std::min(kPageNumberRow, bottom - kPageNumberFoot);
+}
 
 // The lowest device row a table reaching down the page may use: above the
 // page number's line (so that no row is read as or overprints the number),
@@ -137,8 +151,16 @@ constexpr double kPageNumberRow = 11.0;
 int TableBottom(CDC* pDC) {
     const int vert = pDC->GetDeviceCaps(platform::VERTRES);
     const int lpy = pDC->GetDeviceCaps(platform::LOGPIXELSY);
-    return std::min(vert, TruncPixels(kPageNumberRow, lpy));
+    return std::min(vert, TruncPixels(PageNumberRow(pDC), lpy));
 }
+
+// Said when the page range chosen in the printer dialog holds no page of the
+// report: nothing was printed, no file replaced.
+constexpr LangTexts kNoPageInRangeText{
+    "The page range chosen holds none of the report's pages (%d in all): nothing was printed.",
+    "所选页码范围内没有报告的任何一页（报告共 %d 页），未打印任何内容。",
+    "В выбранном диапазоне нет ни одной страницы отчёта (всего страниц: %d): ничего не "
+    "напечатано."};
 
 // Where a picture's table stands on the first page of a mode, and on the
 // pages after it, with the lowest device row its rows may reach there.
@@ -189,8 +211,20 @@ void CWaveView::OnFilePrintPreview() {
 
 void CWaveView::RunPrintCommand() {
     const platform::PrintOutcome out = platform::RunPrintJob(*this);
+    // A batch's job that went through marks itself also when the page range
+    // left it no page to print: the document's later pages follow it.
+    if (out.result == platform::PrintResult::Printed && m_bBatchPrint && m_nBatchIndex >= 0 &&
+        m_nBatchIndex < static_cast<int>(m_bBatchPrinted.size()))
+        m_bBatchPrinted[static_cast<size_t>(m_nBatchIndex)] = 1;
+    SayPrintOutcome(out);
+}
+
+void CWaveView::SayPrintOutcome(const platform::PrintOutcome& out) {
     if (out.result == platform::PrintResult::Failed && !out.strTarget.empty())
         ReportWriteFailure(out.strTarget);
+    if (out.result != platform::PrintResult::NothingInRange) return;
+    const std::string text = LangText(kNoPageInRangeText);
+    if (!text.empty()) platform::MessageBox(platform::Format(text.c_str(), out.nPages));
 }
 
 void CWaveView::RunPreviewCommand() {
@@ -447,5 +481,6 @@ void CWaveView::PrintEventTable(const std::vector<std::string>& headings,
 
     const bool numbered =
         one || (TwoPerPage() && nPicture == 1) || (FourPerPage() && nPicture == 3);
-    if (numbered) pPage->PrintInchesEx(kPageNumberRow, 0, 0x80, Points(8 * f), "%d", nPage);
+    if (numbered)
+        pPage->PrintInchesEx(PageNumberRow(pPage->GetDC()), 0, 0x80, Points(8 * f), "%d", nPage);
 }

@@ -112,6 +112,14 @@ TEST(CommandLineOptions, OptionsAreTakenAnUnknownOneIsNamedAndEverythingElseIsAF
         {{"-h"}, false, false, {}, "-h"},
         {{"--version"}, false, false, {}, "--version"},
         {{"-"}, false, false, {}, "-"},
+        // "--" ends the options: everything after it is a file.
+        {{"--", "-name.sor"}, false, false, {"-name.sor"}, ""},
+        {{"a.sor", "--engineer", "--", "--help", "--", "-h", ""},
+         true,
+         false,
+         {"a.sor", "--help", "--", "-h"},
+         ""},
+        {{"--bogus", "--", "-x.sor"}, false, false, {"-x.sor"}, "--bogus"},
         {{"--help", "--bogus"}, false, true, {}, "--bogus"},
         {{"dir/-x.sor"}, false, false, {"dir/-x.sor"}, ""},
     };
@@ -319,6 +327,38 @@ TEST(EngineerOption, WholeProgramPrintsItsHelpAndStartsWithTheOption) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_TRUE(std::filesystem::exists(folder.Path("Language/Multi_eng.ini")));
+}
+
+TEST(EngineerOption, WholeProgramOpensAFileNamedLikeAnOptionAfterTheEndOfTheOptions) {
+    const std::string program = std::string(BRENVALE_BINARY_DIR) + "/Brenvale";
+    if (!std::filesystem::exists(program)) GTEST_SKIP() << "the program is not built";
+    TempProgramFolder folder;
+    std::filesystem::copy_file(program, folder.Path("Brenvale"));
+    TestTrace t;
+    t.eventPoints = {500, 1200};
+    ASSERT_TRUE(WriteTestSor(folder.Path("-name.sor"), t));
+    {
+        std::FILE* bad = std::fopen(folder.Path("-bad.sor").c_str(), "wb");
+        ASSERT_NE(bad, nullptr);
+        std::fputs("no trace in here", bad);
+        std::fclose(bad);
+    }
+    auto run = [&folder](const std::string& args, int seconds) {
+        const std::string cmd = "cd '" + folder.Dir() +
+                                "' && env QT_QPA_PLATFORM=offscreen "
+                                "BRENVALE_TEST_EXIT_AFTER_START=1 XDG_CONFIG_HOME='" +
+                                folder.Dir() + "cfg' timeout " + std::to_string(seconds) +
+                                " ./Brenvale " + args + " >/dev/null 2>err.txt";
+        const int status = std::system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    // The file opens and the start ends by itself, as with any file.
+    EXPECT_EQ(run("-- -name.sor", 50), 0) << TempProgramFolder::ReadFile(folder.Path("err.txt"));
+    // A file there that cannot be read is read: its message box waits until
+    // the time-out ends the program (124), neither refused as an option (2)
+    // nor passed over (0).
+    EXPECT_EQ(run("--engineer -- -bad.sor", 8), 124)
+        << TempProgramFolder::ReadFile(folder.Path("err.txt"));
 }
 
 TEST(EngineerOption, WholeProgramRefusesAnUnknownOptionWithTheUsageAndOpensNothing) {

@@ -220,6 +220,24 @@ protected:
         return folder.Path(name + ".pdf");
     }
 
+    // As PrintBatch, with the pages from..to chosen in the printer dialog.
+    std::string PrintBatchPages(const std::vector<std::string>& paths, int button, int range,
+                                const std::string& name, int from, int to) {
+        RunDialog([&](CDialog& d) {
+            Import(d, paths);
+            ConfirmHeader(range);
+            platform::PrintDialogResult r;
+            r.result = platform::IDOK;
+            r.strPdfPath = folder.Path(name + ".pdf");
+            r.margins = {6.35, 6.35, 6.35, 6.35};
+            r.nFromPage = from;
+            r.nToPage = to;
+            printer.Answer(r);
+            d.Click(button);
+        });
+        return folder.Path(name + ".pdf");
+    }
+
     // The PDF files in the program folder, by name.
     std::set<std::string> PdfFiles() const {
         std::set<std::string> names;
@@ -497,6 +515,69 @@ TEST_F(BatchPrint, PagesSplitAsTheLayoutSays) {
                 << name << " " << k;
         }
     }
+}
+
+TEST_F(BatchPrint, APageRangeSelectsPagesOfTheWholeFileAndOneBeyondItReplacesNothing) {
+    struct Case {
+        int button, files, from, to;
+        std::vector<std::vector<int>> pages;  // the files of each printed page
+        std::vector<int> numbers;             // the number at its foot (0: none)
+    };
+    const std::vector<Case> cases = {
+        {Dlg::IDC_PRINT_ONE, 3, 2, 3, {{2}, {3}}, {2, 3}},
+        {Dlg::IDC_PRINT_ONE, 3, 1, 1, {{1}}, {1}},
+        {Dlg::IDC_PRINT_TWO, 5, 2, 9, {{3, 4}, {5}}, {2, 0}},
+        {Dlg::IDC_PRINT_FOUR, 9, 2, 3, {{5, 6, 7, 8}, {9}}, {2, 0}},
+    };
+    const std::vector<std::string> all = MakeFiles(9);
+    int run = 0;
+    for (const Case& c : cases) {
+        const std::string name = "range" + std::to_string(++run);
+        const std::vector<std::string> files(all.begin(), all.begin() + c.files);
+        const std::string pdf = PrintBatchPages(files, c.button, 1, name, c.from, c.to);
+        ASSERT_EQ(PageCount(pdf), static_cast<int>(c.pages.size())) << name;
+        const std::vector<std::vector<Word>> printed = Pages(pdf);
+        ASSERT_EQ(printed.size(), c.pages.size()) << name;
+        for (size_t k = 0; k < c.pages.size(); ++k) {
+            const std::vector<Word>& words = printed[k];
+            EXPECT_EQ(Count(words, "Info."), static_cast<int>(c.pages[k].size())) << name << k;
+            for (int f : c.pages[k])
+                EXPECT_NE(Find(words, "Filename:f" + std::to_string(f) + ".sor"), nullptr)
+                    << name << " " << k << " " << f;
+            if (c.button != Dlg::IDC_PRINT_ONE) {
+                EXPECT_EQ(EventRows(words), 3 * static_cast<int>(c.pages[k].size())) << name << k;
+            }
+            // Numbered by its place in the whole batch, not in the file.
+            const int place = c.from + static_cast<int>(k);
+            EXPECT_EQ(PageNumbers(words, place), c.numbers[k] ? 1 : 0) << name << " " << k;
+        }
+        EXPECT_TRUE(messages.Texts().empty()) << name;
+    }
+
+    // A range beyond the batch's three pages: nothing printed, the earlier
+    // file kept byte for byte, nothing made beside it, and the user told.
+    const std::vector<std::string> three(all.begin(), all.begin() + 3);
+    const std::string earlier = PrintBatch(three, Dlg::IDC_PRINT_ONE, 1, "kept");
+    ASSERT_EQ(PageCount(earlier), 3);
+    const std::string bytes = TempProgramFolder::ReadFile(earlier);
+    const std::vector<std::string> said = {
+        "The page range chosen holds none of the report's pages (3 in all): nothing was printed.",
+        "所选页码范围内没有报告的任何一页（报告共 3 页），未打印任何内容。",
+        "В выбранном диапазоне нет ни одной страницы отчёта (всего страниц: 3): ничего не "
+        "напечатано."};
+    for (int lang = 0; lang < 3; ++lang) {
+        theApp.m_nLanguage = lang;
+        messages.Clear();
+        const std::vector<std::string> before = FilesIn(folder.Dir());
+        ASSERT_EQ(PrintBatchPages(three, Dlg::IDC_PRINT_ONE, 1, "kept", 4, 9), earlier);
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{said[static_cast<size_t>(lang)]})
+            << lang;
+        EXPECT_TRUE(TempProgramFolder::ReadFile(earlier) == bytes) << lang;
+        EXPECT_EQ(FilesIn(folder.Dir()), before) << lang;
+        // The trace of before is current again.
+        EXPECT_EQ(theApp.m_byCurSlot, 1) << lang;
+    }
+    theApp.m_nLanguage = 0;
 }
 
 TEST_F(BatchPrint, ABatchReplacesOnlyTheFileChosenAndLeavesNothingOfAnEarlierOne) {

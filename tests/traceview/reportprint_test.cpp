@@ -380,6 +380,116 @@ TEST_F(ReportPrint, OnA150EventFileNoEventRowMeetsThePageNumber) {
     }
 }
 
+// The page number of page p: the lowest word reading p.
+const Word* PageNumberWord(const std::vector<Word>& words, int p) {
+    const Word* number = nullptr;
+    for (const Word& w : words)
+        if (w.text == std::to_string(p) && (!number || w.y0 > number->y0)) number = &w;
+    return number;
+}
+
+TEST_F(ReportPrint, EveryPageCarriesItsNumberInsideThePrintableAreaOnA4LetterAndA5) {
+    OpenTrace();
+    SetEventRows(200);
+    for (int i = 0; i < 4; ++i) {
+        auto& rows = theApp.m_batchEventRows[static_cast<size_t>(i)];
+        rows.clear();
+        for (int e = 0; e < 200; ++e)
+            for (int k = 0; k < 8; ++k)
+                rows.push_back(k == 0 ? "E" + std::to_string(1000 * i + e) : "x");
+    }
+    struct Paper {
+        const char* name;
+        double width, height;  // printable, in inches (quarter-inch margins)
+    };
+    const Paper papers[] = {{"A4", 210 / 25.4 - 0.5, 297 / 25.4 - 0.5},
+                            {"Letter", 8.0, 10.5},
+                            {"A5", 148 / 25.4 - 0.5, 210 / 25.4 - 0.5}};
+    struct Layout {
+        int perPage, mode;
+    };
+    for (const Paper& paper : papers) {
+        for (const Layout layout : {Layout{1, 1}, Layout{1, 2}, Layout{4, 1}}) {
+            theApp.m_bFourPerPage = layout.perPage == 4;
+            const std::string name = std::string(paper.name) + std::to_string(layout.perPage) +
+                                     "m" + std::to_string(layout.mode);
+            const std::string pdf = PrintPdf(layout.mode, name + ".pdf", paper.name);
+            const int pages = PageCount(pdf);
+            ASSERT_GE(pages, 2) << name;
+            const std::vector<std::vector<Word>> all = Pages(pdf);
+            ASSERT_EQ(all.size(), static_cast<size_t>(pages)) << name;
+            std::vector<int> seen;
+            for (int p = 1; p <= pages; ++p) {
+                const std::vector<Word>& words = all[static_cast<size_t>(p - 1)];
+                const Word* number = PageNumberWord(words, p);
+                ASSERT_NE(number, nullptr) << name << " " << p;
+                EXPECT_LE(number->y1, paper.height) << name << " " << p;
+                EXPECT_NEAR((number->x0 + number->x1) / 2, paper.width / 2, 0.1) << name;
+                // Where A4 has always had it.
+                if (std::string(paper.name) == "A4") {
+                    EXPECT_NEAR(number->y0, 11.0, 0.08) << name << " " << p;
+                }
+                // Every row ends above the number's line.
+                for (const Word& w : words) {
+                    if (w.text.size() < 2 || w.text[0] != 'E' || !isdigit(w.text[1])) continue;
+                    seen.push_back(std::stoi(w.text.substr(1)));
+                    EXPECT_LE(w.y1, number->y0) << name << " " << p << " " << w.text;
+                }
+            }
+            // Each row once.
+            std::sort(seen.begin(), seen.end());
+            std::vector<int> expected;
+            for (int i = 0; i < layout.perPage; ++i)
+                for (int e = 0; e < 200; ++e) expected.push_back(1000 * i + e);
+            EXPECT_EQ(seen, expected) << name;
+        }
+    }
+    theApp.m_bFourPerPage = 0;
+}
+
+TEST_F(ReportPrint, APageRangePrintsItsPagesNumberedAsInTheReportAndOneBeyondThemNothing) {
+    OpenTrace();
+    SetEventRows(200);
+    const std::string whole = PrintPdf(1, "whole.pdf");
+    const int pages = PageCount(whole);
+    ASSERT_GE(pages, 4);
+    auto printPages = [&](const std::string& name, int from, int to) {
+        ConfirmHeader(1);
+        platform::PrintDialogResult r;
+        r.result = platform::IDOK;
+        r.strPdfPath = folder.Path(name);
+        r.margins = {6.35, 6.35, 6.35, 6.35};
+        r.nFromPage = from;
+        r.nToPage = to;
+        printer.Answer(r);
+        view->OnCmdMsg(ID_FILE_PRINT);
+        return folder.Path(name);
+    };
+    const std::string part = printPages("part.pdf", 2, 3);
+    ASSERT_EQ(PageCount(part), 2);
+    for (int p = 2; p <= 3; ++p) {
+        const std::vector<Word> words = Words(part, p - 1);
+        const Word* number = PageNumberWord(words, p);
+        ASSERT_NE(number, nullptr) << p;
+        EXPECT_NEAR(number->y0, 11.0, 0.08) << p;
+        // The rows of that page of the whole report.
+        const Word* row = FindPrefix(words, "E");
+        ASSERT_NE(row, nullptr);
+        EXPECT_NE(Find(Words(whole, p), row->text), nullptr) << p << " " << row->text;
+    }
+    EXPECT_TRUE(messages.Texts().empty());
+
+    // Beyond the report: the earlier file stays as it was, nothing beside it.
+    const std::string bytes = TempProgramFolder::ReadFile(whole);
+    const std::vector<std::string> before = FilesIn(folder.Dir());
+    ASSERT_EQ(printPages("whole.pdf", pages + 1, pages + 5), whole);
+    EXPECT_TRUE(TempProgramFolder::ReadFile(whole) == bytes);
+    EXPECT_EQ(FilesIn(folder.Dir()), before);
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{"The page range chosen holds none of the report's pages (" +
+                                       std::to_string(pages) + " in all): nothing was printed."});
+}
+
 TEST_F(ReportPrint, WithoutATracePrintAndPreviewSayNoTraceInTheLanguage) {
     const std::vector<std::pair<int, std::string>> cases = {
         {0, "No trace"}, {1, "当前无迹线"}, {2, "Никаких следов текущее"}};

@@ -347,21 +347,41 @@ CPrintBatch::~CPrintBatch() {
 }
 
 PrintOutcome CPrintBatch::End() {
-    if (!m_job) return {PrintResult::Cancelled, {}};
+    if (!m_bJoined) return {PrintResult::Cancelled, {}};
     const std::unique_ptr<CPrintJob> job = std::move(m_job);
     const std::string file = std::move(m_strFile);
-    m_strFile.clear();
+    const int pages = m_nPages;
+    Leave();
+    if (!job) return {PrintResult::NothingInRange, {}, pages};
     return job->EndDoc() ? PrintOutcome{PrintResult::Printed, {}}
                          : PrintOutcome{PrintResult::Failed, file};
 }
 
-CPrintJob* CPrintBatch::Document(const std::string& strFile) {
-    return m_job && m_strFile == strFile ? m_job.get() : nullptr;
+bool CPrintBatch::Holds(const std::string& strFile) const {
+    return m_bJoined && m_strFile == strFile;
 }
 
-void CPrintBatch::Keep(std::unique_ptr<CPrintJob> job, const std::string& strFile) {
-    m_job = std::move(job);
+void CPrintBatch::Join(const std::string& strFile, const CPrintInfo& info) {
+    Leave();
+    m_bJoined = true;
     m_strFile = strFile;
+    m_nFromPage = info.m_nFromPage;
+    m_nToPage = info.m_nToPage;
+}
+
+void CPrintBatch::Place(CPrintInfo& info) const {
+    info.m_nPageOffset = m_nPages;
+    info.m_nFromPage = m_nFromPage;
+    info.m_nToPage = m_nToPage;
+}
+
+void CPrintBatch::Leave() {
+    m_job.reset();
+    m_strFile.clear();
+    m_bJoined = false;
+    m_nPages = 0;
+    m_nFromPage = 1;
+    m_nToPage = 0xFFFF;
 }
 
 PrintOutcome RunPrintJob(CPrintClient& client, bool bDirect) {
@@ -370,17 +390,19 @@ PrintOutcome RunPrintJob(CPrintClient& client, bool bDirect) {
     if (!client.OnPreparePrinting(&info)) return {PrintResult::Cancelled, {}};
     const std::string file = info.m_devMode.strOutputFile;
     CPrintBatch* batch = file.empty() ? nullptr : g_batch;
-    CPrintJob* job = batch ? batch->Document(file) : nullptr;
+    if (batch && !batch->Holds(file)) {
+        // A batch's document for another file is finished before this one.
+        const PrintOutcome ended = batch->End();
+        if (ended.result == PrintResult::Failed) return ended;
+        batch->Join(file, info);
+    }
+    // The pages are numbered on through a batch's document, and its range
+    // counts them so.
+    if (batch) batch->Place(info);
+    CPrintJob* job = batch ? batch->Document() : nullptr;
     const bool appended = job != nullptr;
     std::unique_ptr<CPrintJob> own;
-    // The pages are numbered on through a batch's document.
-    info.m_nPageOffset = appended ? job->PageCount() : 0;
     if (!job) {
-        // A batch's document for another file is finished before this one.
-        if (batch) {
-            const PrintOutcome ended = batch->End();
-            if (ended.result == PrintResult::Failed) return ended;
-        }
         own = std::make_unique<CPrintJob>();
         job = own.get();
         job->Open(info.m_devMode);
@@ -388,12 +410,22 @@ PrintOutcome RunPrintJob(CPrintClient& client, bool bDirect) {
     CDC* dc = job->GetDC();
     info.m_rectDraw = PrintableArea(*dc);
     client.OnBeginPrinting(dc, &info);
+    const int first = std::max(1, info.m_nFromPage - info.m_nPageOffset);
+    const int last = std::min(info.GetMaxPage(), info.m_nToPage - info.m_nPageOffset);
+    if (batch) batch->Count(info.GetMaxPage());
+    if (first > last) {
+        // None of this job's pages is in the range: nothing is begun, so an
+        // earlier file stays as it was. A batch's later jobs may still have
+        // pages in it; the batch's end tells.
+        client.OnEndPrinting(dc, &info);
+        if (batch) return {PrintResult::Printed, {}};
+        return {PrintResult::NothingInRange, {}, info.GetMaxPage()};
+    }
     if (!appended && !job->StartDoc("Brenvale")) {
+        if (batch) batch->Leave();
         client.OnEndPrinting(dc, &info);
         return {PrintResult::Failed, TargetName(*job, info.m_devMode)};
     }
-    const int first = std::max(1, info.m_nFromPage);
-    const int last = std::min(info.GetMaxPage(), info.m_nToPage);
     for (int page = first; page <= last; ++page) {
         job->StartPage();
         info.m_nCurPage = page;
@@ -404,7 +436,7 @@ PrintOutcome RunPrintJob(CPrintClient& client, bool bDirect) {
     client.OnEndPrinting(dc, &info);
     if (batch) {
         // The document stays open for the batch's later jobs.
-        if (own) batch->Keep(std::move(own), file);
+        if (own) batch->Keep(std::move(own));
         return {PrintResult::Printed, {}};
     }
     return job->EndDoc() ? PrintOutcome{PrintResult::Printed, {}}

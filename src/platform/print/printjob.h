@@ -130,20 +130,29 @@ public:
     bool DoPreparePrinting(CPrintInfo* pInfo);
 };
 
-enum class PrintResult { Printed, Cancelled, Failed };
+// NothingInRange: the page range chosen in the printer dialog holds none of
+// the document's pages; nothing was printed and no file was touched.
+enum class PrintResult { Printed, Cancelled, Failed, NothingInRange };
 struct PrintOutcome {
     PrintResult result = PrintResult::Cancelled;
     std::string strTarget;  // the file (or printer) that could not be opened
+    int nPages = 0;         // NothingInRange: the pages the document has
 };
 
-// Runs a print job for the client; bDirect skips the printer dialog.
+// Runs a print job for the client; bDirect skips the printer dialog. Only
+// the pages in the range the printer dialog chose are printed; when the range
+// holds none of them, nothing is begun (a file is left as it was) and the
+// outcome is NothingInRange.
 PrintOutcome RunPrintJob(CPrintClient& client, bool bDirect = false);
 
 // The jobs of one batch printed into a PDF file make one document. While a
-// CPrintBatch exists, the first job that prints into a file begins the
-// document and every later job into that file appends its pages to it, in
-// order; the file is finished when the batch ends. Jobs on a printer stay one
-// job each. Only the file the printer dialog chose is written.
+// CPrintBatch exists, the first job into a file joins the batch to it and
+// every later job into that file adds its pages to the document, in order:
+// the pages are numbered on through the document, and the page range the
+// first job's printer dialog chose counts the document's pages, whichever job
+// lays them out. The file is begun at the first page in the range and
+// finished when the batch ends. Jobs on a printer stay one job each. Only the
+// file the printer dialog chose is written.
 class CPrintBatch {
 public:
     CPrintBatch();
@@ -152,18 +161,34 @@ public:
     CPrintBatch& operator=(const CPrintBatch&) = delete;
 
     // Finishes the document: Printed, Failed with the file when it cannot be
-    // finished, Cancelled when no job began one.
+    // finished, NothingInRange (the file untouched) when the range held none
+    // of its pages, Cancelled when no job joined the batch.
     PrintOutcome End();
 
 private:
     friend PrintOutcome RunPrintJob(CPrintClient& client, bool bDirect);
-    // The open document of the file, null when none is open for it.
-    CPrintJob* Document(const std::string& strFile);
+    // Whether the batch's document goes into strFile.
+    bool Holds(const std::string& strFile) const;
+    // The first job into strFile: its range is the document's.
+    void Join(const std::string& strFile, const CPrintInfo& info);
+    // Gives a job of the document its place in it: the pages before its
+    // own and the document's range.
+    void Place(CPrintInfo& info) const;
+    // The begun document, null while no page of it is printed.
+    CPrintJob* Document() const { return m_job.get(); }
     // Keeps a begun job open as the batch's document.
-    void Keep(std::unique_ptr<CPrintJob> job, const std::string& strFile);
+    void Keep(std::unique_ptr<CPrintJob> job) { m_job = std::move(job); }
+    // Adds a job's pages to the document's count, printed or not.
+    void Count(int nPages) { m_nPages += nPages; }
+    // Forgets the document without touching its file (it could not begin).
+    void Leave();
 
     std::unique_ptr<CPrintJob> m_job;
     std::string m_strFile;
+    bool m_bJoined = false;
+    int m_nPages = 0;
+    int m_nFromPage = 1;
+    int m_nToPage = 0xFFFF;
     CPrintBatch* m_pOuter = nullptr;
 };
 
