@@ -364,8 +364,10 @@ TEST(EngineerOption, WholeProgramOpensAFileNamedLikeAnOptionAfterTheEndOfTheOpti
 TEST(EngineerOption, WholeProgramRefusesAnUnknownOptionWithTheUsageAndOpensNothing) {
     const std::string program = std::string(BRENVALE_BINARY_DIR) + "/Brenvale";
     if (!std::filesystem::exists(program)) GTEST_SKIP() << "the program is not built";
-    for (const char* option : {"--bogus", "-h", "--version", "--engineeer"}) {
+    for (const char* option : {"--bogus", "-h", "--version", "--engineeer", "--help --bogus"}) {
         SCOPED_TRACE(option);
+        // The option refused is the last one given.
+        const std::string refused = std::string(option).substr(std::string(option).rfind(' ') + 1);
         TempProgramFolder folder;
         std::filesystem::copy_file(program, folder.Path("Brenvale"));
         // Offscreen, a message box would wait for ever: the time-out ends a
@@ -377,7 +379,7 @@ TEST(EngineerOption, WholeProgramRefusesAnUnknownOptionWithTheUsageAndOpensNothi
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 2);
         const std::string err = TempProgramFolder::ReadFile(folder.Path("err.txt"));
-        EXPECT_NE(err.find(option), std::string::npos) << err;
+        EXPECT_NE(err.find(refused), std::string::npos) << err;
         EXPECT_NE(err.find("Usage: Brenvale [--engineer] [--help]"), std::string::npos) << err;
         EXPECT_EQ(TempProgramFolder::ReadFile(folder.Path("out.txt")), "");
         // Nothing written: no settings, no language folder.

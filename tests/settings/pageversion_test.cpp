@@ -42,13 +42,13 @@ const std::pair<int, const char*> kBoxes[] = {
 class VersionPageTest : public SettingsTest {
 protected:
     // Runs a sheet holding only the page, for an instrument of model (as its
-    // connect named it) and a trace of the same; script acts once it is
-    // shown; the sheet's result.
+    // connect named it) and a trace of the same unless traceModel names
+    // another; script acts once it is shown; the sheet's result.
     int Run(const std::string& model, std::function<void(CPropertySheet&, P&)> script,
             int endWith = platform::IDCANCEL) {
         sim.Update([&](otdrsim::InstrumentState& s) { s.model = model; });
         theApp.m_strModel = model;
-        theApp.CurrentSlot().strModel = model;
+        theApp.CurrentSlot().strModel = traceModel.empty() ? model : traceModel;
         P page;
         CPropertySheet sheet("Versions");
         sheet.AddPage(&page);
@@ -75,26 +75,34 @@ protected:
         }
         return keys;
     }
+
+    std::string traceModel;  // the open trace's model, when not the instrument's
 };
 
 }  // namespace
 
+// Also with a trace of the SK7710 family open: the instrument connected
+// decides.
 TEST_F(VersionPageTest, OtherModelsOpenEmptyAndSendNothing) {
-    Run("RM6100", [&](CPropertySheet& sheet, P& page) {
-        EXPECT_TRUE(sheet.HasPageWindow(0));
-        for (const auto& [id, key] : kBoxes) EXPECT_EQ(page.ItemText(id), "") << key;
-        for (int id : {P::IDC_DSP, P::IDC_DSP_LABEL, P::IDC_CPLD_LABEL, P::IDC_CPLD1, P::IDC_CPLD4,
-                       P::IDC_QT, P::IDC_QT_LABEL}) {
-            EXPECT_TRUE(page.IsItemVisible(id)) << id;
-            EXPECT_TRUE(page.IsItemEnabled(id)) << id;
-        }
-        EXPECT_FALSE(page.IsItemVisible(P::IDC_MAC));
-        EXPECT_FALSE(page.IsItemVisible(P::IDC_MAC_LABEL));
-        EXPECT_FALSE(page.IsItemEnabled(P::IDC_MAC));
-        EXPECT_FALSE(page.IsItemReadOnly(P::IDC_FPGA));
-        EXPECT_EQ(page.ItemText(P::IDC_SERIAL_LABEL), "Serial");
-    });
-    EXPECT_TRUE(sim.Requests().empty());
+    for (const char* trace : {"RM6100", "SK7710"}) {
+        SCOPED_TRACE(trace);
+        traceModel = trace;
+        Run("RM6100", [&](CPropertySheet& sheet, P& page) {
+            EXPECT_TRUE(sheet.HasPageWindow(0));
+            for (const auto& [id, key] : kBoxes) EXPECT_EQ(page.ItemText(id), "") << key;
+            for (int id : {P::IDC_DSP, P::IDC_DSP_LABEL, P::IDC_CPLD_LABEL, P::IDC_CPLD1,
+                           P::IDC_CPLD4, P::IDC_QT, P::IDC_QT_LABEL}) {
+                EXPECT_TRUE(page.IsItemVisible(id)) << id;
+                EXPECT_TRUE(page.IsItemEnabled(id)) << id;
+            }
+            EXPECT_FALSE(page.IsItemVisible(P::IDC_MAC));
+            EXPECT_FALSE(page.IsItemVisible(P::IDC_MAC_LABEL));
+            EXPECT_FALSE(page.IsItemEnabled(P::IDC_MAC));
+            EXPECT_FALSE(page.IsItemReadOnly(P::IDC_FPGA));
+            EXPECT_EQ(page.ItemText(P::IDC_SERIAL_LABEL), "Serial");
+        });
+        EXPECT_TRUE(sim.Requests().empty());
+    }
 }
 
 TEST_F(VersionPageTest, ReadFillsEveryBoxInOrderThenExits) {
@@ -154,12 +162,17 @@ TEST_F(VersionPageTest, WithoutAConnectionEitherButtonOnlySaysSo) {
     EXPECT_TRUE(sim.Requests().empty());
 }
 
+// The instrument connected decides, whatever the model of the trace open.
 TEST_F(VersionPageTest, Sk7710TracesReadAtOpeningAndShowTheStoredMac) {
     SetIni("VERSION", "MACADDRESS", "11:22:33:44:55:66");
-    for (const char* model : {"SK7710", "RM5400"}) {
-        SCOPED_TRACE(model);
+    const struct {
+        const char *model, *trace;
+    } cases[] = {{"SK7710", "SK7710"}, {"RM5400", "RM5400"}, {"SK7710", "RM6100"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + ", trace of " + c.trace);
         sim.ClearRequests();
-        Run(model, [&](CPropertySheet&, P& page) {
+        traceModel = c.trace;
+        Run(c.model, [&](CPropertySheet&, P& page) {
             EXPECT_EQ(Codes(), WithExit([] {
                           Texts t = kAllReads;
                           t.push_back("0300");

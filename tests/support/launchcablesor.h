@@ -16,6 +16,8 @@ struct LaunchCableSor {
     int32_t groupIndex = 146800;  // 1.468
     // 20 MHz: 250 x 100 ps per sample, 5.1055 m at this index.
     uint32_t spacing = 2500000;
+    // 10.2 km, shown in km; a file of fewer (under 10 km) is shown in metres.
+    uint32_t points = 2000;
     struct Event {
         std::string code;
         uint32_t time;  // 100 ps from the file's zero
@@ -26,7 +28,7 @@ struct LaunchCableSor {
     std::vector<Event> events = {
         {"1F9999", 0, 600, -45000}, {"0F9999", 100000, 800, 0}, {"1E9999", 365000, 0, -20000}};
     int32_t endToEndLoss = 1150;  // 0.001 dB
-    // 2,000 samples at 20 dB with a reflection of 25 dB at each of these
+    // The samples at 20 dB with a reflection of 25 dB at each of these
     // samples and the five after it.
     std::vector<int> reflections = {99, 1559};
     // When not empty, the 2,000 levels as stored (65535 - 1000 x dB) in
@@ -53,7 +55,6 @@ struct LaunchCableSor {
         Text(gen, "note");
         Text(sup, "SupParams");
         for (const char* t : {"Maker", "M", "1", "O", "2", "3", ""}) Text(sup, t);
-        const uint32_t points = 2000;
         Text(fxd, "FxdParams");
         U32(fxd, 1600000000);
         Chars(fxd, "mt");

@@ -541,18 +541,26 @@ std::vector<uint8_t> RichFile(bool family) {
 // A file read and saved unchanged comes back as it was read, in every file:
 // another maker's file byte for byte (its own blocks, numbers, comments,
 // settings and supplier texts included, though another maker's file with
-// other texts was opened after it), the family's with every value it holds,
-// none moving by a step; a second save gives the bytes of the first.
+// other texts, or one of the family's own files, was opened after it into
+// another slot), the family's with every value it holds, none moving by a
+// step; a second save gives the bytes of the first.
 TEST_F(SorWriterTest, AFileSavedUnchangedKeepsEveryValueItWasReadWith) {
-    for (bool family : {false, true}) {
-        SCOPED_TRACE(family ? "the family's file" : "another maker's file");
+    for (int run : {0, 1, 2}) {
+        const bool family = run == 2;
+        const bool familyAfter = run == 1;  // the file opened after it is the family's
+        SCOPED_TRACE(family        ? "the family's file"
+                     : familyAfter ? "another maker's file, the family's opened after it"
+                                   : "another maker's file");
         SetUp();
         const auto original = RichFile(family);
         ASSERT_EQ(ReadSor(Save("read.sor", original)), 1);
         if (!family) {
             const uint8_t slot = theApp.m_byCurSlot;
             theApp.m_byCurSlot = slot == 1 ? 2 : 1;
-            ASSERT_EQ(ReadSor(Save("other.sor", BuildSor(StandardBlocks(SorSpec())))), 1);
+            std::vector<SorBlock> other = StandardBlocks(SorSpec());
+            if (familyAfter) other.push_back({"OTDRUsrParams", UsrParamsBlock(UsrSpec())});
+            ASSERT_EQ(ReadSor(Save("other.sor", BuildSor(other))), 1);
+            ASSERT_EQ(Slot().FileValues.bForeign, !familyAfter);
             ASSERT_EQ(sor.m_Blocks.SupParams.strSupplier, "S");
             theApp.m_byCurSlot = slot;
         }

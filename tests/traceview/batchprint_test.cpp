@@ -481,7 +481,10 @@ TEST_F(BatchPrint, RefusalsNameTheirFilesAndChecksumNotesComeOnceAtTheEnd) {
 TEST_F(BatchPrint, PagesSplitAsTheLayoutSays) {
     struct Case {
         int button, files;
-        std::vector<std::vector<int>> pages;  // the files of each job
+        // The files of each page; -f where only the rest of f's table goes on.
+        std::vector<std::vector<int>> pages;
+        int range = 1;
+        bool longFiles = false;  // files of 40 events in place of 3
     };
     const std::vector<Case> cases = {
         {Dlg::IDC_PRINT_TWO, 5, {{1, 2}, {3, 4}, {5}}},
@@ -489,26 +492,40 @@ TEST_F(BatchPrint, PagesSplitAsTheLayoutSays) {
         {Dlg::IDC_PRINT_FOUR, 4, {{1, 2, 3, 4}}},
         {Dlg::IDC_PRINT_FOUR, 9, {{1, 2, 3, 4}, {5, 6, 7, 8}, {9}}},
         {Dlg::IDC_PRINT_FOUR, 7, {{1, 2, 3, 4}, {5, 6, 7}}},
+        {Dlg::IDC_PRINT_TWO, 4, {{1, 2}, {-1, -2}, {3, 4}, {-3, -4}}, 2, true},
     };
     const std::vector<std::string> all = MakeFiles(9);
+    // The same names in a folder of their own.
+    ASSERT_TRUE(std::filesystem::create_directory(folder.Path("long")));
+    std::vector<std::string> longFiles;
+    for (int i = 1; i <= 4; ++i) {
+        TestTrace t;
+        for (int e = 0; e < 40; ++e) t.eventPoints.push_back(100 + 40 * e);
+        longFiles.push_back(folder.Path("long/f" + std::to_string(i) + ".sor"));
+        ASSERT_TRUE(WriteTestSor(longFiles.back(), t));
+    }
     int run = 0;
     for (const Case& c : cases) {
         const std::string name = "split" + std::to_string(++run);
-        const std::vector<std::string> files(all.begin(), all.begin() + c.files);
-        const std::string pdf = PrintBatch(files, c.button, 1, name);
+        const std::vector<std::string>& from = c.longFiles ? longFiles : all;
+        const std::vector<std::string> files(from.begin(), from.begin() + c.files);
+        const std::string pdf = PrintBatch(files, c.button, c.range, name);
         ASSERT_EQ(PageCount(pdf), static_cast<int>(c.pages.size())) << name;
         const std::vector<std::vector<Word>> printed = Pages(pdf);
         ASSERT_EQ(printed.size(), c.pages.size()) << name;
         for (size_t k = 0; k < c.pages.size(); ++k) {
             const std::vector<Word>& words = printed[k];
             const std::vector<int>& on = c.pages[k];
-            EXPECT_EQ(Count(words, "Info."), static_cast<int>(on.size())) << name << " " << k;
+            const int starting =
+                static_cast<int>(std::count_if(on.begin(), on.end(), [](int f) { return f > 0; }));
+            EXPECT_EQ(Count(words, "Info."), starting) << name << " " << k;
             for (int f : on)
-                EXPECT_NE(Find(words, "Filename:f" + std::to_string(f) + ".sor"), nullptr)
-                    << name << " " << k << " " << f;
-            // Three events a file, each row once, in its own table; the page
-            // number only on a full page.
-            EXPECT_EQ(EventRows(words), 3 * static_cast<int>(on.size())) << name << " " << k;
+                if (f > 0)
+                    EXPECT_NE(Find(words, "Filename:f" + std::to_string(f) + ".sor"), nullptr)
+                        << name << " " << k << " " << f;
+            // Three events a file, each row once, in its own table (a
+            // table's rest, later rows); the page number only on a full page.
+            EXPECT_EQ(EventRows(words), 3 * starting) << name << " " << k;
             // Numbered in order through the file.
             const bool full = on.size() == (c.button == Dlg::IDC_PRINT_TWO ? 2u : 4u);
             EXPECT_EQ(PageNumbers(words, static_cast<int>(k) + 1), full ? 1 : 0)

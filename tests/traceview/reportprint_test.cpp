@@ -761,7 +761,8 @@ TEST_F(ReportPrint, ThePictureCoversThePrintableWidthWithTheReportPicturesPixels
 // Another maker's file measured behind a launch cable: its zero (the user
 // offset, 503.2 m into the trace) is where every distance counts from, on
 // the screen and on paper, while the marks stay on the reflections the file
-// describes. The launch cable reads as negative distance.
+// describes. The launch cable reads as negative distance, in km and, on a
+// file short enough, in metres.
 TEST_F(ReportPrint, AFileBehindALaunchCableReadsTheFilesOwnDistances) {
     const LaunchCableSor file;
     const std::string path = folder.Path("launch.sor");
@@ -822,6 +823,25 @@ TEST_F(ReportPrint, AFileBehindALaunchCableReadsTheFilesOwnDistances) {
         EXPECT_NE(Find(words, text), nullptr) << text;
     for (const char* text : {"0.503", "2.545", "7.957"})
         EXPECT_EQ(Find(words, text), nullptr) << text;
+
+    // A file short enough to be shown in metres counts from its zero too:
+    // 1,000 samples (5.1 km), the fibre's end at sample 899.
+    LaunchCableSor shortFile;
+    shortFile.points = 1000;
+    shortFile.events.back().time = 200000;
+    shortFile.reflections = {99, 899};
+    const std::string shortPath = folder.Path("short.sor");
+    const std::vector<uint8_t> shortBytes = shortFile.Bytes();
+    ASSERT_TRUE(
+        TempProgramFolder::WriteFile(shortPath, std::string(shortBytes.begin(), shortBytes.end())));
+    chooser.Answer(shortPath);
+    ASSERT_TRUE(theApp.m_pMainWnd->ChooseMenuItem(ID_OPEN_SOR));
+    EXPECT_TRUE(messages.Texts().empty());
+    const int shown = theApp.CurrentSlotIndex();
+    ASSERT_EQ(theApp.m_TraceSlot[shown].bKmUnit, 0);
+    CTraceAnalysis shortTrace(theApp.m_TraceSlot[shown], g_TraceSamples[shown], shown);
+    const markerlogic::Readout metres = markerlogic::ReadMarkers(shortTrace, 0, mk, {true, true});
+    EXPECT_EQ(metres.line.rfind("MK1: -503.214m ,", 0), 0u) << metres.line;
 }
 
 }  // namespace
