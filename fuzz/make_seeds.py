@@ -3,8 +3,8 @@
 standard blocks with events, the program's own block, the newer and older
 families' data blocks, an unknown block, a file as other makers write it
 (wavelength in 0.1 nm, an acquisition range, a spacing that does not divide
-evenly, a checksum of another convention) and one of full size (65,535 points,
-200 events)."""
+evenly, a checksum of another convention), one with Latin-1 texts and a block
+of its maker's own, and one of full size (65,535 points, 200 events)."""
 import struct
 import sys
 from pathlib import Path
@@ -101,6 +101,11 @@ def main():
     foreign = [("GenParams", gen()), ("FxdParams", fxd(3000, 15500, 30, 2010000, 489505)),
                ("KeyEvents", key(4)), ("DataPts", data(3000))]
     (out / "foreign.sor").write_bytes(build(foreign, crc_xor=0x1234))
+    # Another maker's texts in Latin-1, a block of its own, no SupParams.
+    latin1 = gen().replace(b"op\0", b"Jos\xe9\0").replace(b"comment\0", b"Armoire 12\xb0\0")
+    maker = [("GenParams", latin1), ("FxdParams", fxd(500, 15500)), ("Maker", text("Maker") + bytes(40)),
+             ("KeyEvents", key(2)), ("DataPts", data(500))]
+    (out / "foreign-texts.sor").write_bytes(build(maker))
     full = [("GenParams", gen()), ("SupParams", sup()), ("FxdParams", fxd(65535)), ("KeyEvents", key(200)),
             ("DataPts", data(65535)), ("OTDRUsrParams", usr(200))]
     (out / "full.sor").write_bytes(build(full))

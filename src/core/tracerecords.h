@@ -163,18 +163,21 @@ struct TraceFileValues {
     double dZeroDistance = 0.0;
 
     // The rest is kept only for a file without a block of the family's own:
-    // a save writes back what the program does not itself measure.
+    // a save writes back what the program does not itself measure. Its texts
+    // are the file's bytes (without the NUL, whole, in whatever code page the
+    // file used; every byte of a fixed field), so that what nobody changed is
+    // saved as it was.
     bool bForeign = false;
-    std::string strLanguage;  // two characters
+    std::string strLanguage;  // two bytes
     std::string strCableCode;
     uint16_t wNominalWavelength = 0;  // nm
     // Fibre type and build condition as read: written back while TraceInfo
     // still holds them, even where the family's files allow no such value.
     uint16_t wFiberType = 0;
-    std::string strBuildCondition;  // two characters
+    std::string strBuildCondition;  // two bytes
     int32_t nUserOffset = 0;        // 100 ps
     int32_t nUserOffsetDistance = 0;
-    std::string strUnits;  // two characters
+    std::string strUnits;  // two bytes
     int32_t nAcqOffset = 0;
     int32_t nAcqOffsetDistance = 0;
     int32_t nAverages = 0;
@@ -189,8 +192,15 @@ struct TraceFileValues {
     uint16_t wEndThreshold = 0;
     uint16_t wBackscatter = 0;  // -0.1 dB
     uint16_t wPowerOffset = 0;
-    std::string strTraceType;  // two characters
+    std::string strTraceType;  // two bytes
     std::array<int32_t, 4> nWindowCoords{};
+    // The bytes of GenParams' texts that TraceInfo holds (and the user may
+    // edit): each is written as read while TraceInfo's text is still the one
+    // read from it.
+    struct InfoTexts {
+        std::string strCableId, strFiberId, strOriginLocation, strTerminalLocation, strOperator,
+            strComment;
+    } InfoBytes;
     // SupParams' seven texts in the block's order (supplier, mainframe ID and
     // serial number, module ID and serial number, software revision, other):
     // this file's own, not those of a file opened after it into another slot.
@@ -206,8 +216,8 @@ struct TraceFileValues {
         int nPoint = 0;  // the sample the reader placed it on
         uint16_t wNumber = 0;
         uint32_t dwPropagationTime = 0;  // 100 ps, as stored
-        std::string strCode;             // six characters
-        std::string strTechnique;        // two characters
+        std::string strCode;             // six bytes
+        std::string strTechnique;        // two bytes
         std::array<int32_t, 5> nMarkers{};
         std::string strComment;
     };

@@ -28,6 +28,8 @@ void SorKeyEvent::Reset() {
     strTechnique = "2P";
     nMarkers = {};
     strComment.clear();
+    Stored.strTechnique.clear();
+    Stored.strComment.clear();
 }
 
 void SorKeyEvents::Reset() {

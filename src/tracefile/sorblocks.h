@@ -2,14 +2,22 @@
 // In-memory records of the SOR blocks. A reader parses a block into the record
 // of its kind before anything reaches a trace slot; SorBlocks keeps one record
 // of each kind, so each holds the block of the file read last. Texts are
-// UTF-8; the other fields have the width of their file field.
+// UTF-8, each beside the file's bytes it was read from (Stored: without the
+// NUL, whole, in whatever code page the file used; every byte of a fixed
+// field), so that a save can give back a text nobody changed as it was; the
+// other fields have the width of their file field.
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 // Capacities of the records. A file that counts more is refused, never cut.
-constexpr int SOR_MAX_MAP_ENTRIES = 20;
+// The Map's bounds what a save lists too: the Map, the six blocks the writer
+// writes and every other block of the file as read, so a file is read with at
+// most SOR_MAX_MAP_ENTRIES - 7 blocks of the latter kind and its save always
+// opens again.
+constexpr int SOR_MAX_MAP_ENTRIES = 64;
+constexpr int SOR_WRITTEN_MAP_ENTRIES = 7;
 constexpr int SOR_MAX_PULSE_WIDTHS = 20;
 constexpr int SOR_MAX_KEY_EVENTS = 200;
 constexpr int SOR_MAX_LANDMARKS = 20;
@@ -48,6 +56,10 @@ struct SorGenParams {
     int32_t nUserOffsetDistance = 0;
     std::string strOperator;
     std::string strComment;
+    struct StoredTexts {
+        std::string strLanguage, strCableId, strFiberId, strOriginLocation, strTerminalLocation,
+            strCableCode, strDataFlag, strOperator, strComment;
+    } Stored;
     void Reset() { *this = SorGenParams(); }
 };
 
@@ -60,6 +72,8 @@ struct SorSupParams {
     std::string strModuleSerial;
     std::string strSoftwareRevision;
     std::string strOther;
+    // The seven texts' bytes in the block's order.
+    std::array<std::string, 7> Stored;
     void Reset() { *this = SorSupParams(); }
 };
 
@@ -89,6 +103,9 @@ struct SorFxdParams {
     uint16_t wEndThreshold = 3000;
     std::string strTraceType = "ST";
     std::array<int32_t, 4> nWindowCoords{};
+    struct StoredTexts {
+        std::string strUnits, strTraceType;
+    } Stored;
     // Back to the reset values; the fields without one keep the last file's.
     void Reset();
 };
@@ -103,6 +120,9 @@ struct SorKeyEvent {
     std::string strTechnique = "2P";
     std::array<int32_t, 5> nMarkers{};
     std::string strComment;
+    struct StoredTexts {
+        std::string strCode, strTechnique, strComment;
+    } Stored;
     void Reset();
 };
 

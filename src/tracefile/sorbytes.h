@@ -86,19 +86,30 @@ public:
         pos_ += len + 1;
         return s;
     }
-    // A NUL-ended text in code page 936, at most SOR_MAX_TEXT_BYTES kept.
-    std::string Text() {
-        std::string_view raw = RawText();
-        return platform::FromAnsi(raw.substr(0, SOR_MAX_TEXT_BYTES));
+    // A NUL-ended text in code page 936, at most SOR_MAX_TEXT_BYTES kept; the
+    // file's bytes of it, whole, go to bytes when asked.
+    std::string Text(std::string* bytes = nullptr) {
+        const std::string_view raw = RawText();
+        if (bytes) bytes->assign(raw);
+        return SorTextOf(raw);
     }
-    // Exactly n bytes taken as a text; a NUL among them ends the text.
-    std::string Chars(size_t n) {
+    // Exactly n bytes taken as a text; a NUL among them ends the text. All n
+    // bytes go to bytes when asked.
+    std::string Chars(size_t n, std::string* bytes = nullptr) {
         const uint8_t* p = Take(n);
-        if (!p) return {};
-        std::string_view s(reinterpret_cast<const char*>(p), n);
-        const size_t nul = s.find('\0');
-        if (nul != std::string_view::npos) s = s.substr(0, nul);
-        return platform::FromAnsi(s);
+        const std::string_view raw =
+            p ? std::string_view(reinterpret_cast<const char*>(p), n) : std::string_view();
+        if (bytes) bytes->assign(raw);
+        return SorCharsOf(raw);
+    }
+
+    // The text the reader makes of a NUL-ended text's bytes, and of a fixed
+    // field's: what a save compares with to know the text is unchanged.
+    static std::string SorTextOf(std::string_view bytes) {
+        return platform::FromAnsi(bytes.substr(0, SOR_MAX_TEXT_BYTES));
+    }
+    static std::string SorCharsOf(std::string_view bytes) {
+        return platform::FromAnsi(bytes.substr(0, bytes.find('\0')));
     }
 
 private:
@@ -148,6 +159,32 @@ public:
         if (nul != std::string::npos) bytes.resize(nul);
         Chars(bytes);
         U8(0);
+    }
+    // Bytes of a read file as they were: a NUL-ended text (up to a NUL among
+    // them) and its NUL; a fixed field of n bytes, cut or filled with NULs.
+    void StoredText(std::string_view bytes) {
+        Chars(bytes.substr(0, bytes.find('\0')));
+        U8(0);
+    }
+    void StoredChars(std::string_view bytes, size_t n) {
+        bytes = bytes.substr(0, n);
+        Chars(bytes);
+        Zeros(n - bytes.size());
+    }
+    // A text of a read file: its bytes as read while text is still what the
+    // reader made of them (whatever their code page or length), else text in
+    // code page 936. The same for a fixed field of n bytes.
+    void TextAsRead(std::string_view text, std::string_view bytes) {
+        if (SorByteReader::SorTextOf(bytes) == text)
+            StoredText(bytes);
+        else
+            Text(text);
+    }
+    void FixedCharsAsRead(std::string_view text, std::string_view bytes, size_t n) {
+        if (SorByteReader::SorCharsOf(bytes) == text)
+            StoredChars(bytes, n);
+        else
+            FixedChars(text, n);
     }
     // Overwrites 4 bytes at pos (the Map sizes, known only at the end).
     void PatchU32(size_t pos, uint32_t v) {

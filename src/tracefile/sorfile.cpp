@@ -50,6 +50,11 @@ constexpr LangTexts kEventsUnreadableText{
     "The events of this file cannot be read. The trace is shown without events.",
     "无法读取该文件的事件，曲线显示时不带事件。",
     "События файла не удалось прочитать. Рефлектограмма показана без событий."};
+constexpr LangTexts kEventsCutText{
+    "Not all events of this file can be read. The trace is shown with the events that could "
+    "be read.",
+    "该文件的事件未能全部读取，曲线只显示已读取的事件。",
+    "Не все события файла удалось прочитать. Рефлектограмма показана с прочитанными событиями."};
 
 // Range in 0.1 m by range index, for files whose own block gives none.
 constexpr int kRangeByIndex[10] = {3000,   20000,  50000,   100000,  200000,
@@ -95,6 +100,16 @@ bool IsOlderFormat(const std::vector<uint8_t>& image) {
     const std::string_view name = r.RawText();
     if (!r.Ok() || name.empty() || r.Pos() > size) return false;
     return std::all_of(name.begin(), name.end(), [](char c) { return c > ' ' && c < 127; });
+}
+
+// The bytes a save gives back for a text of a record: those it was read from,
+// or, where the record holds a text of its own (a reset value), that text in
+// code page 936.
+std::string StoredText(const std::string& text, const std::string& bytes) {
+    return SorByteReader::SorTextOf(bytes) == text ? bytes : platform::ToAnsi(text);
+}
+std::string StoredChars(const std::string& text, const std::string& bytes) {
+    return SorByteReader::SorCharsOf(bytes) == text ? bytes : platform::ToAnsi(text);
 }
 
 // Metres of fibre per 100 ps of one-way time, the unit of SOR event times.
@@ -283,6 +298,7 @@ SorRead CSorFile::ReadImage(const std::string& path, SorReadMode mode) {
     m_bOwnPositionsThisFile = false;
     m_bChecksumMismatch = false;
     m_bKeyEventsUnread = false;
+    m_bKeyEventsCut = false;
     const size_t length = g_SorReadBuffer.size();
     if (length > SOR_READ_BUFFER_SIZE) {
         SayTooLarge();
@@ -319,6 +335,7 @@ SorRead CSorFile::ReadImage(const std::string& path, SorReadMode mode) {
     // Said only of a trace that is shown; a file that cannot be shown got
     // the failure message. The checksum note comes last.
     if (m_bKeyEventsUnread) Say(kEventsUnreadableText);
+    if (m_bKeyEventsCut && slot.bHasEvents) Say(kEventsCutText);
     if (m_bChecksumMismatch) Say(kChecksumText);
     read.status = SorReadStatus::Read;
     return read;
@@ -346,6 +363,15 @@ int CSorFile::ParseMap() {
         end += map.Entries[k].dwSize;
         if (end > length) return 0;
     }
+    // A save writes the blocks it does not write itself as read beside its
+    // own, and must list them all in a Map the reader takes.
+    int kept = 0;
+    size_t start = map.Entries[0].dwSize;
+    for (int k = 1; k < map.wBlockCount; ++k) {
+        if (!RewrittenOnSave(start)) ++kept;
+        start += map.Entries[k].dwSize;
+    }
+    if (SOR_WRITTEN_MAP_ENTRIES + kept > SOR_MAX_MAP_ENTRIES) return 0;
     m_Blocks.MapBlock = map;
     return 1;
 }
@@ -378,12 +404,15 @@ void CSorFile::ReadBlocks(const std::string& path, uint16_t wCrc) {
             m_bKeyCommitted = false;
             const size_t said = m_said.size();
             const int failures = m_nFailures;
+            const bool cutBefore = m_bKeyEventsCut;
+            m_bKeyEventsCut = false;
             ReadKeyEvents(start, size, b.KeyEvents);
             // A table that could not be read at all is said as such once the
             // trace is shown, not as a file that cannot be opened.
             if (!m_bKeyCommitted) {
                 m_said.resize(said);
                 m_nFailures = failures;
+                m_bKeyEventsCut = cutBefore;
             }
             // A table that could not be read at all must not bring back the
             // events of an earlier file; one that merely overran its size was
@@ -658,14 +687,22 @@ void CSorFile::KeepFileValues() {
     const SorGenParams& gen = m_Blocks.GenParams;
     const SorFxdParams& fxd = m_Blocks.FxdParams;
     kept.bForeign = true;
-    kept.strLanguage = gen.strLanguage;
-    kept.strCableCode = gen.strCableCode;
+    const SorGenParams::StoredTexts& genBytes = gen.Stored;
+    kept.strLanguage = StoredChars(gen.strLanguage, genBytes.strLanguage);
+    kept.strCableCode = StoredText(gen.strCableCode, genBytes.strCableCode);
+    TraceFileValues::InfoTexts& info = kept.InfoBytes;
+    info.strCableId = StoredText(gen.strCableId, genBytes.strCableId);
+    info.strFiberId = StoredText(gen.strFiberId, genBytes.strFiberId);
+    info.strOriginLocation = StoredText(gen.strOriginLocation, genBytes.strOriginLocation);
+    info.strTerminalLocation = StoredText(gen.strTerminalLocation, genBytes.strTerminalLocation);
+    info.strOperator = StoredText(gen.strOperator, genBytes.strOperator);
+    info.strComment = StoredText(gen.strComment, genBytes.strComment);
     kept.wNominalWavelength = gen.wNominalWavelength;
     kept.wFiberType = gen.wFiberType;
-    kept.strBuildCondition = gen.strDataFlag;
+    kept.strBuildCondition = StoredChars(gen.strDataFlag, genBytes.strDataFlag);
     kept.nUserOffset = gen.nUserOffset;
     kept.nUserOffsetDistance = gen.nUserOffsetDistance;
-    kept.strUnits = fxd.strUnits;
+    kept.strUnits = StoredChars(fxd.strUnits, fxd.Stored.strUnits);
     kept.nAcqOffset = fxd.nAcqOffset;
     kept.nAcqOffsetDistance = fxd.nAcqOffsetDistance;
     kept.nAverages = fxd.nAverages;
@@ -680,12 +717,15 @@ void CSorFile::KeepFileValues() {
     kept.wEndThreshold = fxd.wEndThreshold;
     kept.wBackscatter = fxd.wBackscatter;
     kept.wPowerOffset = fxd.wPowerOffset;
-    kept.strTraceType = fxd.strTraceType;
+    kept.strTraceType = StoredChars(fxd.strTraceType, fxd.Stored.strTraceType);
     kept.nWindowCoords = fxd.nWindowCoords;
     const SorSupParams& sup = m_Blocks.SupParams;
-    kept.strSupplierTexts = {sup.strSupplier, sup.strMainframeId,  sup.strMainframeSerial,
-                             sup.strModuleId, sup.strModuleSerial, sup.strSoftwareRevision,
-                             sup.strOther};
+    const std::array<const std::string*, 7> supTexts = {
+        &sup.strSupplier, &sup.strMainframeId,  &sup.strMainframeSerial,
+        &sup.strModuleId, &sup.strModuleSerial, &sup.strSoftwareRevision,
+        &sup.strOther};
+    for (size_t t = 0; t < supTexts.size(); ++t)
+        kept.strSupplierTexts[t] = StoredText(*supTexts[t], sup.Stored[t]);
     KeepBlockLayout(kept.Blocks);
     if (!slot.bHasEvents) return;
     kept.nEndToEndLoss = keys.nEndToEndLoss;
@@ -699,10 +739,10 @@ void CSorFile::KeepFileValues() {
         k.nPoint = slot.Events[i].wPoint;
         k.wNumber = key.wNumber;
         k.dwPropagationTime = key.dwPropagationTime;
-        k.strCode = key.strCode;
-        k.strTechnique = key.strTechnique;
+        k.strCode = StoredChars(key.strCode, key.Stored.strCode);
+        k.strTechnique = StoredChars(key.strTechnique, key.Stored.strTechnique);
         k.nMarkers = key.nMarkers;
-        k.strComment = key.strComment;
+        k.strComment = StoredText(key.strComment, key.Stored.strComment);
     }
 }
 

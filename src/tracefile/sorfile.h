@@ -165,6 +165,9 @@ private:
     // times count from: 0 for the family's files.
     int64_t FileTimeOrigin() const;
     void KeepBlockLayout(std::vector<TraceFileValues::Block>& blocks) const;
+    // Whether the block at start in the image is one a save writes itself
+    // (by the ID there): a standard block it writes, or Cksum.
+    static bool RewrittenOnSave(size_t start);
 
     // The slot a read fills (the current one for a block reader alone).
     TraceSlot* m_pSlot = nullptr;
@@ -184,6 +187,8 @@ private:
     bool m_bChecksumMismatch = false;
     // The file lists an event table that could not be read.
     bool m_bKeyEventsUnread = false;
+    // The event table read counts more events than its block holds.
+    bool m_bKeyEventsCut = false;
     // The file being checked or read, which every message names; empty for
     // a block reader called on its own.
     std::string m_strPath;

@@ -37,19 +37,20 @@ int CSorFile::ReadGenParams(int nStart, int nSize, SorGenParams& rec) {
         return 0;
     }
     SorGenParams g;
-    g.strLanguage = r.Chars(2);
-    g.strCableId = r.Text();
-    g.strFiberId = r.Text();
+    SorGenParams::StoredTexts& stored = g.Stored;
+    g.strLanguage = r.Chars(2, &stored.strLanguage);
+    g.strCableId = r.Text(&stored.strCableId);
+    g.strFiberId = r.Text(&stored.strFiberId);
     g.wFiberType = r.U16();
     g.wNominalWavelength = r.U16();
-    g.strOriginLocation = r.Text();
-    g.strTerminalLocation = r.Text();
-    g.strCableCode = r.Text();
-    g.strDataFlag = r.Chars(2);
+    g.strOriginLocation = r.Text(&stored.strOriginLocation);
+    g.strTerminalLocation = r.Text(&stored.strTerminalLocation);
+    g.strCableCode = r.Text(&stored.strCableCode);
+    g.strDataFlag = r.Chars(2, &stored.strDataFlag);
     g.nUserOffset = r.I32();
     g.nUserOffsetDistance = r.I32();
-    g.strOperator = r.Text();
-    g.strComment = r.Text();
+    g.strOperator = r.Text(&stored.strOperator);
+    g.strComment = r.Text(&stored.strComment);
     if (!r.Ok()) {
         Fail();
         return 0;
@@ -78,13 +79,13 @@ int CSorFile::ReadSupParams(int nStart, int nSize, SorSupParams& rec) {
         return 0;
     }
     SorSupParams s;
-    s.strSupplier = r.Text();
-    s.strMainframeId = r.Text();
-    s.strMainframeSerial = r.Text();
-    s.strModuleId = r.Text();
-    s.strModuleSerial = r.Text();
-    s.strSoftwareRevision = r.Text();
-    s.strOther = r.Text();
+    s.strSupplier = r.Text(&s.Stored[0]);
+    s.strMainframeId = r.Text(&s.Stored[1]);
+    s.strMainframeSerial = r.Text(&s.Stored[2]);
+    s.strModuleId = r.Text(&s.Stored[3]);
+    s.strModuleSerial = r.Text(&s.Stored[4]);
+    s.strSoftwareRevision = r.Text(&s.Stored[5]);
+    s.strOther = r.Text(&s.Stored[6]);
     if (!r.Ok()) {
         Fail();
         return 0;
@@ -105,7 +106,7 @@ int CSorFile::ReadFxdParams(int nStart, int nSize, SorFxdParams& rec) {
     }
     SorFxdParams f = rec;
     f.dwDateTime = r.U32();
-    f.strUnits = r.Chars(2);
+    f.strUnits = r.Chars(2, &f.Stored.strUnits);
     f.wActualWavelength = r.U16();
     f.nAcqOffset = r.I32();
     f.nAcqOffsetDistance = r.I32();
@@ -139,7 +140,7 @@ int CSorFile::ReadFxdParams(int nStart, int nSize, SorFxdParams& rec) {
     f.wLossThreshold = r.U16();
     f.wReflectanceThreshold = r.U16();
     f.wEndThreshold = r.U16();
-    f.strTraceType = r.Chars(2);
+    f.strTraceType = r.Chars(2, &f.Stored.strTraceType);
     for (int32_t& c : f.nWindowCoords) c = r.I32();
     if (!r.Ok()) {
         Fail();
@@ -168,37 +169,65 @@ int CSorFile::ReadKeyEvents(int nStart, int nSize, SorKeyEvents& rec) {
         return 0;
     }
     const uint16_t count = r.U16();
-    if (!r.Ok() || count > SOR_MAX_KEY_EVENTS) {
+    if (!r.Ok()) {
         Fail();
         return 0;
     }
+    // No event is read from bytes past the block: a count that runs past it
+    // gives the events that lie wholly inside it.
+    const size_t blockEnd = static_cast<size_t>(nStart) + static_cast<size_t>(std::max(nSize, 0));
     SorKeyEvents k = rec;
-    k.wEventCount = count;
-    for (int i = 0; i < count; ++i) {
-        SorKeyEvent& e = k.Events[i];
-        e.wNumber = r.U16();
-        e.dwPropagationTime = r.U32();
-        e.nAttenuation = r.I16();
-        e.nLoss = r.I16();
-        e.nReflectance = r.I32();
-        e.strCode = r.Chars(6);
-        e.strTechnique = r.Chars(2);
-        for (int32_t& m : e.nMarkers) m = r.I32();
-        e.strComment = r.Text();
+    int read = 0;
+    for (; read < std::min<int>(count, SOR_MAX_KEY_EVENTS); ++read) {
+        SorByteReader next = r;
+        SorKeyEvent& e = k.Events[read];
+        e.wNumber = next.U16();
+        e.dwPropagationTime = next.U32();
+        e.nAttenuation = next.I16();
+        e.nLoss = next.I16();
+        e.nReflectance = next.I32();
+        e.strCode = next.Chars(6, &e.Stored.strCode);
+        e.strTechnique = next.Chars(2, &e.Stored.strTechnique);
+        for (int32_t& m : e.nMarkers) m = next.I32();
+        e.strComment = next.Text(&e.Stored.strComment);
+        if (!next.Ok() || next.Pos() > blockEnd) break;
+        r = next;
     }
-    k.nEndToEndLoss = r.I32();
-    k.nEndToEndMarkers[0] = r.I32();
-    k.nEndToEndMarkers[1] = r.I32();
-    k.wReturnLoss = r.U16();
-    k.nReturnLossMarkers[0] = r.I32();
-    k.nReturnLossMarkers[1] = r.I32();
-    if (!r.Ok()) {
+    // A block that holds more events than the record is refused, never cut.
+    if (read == SOR_MAX_KEY_EVENTS && count > SOR_MAX_KEY_EVENTS) {
+        Fail();
+        return 0;
+    }
+    k.wEventCount = static_cast<uint16_t>(read);
+    const bool cut = read < count;
+    // The summary follows the last event; after a cut one it is taken only
+    // where it lies wholly inside the block too, else there is none.
+    SorByteReader summary = r;
+    k.nEndToEndLoss = summary.I32();
+    k.nEndToEndMarkers[0] = summary.I32();
+    k.nEndToEndMarkers[1] = summary.I32();
+    k.wReturnLoss = summary.U16();
+    k.nReturnLossMarkers[0] = summary.I32();
+    k.nReturnLossMarkers[1] = summary.I32();
+    if (cut && (!summary.Ok() || summary.Pos() > blockEnd)) {
+        k.nEndToEndLoss = 0;
+        k.nEndToEndMarkers = {};
+        k.wReturnLoss = 0;
+        k.nReturnLossMarkers = {};
+        summary = r;
+    }
+    if (!summary.Ok()) {
         Fail();
         return 0;
     }
     rec = std::move(k);
     m_bKeyCommitted = true;
-    if (Overran(r, nStart, nSize)) {
+    if (cut) {
+        m_bKeyEventsCut = true;
+        Fail();
+        return 0;
+    }
+    if (Overran(summary, nStart, nSize)) {
         Fail();
         return 0;
     }
@@ -339,10 +368,32 @@ int CSorFile::ReadCksum(int nStart, int nSize, SorCksum& rec, uint16_t wCrc) {
     return 1;
 }
 
+namespace {
+
+// The blocks a save writes from the slot; Cksum is always written last.
+constexpr std::string_view kWritten[] = {"GenParams", "SupParams", "FxdParams", "KeyEvents",
+                                         "DataPts"};
+
+// The ID at a block's position, as when reading: it says what the block is.
+// Empty when no NUL-ended ID stands there.
+std::string_view IdAt(size_t start) {
+    SorByteReader at(g_SorReadBuffer.data(), g_SorReadBuffer.size(), start);
+    const std::string_view id = at.RawText();
+    return at.Ok() ? id : std::string_view();
+}
+
+bool WrittenId(std::string_view id) {
+    return std::find(std::begin(kWritten), std::end(kWritten), id) != std::end(kWritten);
+}
+
+}  // namespace
+
+bool CSorFile::RewrittenOnSave(size_t start) {
+    const std::string_view id = IdAt(start);
+    return WrittenId(id) || id == "Cksum";
+}
+
 void CSorFile::KeepBlockLayout(std::vector<TraceFileValues::Block>& blocks) const {
-    // The blocks a save writes from the slot; Cksum is always written last.
-    static constexpr std::string_view kWritten[] = {"GenParams", "SupParams", "FxdParams",
-                                                    "KeyEvents", "DataPts"};
     blocks.clear();
     const std::vector<uint8_t>& image = g_SorReadBuffer;
     const SorMapBlock& map = m_Blocks.MapBlock;
@@ -357,14 +408,12 @@ void CSorFile::KeepBlockLayout(std::vector<TraceFileValues::Block>& blocks) cons
         // The Map was checked against the file; a block past its end is
         // never copied all the same.
         if (!names.Ok() || start > image.size() || size > image.size() - start) return;
-        // As when reading, the ID at the block's position says what it is.
-        SorByteReader at(image.data(), image.size(), start);
-        const std::string_view id = at.RawText();
-        const bool known = at.Ok() && std::find(std::begin(kWritten), std::end(kWritten), id) !=
-                                          std::end(kWritten);
-        if (known) {
+        const std::string_view id = IdAt(start);
+        if (WrittenId(id)) {
             blocks.push_back({std::string(id), 0, true, {}});
-        } else if (!at.Ok() || id != "Cksum") {
+        } else if (id != "Cksum") {
+            // Kept under its Map name, also where that names a block the
+            // program writes but the ID there is another (a damaged block).
             blocks.push_back(
                 {std::string(name), revision, false,
                  std::vector<uint8_t>(image.begin() + static_cast<ptrdiff_t>(start),

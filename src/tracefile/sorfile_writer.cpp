@@ -115,10 +115,16 @@ size_t MapSizeOf(const std::vector<MapEntryOut>& entries) {
 // written, Cksum last) in the order of the file that was read, with that
 // file's other blocks back between them as they were read. A written block
 // the file lacked comes before the next one it had, in the usual order.
-// Returns the new Map's entries; buf holds the blocks after the new Map's room.
+// No name is listed twice: a block the file holds under the name of a written
+// one without being one (a damaged ID) stays as read in place of the written
+// block, unless the file also held a block of that name that was read, or the
+// slot has events to replace a damaged KeyEvents; then the written block
+// stands in its place. Returns the new Map's entries; buf holds the blocks
+// after the new Map's room.
 std::vector<MapEntryOut> ArrangeAsRead(std::vector<uint8_t>& buf,
                                        const std::vector<MapEntryOut>& written,
-                                       const std::vector<TraceFileValues::Block>& blocks) {
+                                       const std::vector<TraceFileValues::Block>& blocks,
+                                       bool hasEvents) {
     struct Piece {
         MapEntryOut entry;
         const uint8_t* data;
@@ -130,14 +136,23 @@ std::vector<MapEntryOut> ArrangeAsRead(std::vector<uint8_t>& buf,
         at[k] = buf.data() + pos;
         pos += written[k].size;
     }
+    // The index of a written block by name; Cksum's (last) for Cksum.
     auto indexOf = [&](std::string_view name) {
-        for (size_t k = 0; k + 1 < count; ++k)
+        for (size_t k = 0; k < count; ++k)
             if (written[k].name == name) return k;
         return count;
     };
-    std::vector<bool> inFile(count, false), placed(count, false);
-    for (const TraceFileValues::Block& b : blocks)
-        if (b.bWritten && indexOf(b.strName) < count) inFile[indexOf(b.strName)] = true;
+    std::vector<bool> read(count, false), keptUnder(count, false);
+    for (const TraceFileValues::Block& b : blocks) {
+        const size_t k = indexOf(b.strName);
+        if (k < count) (b.bWritten ? read : keptUnder)[k] = true;
+    }
+    std::vector<bool> inFile(count, false), placed(count, false), leftOut(count, false);
+    for (size_t k = 0; k + 1 < count; ++k) {
+        inFile[k] = read[k] || keptUnder[k];
+        leftOut[k] = keptUnder[k] && !read[k] && !(written[k].name == "KeyEvents" && hasEvents);
+        placed[k] = leftOut[k];
+    }
     std::vector<Piece> pieces;
     auto place = [&](size_t index) {
         for (size_t k = 0; k <= index; ++k)
@@ -147,11 +162,12 @@ std::vector<MapEntryOut> ArrangeAsRead(std::vector<uint8_t>& buf,
             }
     };
     for (const TraceFileValues::Block& b : blocks) {
-        if (!b.bWritten) {
+        const size_t k = indexOf(b.strName);
+        if (!b.bWritten && (k == count || leftOut[k])) {
             pieces.push_back(
                 {{b.strName, b.wRevision, static_cast<uint32_t>(b.Bytes.size())}, b.Bytes.data()});
-        } else if (indexOf(b.strName) < count) {
-            place(indexOf(b.strName));
+        } else if (k + 1 < count) {
+            place(k);  // a damaged block of a written one's name gives way
         }
     }
     place(count - 1);  // the rest, Cksum last
@@ -240,38 +256,41 @@ void CSorFile::BuildSorFile() {
 
     // GenParams.
     w.Id("GenParams");
+    // Another maker's texts that nobody changed go back as the file's bytes.
+    const TraceFileValues::InfoTexts& infoBytes = kept.InfoBytes;
     if (foreign)
-        w.FixedChars(kept.strLanguage, 2);
+        w.StoredChars(kept.strLanguage, 2);
     else
         w.Chars("CH");
-    w.Text(info.strCableId);
-    w.Text(fiberIdKept ? kept.strFiberId
-                       : platform::Format("%d", static_cast<uint16_t>(info.nFiberNumber)));
+    w.TextAsRead(info.strCableId, infoBytes.strCableId);
+    w.TextAsRead(fiberIdKept ? kept.strFiberId
+                             : platform::Format("%d", static_cast<uint16_t>(info.nFiberNumber)),
+                 infoBytes.strFiberId);
     const int16_t type = info.nFiberType;
     if (foreign && static_cast<uint16_t>(type) == kept.wFiberType)
         w.U16(kept.wFiberType);
     else
         w.U16(type == 651 || type == 652 || type == 653 || type == 655 ? type : 652);
     w.U16(nominalWavelength);
-    w.Text(info.strOriginLocation);
-    w.Text(info.strTerminalLocation);
-    w.Text(foreign ? kept.strCableCode : std::string());
+    w.TextAsRead(info.strOriginLocation, infoBytes.strOriginLocation);
+    w.TextAsRead(info.strTerminalLocation, infoBytes.strTerminalLocation);
+    w.StoredText(kept.strCableCode);  // none but in another maker's file
     const std::string& flag = info.strBuildCondition;
-    if (foreign && flag == kept.strBuildCondition)
-        w.FixedChars(flag, 2);
+    if (foreign && flag == SorByteReader::SorCharsOf(kept.strBuildCondition))
+        w.StoredChars(kept.strBuildCondition, 2);
     else
         w.Chars(flag == "CC" || flag == "BC" || flag == "RC" || flag == "OT" ? flag : "BC");
     w.I32(kept.nUserOffset);  // 0 but in another maker's file
     w.I32(kept.nUserOffsetDistance);
-    w.Text(info.strOperator);
-    w.Text(info.strComment);
+    w.TextAsRead(info.strOperator, infoBytes.strOperator);
+    w.TextAsRead(info.strComment, infoBytes.strComment);
     endBlock();
 
     // SupParams: another maker's file keeps its own texts; otherwise those of
     // the file read last.
     w.Id("SupParams");
     if (foreign) {
-        for (const std::string& text : kept.strSupplierTexts) w.Text(text);
+        for (const std::string& bytes : kept.strSupplierTexts) w.StoredText(bytes);
     } else {
         w.Text(m_Blocks.SupParams.strSupplier);
         w.Text(m_Blocks.SupParams.strMainframeId);
@@ -288,7 +307,7 @@ void CSorFile::BuildSorFile() {
     w.Id("FxdParams");
     w.U32(StampOf(slot, instrumentSlot));
     if (foreign)
-        w.FixedChars(kept.strUnits, 2);
+        w.StoredChars(kept.strUnits, 2);
     else
         w.Chars("km");
     w.U16(actualWavelength);
@@ -326,7 +345,7 @@ void CSorFile::BuildSorFile() {
     w.U16(foreign ? kept.wReflectanceThreshold : 40000);
     w.U16(foreign ? kept.wEndThreshold : 3000);
     if (foreign) {
-        w.FixedChars(kept.strTraceType, 2);
+        w.StoredChars(kept.strTraceType, 2);
         for (int32_t c : kept.nWindowCoords) w.I32(c);
     } else {
         w.Chars("ST");
@@ -369,15 +388,15 @@ void CSorFile::BuildSorFile() {
         else if (ev.byType == 4)
             code = "0A9999";
         if (read && CodeFitsType(read->strCode, ev.byType))
-            w.FixedChars(read->strCode, 6);
+            w.StoredChars(read->strCode, 6);
         else
             w.Chars(code);
         if (read)
-            w.FixedChars(read->strTechnique, 2);
+            w.StoredChars(read->strTechnique, 2);
         else
             w.Chars("LS");
         for (int m = 0; m < 5; ++m) w.I32(read ? read->nMarkers[m] : 0);
-        w.Text(read ? read->strComment : std::string());
+        w.StoredText(read ? read->strComment : std::string());
     }
     // End-to-end loss and return loss with their markers: another maker's as
     // read, none in the family's files.
@@ -448,7 +467,8 @@ void CSorFile::BuildSorFile() {
     std::vector<MapEntryOut> entries;
     for (int k = 0; k < blockCount - 1; ++k)
         entries.push_back({blockNames[k], SOR_REVISION, sizes[k + 1]});
-    if (foreign && !kept.Blocks.empty()) entries = ArrangeAsRead(buf, entries, kept.Blocks);
+    if (foreign && !kept.Blocks.empty())
+        entries = ArrangeAsRead(buf, entries, kept.Blocks, events > 0);
 
     // The Map, now that every size is known.
     const size_t mapSize = MapSizeOf(entries);

@@ -110,11 +110,20 @@ TEST_F(SorDamagedTest, TableOfDamagedFiles) {
              return b.v;
          },
          0, 1},
-        {"Map of 21 entries",
+        {"Map of 65 entries",
          [] {
              std::vector<SorBlock> blocks = StandardBlocks(SorSpec());
-             while (blocks.size() < 19) blocks.push_back({"Pad", Bytes().text("Pad").v});
+             while (blocks.size() < 63) blocks.push_back({"Pad", Bytes().text("Pad").v});
              return BuildSor(blocks);
+         },
+         0, 1},
+        // A save lists the Map, its six blocks and these: 65 entries.
+        {"58 blocks a save keeps as read",
+         [] {
+             std::vector<SorBlock> blocks = {StandardBlocks(SorSpec())[2],
+                                             StandardBlocks(SorSpec())[4]};
+             while (blocks.size() < 60) blocks.push_back({"Pad", Bytes().text("Pad").v});
+             return BuildSor(blocks, false);
          },
          0, 1},
         {"Map entries past the Map's size",
@@ -298,21 +307,23 @@ TEST_F(SorDamagedTest, TableOfDamagedFiles) {
              return f;
          },
          1, 1, [](const TraceSlot& s) { EXPECT_EQ(s.nPointCount, 100); }},
+        // The events wholly inside the block are read, no byte past it.
         {"event records cut by the end of the file",
          [] {
              SorSpec s;
              s.events = Events(5);
              auto blocks = StandardBlocks(s);
              auto key = blocks[3].bytes;
-             key.resize(key.size() - 22 - 43);  // trailer and one record gone
+             key.resize(key.size() - 22 - 43 + 20);  // trailer and most of a record gone
              blocks.erase(blocks.begin() + 3);
              blocks.push_back({"KeyEvents", key});
              return BuildSor(blocks, false);
          },
-         1, 1,
+         1, 2,
          [](const TraceSlot& s) {
-             EXPECT_EQ(s.bHasEvents, 0);
-             EXPECT_EQ(s.nEventCount, 0);
+             EXPECT_EQ(s.bHasEvents, 1);
+             EXPECT_EQ(s.nEventCount, 4);
+             EXPECT_DOUBLE_EQ(s.Events[3].dDistance, s.Events[0].dDistance * 4);
          }},
         {"more than 20 landmarks",
          [] {
@@ -414,8 +425,8 @@ TEST_F(SorDamagedTest, TableOfDamagedFiles) {
     const std::set<std::string> tooLarge = {"more than 65,535 points",
                                             "joined traces past 65,535 points",
                                             "file longer than the image"};
-    const std::set<std::string> eventsUnread = {"more than 200 events",
-                                                "event records cut by the end of the file"};
+    const std::set<std::string> eventsUnread = {"more than 200 events"};
+    const std::set<std::string> eventsCut = {"event records cut by the end of the file"};
     for (const auto& c : cases) {
         SetUp();
         messages.Clear();
@@ -426,7 +437,11 @@ TEST_F(SorDamagedTest, TableOfDamagedFiles) {
         // says so; every message ends with the file's path.
         std::string expected = tooLarge.count(c.what) ? kTooLarge : kCannotOpen;
         if (eventsUnread.count(c.what)) expected = kEventsUnreadable;
-        for (const auto& t : messages.Texts()) EXPECT_EQ(t, expected + " " + path) << c.what;
+        std::vector<std::string> texts(messages.Texts().size(), expected + " " + path);
+        // One whose table counts more events than it holds shows those it
+        // holds, and says both.
+        if (eventsCut.count(c.what)) texts = {kCannotOpen + " " + path, kEventsCut + " " + path};
+        EXPECT_EQ(messages.Texts(), texts) << c.what;
         ExpectSlotWithinItsTables();
         if (c.check) c.check(Slot());
     }

@@ -195,3 +195,4 @@ protected:
 extern const std::string kCannotOpen;
 extern const std::string kTooLarge;
 extern const std::string kEventsUnreadable;
+extern const std::string kEventsCut;

@@ -546,8 +546,10 @@ TEST_F(SorForeignTest, EventsThatCannotBeReadAreSaidByName) {
         "События файла не удалось прочитать. Рефлектограмма показана без событий."};
     auto damagedId = StandardBlocks(ThreeEvents());
     damagedId[3].bytes[0] = 'k';  // "keyEvents"
-    auto tooMany = StandardBlocks(ThreeEvents());
-    tooMany[3].bytes[10] = 201 & 0xFF;  // the event count
+    // More events than the program holds.
+    SorSpec many = ThreeEvents();
+    many.events.resize(201, many.events.back());
+    auto tooMany = StandardBlocks(many);
     for (const auto& blocks : {damagedId, tooMany}) {
         const std::string path = Save("events.sor", BuildSor(blocks));
         for (int lang = 0; lang < 3; ++lang) {
@@ -562,6 +564,29 @@ TEST_F(SorForeignTest, EventsThatCannotBeReadAreSaidByName) {
                 EXPECT_EQ(Slot().nEventCount, 0);
             }
         }
+    }
+    // A count that runs past its block (150 in a block of 3): the events
+    // wholly inside it are shown, with the failure message and the note that
+    // not all could be read.
+    const char* cannotOpen[] = {"The file cannot be opened.",
+                                "文件已不存在或打开的文件不是sor文件。", "Неправильный файл"};
+    const char* cut[] = {
+        "Not all events of this file can be read. The trace is shown with the events that could "
+        "be read.",
+        "该文件的事件未能全部读取，曲线只显示已读取的事件。",
+        "Не все события файла удалось прочитать. Рефлектограмма показана с прочитанными "
+        "событиями."};
+    auto past = StandardBlocks(ThreeEvents());
+    past[3].bytes[10] = 150;  // the event count
+    const std::string pastPath = Save("past.sor", BuildSor(past));
+    for (int lang = 0; lang < 3; ++lang) {
+        SetUp();
+        theApp.m_nLanguage = lang;
+        messages.Clear();
+        EXPECT_EQ(ReadSor(pastPath), 1);
+        EXPECT_EQ(messages.Texts(), (std::vector<std::string>{cannotOpen[lang] + (" " + pastPath),
+                                                              cut[lang] + (" " + pastPath)}));
+        EXPECT_EQ(Slot().nEventCount, 3);
     }
     // A file without an event table has nothing to say.
     SorSpec none;

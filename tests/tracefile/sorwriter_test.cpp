@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <map>
+#include <set>
 
 #include "appstate/verdanex.h"
 #include "platform/core/paths.h"
@@ -486,12 +488,19 @@ std::vector<uint16_t> RichPoints() {
 // given"), build condition "NC", loss technique "2P", event numbers 2, 3 and
 // 4, a comment, a slope of -0.215 dB/km, a reflectance of +4.014 dB and the
 // sample levels 32768, 1 and 1534. With family set, the same file carries the
-// family's own block instead, with a distance offset of -1.5 m.
-std::vector<uint8_t> RichFile(bool family) {
+// family's own block instead, with a distance offset of -1.5 m. Its texts and
+// event codes are the file's bytes, as given.
+struct RichTexts {
+    std::string cableId = "Cable 9", origin = "Hill", terminal = "Dale", cableCode = "CC-1";
+    std::string op = "Ann", comment = "as delivered", supplierOther = "other";
+    std::string eventComment = "splice MH12 tray 3";
+    std::array<std::string, 3> codes = {"0F9999", "1F9999", "0E9999"};
+};
+std::vector<SorBlock> RichBlocks(bool family, const RichTexts& t = {}) {
     Bytes gen;
-    gen.text("GenParams").chars("EN").text("Cable 9").text("F12").u16(0).u16(1550);
-    gen.text("Hill").text("Dale").text("CC-1").chars("NC").i32(2464).i32(500);
-    gen.text("Ann").text("as delivered");
+    gen.text("GenParams").chars("EN").text(t.cableId).text("F12").u16(0).u16(1550);
+    gen.text(t.origin).text(t.terminal).text(t.cableCode).chars("NC").i32(2464).i32(500);
+    gen.text(t.op).text(t.comment);
     const std::vector<uint16_t> points = RichPoints();
     Bytes fxd;
     fxd.text("FxdParams").u32(1600000000).chars("mt").u16(15500).i32(-2147).i32(-44);
@@ -503,10 +512,10 @@ std::vector<uint8_t> RichFile(bool family) {
         uint32_t time;
         int16_t attenuation, loss;
         int32_t reflectance;
-        const char *code, *technique, *comment;
-    } events[] = {{2, 50100, -215, -100, 0, "0F9999", "2P", "splice MH12 tray 3"},
-                  {3, 225125, 210, 350, 4014, "1F9999", "LS", ""},
-                  {4, 375225, 0, 22820, -20000, "0E9999", "LS", "end"}};
+        std::string code, technique, comment;
+    } events[] = {{2, 50100, -215, -100, 0, t.codes[0], "2P", t.eventComment},
+                  {3, 225125, 210, 350, 4014, t.codes[1], "LS", ""},
+                  {4, 375225, 0, 22820, -20000, t.codes[2], "LS", "end"}};
     Bytes key;
     key.text("KeyEvents").u16(3);
     int32_t marker = 100;
@@ -519,7 +528,7 @@ std::vector<uint8_t> RichFile(bool family) {
     key.i32(12340).i32(11).i32(22).u16(31500).i32(33).i32(44);
     std::vector<SorBlock> blocks = {
         {"GenParams", gen.v},
-        {"SupParams", SupParamsBlock({"Maker", "MF", "123", "Mod", "456", "2.1", "other"})},
+        {"SupParams", SupParamsBlock({"Maker", "MF", "123", "Mod", "456", "2.1", t.supplierOther})},
         {"FxdParams", fxd.v},
         {"MakerData", MakerBlock("MakerData", 300), 110},
         {"KeyEvents", key.v},
@@ -533,7 +542,10 @@ std::vector<uint8_t> RichFile(bool family) {
         u.events = {{2, 2, 219, 225, 1234}, {1, 1, 919, 925, -5678}, {3, 3, 1519, 1525, 9000}};
         blocks.push_back({"OTDRUsrParams", UsrParamsBlock(u)});
     }
-    return BuildSor(blocks);
+    return blocks;
+}
+std::vector<uint8_t> RichFile(bool family, const RichTexts& t = {}) {
+    return BuildSor(RichBlocks(family, t));
 }
 
 }  // namespace
@@ -591,6 +603,132 @@ TEST_F(SorWriterTest, AFileSavedUnchangedKeepsEveryValueItWasReadWith) {
             EXPECT_TRUE(BlockBytes(first, name) == BlockBytes(original, name)) << name;
         // ... and the whole file.
         EXPECT_TRUE(first == original);
+    }
+}
+
+// Another maker's texts and event codes that nobody changed are saved as the
+// file's bytes, whatever their code page or length: Latin-1 and UTF-8 texts
+// (which the program's code page cannot give back), texts longer than the
+// program keeps, codes that are no six characters in that code page (the
+// last one no fibre end while another is); the saved file opens again and a
+// second save gives the bytes of the first. A text the user changes is saved
+// in the program's code page.
+TEST_F(SorWriterTest, TextsNobodyChangedAreSavedAsTheyWereRead) {
+    const std::string longText = [] {
+        std::string t;
+        while (t.size() < 1200) t += "splice tray " + std::to_string(t.size()) + "; ";
+        return t.substr(0, 1200);
+    }();
+    const struct Case {
+        const char* what;
+        RichTexts texts;
+    } cases[] = {
+        {"Latin-1",
+         {"Kabel Gro\xDF", "Armoire 12\xB0", "Salle \xE0 c\xF4t\xE9", "\xC9-1", "Jos\xE9",
+          "r\xE9paration", "\xFF\xFE note", "soudure \xE0 5 m"}},
+        {"UTF-8",
+         {"Kabel Gro\xC3\x9F", "Armoire 12\xC2\xB0", "\xE2\x82\xAC 12 \xE2\x86\x92 B",
+          "\xE2\x84\x96 1", "Jos\xC3\xA9", "r\xC3\xA9paration \xE2\x82\xAC",
+          "\xC3\xBF\xC3\xBE note", "\xE2\x86\x92 MH12"}},
+        {"1,200 bytes", {"Cable 9", "Hill", "Dale", longText, "Ann", longText, longText, longText}},
+        {"codes", {.codes = {std::string("0F\0\0\0\0", 6), "1E9999", "0F99\xE9\xE9"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        const auto original = RichFile(false, c.texts);
+        ASSERT_EQ(ReadSor(Save("read.sor", original)), 1);
+        const auto first = Write("first.sor");
+        for (const auto& [name, revision] : MapEntries(original))
+            EXPECT_TRUE(BlockBytes(first, name) == BlockBytes(original, name)) << name;
+        EXPECT_TRUE(first == original);
+        ASSERT_EQ(ReadSor(folder.Path("first.sor")), 1);
+        EXPECT_TRUE(Write("second.sor") == first);
+        EXPECT_TRUE(messages.Texts().empty());
+        // The file's own fibre end stays its fibre end.
+        EXPECT_EQ(FiberEndIndex(Slot()), std::string(c.what) == "codes" ? 1 : 2);
+    }
+    // "\xB9\xE2\xCF\xCB" is the operator's new text in code page 936.
+    ASSERT_EQ(ReadSor(Save("read.sor", RichFile(false, cases[0].texts))), 1);
+    Slot().Info.strOperator = "\xE5\x85\x89\xE7\xBA\xA4";
+    const auto gen = BlockBytes(Write(), "GenParams");
+    const std::string saved(gen.begin(), gen.end());
+    EXPECT_NE(saved.find(std::string("\xB9\xE2\xCF\xCB") + '\0' + "r\xE9paration" + '\0'),
+              std::string::npos);
+    EXPECT_NE(saved.find("Armoire 12\xB0"), std::string::npos);
+}
+
+// A save lists no block name twice, and the program opens every file it
+// saves: a KeyEvents block whose ID is damaged is saved as read in its place,
+// and no other is added (so the saved file still says that its events cannot
+// be read) unless the user added events; a count that runs past its block
+// gives the events inside it and a save of those; a file of 19 blocks without
+// SupParams, or with 57 blocks of its maker's own, saves one the program reads.
+// Saving the saved file gives its bytes again.
+TEST_F(SorWriterTest, ASaveListsNoNameTwiceAndOpensAgain) {
+    auto damaged = RichBlocks(false);
+    damaged[4].bytes[0] = 'k';  // "keyEvents"
+    auto past = RichBlocks(false);
+    std::vector<SorEventSpec> nine(9);
+    for (int i = 0; i < 9; ++i) nine[i].time = 40000u * (i + 1);
+    past[4].bytes = KeyEventsBlock(nine);
+    past[4].bytes[10] = 150;  // the event count
+    auto many = [](int own) {
+        auto blocks = RichBlocks(false);
+        blocks.erase(blocks.begin() + 1);  // SupParams
+        for (int k = 0; k < own - 2; ++k)
+            blocks.push_back({"M" + std::to_string(k), MakerBlock("M" + std::to_string(k), 9)});
+        return blocks;
+    };
+    const auto addEvent = [](TraceSlot& s) {
+        s.Events[0] = TraceEvent{};
+        s.Events[0].wPoint = 700;
+        s.Events[0].byType = 2;
+        s.Events[0].bShown = 1;
+        s.nEventCount = 1;
+    };
+    using Texts = std::vector<std::string>;
+    const struct Case {
+        const char* what;
+        std::vector<SorBlock> blocks;
+        std::function<void(TraceSlot&)> edit;
+        Texts said;  // at the first read
+        int events;  // at the read of the save
+        Texts saidAgain;
+        uint16_t entries;  // the save's Map
+    } cases[] = {
+        {"damaged KeyEvents ID", damaged, nullptr, {kEventsUnreadable}, 0, {kEventsUnreadable}, 9},
+        {"damaged KeyEvents ID, an event added", damaged, addEvent, {kEventsUnreadable}, 1, {}, 9},
+        {"count of 150 in 9 events", past, nullptr, {kCannotOpen, kEventsCut}, 9, {}, 9},
+        {"19 blocks without SupParams", many(14), nullptr, {}, 3, {}, 21},
+        {"57 blocks of the maker's own", many(57), nullptr, {}, 3, {}, 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        messages.Clear();
+        const std::string path = Save("read.sor", BuildSor(c.blocks));
+        ASSERT_EQ(ReadSor(path), 1);
+        Texts said;
+        for (const std::string& t : c.said) said.push_back(t + " " + path);
+        EXPECT_EQ(messages.Texts(), said);
+        if (c.edit) c.edit(Slot());
+        const auto first = Write("first.sor");
+        EXPECT_EQ(U16At(first, 10), c.entries);
+        std::set<std::string> names;
+        for (const auto& [name, revision] : MapEntries(first))
+            EXPECT_TRUE(names.insert(name).second) << name << " twice";
+        if (!c.edit && c.said.size() == 1)
+            EXPECT_TRUE(BlockBytes(first, "KeyEvents") == c.blocks[4].bytes);
+
+        messages.Clear();
+        const std::string again = folder.Path("first.sor");
+        ASSERT_EQ(ReadSor(again), 1);
+        said.clear();
+        for (const std::string& t : c.saidAgain) said.push_back(t + " " + again);
+        EXPECT_EQ(messages.Texts(), said);
+        EXPECT_EQ(Slot().nEventCount, c.events);
+        EXPECT_TRUE(Write("second.sor") == first);
     }
 }
 
