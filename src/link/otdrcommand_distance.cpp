@@ -176,9 +176,11 @@ int COTDRCommand::WriteDistancePacksum(std::string packSum) {
     if (!wire::FieldsFit({{"PACKSUM", packSum, 2, wire::Alphabet::Hex}})) return 0;
     const std::string echo = wire::EchoOf(PACKSUM_WRITE_KEYWORD);
     const size_t bare = PACKSUM_WRITE_BARE_ECHO.size();
-    // The standard echo goes on where the bare answer ends.
+    // The two answers part at the bare one's last character: its '.' ends
+    // it, where the standard echo goes on with ':'.
     ReplyLength length = [&echo, bare](std::span<const uint8_t> received) -> size_t {
-        return received.size() > bare && received[bare] == ':' ? echo.size() : bare;
+        if (received.size() < bare) return bare;
+        return received[bare - 1] == ':' ? echo.size() : bare;
     };
     wire::Reply reply;
     if (!wire::Text(PACKSUM_WRITE_KEYWORD + packSum, COMMAND_TIMEOUT_MS, reply, length)) return 0;
