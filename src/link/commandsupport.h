@@ -147,18 +147,24 @@ bool BuildRow(const Record& rec, std::span<const RowField> layout, std::string* 
 }
 
 // Every field of layout from payload into rec: codes as they stand,
-// numbers from hexadecimal digits to zero-padded decimal text (a missing
-// slice gives zeros). Other fields of rec keep their values.
+// numbers from hexadecimal digits to zero-padded decimal text. False, with
+// rec unchanged, when the payload does not hold every field whole: a missing
+// or partial field is no value (never a zero). Other fields of rec keep
+// their values.
 template <class Record>
-void CutRow(const std::string& payload, std::span<const RowField> layout, Record* rec) {
+bool CutRow(const std::string& payload, std::span<const RowField> layout, Record* rec) {
+    Record cut = *rec;
     for (const RowField& f : layout) {
         std::string slice = Slice(payload, f.pos, f.width);
+        if (CharCount(slice) != f.width) return false;
         if (f.decimalWidth == 0) {
-            rec->Field(f.field) = std::move(slice);
+            cut.Field(f.field) = std::move(slice);
         } else {
-            rec->Field(f.field) = DecimalText(HexValue(slice), f.decimalWidth);
+            cut.Field(f.field) = DecimalText(HexValue(slice), f.decimalWidth);
         }
     }
+    *rec = std::move(cut);
+    return true;
 }
 
 }  // namespace wire

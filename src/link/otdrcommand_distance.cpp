@@ -31,6 +31,14 @@ constexpr int PACKET_WRITE_PAUSE_MS = 2000;
 constexpr size_t MARKER_28_AT = 200;
 constexpr size_t MARKER_63_AT = 456;
 
+// The single-block table's lengths: a row of each wavelength for each of
+// its 22, 28 or 63 rows.
+bool IsLayoutLength(size_t bytes) {
+    for (size_t rows : {22, 28, 63})
+        if (bytes == ROW_PAIR_BYTES * rows) return true;
+    return false;
+}
+
 bool MarkerAt(std::span<const uint8_t> table, size_t at) {
     return table.size() >= at + 3 && table[at] == '0' && table[at + 1] == '9' &&
            table[at + 2] == '0';
@@ -123,6 +131,10 @@ int COTDRCommand::ReadDistance(std::string* payload, uint8_t* table) {
     wire::Reply reply;
     if (!wire::Data(BLOCK_READ_KEYWORD, COMMAND_TIMEOUT_MS, reply)) return 0;
     if (!wire::HeadEcho(reply, echo)) return 0;
+    // The block's length tells its layout: a block of any other length is a
+    // part of one (or spoilt), and read by its markers it would pass for
+    // another layout with entries missing.
+    if (!IsLayoutLength(reply.raw.size() - echo.size())) return 0;
     std::memset(table, 0, DISTANCE_BLOCK_BYTES);
     if (reply.raw.size() > echo.size())
         std::memcpy(table, reply.raw.data() + echo.size(),
@@ -164,9 +176,11 @@ int COTDRCommand::WriteDistancePacksum(std::string packSum) {
     if (!wire::FieldsFit({{"PACKSUM", packSum, 2, wire::Alphabet::Hex}})) return 0;
     const std::string echo = wire::EchoOf(PACKSUM_WRITE_KEYWORD);
     const size_t bare = PACKSUM_WRITE_BARE_ECHO.size();
-    // The standard echo goes on where the bare answer ends.
+    // The two answers part at the bare one's last character: its '.' ends
+    // it, where the standard echo goes on with ':'.
     ReplyLength length = [&echo, bare](std::span<const uint8_t> received) -> size_t {
-        return received.size() > bare && received[bare] == ':' ? echo.size() : bare;
+        if (received.size() < bare) return bare;
+        return received[bare - 1] == ':' ? echo.size() : bare;
     };
     wire::Reply reply;
     if (!wire::Text(PACKSUM_WRITE_KEYWORD + packSum, COMMAND_TIMEOUT_MS, reply, length)) return 0;

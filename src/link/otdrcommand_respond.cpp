@@ -70,6 +70,5 @@ int COTDRCommand::ReadRespondParameter(RespondRecord* rec) {
     if (!wire::HeadEcho(reply, echo)) return 0;
     const std::string payload = wire::PayloadAfter(reply, echo.size());
     if (!SameCodes(payload, asked)) return 0;
-    wire::CutRow(payload, RowLayout(), rec);
-    return 1;
+    return wire::CutRow(payload, RowLayout(), rec) ? 1 : 0;
 }

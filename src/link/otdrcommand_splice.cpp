@@ -48,15 +48,11 @@ int COTDRCommand::ReadSpliceRespondParameter(SpliceRespondRecord* rec) {
     if (!wire::HeadEcho(reply, echo)) return 0;
     const std::string payload = wire::PayloadAfter(reply, echo.size());
     // The set begins with the key it belongs to: a set of another key (a
-    // late reply to an earlier read) fails this read and changes nothing. A
-    // reply cut short is judged by the part of the key it holds.
-    const std::string echoedKey = wire::Slice(payload, 0, KEY_LENGTH);
+    // late reply to an earlier read) fails this read and changes nothing.
     // The instrument may write the hexadecimal digits of a range or pulse
     // code in either letter case.
-    if (!platform::EqualsNoCase(echoedKey, std::string_view(key).substr(0, echoedKey.size())))
-        return 0;
-    wire::CutRow(payload, SetLayout(), rec);
-    return 1;
+    if (!platform::EqualsNoCase(wire::Slice(payload, 0, KEY_LENGTH), key)) return 0;
+    return wire::CutRow(payload, SetLayout(), rec) ? 1 : 0;
 }
 
 int COTDRCommand::WriteSpliceRespondParameter(SpliceRespondRecord rec) {

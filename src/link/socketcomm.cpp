@@ -86,6 +86,7 @@ bool CSocketComm::ConnectTo(const std::string& host, const std::string& port, in
 
     m_Socket = std::move(socket);
     m_hSocket = static_cast<uintptr_t>(m_Socket.Handle());
+    m_nDiscardsDue = 1;
     return true;
 }
 
@@ -99,6 +100,7 @@ void CSocketComm::CloseComm() {
     if (!IsOpen()) return;
     ShutdownConnection(m_Socket);
     m_hSocket = SOCKET_INVALID_HANDLE;
+    m_nDiscardsDue = 1;
 }
 
 int32_t CSocketComm::ReadComm(uint8_t* buffer, uint32_t size, uint32_t timeoutMs) {

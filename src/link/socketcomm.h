@@ -95,6 +95,12 @@ public:
 
     // The handle of the open connection, SOCKET_INVALID_HANDLE when closed.
     uintptr_t m_hSocket = SOCKET_INVALID_HANDLE;
+    // Before how many more requests the bytes waiting on the connection are
+    // discarded, because bytes of an earlier reply may still be on their
+    // way. The transport counts it down by one for each reply of fixed
+    // length that comes whole and sets it again after any other exchange; a
+    // new or closed connection sets it to 1.
+    int m_nDiscardsDue = 1;
 
 private:
     platform::Socket m_Socket;

@@ -42,58 +42,119 @@ int Shorter(int a, int b) {
     return std::min(a, b);
 }
 
-// Receives one reply into buffer (COMMAND_REPLY_SIZE bytes): the first
-// receive as the socket gives it, within the command's time-out counted from
-// the request; then, where replyLength tells the whole length, the rest until
-// it is there. The rest is waited for at most the default time-out (or the
-// command's own where that is shorter) after the first bytes, and never past
-// the command's time-out. stopAtNul: the caller wants only the text, which
-// cannot grow once a NUL has come.
-int ReceiveReply(const Deadline& request, uint32_t timeoutMs, uint8_t* buffer,
-                 const ReplyLength& replyLength, bool stopAtNul) {
-    CSocketInterface& socket = theApp.m_Socket;
-    int32_t count = socket.ReadCommWithin(buffer, COMMAND_REPLY_SIZE, request.Left());
-    if (count <= 0 || !replyLength) return count;
+// How long a reply of no fixed length may pause before it counts as ended.
+constexpr int OPEN_REPLY_GAP_MS = 200;
 
+// Receives a reply of fixed length (replyLength tells it from the bytes so
+// far) after its first count bytes: the rest until it is whole. The rest is
+// waited for at most the default time-out (or the command's own where that
+// is shorter) after the first bytes, and never past the command's time-out.
+// A reply still short when that wait ends fails as a time-out does: a part of
+// a reply is no reply, and its missing fields must not be read as zeros.
+// stopAtNul: the caller wants only the text, which cannot grow once a NUL has
+// come; a text that ends before its length is short too.
+int ReceiveRest(const Deadline& request, uint32_t timeoutMs, uint8_t* buffer, int32_t count,
+                const ReplyLength& replyLength, bool stopAtNul, bool* exact) {
+    CSocketInterface& socket = theApp.m_Socket;
     // Counted from the first bytes; the clock is read only for a reply that
     // did not come whole at once.
     std::optional<Deadline> rest;
     for (;;) {
         size_t whole = replyLength(std::span<const uint8_t>(buffer, static_cast<size_t>(count)));
         whole = std::min(whole, COMMAND_REPLY_SIZE);
-        if (whole <= static_cast<size_t>(count)) break;
-        if (stopAtNul && std::memchr(buffer, 0, static_cast<size_t>(count))) break;
+        if (whole <= static_cast<size_t>(count)) {
+            *exact = whole == static_cast<size_t>(count);
+            return count;
+        }
+        if (stopAtNul && std::memchr(buffer, 0, static_cast<size_t>(count))) return 0;
         if (!rest)
             rest.emplace(platform::GetTickCount(),
                          platform::ScaledMs(
                              static_cast<int>(std::min<uint32_t>(timeoutMs, COMMAND_TIMEOUT_MS))));
         const int wait = Shorter(request.Left(), rest->Left());
-        if (wait == 0) break;
+        if (wait == 0) return 0;
         // Only what this reply still lacks: anything after it is no part of
         // it (and is discarded before the next request).
         int32_t more =
             socket.ReadCommWithin(buffer + count, static_cast<uint32_t>(whole - count), wait);
-        // A peer that closes before its reply is whole has cut it short: the
-        // part that came is no reply. A rest that is merely late leaves the
-        // reply as short as it came.
+        // A peer that closes before its reply is whole has cut it short.
         if (more < 0) return -1;
-        if (more == 0) break;
+        if (more == 0) return 0;
+        count += more;
+    }
+}
+
+// Receives a reply of no fixed length after its first count bytes: more
+// bytes as long as they keep coming, until none has come for
+// OPEN_REPLY_GAP_MS (scaled), until its NUL where the caller wants only the
+// text, or until the command's time-out; what came by then is the reply. So
+// a reply that arrives in pieces is read whole.
+int ReceiveOpenRest(const Deadline& request, uint8_t* buffer, int32_t count, bool stopAtNul) {
+    CSocketInterface& socket = theApp.m_Socket;
+    const int gap = platform::ScaledMs(OPEN_REPLY_GAP_MS);
+    while (static_cast<size_t>(count) < COMMAND_REPLY_SIZE) {
+        if (stopAtNul && std::memchr(buffer, 0, static_cast<size_t>(count))) break;
+        const int wait = Shorter(request.Left(), gap);
+        if (wait == 0) break;
+        int32_t more = socket.ReadCommWithin(
+            buffer + count, static_cast<uint32_t>(COMMAND_REPLY_SIZE - count), wait);
+        // A close after the reply ends it; the next exchange finds the
+        // connection closed.
+        if (more <= 0) break;
         count += more;
     }
     return count;
 }
 
+// Receives one reply into buffer (COMMAND_REPLY_SIZE bytes): the first
+// receive within the command's time-out counted from the request, then its
+// rest by its kind. *exact: the reply had a fixed length and came whole with
+// nothing after it, so nothing of it can still be on its way.
+int ReceiveReply(const Deadline& request, uint32_t timeoutMs, uint8_t* buffer,
+                 const ReplyLength& replyLength, bool stopAtNul, bool* exact) {
+    *exact = false;
+    int32_t count = theApp.m_Socket.ReadCommWithin(buffer, COMMAND_REPLY_SIZE, request.Left());
+    if (count <= 0) return count;
+    if (!replyLength) return ReceiveOpenRest(request, buffer, count, stopAtNul);
+    return ReceiveRest(request, timeoutMs, buffer, count, replyLength, stopAtNul, exact);
+}
+
+// Whether the reply begins with the echo of the request's keyword (its text
+// up to the first '?', with '.' in its place).
+bool EchoesKeyword(const uint8_t* request, uint32_t length, const uint8_t* reply, int count) {
+    const uint32_t head = std::min<uint32_t>(length, 200);
+    const void* mark = std::memchr(request, '?', head);
+    if (!mark) return false;
+    const size_t echo = static_cast<size_t>(static_cast<const uint8_t*>(mark) - request) + 1;
+    return static_cast<size_t>(count) >= echo && std::memcmp(reply, request, echo - 1) == 0 &&
+           reply[echo - 1] == '.';
+}
+
 int Exchange(const uint8_t* request, uint32_t length, uint32_t timeoutMs, uint8_t* receiveBuffer,
              const ReplyLength& replyLength, bool stopAtNul) {
+    CSocketInterface& socket = theApp.m_Socket;
     // Whatever is already waiting answers no request of this exchange (a
-    // reply that came after its own exchange gave up): it must not be read
-    // as this one's reply.
-    theApp.m_Socket.DiscardPending();
+    // reply that came after its own exchange gave up, the late rest of a
+    // reply of no fixed length): it must not be read as this one's reply.
+    // After replies of fixed length that came whole nothing can be on its
+    // way, and the request goes out at once.
+    if (socket.m_nDiscardsDue > 0) socket.DiscardPending();
     const Deadline deadline(platform::GetTickCount(), ScaledTimeout(timeoutMs));
-    int32_t sent = theApp.m_Socket.SendWithCrLf(request, length, timeoutMs);
+    int32_t sent = socket.SendWithCrLf(request, length, timeoutMs);
+    bool exact = false;
+    int count = sent < 0 ? -1 : 0;
     // A request that did not go out whole cannot be answered: fail at once.
-    if (sent != static_cast<int32_t>(length + 2)) return sent < 0 ? -1 : 0;
-    return ReceiveReply(deadline, timeoutMs, receiveBuffer, replyLength, stopAtNul);
+    if (sent == static_cast<int32_t>(length + 2))
+        count = ReceiveReply(deadline, timeoutMs, receiveBuffer, replyLength, stopAtNul, &exact);
+    // A whole reply to this very request: one discard fewer is due. After a
+    // time-out, a failure, a reply of no fixed length or one to another
+    // request, the next two requests discard first: the reply that the
+    // next one takes whole may be the late one, with its own still to come.
+    if (count > 0 && exact && EchoesKeyword(request, length, receiveBuffer, count))
+        socket.m_nDiscardsDue = std::max(0, socket.m_nDiscardsDue - 1);
+    else
+        socket.m_nDiscardsDue = 2;
+    return count;
 }
 
 int PrepareText(const std::string& cmd, uint8_t* sendBuffer, uint32_t* length) {

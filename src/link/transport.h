@@ -3,12 +3,21 @@
 // theApp.m_Socket, one reply back, synchronously on the calling thread.
 //
 // A text request goes out as its code page 936 text, a NUL, CR and LF; a
-// frame request as exactly 5,000 bytes, CR and LF. The reply is what arrives:
-// its text ends at the first NUL byte; the data transports also hand back
-// every byte. Before each request the bytes already waiting on the connection
-// are discarded: a reply that came after its exchange gave up never passes for
-// the next one's. Where a reply's length is known, a peer that closes before
-// all of it has come fails the exchange.
+// frame request as exactly 5,000 bytes, CR and LF. The reply's text ends at
+// the first NUL byte; the data transports also hand back every byte.
+//
+// A reply whose layout fixes its length (or announces it in a length field)
+// is received until it is whole; one still short when its wait ends, or cut
+// short by the peer's close, fails the exchange: nothing of it reaches the
+// caller. A reply of no fixed length is received until no byte has come for
+// 200 ms (scaled), until its NUL where only its text is wanted, or until the
+// command's time-out, so a reply that arrives in pieces is read whole.
+//
+// Before a request the bytes already waiting on the connection are discarded
+// where a late reply can be among them (after a time-out, a failure or a
+// reply of no fixed length): a reply that came after its exchange gave up
+// never passes for the next one's. After a reply of fixed length that came
+// whole the request goes out at once.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -25,17 +34,18 @@ constexpr size_t COMMAND_REPLY_SIZE = 10000;   // the most one reply may hold
 constexpr uint32_t COMMAND_TIMEOUT_MS = 5000;
 
 // How long the whole reply is, judged from the bytes received so far: its
-// total length in bytes, or 0 when that is not known. Where it is known the
-// transport keeps receiving until that many bytes are there; otherwise the
-// first receive is the reply. A command's time-out counts from its request;
-// once a reply has begun, its rest is waited for at most the default
-// time-out (or the command's own where shorter), never past the command's.
+// total length in bytes (at least that many where a length field has not yet
+// come). The transport keeps receiving until that many bytes are there. A
+// command's time-out counts from its request; once a reply has begun, its
+// rest is waited for at most the default time-out (or the command's own
+// where shorter), never past the command's. Without a ReplyLength the reply
+// has no fixed length (see above).
 using ReplyLength = std::function<size_t(std::span<const uint8_t> received)>;
 
 // Sends cmd (UTF-8) as a text request and sets *reply to the reply text.
 // 1, or 0 with *reply unchanged (no connection, send error, nothing within
-// the time-out, the peer closed, also part-way through a reply of known
-// length).
+// the time-out, the peer closed, a reply of known length not whole within
+// its wait).
 int SendCommandText(const std::string& cmd, uint32_t timeoutMs, std::string* reply,
                     const ReplyLength& replyLength = {});
 // As SendCommandText, and *raw receives every byte of the reply.

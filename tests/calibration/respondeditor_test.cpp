@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+#include <map>
 
 #include "calibration/respondfixture.h"
 #include "controls/comboboxext.h"
@@ -489,30 +490,61 @@ TEST_F(RespondEditor, TranSaysSoWhenTheSamplingParametersDoNotCome) {
 
 TEST_F(RespondEditor, OddRepliesAreShownWithoutShiftingTheLayout) {
     Connect();
-    // A short row, a row with non-hexadecimal groups and a row echoing other
-    // codes.
-    SetRow("000", "000" + std::string(32, '1'));
-    SetRow("001", "001" + std::string(32, '0') + "zz1" + "12x" + std::string(12, '0') + "0g3e8" +
+    // A row with non-hexadecimal groups, a short row and a row echoing
+    // other codes.
+    SetRow("000", "000" + std::string(32, '0') + "zz1" + "12x" + std::string(12, '0') + "0g3e8" +
                       std::string(10, '0') + "5");
+    SetRow("001", "001" + std::string(32, '1'));
     SetRow("002", SeedRow("122"));
     CRespond& editor = OpenStandard();
-    EXPECT_EQ(editor.m_List.GetItemText(0, 3), "G11");
-    EXPECT_EQ(editor.m_List.GetItemText(0, 35), "0000");  // missing groups give zeros
+    EXPECT_EQ(editor.m_List.GetItemText(0, 35), "0000");
+    EXPECT_EQ(editor.m_List.GetItemText(0, 36), "0018");
     EXPECT_EQ(editor.m_List.GetItemText(0, 41), "0.00");
-    EXPECT_EQ(editor.m_List.GetItemText(0, 44), "");  // missing field: the cell stays
-    EXPECT_EQ(editor.m_List.GetItemText(1, 35), "0000");
-    EXPECT_EQ(editor.m_List.GetItemText(1, 36), "0018");
-    EXPECT_EQ(editor.m_List.GetItemText(1, 41), "0.00");
-    EXPECT_EQ(editor.m_List.GetItemText(1, 44), "200ns");
-    // A reply for other codes is no answer for the row: the first read ends
-    // there, and neither the row nor its table cell takes the other row.
-    EXPECT_EQ(editor.m_RespondTable[0][0][2].WaveLength, "0");
-    EXPECT_EQ(editor.m_RespondTable[0][0][2].Range, "0");
-    EXPECT_EQ(editor.m_RespondTable[0][0][2].G[0][0], "");
+    EXPECT_EQ(editor.m_List.GetItemText(0, 44), "200ns");
+    // A short row is no answer: the first read ends there; none of its
+    // fields, missing or present, reaches the row or its table cell.
+    EXPECT_EQ(editor.m_List.GetItemText(1, 3), "");
+    EXPECT_EQ(editor.m_List.GetItemText(1, 35), "");
+    EXPECT_EQ(editor.m_List.GetItemText(1, 41), "");
+    EXPECT_EQ(editor.m_RespondTable[0][0][1].G[0][0], "");
+    EXPECT_EQ(editor.m_RespondTable[0][0][1].DAValue[0], "");
     EXPECT_EQ(editor.m_List.GetItemText(2, 0), "1310");
     EXPECT_EQ(editor.m_List.GetItemText(2, 3), "");
-    EXPECT_EQ(editor.m_List.GetItemText(3, 3), "");
     EXPECT_TRUE(messages.Texts().empty());
+}
+
+// A row whose reply stops in its middle and whose rest comes after the
+// wait: the Read says it failed, the row keeps what it showed, and a Tran
+// that follows gives the instrument back its own table.
+TEST_F(RespondEditor, RowLateInItsMiddleIsNotShownNorSentBack) {
+    Connect();
+    CRespond& editor = OpenStandard();
+    const std::vector<std::string> keys = KeysOf(respond::Layout::Standard);
+    std::map<std::string, std::string> before;
+    for (const std::string& key : keys) before[key] = InstrumentRow(key);
+    std::vector<std::string> shown;
+    for (int col = 0; col < respond::kColumnCount; ++col)
+        shown.push_back(editor.m_List.GetItemText(7, col));
+    otdrsim::FaultPlan late;
+    late.code = kRead;
+    late.argument = keys[7];
+    // The echo and 40 row characters, the rest past the 5,000 ms wait.
+    late.splitAt = std::string(kRead).size() + 40;
+    late.splitDelayMs = ScaledForTests(8000);
+    sim.AddFault(late);
+    messages.Clear();
+    editor.Click(IDC_READ);
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{"Read the failure of the respond parameter"});
+    for (int col = 0; col < respond::kColumnCount; ++col)
+        EXPECT_EQ(editor.m_List.GetItemText(7, col), shown[static_cast<size_t>(col)]) << col;
+
+    platform::Sleep(3000);  // the late rest has come
+    messages.Clear();
+    editor.Click(IDC_TRAN);
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{"Write the success of the respond parameter"});
+    for (const std::string& key : keys) EXPECT_EQ(InstrumentRow(key), before[key]) << key;
 }
 
 }  // namespace

@@ -257,11 +257,13 @@ TEST_F(CalibrationTest, TestParameterCalibrationReportsProgressAndStops) {
     EXPECT_TRUE(sim.State().storage.testStopped);
     EXPECT_EQ(endOk, 0);
 
+    // A reply short of its fields is no reply: nothing of it is taken.
     Script("3081", "3081MODIfy:RPARameter:TESTparam.Q");
     endOk = 5;
-    ASSERT_EQ(command.ReadTestParam(1, &endOk, &percent), 1);
+    percent = 42;
+    EXPECT_EQ(command.ReadTestParam(1, &endOk, &percent), 0);
     EXPECT_EQ(endOk, 5);
-    EXPECT_EQ(percent, 0);
+    EXPECT_EQ(percent, 42);
 }
 
 TEST_F(CalibrationTest, WithoutAConnectionNothingIsSent) {

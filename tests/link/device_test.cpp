@@ -81,13 +81,13 @@ TEST_F(DeviceTest, CPLDVersions) {
     EXPECT_EQ(v[3], "C004");
     ASSERT_EQ(command.WriteCPLDVersion("A001", "A002", "A003", "A004"), 1);
     EXPECT_EQ(sim.State().cpldVersions, "A001A002A003A004");
-    // A 10-character payload: 4, 4, 2 and no characters.
+    // A 10-character payload is short of its 16: the read fails and no
+    // version is cut from it.
     Script("0200", "0200RCVEr.ABCDEFGHIJ");
-    ASSERT_EQ(command.ReadCPLDVersion(&v[0], &v[1], &v[2], &v[3]), 1);
-    EXPECT_EQ(v[0], "ABCD");
-    EXPECT_EQ(v[1], "EFGH");
-    EXPECT_EQ(v[2], "IJ");
-    EXPECT_EQ(v[3], "");
+    EXPECT_EQ(command.ReadCPLDVersion(&v[0], &v[1], &v[2], &v[3]), 0);
+    EXPECT_EQ(v[0], "C001");
+    EXPECT_EQ(v[2], "C003");
+    EXPECT_EQ(v[3], "C004");
 }
 
 TEST(MACAddressTest, Validator) {
@@ -179,20 +179,12 @@ TEST_F(DeviceTest, SystemWriteWithoutStandbySendsTwentyFiveCharacters) {
     EXPECT_EQ(argument.size(), 25u);
 }
 
-TEST_F(DeviceTest, ShortSystemPayloadFillsWhatItHas) {
-    // 20 characters: LANGUAGE to DATE; the rest empty; still a success.
+TEST_F(DeviceTest, ShortSystemPayloadFailsAndChangesNothing) {
+    // 20 characters of 26, LANGUAGE to DATE: the rest never comes.
     Script("0230", "0230SYSTem:RPARameter.1113:14:152025-06-30");
     SystemParamRecord rec{"x", "x", "x", "x", "x", "x", "x", "x", "x"};
-    ASSERT_EQ(command.ReadSystemParameter(&rec), 1);
-    EXPECT_EQ(rec.strLanguage, "1");
-    EXPECT_EQ(rec.strUnit, "1");
-    EXPECT_EQ(rec.strTime, "13:14:15");
-    EXPECT_EQ(rec.strDate, "2025-06-30");
-    EXPECT_EQ(rec.strContrast, "");
-    EXPECT_EQ(rec.strAutoOff, "");
-    EXPECT_EQ(rec.strStandby, "");
-    EXPECT_EQ(rec.strInterfaceStyle, "");
-    EXPECT_EQ(rec.strDateFormat, "");
+    EXPECT_EQ(command.ReadSystemParameter(&rec), 0);
+    EXPECT_EQ(rec, (SystemParamRecord{"x", "x", "x", "x", "x", "x", "x", "x", "x"}));
 }
 
 TEST_F(DeviceTest, SystemFieldsThatDoNotFitAreRefused) {

@@ -150,16 +150,17 @@ TEST_F(FilesTest, FileSizeZeroAndSizesTheBlocksCannotHold) {
     EXPECT_EQ(blocks, 3);
 }
 
-TEST_F(FilesTest, BlockFieldInUpperCaseAndShortBlocksFilledWithZeros) {
+TEST_F(FilesTest, BlockFieldInUpperCaseAndShortBlocksFail) {
     uint8_t block[COTDRCommand::FILE_BLOCK_BYTES];
     ASSERT_EQ(command.ReadFileContent(0, "T3000.SOR", 10, block), 1);
     EXPECT_EQ(sim.Requests().at(0), Bytes("2040FILE:RFILecontent?0T3000.SOR00A\0\r\n", 38));
 
+    // A block short of its 1,024 bytes fails; the buffer keeps its bytes.
     Script("2040", "2040FILE:RFILecontent.0T.SOR000" + Bytes("ab\0c", 4));
     std::fill(std::begin(block), std::end(block), 0xEE);
-    ASSERT_EQ(command.ReadFileContent(0, "T.SOR", 0, block), 1);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(block), 4), Bytes("ab\0c", 4));
-    EXPECT_TRUE(std::all_of(block + 4, std::end(block), [](uint8_t b) { return b == 0; }));
+    EXPECT_EQ(command.ReadFileContent(0, "T.SOR", 0, block), 0);
+    EXPECT_TRUE(
+        std::all_of(std::begin(block), std::end(block), [](uint8_t b) { return b == 0xEE; }));
 
     MessageLog messages;
     EXPECT_EQ(command.ReadFileContent(0, "T.SOR", 4096, block), 0);

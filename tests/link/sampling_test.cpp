@@ -310,15 +310,14 @@ TEST_F(SamplingTest, EventPacket) {
     EXPECT_EQ(events[4 * 25], 0);
     EXPECT_EQ(sim.Requests().at(0), "1101CURRent:SAMPling:EVENts?0" + Bytes("\0\r\n", 3));
 
-    // A short reply: the buffer gets only what arrived, zeros after.
+    // A short reply fails: the buffer and the count keep what they held.
     Script("1101", "1101CURRent:SAMPling:EVENts.101XYZ");
     std::memset(events, 0xAA, sizeof events);
-    ASSERT_EQ(command.ReadEventData("1", events, &payload, &count), 1);
-    EXPECT_EQ(count, 1);
-    EXPECT_EQ(payload, "YZ");
-    EXPECT_EQ(events[0], 'X');
-    EXPECT_EQ(events[3], 0);
-    EXPECT_EQ(events[1499], 0);
+    count = 7;
+    EXPECT_EQ(command.ReadEventData("1", events, &payload, &count), 0);
+    EXPECT_EQ(count, 7);
+    EXPECT_EQ(events[0], 0xAA);
+    EXPECT_EQ(events[1499], 0xAA);
 }
 
 TEST_F(SamplingTest, DistanceOffsetsBothWays) {
@@ -399,11 +398,12 @@ TEST_F(PlainModelTest, PlainAnswers) {
     EXPECT_EQ(answer, "Y");
     ASSERT_EQ(command.SamplingReadOk(&answer), 1);
     EXPECT_EQ(answer, "Y");
-    // The digit after the answer is missing: empty, not a number.
-    Script("1120", "1120CURRent:SAMPling:RDATas:OK.Y");
+    // The digit after the answer is missing: the read fails, taking nothing.
+    Script("1120", "1120CURRent:SAMPling:RDATas:OK.N");
     std::string digit = "x";
-    ASSERT_EQ(command.SamplingReadOkEx(&answer, &digit), 1);
-    EXPECT_EQ(digit, "");
+    EXPECT_EQ(command.SamplingReadOkEx(&answer, &digit), 0);
+    EXPECT_EQ(answer, "Y");
+    EXPECT_EQ(digit, "x");
     std::string sum, packs;
     ASSERT_EQ(command.ReadEventPacksum(&sum, &packs), 1);
     EXPECT_EQ(sum, "004");

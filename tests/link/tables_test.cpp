@@ -238,15 +238,11 @@ TEST_F(TablesTest, SpliceSetWrittenAndReadBack) {
 }
 
 TEST_F(TablesTest, SpliceReadOfAnExactEchoAndAnotherKey) {
+    // The bare echo holds no set: the read fails and no field becomes 0.
     Script("3120", "3120MODIfy:RPARameter.");
     SpliceRespondRecord rec = SampleSet();
-    ASSERT_EQ(command.ReadSpliceRespondParameter(&rec), 1);
-    EXPECT_EQ(rec.Range, "");
-    EXPECT_EQ(rec.G[5][3], "");
-    EXPECT_EQ(rec.DAValue[0], "0000");
-    EXPECT_EQ(rec.Juncture[4], "0000000");
-    EXPECT_EQ(rec.Define, "7");
-    EXPECT_EQ(rec.JuncLevel, "3");
+    EXPECT_EQ(command.ReadSpliceRespondParameter(&rec), 0);
+    EXPECT_EQ(rec, SampleSet());
 
     rec = SampleSet();
     ASSERT_EQ(command.ReadSpliceRespondParameter(&rec), 1);  // the simulator's own set

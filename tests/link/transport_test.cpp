@@ -206,8 +206,8 @@ TEST_F(TransportTest, LateBytesAreDiscardedBeforeTheNextRequest) {
     EXPECT_EQ(command.Exit(), 1);
 }
 
-// A reply of known length that the peer's close cuts short fails; one whose
-// rest is only late is taken as short as it came.
+// A reply of known length that the peer's close cuts short fails; so does
+// one whose rest comes after its wait: nothing of either is taken.
 TEST_F(TransportTest, ReplyCutShortByTheClosingPeerFails) {
     otdrsim::FaultPlan cut;
     cut.code = "0230";
@@ -227,8 +227,8 @@ TEST_F(TransportTest, ReplyCutShortByTheClosingPeerFails) {
     slow.splitAt = 37;                          // the echo and "0012:00:002026-"
     slow.splitDelayMs = ScaledForTests(12000);  // past the 5000 ms time-out
     sim.AddFault(slow);
-    ASSERT_EQ(command.ReadSystemParameter(&rec), 1);
-    EXPECT_EQ(rec.strDate, "2026-");
+    EXPECT_EQ(command.ReadSystemParameter(&rec), 0);
+    EXPECT_EQ(rec.strDate, "kept");
 }
 
 TEST_F(TransportTest, ReplyIsAtMostTenThousandBytes) {
@@ -289,8 +289,9 @@ TEST_F(TransportTest, TimeOutsEndWhenTheySay) {
         {"handshake: first byte late, rest never", "0010", 960, 600000, 0, 980, 1300, ""},
         // 2,000,000 ms for the first byte, 5,000 ms for the rest.
         {"temperature: rest in pieces just inside", "3040", 0, 200, 1, 790, 1000, "130"},
-        // What came is the reply: a short one, its missing values empty.
-        {"temperature: rest in pieces too slow", "3040", 0, 300, 1, 980, 1300, "000"},
+        // A rest still short when its wait ends fails the read, which keeps
+        // the values it had.
+        {"temperature: rest in pieces too slow", "3040", 0, 300, 0, 980, 1300, "130"},
     };
     TempRespondRecord rec;
     auto run = [&rec](const char* code) {

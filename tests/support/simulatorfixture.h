@@ -71,6 +71,12 @@ protected:
 
     std::string Port() const { return std::to_string(sim.Port()); }
 
+    // From now on every reply comes in pieces of bytesPerPiece bytes,
+    // pauseMs (real milliseconds) apart: a slow link.
+    void PlaySlowLink(size_t bytesPerPiece, int pauseMs) {
+        sim.SetSlowLink({bytesPerPiece, pauseMs});
+    }
+
     std::vector<std::string> Sent() const { return SentTexts(sim); }
     std::vector<std::string> Codes() const { return SentCodes(sim); }
 

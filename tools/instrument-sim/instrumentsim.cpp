@@ -140,6 +140,16 @@ void InstrumentSim::AddFault(FaultPlan plan) {
     faults_.push_back(std::move(plan));
 }
 
+void InstrumentSim::SetSlowLink(SlowLink link) {
+    std::lock_guard lock(mutex_);
+    slowLink_ = link;
+}
+
+SlowLink InstrumentSim::GetSlowLink() const {
+    std::lock_guard lock(mutex_);
+    return slowLink_;
+}
+
 void InstrumentSim::ClearFaults() {
     std::lock_guard lock(mutex_);
     faults_.clear();
@@ -395,8 +405,10 @@ InstrumentSim::Outcome InstrumentSim::Process(const Request& request,
                                               const std::function<bool(const std::string&)>& send) {
     std::optional<std::string> reply;
     std::optional<FaultPlan> fault;
+    SlowLink slow;
     {
         std::lock_guard lock(mutex_);
+        slow = slowLink_;
         if (requests_.size() == kKeptRequests) requests_.pop_front();
         requests_.push_back(request.bytes);
         ++requestCount_;
@@ -405,7 +417,7 @@ InstrumentSim::Outcome InstrumentSim::Process(const Request& request,
             reply = spec->handler(request, state_);
     }
     if (!fault) {
-        if (reply) send(*reply);
+        if (reply && !SendInPieces(*reply, slow, send)) return Outcome::Close;
         return Outcome::Keep;
     }
     if (fault->reply) reply = fault->reply;
@@ -419,6 +431,7 @@ InstrumentSim::Outcome InstrumentSim::Process(const Request& request,
             }
         }
     }
+    if (reply && fault->splitAtOf) fault->splitAt = fault->splitAtOf(*reply);
     if (reply) *reply += fault->trailing;
     if (!Pause(fault->delayMs)) return Outcome::Close;
     if (fault->closeConnection) {
@@ -436,10 +449,23 @@ InstrumentSim::Outcome InstrumentSim::Process(const Request& request,
             if (!Pause(fault->splitDelayMs)) return Outcome::Close;
             if (to > from && !send(reply->substr(from, to - from))) return Outcome::Close;
         }
-    } else {
-        send(*reply);
+    } else if (!SendInPieces(*reply, slow, send)) {
+        return Outcome::Close;
     }
     return Outcome::Keep;
+}
+
+bool InstrumentSim::SendInPieces(const std::string& reply, const SlowLink& link,
+                                 const std::function<bool(const std::string&)>& send) {
+    if (link.bytesPerPiece == 0 || reply.size() <= link.bytesPerPiece) {
+        send(reply);
+        return true;
+    }
+    for (size_t at = 0; at < reply.size(); at += link.bytesPerPiece) {
+        if (at > 0 && !Pause(link.pauseMs)) return false;
+        if (!send(reply.substr(at, link.bytesPerPiece))) return false;
+    }
+    return true;
 }
 
 }  // namespace otdrsim

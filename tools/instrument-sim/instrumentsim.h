@@ -9,7 +9,7 @@
 // bytes it holds. Where a command comes in both forms, the frame's layout
 // tells them apart. Every request is recorded byte for byte. Fault plans spoil
 // chosen replies: late, split, with trailing bytes, with a wrong echo, not at
-// all, or with the connection closed.
+// all, or with the connection closed; a slow link sends every reply in pieces.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -35,8 +35,11 @@ struct FaultPlan {
     std::string argument;
     int skip = 0;
     int times = 1;
-    int delayMs = 0;                   // wait this long before replying
-    size_t splitAt = 0;                // send the first splitAt bytes, then the rest
+    int delayMs = 0;     // wait this long before replying
+    size_t splitAt = 0;  // send the first splitAt bytes, then the rest
+    // Where set, the split point as told by the reply itself (so a table of
+    // commands can split each reply at a point of its own layout).
+    std::function<size_t(const std::string& reply)> splitAtOf;
     int splitDelayMs = 0;              // ... after this pause
     int pieces = 1;                    // the rest in so many pieces, each after
                                        // splitDelayMs
@@ -46,6 +49,16 @@ struct FaultPlan {
     bool closeConnection = false;      // take the request, close the connection
                                        // (after the first splitAt bytes, if set)
     std::optional<std::string> reply;  // these bytes instead of the reply
+};
+
+// A slow link: every reply goes out in pieces of bytesPerPiece bytes, the
+// first at once and each further one after pauseMs, as a slow network, a
+// busy instrument or a serial-to-network bridge delivers it. bytesPerPiece 0
+// sends each reply whole. A fault plan that splits a reply itself takes
+// precedence for that reply.
+struct SlowLink {
+    size_t bytesPerPiece = 0;
+    int pauseMs = 0;
 };
 
 class InstrumentSim {
@@ -62,6 +75,9 @@ public:
     void Stop();
     uint16_t Port() const { return port_; }
     uint16_t UdpPort() const { return udpPort_; }
+
+    void SetSlowLink(SlowLink link);
+    SlowLink GetSlowLink() const;
 
     void AddFault(FaultPlan plan);
     void ClearFaults();
@@ -108,6 +124,10 @@ private:
     Request DatagramRequest(std::string bytes) const;
     Outcome Process(const Request& request, const std::function<bool(const std::string&)>& send);
     std::optional<FaultPlan> TakeFault(const Request& request);
+    // Sends reply in the slow link's pieces; false when the connection is to
+    // end.
+    bool SendInPieces(const std::string& reply, const SlowLink& link,
+                      const std::function<bool(const std::string&)>& send);
     // Sleeps ms, or less when the simulator stops; false when stopping.
     bool Pause(int ms);
 
@@ -118,6 +138,7 @@ private:
     size_t requestCount_ = 0;
     std::vector<std::string> peers_;
     std::deque<FaultPlan> faults_;
+    SlowLink slowLink_;
 
     std::atomic<bool> stop_{false};
     std::atomic<bool> drop_{false};
