@@ -180,9 +180,10 @@ TEST_F(PlainEditorTest, ReadThenTranLeavesARandomTableOfEachLayoutAsItWas) {
 }
 
 TEST_F(PlainEditorTest, ATableOf28EntriesIsWrittenAtItsOwnPositions) {
-    // Markers at bytes 200 and 456 both: the first one decides.
+    // Markers at bytes 200 and 456 both, in a block of the long layout's
+    // length: the first one decides.
     std::string reply = otdrsim::DistanceLayoutBlock(28);
-    reply.resize(459, '\0');
+    reply.resize(63 * 16, '\0');
     reply.replace(456, 3, "090");
     HoldTable(28);
     for (int read = 0; read < 2; ++read) {
@@ -208,6 +209,41 @@ TEST_F(PlainEditorTest, ATableOf28EntriesIsWrittenAtItsOwnPositions) {
         EXPECT_EQ(sent.substr(8 * e, 3), held.substr(8 * e, 3)) << e;
         EXPECT_EQ(sent[8 * e + 7], held[8 * e + 7]) << e;
     }
+}
+
+TEST_F(PlainEditorTest, ABlockOfNoLayoutsLengthIsNoTableAndChangesNothing) {
+    HoldTable(63);
+    Connect();
+    auto dlg = OpenEditor();
+    const CListCtrlEx& list = dlg->m_listDistance;
+    ASSERT_EQ(list.GetItemCount(), 63);
+    auto cells = [&list] {
+        std::vector<std::string> all;
+        for (int r = 0; r < list.GetItemCount(); ++r)
+            for (int c = 0; c < list.GetColumnCount(); ++c) all.push_back(Cell(list, r, c));
+        return all;
+    };
+    const std::vector<std::string> shown = cells();
+
+    // The 28-row block with eleven bytes more, its marker at 200
+    // and another at 456: a part or a spoilt block, not a table of 28 rows.
+    std::string reply = otdrsim::DistanceLayoutBlock(28);
+    reply.resize(459, '\0');
+    reply.replace(456, 3, "090");
+    otdrsim::FaultPlan plan;
+    plan.code = "3050";
+    plan.reply = "3050MODIfy:RPARameter:DISTance." + reply;
+    sim.AddFault(plan);
+    messages.Clear();
+    dlg->Click(CDistance::IDC_READ);
+    EXPECT_TRUE(messages.Texts().empty());
+    ASSERT_EQ(list.GetItemCount(), 63);
+    EXPECT_EQ(cells(), shown);
+
+    // Tran sends back the table the instrument holds.
+    dlg->Click(CDistance::IDC_TRAN);
+    EXPECT_EQ(messages.Last(), "Write the success of the distance parameters");
+    EXPECT_EQ(sim.State().storage.distanceBlock, otdrsim::DistanceLayoutBlock(63));
 }
 
 TEST_F(PlainEditorTest, AReadOfAnotherLayoutRebuildsTheRowsBeforeAnythingIsWritten) {

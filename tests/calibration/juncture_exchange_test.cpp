@@ -444,18 +444,62 @@ TEST_F(JunctureExchange, WithoutARefractiveIndexNothingIsSentAndNoPointIsShown) 
     });
 }
 
-TEST_F(JunctureExchange, ShortReplyLeavesEmptyGainsAndZeroNumbers) {
+TEST_F(JunctureExchange, AShortReplyFailsTheReadAndKeepsWhatWasShown) {
     Test1550("1.46600");
-    Script("3120", "3120MODIfy:RPARameter.10901" + kGains.substr(0, 17));
+    const std::string set = SpliceSet("10901", kGains);
+    SetSet(set);
+    // The set cut after its 17th gain digit.
+    const std::string cut = "3120MODIfy:RPARameter.10901" + kGains.substr(0, 17);
+    auto shown = [](const CJuncture& d) {
+        std::vector<std::string> texts;
+        for (int j = 0; j < 4; ++j) {
+            texts.push_back(SelectedText(d, IDC_G1 + j));
+            texts.push_back(SelectedText(d, IDC_F1 + j));
+        }
+        for (int id : {IDC_DA, IDC_ZERO_DA_MIN, IDC_ZERO_DA_MAX}) texts.push_back(d.ItemText(id));
+        for (int k = 0; k < 5; ++k) texts.push_back(d.ItemText(IDC_JUNC1 + k));
+        return texts;
+    };
     RunJuncture([&](CJuncture& d) {
+        // A cell never read: no field of the part that came, none as zero.
+        Script("3120", cut);
         d.Click(IDC_READ_INSTRUMENT);
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{kReadFailed});
+        {
+            const SpliceRespondRecord& cell = d.Cell(1, 5, 0);
+            EXPECT_EQ(cell.G[0][0], "");
+            EXPECT_EQ(cell.G[2][0], "");
+            EXPECT_EQ(cell.DAValue[0], "");
+            EXPECT_EQ(cell.MinZeraDAValue, "");
+            EXPECT_EQ(cell.Juncture[4], "");
+            EXPECT_EQ(d.ItemText(IDC_DA), "");
+            EXPECT_EQ(d.ItemText(IDC_ZERO_DA_MIN), "");
+        }
+
+        // A cell read whole keeps its values and what the dialog shows.
+        messages.Clear();
+        d.Click(IDC_READ_INSTRUMENT);
+        ASSERT_EQ(messages.Texts(), std::vector<std::string>{kReadOk});
+        const SpliceRespondRecord before = d.Cell(1, 5, 0);
+        const std::vector<std::string> beforeShown = shown(d);
+        ASSERT_EQ(d.ItemText(IDC_DA), "0ff");
+        messages.Clear();
+        Script("3120", cut);
+        d.Click(IDC_READ_INSTRUMENT);
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{kReadFailed});
         const SpliceRespondRecord& cell = d.Cell(1, 5, 0);
-        EXPECT_EQ(cell.G[2][0], "3");
-        EXPECT_EQ(cell.G[2][1], "");
-        EXPECT_EQ(cell.DAValue[0], "0000");
-        EXPECT_EQ(cell.Juncture[4], "0000000");
-        EXPECT_EQ(d.ItemText(IDC_DA), "000");
+        for (int f = 0; f < SpliceRespondRecord::FIELD_COUNT; ++f)
+            EXPECT_EQ(cell.Field(f), before.Field(f))
+                << SpliceRespondRecord::kKeys[static_cast<size_t>(f)];
+        EXPECT_EQ(shown(d), beforeShown);
+
+        // Nothing of the part goes back to the instrument.
+        messages.Clear();
+        d.Click(IDC_WRITE_INSTRUMENT);
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{kWriteOk});
+        EXPECT_EQ(LastWritten(), set);
     });
+    EXPECT_EQ(HeldSet("10901"), set);
 }
 
 TEST_F(JunctureExchange, OkReadsTheMeasurementParametersAndStaysOpen) {

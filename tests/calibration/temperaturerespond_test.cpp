@@ -110,17 +110,16 @@ TEST_F(TempRespond, ReadShowsEachValueInItsBoxThenSendsTheExit) {
         EXPECT_TRUE(messages.Texts().empty());
         EXPECT_EQ(Boxes(dlg), Texts(13, "1"));
 
-        // A short reply: the values that did not come read as 000.
+        // A reply short of its values is a failed read too: none of them
+        // is shown, none that did not come as 000.
         otdrsim::FaultPlan shortReply;
         shortReply.code = "3040";
         shortReply.reply = "3040MODIfy:RPARameter:TEMPerature.00a014";
         sim.AddFault(shortReply);
         Act(dlg, T::IDC_READ);
-        const Texts boxes = Boxes(dlg);
-        EXPECT_EQ(boxes[0], "010");
-        EXPECT_EQ(boxes[1], "020");
-        EXPECT_EQ(boxes[2], "000");
-        EXPECT_EQ(boxes[12], "000");
+        EXPECT_EQ(Sent(), Texts{kReadRequest});
+        EXPECT_TRUE(messages.Texts().empty());
+        EXPECT_EQ(Boxes(dlg), Texts(13, "1"));
 
         // An exit that fails is said after the success.
         Fail("0020");

@@ -376,29 +376,37 @@ TEST_F(IpSetTest, ReadShowsAndStoresWhatTheInstrumentHolds) {
         const char* gateway;
         const char* mask;
         const char* shown[3];
+        const char* message;
     };
     const Case cases[] = {
         {"192.168.001.049192.168.001.002255.255.255.000",
          "192.168.001.049",
          "192.168.001.002",
          "255.255.255.000",
-         {"192.168.1.49", "192.168.1.2", "255.255.255.0"}},
+         {"192.168.1.49", "192.168.1.2", "255.255.255.0"},
+         nullptr},
+        // Short of its fields: a failed read; the boxes and the INI keep
+        // what the read before left in them, no field of the part is taken.
         {"192.168.001.049192.1",
          "192.168.001.049",
-         "192.1",
-         "",
-         {"192.168.1.49", "192.1..", "..."}},
+         "192.168.001.002",
+         "255.255.255.000",
+         {"192.168.1.49", "192.168.1.2", "255.255.255.0"},
+         "Read the failure of the IPGatewayMask"},
         {"abc.def.ghi.jkl010.0x0.000.009255.255.2ZZ.000",
          "abc.def.ghi.jkl",
          "010.0x0.000.009",
          "255.255.2ZZ.000",
-         {"...", "10.0.0.9", "255.255.2.0"}},
+         {"...", "10.0.0.9", "255.255.2.0"},
+         nullptr},
     };
     theApp.m_strModel = "SK7710";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.network);
         sim.Update([&](otdrsim::InstrumentState& s) { s.network = c.network; });
         sim.ClearRequests();
+        messages.Clear();
+        const std::string before = IniBytes();
         Run([&](COTDRIPSet& d) {
             d.Click(Ids::IDC_READ_IP);
             EXPECT_EQ(d.ItemText(Ids::IDC_INSTRUMENT_IP), c.shown[0]);
@@ -407,7 +415,11 @@ TEST_F(IpSetTest, ReadShowsAndStoresWhatTheInstrumentHolds) {
         });
         ExpectSetup(c.ip, c.gateway, c.mask);
         EXPECT_EQ(Codes(), (std::vector<std::string>{"0010", "0250"}));
-        EXPECT_EQ(messages.Count(), 0u);
+        EXPECT_EQ(messages.Texts(),
+                  c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+        if (c.message) {
+            EXPECT_EQ(IniBytes(), before);
+        }
     }
 }
 

@@ -156,6 +156,7 @@ TEST_F(SystemPageTest, ReadSetsTheControlsFromTheInstrument) {
     struct Case {
         std::string payload;
         std::function<void(S&)> check;
+        const char* message = "OK!";
     };
     const Case cases[] = {
         {"1112:34:562024-03-051e2111",
@@ -188,13 +189,25 @@ TEST_F(SystemPageTest, ReadSetsTheControlsFromTheInstrument) {
              EXPECT_EQ(p.ItemText(S::IDC_TIME), "08:09:10");
              EXPECT_EQ(p.ItemText(S::IDC_DATE), "2024-03-05");
          }},
-        // A short payload fills what is there.
-        {"0",
+        // A payload short of its fields is a failed read: no control takes
+        // a field of the part, none that did not come.
+        {"1",
          [](S& p) {
              EXPECT_TRUE(Checked(p, S::IDC_ENGLISH));
-             EXPECT_EQ(p.ItemText(S::IDC_CONTRAST), "0%");
+             EXPECT_EQ(p.ItemText(S::IDC_CONTRAST), "30%");
              EXPECT_EQ(p.ItemText(S::IDC_TIME), "08:09:10");
-         }},
+             EXPECT_EQ(p.ItemText(S::IDC_DATE), "03-05-2024");
+             EXPECT_TRUE(Checked(p, S::IDC_UNIT_KM));
+         },
+         "Failed to connect to the device"},
+        {"1112:34:562024-03-051e211",
+         [](S& p) {
+             EXPECT_TRUE(Checked(p, S::IDC_ENGLISH));
+             EXPECT_EQ(p.ItemText(S::IDC_CONTRAST), "30%");
+             EXPECT_EQ(p.ItemText(S::IDC_TIME), "08:09:10");
+             EXPECT_TRUE(Checked(p, S::IDC_UNIT_KM));
+         },
+         "Failed to connect to the device"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.payload);
@@ -204,7 +217,7 @@ TEST_F(SystemPageTest, ReadSetsTheControlsFromTheInstrument) {
             ScriptSystemRead(c.payload);
             messages.Clear();
             page.Click(S::IDC_READ);
-            EXPECT_EQ(messages.Texts(), Texts{"OK!"});
+            EXPECT_EQ(messages.Texts(), Texts{c.message});
             c.check(page);
         });
     }
