@@ -52,6 +52,14 @@ protected:
             s.storage.files.selected = -1;
         });
     }
+    // Every reply to code ends with a NUL, for as long as the test runs.
+    void EndWithNul(const std::string& code) {
+        otdrsim::FaultPlan plan;
+        plan.code = code;
+        plan.trailing = std::string(1, '\0');
+        plan.times = -1;
+        sim.AddFault(plan);
+    }
     void Fail(const std::string& code, int skip = 0) {
         otdrsim::FaultPlan plan;
         plan.code = code;
@@ -382,6 +390,12 @@ TEST_F(ReadFileTest, FailuresEndTheListingOrOnlyTheFolder) {
 }
 
 TEST_F(ReadFileTest, CountsUpToTheirFieldWidthsAreAskedInFull) {
+    // The folder paths and name pages have no fixed length: each is read
+    // until the link has been quiet for a while, unless its NUL ends it.
+    // Here they end with one, so the 8,000 requests take seconds, not the
+    // minutes of their pauses; what is looked at is how many are asked.
+    EndWithNul("2060");
+    EndWithNul("2020");
     // 4095 folders announced, two of them there: every index is asked, the
     // paths that come back empty are skipped.
     SetFolders({{"/A", {{"1.SOR", ""}}}, {"/B", {}}});

@@ -266,7 +266,8 @@ TEST_F(TerminalCurveTest, FailedOrRefusedDownloadLeavesSlotZeroAsItWas) {
     shortSecond.reply = "1260RCURvedatas.0002" + std::string(1000, '\x01');
     const Case cases[] = {
         {"silent third packet", "0004040000186A0", silentThird, false, 3, "1260RCURvedatas.0002"},
-        {"short second packet", "0004040000186A0", shortSecond, false, 2, "1260RCURvedatas.0002"},
+        // A packet still short when its wait ends fails: nothing of it is shown.
+        {"short second packet", "0004040000186A0", shortSecond, false, 2, "1260RCURvedatas.0001"},
         {"256 packets", "0100FFFF0186A00", std::nullopt, true, 0, "1250RCURvepackagesum"},
     };
     SetCurve(Curve());
