@@ -49,6 +49,17 @@ struct FaultPlan {
     bool closeConnection = false;      // take the request, close the connection
                                        // (after the first splitAt bytes, if set)
     std::optional<std::string> reply;  // these bytes instead of the reply
+
+    // A reply of the right length whose content is wrong. Each applies to
+    // the reply (or the `reply` above) where it reaches the offset, before
+    // the echo, trailing bytes and splits above.
+    std::optional<size_t> nulAt;      // this byte becomes a NUL
+    std::optional<size_t> lettersAt;  // from this byte, lettersCount bytes become 'z'
+    size_t lettersCount = 1;          // (no digit of either kind)
+    // The request is answered as though its argument began with this text
+    // instead: another packet's, row's or block's number gets that one's
+    // reply, with that one's number in it.
+    std::optional<std::string> answerAs;
 };
 
 // A slow link: every reply goes out in pieces of bytesPerPiece bytes, the
