@@ -28,12 +28,12 @@ void ShowTransferError(CTerminal& dlg) {
 // Whether raw begins with the echo of a packet request, its packet number
 // included: the request with '.' in place of its '?'. A late reply to an
 // earlier packet, or another packet's reply, does not.
-bool EchoesPacket(const std::string& request, std::span<const uint8_t> raw) {
+bool EchoesPacket(std::string request, std::span<const uint8_t> raw) {
     const size_t mark = request.find('?');
-    if (mark == std::string::npos || raw.size() < request.size()) return false;
-    return std::memcmp(raw.data(), request.data(), mark) == 0 && raw[mark] == '.' &&
-           std::memcmp(raw.data() + mark + 1, request.data() + mark + 1,
-                       request.size() - mark - 1) == 0;
+    if (mark == std::string::npos) return false;
+    request[mark] = '.';
+    return raw.size() >= request.size() &&
+           std::memcmp(raw.data(), request.data(), request.size()) == 0;
 }
 
 int HexDigit(uint8_t c) {

@@ -8,8 +8,9 @@
 // and LF; a frame request is always taken as its whole 5,002 bytes, whatever
 // bytes it holds. Where a command comes in both forms, the frame's layout
 // tells them apart. Every request is recorded byte for byte. Fault plans spoil
-// chosen replies: late, split, with trailing bytes, with a wrong echo, not at
-// all, or with the connection closed; a slow link sends every reply in pieces.
+// chosen replies: late, split, with trailing bytes, with a wrong echo, with a
+// NUL or letters inside, as another packet's reply, not at all, or with the
+// connection closed; a slow link sends every reply in pieces.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
