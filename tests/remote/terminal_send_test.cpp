@@ -61,7 +61,7 @@ TEST_F(TerminalTest, LateRestOfAReplyIsNoOtherCommandsAnswer) {
     otdrsim::FaultPlan late;
     late.code = "1230";
     late.splitAt = 13;  // "1230ASKStart." now, "2" long after the reply's gap
-    late.splitDelayMs = 600;
+    late.splitDelayMs = 500;
     sim.AddFault(late);
     sim.Update([](otdrsim::InstrumentState& s) { s.terminal.dataState = "4"; });
     Run([](CTerminal& dlg) {
