@@ -1,8 +1,10 @@
 // The terminal's two downloads, packet by packet: the instrument's event
 // table into the dialog's list, its trace into slot 0. Each gives up without
-// a message at the first packet that fails or does not hold what it says;
-// announcements beyond the tables are refused with the transfer-error text.
+// a message at the first packet that fails or does not hold what it says
+// (another packet's reply among them); announcements beyond the tables are
+// refused with the transfer-error text.
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "appstate/langtext.h"
@@ -23,6 +25,33 @@ void ShowTransferError(CTerminal& dlg) {
         dlg.SetItemText(CTerminal::IDC_RESULT, LangText(kTransferError));
 }
 
+// Whether raw begins with the echo of a packet request, its packet number
+// included: the request with '.' in place of its '?'. A late reply to an
+// earlier packet, or another packet's reply, does not.
+bool EchoesPacket(std::string request, std::span<const uint8_t> raw) {
+    const size_t mark = request.find('?');
+    if (mark == std::string::npos) return false;
+    request[mark] = '.';
+    return raw.size() >= request.size() &&
+           std::memcmp(raw.data(), request.data(), request.size()) == 0;
+}
+
+int HexDigit(uint8_t c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// The record count of an event packet: its two hexadecimal digits after the
+// echo; -1 where they are not both there and both digits.
+int PacketRecordCount(std::span<const uint8_t> raw) {
+    if (raw.size() < kEventEchoLength + 2) return -1;
+    const int high = HexDigit(raw[kEventEchoLength]);
+    const int low = HexDigit(raw[kEventEchoLength + 1]);
+    return high < 0 || low < 0 ? -1 : high * 16 + low;
+}
+
 }  // namespace
 
 void CTerminal::ReadEvents(int nPackets, int nEvents) {
@@ -32,12 +61,15 @@ void CTerminal::ReadEvents(int nPackets, int nEvents) {
     }
     std::vector<TerminalEventRecord> events;
     for (int p = 1; p <= nPackets; ++p) {
+        const std::string request = EventPacketRequest(p);
         std::vector<uint8_t> raw;
         std::string text;
-        if (!SendCommandData(EventPacketRequest(p), COMMAND_TIMEOUT_MS, &raw, &text,
-                             EventPacketLength))
-            return;
-        const int n = theApp.m_Util.HexToInt(wire::Slice(text, kEventEchoLength, 2));
+        if (!SendCommandData(request, COMMAND_TIMEOUT_MS, &raw, &text, EventPacketLength)) return;
+        // Another packet's reply, or a count that is no number, fails the
+        // packet: nothing of it is shown or taken.
+        if (!EchoesPacket(request, raw)) return;
+        const int n = PacketRecordCount(raw);
+        if (n < 0) return;
         if (n > kMaxEventsPerPacket || events.size() + static_cast<size_t>(n) > kMaxEvents) {
             ShowTransferError(*this);
             return;
@@ -80,13 +112,15 @@ void CTerminal::ReadCurve(int nPackets, int nPoints, double dDistanceKm) {
     bool arrived = false;
     int p = 1;
     for (; p <= nPackets; ++p) {
+        const std::string request = CurvePacketRequest(p);
         wire::Reply reply;
-        if (!wire::Data(CurvePacketRequest(p), COMMAND_TIMEOUT_MS, reply,
-                        wire::FixedLength(kCurvePacketBytes)))
+        if (!wire::Data(request, COMMAND_TIMEOUT_MS, reply, wire::FixedLength(kCurvePacketBytes)))
             break;
+        // A packet short of its samples, or another packet's reply, fails:
+        // nothing of it is shown or taken.
+        if (reply.raw.size() < kCurvePacketBytes || !EchoesPacket(request, reply.raw)) break;
         shown = std::move(reply.text);
         arrived = true;
-        if (reply.raw.size() < kCurvePacketBytes) break;
         const size_t base = static_cast<size_t>(p - 1) * kCurveSamplesPerPacket;
         for (size_t k = 0; k < kCurveSamplesPerPacket; ++k)
             samples[base + k] = wire::RawFloat(reply.raw, kCurveEchoLength + 4 * k);

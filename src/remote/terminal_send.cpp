@@ -1,11 +1,26 @@
 // The terminal's Send: the selected entry goes to the instrument as the list
-// holds it; the answer is shown raw and, for seven known echoes, decoded.
+// holds it; an answer that begins with the request's echo is shown raw and,
+// for seven known echoes, decoded.
 #include "core/cellcheck.h"
 #include "link/commandsupport.h"
 #include "link/transport.h"
 #include "remote/terminal.h"
 
 using namespace terminal;
+
+namespace {
+
+// Whether answer is request's answer: it begins with the echo of request's
+// keyword (its text up to the first '?', with '.' in its place). The late
+// rest of an earlier reply, which the instrument sent after its exchange
+// had ended, does not.
+bool AnswersRequest(const std::string& request, const std::string& answer) {
+    const size_t mark = request.find('?');
+    if (mark == std::string::npos) return false;
+    return answer.starts_with(wire::EchoOf(std::string_view(request).substr(0, mark + 1)));
+}
+
+}  // namespace
 
 void CTerminal::OnSend() {
     const int selected = GetCurSel(IDC_COMMAND);
@@ -33,6 +48,8 @@ void CTerminal::OnSend() {
 
     std::string answer;
     if (!SendCommandText(request, COMMAND_TIMEOUT_MS, &answer)) return;
+    // Another request's reply is not shown as this one's answer.
+    if (!AnswersRequest(request, answer)) return;
     SetItemText(IDC_REPLY, answer);
 
     const Decoded d = DecodeAnswer(request, answer);

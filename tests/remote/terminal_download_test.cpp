@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QWidget>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 #include "platform/window/wnd_p.h"
@@ -153,6 +154,40 @@ TEST_F(TerminalEventTest, PacketShortOfItsRecordsEndsTheDownloadSilently) {
     EXPECT_EQ(messages.Count(), 0u);
 }
 
+// A packet that is not the one asked for (another packet's reply, or a
+// count that is no number) fails as a packet that never came: the list is
+// not touched, and the box keeps the last good packet's answer.
+TEST_F(TerminalEventTest, PacketThatIsNotTheOneAskedForEndsTheDownloadSilently) {
+    struct Case {
+        const char* why;
+        std::function<void(otdrsim::FaultPlan&)> spoil;
+    };
+    const Case cases[] = {
+        {"the first packet's reply", [](otdrsim::FaultPlan& f) { f.answerAs = "1"; }},
+        {"a letter in the count", [](otdrsim::FaultPlan& f) { f.lettersAt = 18; }},
+        {"a NUL in the count", [](otdrsim::FaultPlan& f) { f.nulAt = 17; }},
+    };
+    SetEvents(PlainEvents(26), {13, 13});
+    for (const Case& c : cases) {
+        otdrsim::FaultPlan second;
+        second.code = "1280";
+        second.argument = "2";
+        c.spoil(second);
+        sim.AddFault(second);
+        sim.ClearRequests();
+        Run([&](CTerminal& dlg) {
+            dlg.ListCtrl(T::IDC_EVENT_LIST).InsertItem(0, "kept");
+            SendEntry(dlg, kEventSumEntry);
+            EXPECT_EQ(dlg.ItemText(T::IDC_RESULT), "事件26事件包2") << c.why;
+            EXPECT_EQ(Rows(dlg), 1) << c.why;
+            EXPECT_EQ(dlg.ItemText(T::IDC_REPLY).substr(0, 19), "1280REVEntdatas.10D") << c.why;
+        });
+        sim.ClearFaults();
+        EXPECT_EQ(Sent().size(), 3u) << c.why;
+    }
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
 // The same with the program running, so that the trace window shows the
 // downloaded curve.
 class TerminalCurveTest : public TerminalTest {
@@ -264,8 +299,21 @@ TEST_F(TerminalCurveTest, FailedOrRefusedDownloadLeavesSlotZeroAsItWas) {
     shortSecond.code = "1260";
     shortSecond.argument = "0002";
     shortSecond.reply = "1260RCURvedatas.0002" + std::string(1000, '\x01');
+    otdrsim::FaultPlan thirdAsSecond;
+    thirdAsSecond.code = "1260";
+    thirdAsSecond.argument = "0003";
+    thirdAsSecond.answerAs = "0002";
+    otdrsim::FaultPlan nulInFourth;
+    nulInFourth.code = "1260";
+    nulInFourth.argument = "0004";
+    nulInFourth.nulAt = 19;
     const Case cases[] = {
         {"silent third packet", "0004040000186A0", silentThird, false, 3, "1260RCURvedatas.0002"},
+        // A packet of the right length with another's number fails too.
+        {"second packet for the third", "0004040000186A0", thirdAsSecond, false, 3,
+         "1260RCURvedatas.0002"},
+        {"NUL in the fourth packet's number", "0004040000186A0", nulInFourth, false, 4,
+         "1260RCURvedatas.0003"},
         // A packet still short when its wait ends fails: nothing of it is shown.
         {"short second packet", "0004040000186A0", shortSecond, false, 2, "1260RCURvedatas.0001"},
         {"256 packets", "0100FFFF0186A00", std::nullopt, true, 0, "1250RCURvepackagesum"},

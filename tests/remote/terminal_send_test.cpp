@@ -16,13 +16,15 @@ TEST_F(TerminalTest, KnownAnswersAreDecodedWhateverTheLanguage) {
         const char* code;
         std::string answer;
         const char* result;  // the result label afterwards
+        bool shown = true;   // the reply box shows the answer
     };
     const Case cases[] = {
         {5, "1230", "1230ASKStart.2", "可以开始测量"},
         {5, "1230", "1230ASKStart.1", "正在测量中"},
         {5, "1230", "1230ASKStart.2\r\n", kUnchanged},
         {5, "1230", "1230ASKStart.3", kUnchanged},
-        {5, "1230", "1230ASKSTART.2", kUnchanged},
+        // An answer without the request's exact echo is not its answer.
+        {5, "1230", "1230ASKSTART.2", kUnchanged, false},
         {3, "1210", "1210RDATas.4", "有强光注入,禁止测量"},
         {3, "1210", "1210RDATas.3", "带弱光,虽然不影响测量的进行,但是测量结果会有误"},
         {3, "1210", "1210RDATas.6", kUnchanged},
@@ -32,8 +34,8 @@ TEST_F(TerminalTest, KnownAnswersAreDecodedWhateverTheLanguage) {
         {13, "0270", "0270RSNVersion.SN1234567890AV1.23H2.0",
          "序列号：SN1234567890A  软版：V1.23  硬版：H2.0"},
         {13, "0270", "0270RSNVersion.SN12", "序列号：SN12  软版：  硬版："},
-        // An answer shorter than its request cannot match.
-        {3, "1210", "1210RDA", kUnchanged},
+        // Nor is one shorter than the echo.
+        {3, "1210", "1210RDA", kUnchanged, false},
     };
     for (int language : {0, 1, 2}) {
         UseLanguage(language == 0 ? "English" : language == 1 ? "Chinese" : "Russian", language);
@@ -41,13 +43,41 @@ TEST_F(TerminalTest, KnownAnswersAreDecodedWhateverTheLanguage) {
             Script(c.code, c.answer);
             Run([&](CTerminal& dlg) {
                 dlg.SetItemText(T::IDC_RESULT, kUnchanged);
+                dlg.SetItemText(T::IDC_REPLY, kUnchanged);
                 SendEntry(dlg, c.entry);
-                EXPECT_EQ(dlg.ItemText(T::IDC_REPLY), c.answer) << c.answer;
+                EXPECT_EQ(dlg.ItemText(T::IDC_REPLY), c.shown ? c.answer : kUnchanged) << c.answer;
                 EXPECT_EQ(dlg.ItemText(T::IDC_RESULT), c.result) << c.answer << " " << language;
                 EXPECT_EQ(dlg.ItemText(T::IDC_ANNOUNCEMENT), "") << c.answer;
             });
         }
     }
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
+// A reply whose rest comes after its exchange has ended: the rest answers
+// no later command, so the box shows it as none's answer and decodes nothing
+// of it; the command asked again gets its own answer.
+TEST_F(TerminalTest, LateRestOfAReplyIsNoOtherCommandsAnswer) {
+    otdrsim::FaultPlan late;
+    late.code = "1230";
+    late.splitAt = 13;  // "1230ASKStart." now, "2" long after the reply's gap
+    late.splitDelayMs = 500;
+    sim.AddFault(late);
+    sim.Update([](otdrsim::InstrumentState& s) { s.terminal.dataState = "4"; });
+    Run([](CTerminal& dlg) {
+        dlg.SetItemText(T::IDC_RESULT, kUnchanged);
+        SendEntry(dlg, 5);
+        EXPECT_EQ(dlg.ItemText(T::IDC_REPLY), "1230ASKStart.");
+        EXPECT_EQ(dlg.ItemText(T::IDC_RESULT), kUnchanged);
+        // The next command receives the late "2" before its own reply.
+        SendEntry(dlg, 3);
+        EXPECT_EQ(dlg.ItemText(T::IDC_REPLY), "1230ASKStart.");
+        EXPECT_EQ(dlg.ItemText(T::IDC_RESULT), kUnchanged);
+        SendEntry(dlg, 3);
+        EXPECT_EQ(dlg.ItemText(T::IDC_REPLY), "1210RDATas.4");
+        EXPECT_EQ(dlg.ItemText(T::IDC_RESULT), "有强光注入,禁止测量");
+    });
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"1230ASKStart?", "1210RDATas?", "1210RDATas?"}));
     EXPECT_EQ(messages.Count(), 0u);
 }
 

@@ -8,6 +8,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -76,6 +77,24 @@ bool FitsFrame(std::string_view bytes, size_t keywordLength, FrameLayout layout)
     for (size_t i = dataEnd; i < std::min(bytes.size(), FRAME_BYTES); ++i)
         if (bytes[i] != '\0') return false;
     return bytes.size() < FRAME_WIRE_BYTES || bytes.substr(FRAME_BYTES, 2) == "\r\n";
+}
+
+// The request that plan has answered: with answerAs, the same request whose
+// argument begins with that text instead.
+Request AnsweredAs(const Request& request, const FaultPlan& plan) {
+    Request asked = request;
+    const std::string& other = *plan.answerAs;
+    asked.argument.replace(0, std::min(other.size(), asked.argument.size()), other);
+    return asked;
+}
+
+// Spoils the content of reply as plan says, leaving its length.
+void SpoilContent(const FaultPlan& plan, std::string& reply) {
+    if (plan.nulAt && *plan.nulAt < reply.size()) reply[*plan.nulAt] = '\0';
+    if (plan.lettersAt && *plan.lettersAt < reply.size()) {
+        const size_t count = std::min(plan.lettersCount, reply.size() - *plan.lettersAt);
+        reply.replace(*plan.lettersAt, count, count, 'z');
+    }
 }
 
 }  // namespace
@@ -413,14 +432,19 @@ InstrumentSim::Outcome InstrumentSim::Process(const Request& request,
         requests_.push_back(request.bytes);
         ++requestCount_;
         fault = TakeFault(request);
-        if (const CommandSpec* spec = table_.Find(request.keyword))
-            reply = spec->handler(request, state_);
+        if (const CommandSpec* spec = table_.Find(request.keyword)) {
+            if (fault && fault->answerAs)
+                reply = spec->handler(AnsweredAs(request, *fault), state_);
+            else
+                reply = spec->handler(request, state_);
+        }
     }
     if (!fault) {
         if (reply && !SendInPieces(*reply, slow, send)) return Outcome::Close;
         return Outcome::Keep;
     }
     if (fault->reply) reply = fault->reply;
+    if (reply) SpoilContent(*fault, *reply);
     if (reply && fault->wrongEcho) {
         for (size_t i = 4; i < reply->size(); ++i) {
             unsigned char c = static_cast<unsigned char>((*reply)[i]);

@@ -8,8 +8,9 @@
 // and LF; a frame request is always taken as its whole 5,002 bytes, whatever
 // bytes it holds. Where a command comes in both forms, the frame's layout
 // tells them apart. Every request is recorded byte for byte. Fault plans spoil
-// chosen replies: late, split, with trailing bytes, with a wrong echo, not at
-// all, or with the connection closed; a slow link sends every reply in pieces.
+// chosen replies: late, split, with trailing bytes, with a wrong echo, with a
+// NUL or letters inside, as another packet's reply, not at all, or with the
+// connection closed; a slow link sends every reply in pieces.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -49,6 +50,17 @@ struct FaultPlan {
     bool closeConnection = false;      // take the request, close the connection
                                        // (after the first splitAt bytes, if set)
     std::optional<std::string> reply;  // these bytes instead of the reply
+
+    // A reply of the right length whose content is wrong. Each applies to
+    // the reply (or the `reply` above) where it reaches the offset, before
+    // the echo, trailing bytes and splits above.
+    std::optional<size_t> nulAt;      // this byte becomes a NUL
+    std::optional<size_t> lettersAt;  // from this byte, lettersCount bytes become 'z'
+    size_t lettersCount = 1;          // (no digit of either kind)
+    // The request is answered as though its argument began with this text
+    // instead: another packet's, row's or block's number gets that one's
+    // reply, with that one's number in it.
+    std::optional<std::string> answerAs;
 };
 
 // A slow link: every reply goes out in pieces of bytesPerPiece bytes, the

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "instrumentsim.h"
 
@@ -44,11 +45,80 @@ bool Number(const char* text, long most, long* value) {
     return true;
 }
 
+// The requests a fault option names: a keyword's beginning ("3040"), or a
+// whole keyword and the beginning of its argument ("1260RCURvedatas?0002").
+void NameRequests(const std::string& request, otdrsim::FaultPlan* plan) {
+    const size_t mark = request.find('?');
+    plan->code = request.substr(0, mark == std::string::npos ? request.size() : mark + 1);
+    plan->argument = mark == std::string::npos ? std::string() : request.substr(mark + 1);
+}
+
+// A fault option's value "REQUEST:VALUE" split at its last ':' (keywords and
+// arguments hold colons of their own); false when either part is empty.
+bool SplitFault(const std::string& text, std::string* request, std::string* value) {
+    const size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) return false;
+    *request = text.substr(0, colon);
+    *value = text.substr(colon + 1);
+    return true;
+}
+
+// The plan of one fault option (--fault-nul, --fault-letters, --fault-number
+// or --fault-close) with its value; none when the value is malformed. Each
+// spoils every reply to the requests it names.
+std::optional<otdrsim::FaultPlan> FaultOfOption(const std::string& option,
+                                                const std::string& text) {
+    constexpr long kMostOffset = 100000;
+    std::string request, value;
+    if (!SplitFault(text, &request, &value)) return std::nullopt;
+    otdrsim::FaultPlan plan;
+    plan.times = -1;
+    NameRequests(request, &plan);
+    long offset = 0;
+    if (option == "--fault-number") {
+        plan.answerAs = value;
+    } else if (option == "--fault-letters") {
+        const size_t comma = value.find(',');
+        long count = 1;
+        if (comma != std::string::npos && !Number(value.c_str() + comma + 1, kMostOffset, &count))
+            return std::nullopt;
+        if (count < 1 || !Number(value.substr(0, comma).c_str(), kMostOffset, &offset))
+            return std::nullopt;
+        plan.lettersAt = static_cast<size_t>(offset);
+        plan.lettersCount = static_cast<size_t>(count);
+    } else if (!Number(value.c_str(), kMostOffset, &offset)) {
+        return std::nullopt;
+    } else if (option == "--fault-nul") {
+        plan.nulAt = static_cast<size_t>(offset);
+    } else {  // --fault-close
+        plan.closeConnection = true;
+        plan.splitAt = static_cast<size_t>(offset);
+    }
+    return plan;
+}
+
+bool IsFaultOption(const std::string& arg) {
+    return arg == "--fault-nul" || arg == "--fault-letters" || arg == "--fault-number" ||
+           arg == "--fault-close";
+}
+
+// What a fault plan does, for the start-up lines.
+std::string Describe(const otdrsim::FaultPlan& plan) {
+    const std::string who =
+        "each reply to " + plan.code + (plan.argument.empty() ? "" : plan.argument);
+    if (plan.nulAt) return "a NUL at byte " + std::to_string(*plan.nulAt) + " of " + who;
+    if (plan.lettersAt)
+        return std::to_string(plan.lettersCount) + " letter(s) from byte " +
+               std::to_string(*plan.lettersAt) + " of " + who;
+    if (plan.answerAs) return who + " answered as for argument " + *plan.answerAs;
+    return who + " cut by a close after " + std::to_string(plan.splitAt) + " bytes";
+}
+
 int Usage(const char* program) {
     std::fprintf(
         stderr,
         "Usage: %s [--port N] [--model NAME] [--generation older|newer]\n"
-        "          [--piece-bytes N [--piece-pause MS]]\n"
+        "          [--piece-bytes N [--piece-pause MS]] [--fault-... REQUEST:VALUE]...\n"
         "  --port N        TCP and UDP port on 127.0.0.1 (default 5888; 0 picks a free one)\n"
         "  --model NAME    model name the instrument reports (default SK7710)\n"
         "  --generation G  instrument generation: older (zero-drift and distance packet\n"
@@ -56,7 +126,18 @@ int Usage(const char* program) {
         "                  RM6100 newer, any other model newer unless this says\n"
         "  --piece-bytes N  a slow link: every reply in pieces of N bytes (default 0:\n"
         "                  each reply whole)\n"
-        "  --piece-pause MS the pause before each further piece (default 100)\n",
+        "  --piece-pause MS the pause before each further piece (default 100)\n"
+        "Replies with a fault (each option may repeat; the first that names a request\n"
+        "spoils every reply to it). REQUEST is a keyword's beginning (3040) or a whole\n"
+        "keyword and the beginning of its argument (1260RCURvedatas?0002):\n"
+        "  --fault-nul REQUEST:OFFSET   a NUL in place of the reply's byte OFFSET\n"
+        "  --fault-letters REQUEST:OFFSET[,COUNT]\n"
+        "                  the letter z in place of COUNT bytes (default 1) from OFFSET\n"
+        "  --fault-number REQUEST:ARGUMENT\n"
+        "                  the reply as though the argument began with ARGUMENT\n"
+        "                  (another packet's, row's or block's number)\n"
+        "  --fault-close REQUEST:OFFSET the first OFFSET bytes of the reply, then a close\n"
+        "Offsets count from 0, the first byte of the echo.\n",
         program);
     return 2;
 }
@@ -73,6 +154,7 @@ int main(int argc, char** argv) {
     std::optional<otdrsim::Generation> generation;
     long pieceBytes = 0;
     long piecePause = 100;
+    std::vector<otdrsim::FaultPlan> faults;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--port" && i + 1 < argc) {
@@ -83,6 +165,10 @@ int main(int argc, char** argv) {
             if (!Number(argv[++i], 10000, &pieceBytes)) return Usage(argv[0]);
         } else if (arg == "--piece-pause" && i + 1 < argc) {
             if (!Number(argv[++i], 600000, &piecePause)) return Usage(argv[0]);
+        } else if (IsFaultOption(arg) && i + 1 < argc) {
+            std::optional<otdrsim::FaultPlan> plan = FaultOfOption(arg, argv[++i]);
+            if (!plan) return Usage(argv[0]);
+            faults.push_back(std::move(*plan));
         } else if (arg == "--model" && i + 1 < argc) {
             model = argv[++i];
         } else if (arg == "--generation" && i + 1 < argc) {
@@ -103,6 +189,7 @@ int main(int argc, char** argv) {
     const bool older = state.storage.zeroPackets == 1;
     otdrsim::InstrumentSim sim(std::move(state));
     sim.SetSlowLink({static_cast<size_t>(pieceBytes), static_cast<int>(piecePause)});
+    for (const otdrsim::FaultPlan& plan : faults) sim.AddFault(plan);
     if (!sim.Start(static_cast<uint16_t>(port))) {
         std::fprintf(stderr, "otdr-sim: cannot listen on 127.0.0.1:%ld\n", port);
         return 1;
@@ -121,6 +208,8 @@ int main(int argc, char** argv) {
     if (pieceBytes > 0)
         std::printf("Every reply goes out in pieces of %ld bytes, %ld ms apart.\n", pieceBytes,
                     piecePause);
+    for (const otdrsim::FaultPlan& plan : faults)
+        std::printf("Fault: %s.\n", Describe(plan).c_str());
     std::printf("Press Ctrl+C to stop it.\n");
     std::fflush(stdout);
     WaitForStopSignal(stopSignals);
