@@ -37,10 +37,10 @@ public:
     void OnOK() override;
 
 private:
-    // What a list or a date or time box showed on opening. One that still
-    // shows it on OK was not changed by the user, and the trace keeps its
-    // own value, even one the control cannot show (a code the list lacks, a
-    // date beyond the box's range).
+    // A list's entry and text. A list, date or time box that on OK still
+    // shows what it showed on opening was not changed by the user, and the
+    // trace keeps its own value, even one the control cannot show (a code
+    // the list lacks, a date beyond the box's range).
     struct ShownChoice {
         int index = -1;
         std::string text;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "appstate/verdanex.h"
 #include "platform/widgets/ctl_datetime.h"
 #include "startedwindow.h"
