@@ -45,8 +45,11 @@ private:
     static size_t BlockAt(const std::vector<uint8_t>& file, const std::string& name) {
         const std::string key = name + '\0';
         auto first = std::search(file.begin(), file.end(), key.begin(), key.end());
+        EXPECT_NE(first, file.end()) << name;
+        if (first == file.end()) return 0;
         auto block = std::search(first + 1, file.end(), key.begin(), key.end());
-        return static_cast<size_t>(block - file.begin());
+        EXPECT_NE(block, file.end()) << name;
+        return block == file.end() ? 0 : static_cast<size_t>(block - file.begin());
     }
     static void Put16(std::vector<uint8_t>& v, size_t at, uint16_t x) {
         v[at] = static_cast<uint8_t>(x);
