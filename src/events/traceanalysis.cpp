@@ -372,9 +372,11 @@ double CTraceAnalysis::ComputeTotalLossAt(uint8_t e, double level) {
     const TraceEvent& ev = m_slot.Events[e];
     const double De = IndexToMetres(ev.wPoint);
     const int nearLimit = 4 * (tp.nFiberStart + step);
+    // Each loss counts with its sign: a gainer (a negative loss) lowers the
+    // estimate as it lowers the trace's own fall.
     double sum = 0.0, near = 0.0;
     for (int j = 0; j < e; ++j) {
-        sum += std::fabs(m_slot.Events[j].fSpliceLoss);
+        sum += m_slot.Events[j].fSpliceLoss;
         if (m_slot.Events[j].wPoint < nearLimit) near = sum;
     }
     const ZeroEstimates zero = EstimatesAtZero(nearLimit);
@@ -450,9 +452,11 @@ double CTraceAnalysis::ComputeOffsetLoss() {
         }
     }
     const int nearLimit = 4 * tp.nFiberStart + D5;
+    // Each loss counts with its sign: a gainer (a negative loss) lowers the
+    // estimate as it lowers the trace's own fall.
     double sum = 0.0, near = 0.0;
     for (int j = 0; j < e; ++j) {
-        sum += std::fabs(m_slot.Events[j].fSpliceLoss);
+        sum += m_slot.Events[j].fSpliceLoss;
         if (m_slot.Events[j].wPoint < nearLimit) near = sum;
     }
     const ZeroEstimates zero = EstimatesAtZero(nearLimit);
@@ -487,7 +491,7 @@ CTraceAnalysis::ZeroEstimates CTraceAnalysis::EstimatesAtZero(int nearLimit) con
     const int count = std::min(m_slot.nEventCount, TRACE_MAX_EVENTS);
     double sum = 0.0, near = 0.0;
     for (int j = 0; j < count && m_slot.Events[j].wPoint < point; ++j) {
-        sum += std::fabs(m_slot.Events[j].fSpliceLoss);
+        sum += m_slot.Events[j].fSpliceLoss;
         if (m_slot.Events[j].wPoint < nearLimit) near = sum;
     }
     zero.A = metres * SlopeStandardPerMetre(tp.byWavelength) + sum;

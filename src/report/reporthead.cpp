@@ -110,6 +110,10 @@ int16_t FiberNumberFromText(const std::string& text) {
     return static_cast<int16_t>(static_cast<uint16_t>(n & 0xFFFF));
 }
 
+bool SameDay(const platform::SystemTime& a, const platform::SystemTime& b) {
+    return a.year == b.year && a.month == b.month && a.day == b.day;
+}
+
 bool ValidTime(const reporthead::TimeOfDay& t) {
     return t.hour >= 0 && t.hour < 24 && t.minute >= 0 && t.minute < 60 && t.second >= 0 &&
            t.second < 60;
@@ -154,6 +158,7 @@ bool CReportHead::OnInitDialog() {
                 slot.strInstallCompany.empty() ? slot.Info.strCorporation : slot.strInstallCompany);
     SetItemText(IDC_FIBER_NUMBER, std::to_string(static_cast<uint16_t>(slot.Info.nFiberNumber)));
     SetCurSel(IDC_FIBER_TYPE, reporthead::FiberTypeIndex(slot.Info.nFiberType));
+    m_strShownFiberType = ItemText(IDC_FIBER_TYPE);
     if (slot.Info.nDirection == 0) CheckRadioButton(IDC_DIR_OE, IDC_DIR_EO, IDC_DIR_OE);
     if (slot.Info.nDirection == 1) CheckRadioButton(IDC_DIR_OE, IDC_DIR_EO, IDC_DIR_EO);
 
@@ -166,6 +171,7 @@ bool CReportHead::OnInitDialog() {
 
 void CReportHead::ShowDateAndTime() {
     const TraceSlot& slot = theApp.CurrentSlot();
+    m_bDateOutOfRange = false;
     const platform::SystemTime now{m_timeNow.tm_year + 1900, m_timeNow.tm_mon + 1,
                                    m_timeNow.tm_mday,        m_timeNow.tm_hour,
                                    m_timeNow.tm_min,         m_timeNow.tm_sec};
@@ -181,9 +187,21 @@ void CReportHead::ShowDateAndTime() {
         time.second = t.second;
         platform::SetDateTime(*this, IDC_TIME, time);
     }
-    platform::SetDateTime(
-        *this, IDC_DATE,
-        {slot.tmTest.tm_year + 1900, slot.tmTest.tm_mon + 1, slot.tmTest.tm_mday, 0, 0, 0});
+    const platform::SystemTime own{
+        slot.tmTest.tm_year + 1900, slot.tmTest.tm_mon + 1, slot.tmTest.tm_mday, 0, 0, 0};
+    platform::SetDateTime(*this, IDC_DATE, own);
+    m_shownDate = platform::GetDateTime(*this, IDC_DATE);
+    m_bDateOutOfRange = !SameDay(m_shownDate, own);
+}
+
+std::string CReportHead::DateText() const {
+    // A date the box could not show and the user left alone stays the date
+    // part of the trace's own text.
+    const std::string& own = theApp.CurrentSlot().strDateTime;
+    const std::string shown = ItemText(IDC_DATE);
+    if (!m_bDateOutOfRange || own.size() < 10) return shown;
+    if (!SameDay(platform::GetDateTime(*this, IDC_DATE), m_shownDate)) return shown;
+    return own.substr(0, 10);
 }
 
 void CReportHead::OnOK() {
@@ -192,7 +210,7 @@ void CReportHead::OnOK() {
 
 void CReportHead::OnOkButton() {
     TraceSlot& slot = theApp.CurrentSlot();
-    m_strDateTime = ItemText(IDC_DATE) + " " + ItemText(IDC_TIME);
+    m_strDateTime = DateText() + " " + ItemText(IDC_TIME);
     m_strComment = ItemText(IDC_COMMENT);
     if (slot.tmTest.tm_year != 0) slot.strDateTime = m_strDateTime;
 
@@ -221,6 +239,9 @@ void CReportHead::TakeFiberType() {
     const std::string text = ItemText(IDC_FIBER_TYPE);
     // In Russian the list is empty: an empty box keeps the trace's type.
     if (theApp.m_nLanguage == 2 && text.empty()) return;
+    slot.strFiberType = text;
+    // Left as it opened: the trace keeps its type, listed or not.
+    if (text == m_strShownFiberType) return;
     int index = -1;
     for (int i = 0; i < GetCount(IDC_FIBER_TYPE); ++i)
         if (GetLBText(IDC_FIBER_TYPE, i) == text) {
@@ -229,7 +250,6 @@ void CReportHead::TakeFiberType() {
         }
     slot.Info.nFiberType =
         static_cast<int16_t>(index >= 0 ? reporthead::kFiberTypeCodes[index] : 652);
-    slot.strFiberType = text;
 }
 
 void CReportHead::OnCancelButton() {

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <string>
 
+#include "platform/widgets/ctl_datetime.h"
 #include "platform/window/dialog.h"
 
 class CReportHead : public platform::CDialog {
@@ -64,6 +65,16 @@ private:
     static const platform::DialogTemplate& Template();
     void ShowDateAndTime();
     void TakeFiberType();
+    std::string DateText() const;
+
+    // What the fibre-type box and the date box showed on opening. A box that
+    // still shows it on OK was not changed by the user, and the trace keeps
+    // its own value, even one the box cannot show (a type the list lacks, a
+    // date beyond the box's range).
+    std::string m_strShownFiberType;
+    platform::SystemTime m_shownDate{};
+    // The box could not show the trace's own date.
+    bool m_bDateOutOfRange = false;
 };
 
 namespace reporthead {

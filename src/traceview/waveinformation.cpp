@@ -49,7 +49,8 @@ const platform::DialogTemplate& CWaveInformation::Template() {
 
 namespace {
 
-// The trace information each control shows; the date and time stay by hand.
+// The trace information each control shows; the two lists, the date and the
+// time stay by hand.
 const dlgbind::Table<TraceInfo>& InformationBindings() {
     using W = CWaveInformation;
     static const dlgbind::Table<TraceInfo> kRows{
@@ -58,16 +59,20 @@ const dlgbind::Table<TraceInfo>& InformationBindings() {
         dlgbind::Text(W::IDC_CABLE_ID, &TraceInfo::strCableId),
         dlgbind::Convert(W::IDC_FIBER_NUMBER, &TraceInfo::nFiberNumber, waveinfo::FiberNumberText,
                          waveinfo::FiberNumberFromText),
-        dlgbind::ComboConvert(W::IDC_FIBER_TYPE, &TraceInfo::nFiberType, waveinfo::FiberTypeIndex,
-                              waveinfo::FiberTypeCode),
         dlgbind::Radio(W::IDC_DIR_OE, W::IDC_DIR_EO, &TraceInfo::nDirection),
         dlgbind::Text(W::IDC_ORIGIN, &TraceInfo::strOriginLocation),
         dlgbind::Text(W::IDC_TERMINAL, &TraceInfo::strTerminalLocation),
-        dlgbind::ComboConvert(W::IDC_BUILD_CONDITION, &TraceInfo::strBuildCondition,
-                              waveinfo::BuildConditionIndex, waveinfo::BuildConditionCode),
         dlgbind::Text(W::IDC_COMMENT, &TraceInfo::strComment),
     };
     return kRows;
+}
+
+bool SameDay(const platform::SystemTime& a, const platform::SystemTime& b) {
+    return a.year == b.year && a.month == b.month && a.day == b.day;
+}
+
+bool SameTimeOfDay(const platform::SystemTime& a, const platform::SystemTime& b) {
+    return a.hour == b.hour && a.minute == b.minute && a.second == b.second;
 }
 
 }  // namespace
@@ -93,6 +98,10 @@ bool CWaveInformation::OnInitDialog() {
 
     const TraceSlot& slot = theApp.CurrentSlot();
     dlgbind::ShowRecord(*this, slot.Info, InformationBindings());
+    SetCurSel(IDC_FIBER_TYPE, waveinfo::FiberTypeIndex(slot.Info.nFiberType));
+    SetCurSel(IDC_BUILD_CONDITION, waveinfo::BuildConditionIndex(slot.Info.strBuildCondition));
+    m_shownFiberType = Choice(IDC_FIBER_TYPE);
+    m_shownBuildCondition = Choice(IDC_BUILD_CONDITION);
 
     platform::SetDateTimeFormat(*this, IDC_TIME, "HH:mm:ss");
     if (lang == 0) platform::SetDateTimeFormat(*this, IDC_DATE, "MM-dd-yyyy");
@@ -116,15 +125,46 @@ bool CWaveInformation::OnInitDialog() {
             {m_tmCreated.tm_year + 1900, m_tmCreated.tm_mon + 1, m_tmCreated.tm_mday,
              m_tmCreated.tm_hour, m_tmCreated.tm_min, m_tmCreated.tm_sec});
     }
+    m_bTraceDated = !slot.strDateTime.empty();
+    m_shownDate = platform::GetDateTime(*this, IDC_DATE);
+    m_shownTime = platform::GetDateTime(*this, IDC_TIME);
     return true;
+}
+
+CWaveInformation::ShownChoice CWaveInformation::Choice(int id) const {
+    return {GetCurSel(id), ItemText(id)};
 }
 
 void CWaveInformation::OnOK() {
     TraceInfo& info = theApp.CurrentSlot().Info;
     dlgbind::TakeRecord(*this, info, InformationBindings());
+    if (Choice(IDC_FIBER_TYPE) != m_shownFiberType)
+        info.nFiberType = waveinfo::FiberTypeCode(GetCurSel(IDC_FIBER_TYPE));
+    if (Choice(IDC_BUILD_CONDITION) != m_shownBuildCondition)
+        info.strBuildCondition = waveinfo::BuildConditionCode(GetCurSel(IDC_BUILD_CONDITION));
+    TakeTestTime();
+    CDialog::OnOK();
+}
+
+void CWaveInformation::TakeTestTime() {
+    TraceInfo& info = theApp.CurrentSlot().Info;
     const platform::SystemTime date = platform::GetDateTime(*this, IDC_DATE);
     const platform::SystemTime time = platform::GetDateTime(*this, IDC_TIME);
+    const bool dateChanged = !SameDay(date, m_shownDate);
+    const bool timeChanged = !SameTimeOfDay(time, m_shownTime);
+    // 0.0 is a test time that was never set.
+    std::tm kept{};
+    if (!m_bTraceDated || info.dtTest == 0.0 || !OleDateToCalendar(info.dtTest, kept)) {
+        info.dtTest = OleDateFromCalendar(date.year, date.month, date.day, time.hour, time.minute,
+                                          time.second);
+        return;
+    }
+    // The trace's own date and time stay in what the user left alone.
+    if (!dateChanged && !timeChanged) return;
+    const platform::SystemTime own{kept.tm_year + 1900, kept.tm_mon + 1, kept.tm_mday,
+                                   kept.tm_hour,        kept.tm_min,     kept.tm_sec};
+    const platform::SystemTime& day = dateChanged ? date : own;
+    const platform::SystemTime& clock = timeChanged ? time : own;
     info.dtTest =
-        OleDateFromCalendar(date.year, date.month, date.day, time.hour, time.minute, time.second);
-    CDialog::OnOK();
+        OleDateFromCalendar(day.year, day.month, day.day, clock.hour, clock.minute, clock.second);
 }

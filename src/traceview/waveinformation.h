@@ -5,7 +5,9 @@
 // test date and time) and stores what the user changed on OK; Cancel, Escape
 // and the close box leave the trace as it was.
 #include <ctime>
+#include <string>
 
+#include "platform/widgets/ctl_datetime.h"
 #include "platform/window/dialog.h"
 
 class CWaveInformation : public platform::CDialog {
@@ -35,7 +37,24 @@ public:
     void OnOK() override;
 
 private:
+    // A list's entry and text. A list, date or time box that on OK still
+    // shows what it showed on opening was not changed by the user, and the
+    // trace keeps its own value, even one the control cannot show (a code
+    // the list lacks, a date beyond the box's range).
+    struct ShownChoice {
+        int index = -1;
+        std::string text;
+        bool operator==(const ShownChoice&) const = default;
+    };
+
     static const platform::DialogTemplate& Template();
+    ShownChoice Choice(int id) const;
+    void TakeTestTime();
+
     // The moment the dialog was made: the date shown for a trace without one.
     std::tm m_tmCreated{};
+    ShownChoice m_shownFiberType, m_shownBuildCondition;
+    platform::SystemTime m_shownDate{}, m_shownTime{};
+    // The trace had a test time of its own when the dialog opened.
+    bool m_bTraceDated = false;
 };

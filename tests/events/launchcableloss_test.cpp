@@ -40,15 +40,18 @@ protected:
     static constexpr double kAttenuation = 0.5;  // dB/km
     static constexpr double kConnectorLoss = 0.5, kSpliceLoss = 0.3;
 
-    LaunchCableSor File() const {
+    // connectorLoss below 0: a gainer at the zero, the trace rising there.
+    LaunchCableSor File(double connectorLoss = kConnectorLoss) const {
         LaunchCableSor f;
-        f.events = {
-            {"1F9999", 0, 500, -45000}, {"0F9999", 100000, 300, 0}, {"1E9999", 365000, 0, -20000}};
+        const auto connector = static_cast<int16_t>(std::lround(connectorLoss * 1000));
+        f.events = {{"1F9999", 0, connector, -45000},
+                    {"0F9999", 100000, 300, 0},
+                    {"1E9999", 365000, 0, -20000}};
         const double sample = 250 * kMetresPer100ps;  // metres
         f.storedLevels.resize(2000);
         for (int i = 0; i < 2000; ++i) {
             double db = 30.0 - kAttenuation * i * sample / 1000.0;
-            if (i >= 99) db -= kConnectorLoss;
+            if (i >= 99) db -= connectorLoss;
             if (i >= 499) db -= kSpliceLoss;
             if (i < 10 || (i >= 99 && i < 104) || (i >= 1559 && i < 1564)) db = 35.0;
             if (i >= 1564) db = 2.0;
@@ -59,15 +62,15 @@ protected:
         f.endToEndMarkers[0] = -f.userOffset;
         f.endToEndMarkers[1] = 365000;
         f.endToEndLoss = static_cast<int32_t>(std::lround(
-            (kAttenuation * SpanMetres(f) / 1000.0 + kConnectorLoss + kSpliceLoss) * 1000.0));
+            (kAttenuation * SpanMetres(f) / 1000.0 + connectorLoss + kSpliceLoss) * 1000.0));
         return f;
     }
     static double SpanMetres(const LaunchCableSor& f) {
         return (f.endToEndMarkers[1] - f.endToEndMarkers[0]) * kMetresPer100ps;
     }
 
-    void OpenFile(const LaunchCableSor& f) {
-        const std::string path = folder.Path("launch.sor");
+    void OpenFile(const LaunchCableSor& f, const std::string& name = "launch.sor") {
+        const std::string path = folder.Path(name);
         const std::vector<uint8_t> bytes = f.Bytes();
         ASSERT_TRUE(TempProgramFolder::WriteFile(path, std::string(bytes.begin(), bytes.end())));
         chooser.Answer(path);
@@ -157,6 +160,62 @@ TEST_F(LaunchCableLoss, LossesCountFromTheFilesZeroAndTheAverageOverItsMarkers) 
                 0.0006);
     // The legend keeps the file's own figures.
     EXPECT_NEAR(NumberIn(slot.strTotalLoss, "dB"), e2e - offsetLoss, 0.03) << slot.strTotalLoss;
+}
+
+TEST_F(LaunchCableLoss, AGainerLowersTheOffsetLossAndTheAddedEventsLoss) {
+    // The launch cable's end at the zero reads a gain of 0.215 dB (a fibre
+    // of higher backscatter spliced on): the losses the program measures
+    // count it as a gain, so they stay near the trace's own levels, and the
+    // same file without the gainer reads 0.215 dB more at every point.
+    SetLimit("SPLICELIMIT", "ALL");
+    SetLimit("SLOPELIMIT", "ALL");
+    constexpr double kGain = -0.215;
+    const double offsets[] = {500.0, 1000.0, 3000.0};
+    const int samples[] = {250, 1000};  // 0.77 km and 4.6 km beyond the zero
+    struct Losses {
+        double offset[3], added[2];
+    };
+    auto measure = [&](double gain) {
+        Losses got{};
+        const LaunchCableSor file = File(gain);
+        OpenFile(file, gain == 0.0 ? "plain.sor" : "gainer.sor");
+        const TraceSlot& slot = theApp.CurrentSlot();
+        EXPECT_EQ(slot.nEventCount, 3);
+        EXPECT_NEAR(slot.Events[0].fSpliceLoss, gain, 0.001);
+        const double e2e = file.endToEndLoss / 1000.0;
+        for (int i = 0; i < 3; ++i) {
+            Run([&](platform::CDialog& d) {
+                if (d.GetCheck(IDC_OFFSET_CHECK) == 0) d.Click(IDC_OFFSET_CHECK);
+                d.SetItemText(IDC_OFFSET_EDIT, std::to_string(static_cast<int>(offsets[i])));
+                d.SetCheck(IDC_NEGATIVE_CHECK, platform::BST_CHECKED);
+                d.Click(IDC_LIMIT_OK);
+            });
+            EXPECT_EQ(slot.bDistanceOffsetOn, 1);
+            got.offset[i] = slot.fLossOffset;
+            const double expected = gain + kAttenuation * offsets[i] / 1000.0 +
+                                    (offsets[i] > 2042.0 ? kSpliceLoss : 0.0);
+            EXPECT_NEAR(slot.fLossOffset, expected, 0.03) << gain << " at " << offsets[i];
+            // The legend's Total Loss is the file's less the offset's.
+            EXPECT_NEAR(NumberIn(slot.strTotalLoss, "dB"), e2e - expected, 0.03)
+                << gain << " at " << offsets[i] << ": " << slot.strTotalLoss;
+        }
+        for (int i = 0; i < 2; ++i) {
+            const int at = PlaceMarker1(samples[i]);
+            EXPECT_NEAR(at, samples[i], 100);
+            view->Click(IDC_WAVE_ADD_EVENT);
+            got.added[i] = NAN;
+            for (int k = 0; k < slot.nEventCount; ++k)
+                if (slot.Events[k].wPoint == at) got.added[i] = slot.Events[k].fTotalLoss;
+            EXPECT_LT(got.added[i], e2e) << gain << " at " << at;
+        }
+        return got;
+    };
+    const Losses plain = measure(0.0);
+    const Losses gainer = measure(kGain);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(gainer.offset[i] - plain.offset[i], kGain, 0.01) << offsets[i];
+    for (int i = 0; i < 2; ++i)
+        EXPECT_NEAR(gainer.added[i] - plain.added[i], kGain, 0.01) << samples[i];
 }
 
 }  // namespace

@@ -235,13 +235,14 @@ TEST(TotalLoss, CloseToTheStartIsAttenuationPlusLosses) {
     SetEvents(t.slot, {Event(300, 310, 300, 0, -0.5f), Event(1000, 1010, 1000, 0, 0.7f),
                        Event(1500, 1510, 1500)});
     const double mps = MetresPerSample(t.slot);
-    // Event 2 at 1500 lies before 4 x (500 + 1): distance x a + |losses|.
-    EXPECT_NEAR(t.an.ComputeTotalLossAt(2, 0.0), 1500 * mps * 0.00032 + 1.2, 1e-6);
+    // Event 2 at 1500 lies before 4 x (500 + 1): distance x a + the losses
+    // before it, the gainer's -0.5 dB lowering them.
+    EXPECT_NEAR(t.an.ComputeTotalLossAt(2, 0.0), 1500 * mps * 0.00032 + 0.2, 1e-6);
     // Beyond it: the level estimate from the base 20 dB at the fibre start
     // against the 18 dB before the event, plus the near losses (range 5).
     t.slot.Params.nFiberStart = 100;
     t.slot.Params.byRange = 5;
-    EXPECT_NEAR(t.an.ComputeTotalLossAt(2, 0.0), 20.0 + 100 * mps * 0.00032 - 18.0 + 0.5, 1e-6);
+    EXPECT_NEAR(t.an.ComputeTotalLossAt(2, 0.0), 20.0 + 100 * mps * 0.00032 - 18.0 - 0.5, 1e-6);
 }
 
 // A file whose distances count from a zero at sample 1000 (the end of a

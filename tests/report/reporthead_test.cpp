@@ -7,10 +7,14 @@
 #include <regex>
 
 #include "appstate/verdanex.h"
+#include "platform/shell/winapp.h"
 #include "platform/widgets/ctl_datetime.h"
 #include "support/guiscript.h"
+#include "support/messagelog.h"
 #include "support/startedprogram.h"
 #include "support/tempfolder.h"
+#include "traceview/patchedsor.h"
+#include "traceview/waveview.h"
 
 namespace {
 
@@ -51,22 +55,25 @@ protected:
     CReportHead head;
 };
 
-TEST_F(ReportHeadDialog, FiberTypeOpensOnItsEntryAndOkStoresTheEntrysNumber) {
+TEST_F(ReportHeadDialog, FiberTypeOpensOnItsEntryAndOkKeepsItUnlessAnotherIsChosen) {
     struct Case {
-        int stored, entry, after;
+        int stored, entry;
+        int chosen;  // -1: left as it opened
+        int after;
     };
-    for (const Case c :
-         {Case{654, 1, 652}, Case{655, 3, 655}, Case{651, 0, 651}, Case{0, 1, 652}}) {
+    for (const Case c : {Case{654, 1, -1, 654}, Case{0, 1, -1, 0}, Case{657, 1, 3, 655},
+                         Case{655, 3, -1, 655}, Case{651, 0, 1, 652}}) {
         Slot().Info.nFiberType = static_cast<int16_t>(c.stored);
         Run([&](CDialog& d) {
             EXPECT_EQ(d.GetCurSel(Dlg::IDC_FIBER_TYPE), c.entry) << c.stored;
             if (c.stored == 654) {
                 EXPECT_EQ(d.ItemText(Dlg::IDC_FIBER_TYPE), "Conventional Singlemode Fiber");
             }
+            if (c.chosen >= 0) d.SetCurSel(Dlg::IDC_FIBER_TYPE, c.chosen);
         });
         EXPECT_EQ(Slot().Info.nFiberType, c.after) << c.stored;
         EXPECT_EQ(Slot().strFiberType,
-                  reporthead::FiberTypeTexts(0)[reporthead::FiberTypeIndex(c.after)]);
+                  reporthead::FiberTypeTexts(0)[c.chosen >= 0 ? c.chosen : c.entry]);
     }
 }
 
@@ -256,6 +263,57 @@ TEST_F(ReportHeadDialog, DirectionAndDateBoxesFollowTheTraceAndTheLayout) {
     });
     EXPECT_EQ(Slot().Info.nDirection, 1);
     EXPECT_EQ(Slot().strDirection, "E->O");
+}
+
+// The dialog File > Print shows, on another maker's file with a fibre type
+// it does not list and a test date beyond its date box: OK, with nothing
+// typed or only the operator, leaves the rest of the file as it was read,
+// and the date text the report prints keeps the file's date.
+TEST(ReportHeadOnAFile, OkKeepsWhatTheUserDidNotEdit) {
+    ResetApp();
+    TempProgramFolder folder;
+    MessageLog messages;
+    FileChooser chooser;
+    std::unique_ptr<platform::CWinApp> gui;
+    ASSERT_TRUE(StartProgram(gui));
+    CWaveView* view = theApp.m_pWaveView;
+    ASSERT_NE(view, nullptr);
+    const PatchedSor files[] = {
+        {0, "NC", 0},              // 1970-01-01 00:00:00
+        {657, "BC", 4102444800u},  // 2100-01-01 00:00:00
+        {651, "CC", 1600000000u},  // listed, 2020-09-13 12:26:40
+    };
+    int n = 0;
+    for (const PatchedSor& file : files) {
+        for (const std::string typed : {"", "Tester"}) {
+            SCOPED_TRACE(std::to_string(file.fiberType) + " " + std::to_string(file.stamp) +
+                         " operator '" + typed + "'");
+            const std::string name = "f" + std::to_string(n++);
+            const std::vector<uint8_t> bytes = file.Bytes();
+            const std::string readPath = folder.Path(name + "-read.sor");
+            ASSERT_TRUE(
+                TempProgramFolder::WriteFile(readPath, std::string(bytes.begin(), bytes.end())));
+            const SorHeader read = ReadHeader(readPath);
+            std::string ownDate;
+            const SorHeader saved = OpenEditSave(folder, chooser, bytes, name, [&] {
+                ownDate = theApp.CurrentSlot().strDateTime.substr(0, 10);
+                ModalDriver driver;
+                driver.Then([&](CDialog& d) {
+                    if (!typed.empty()) d.SetItemText(Dlg::IDC_OPERATOR, typed);
+                    d.Click(Dlg::IDC_HEAD_OK);
+                });
+                EXPECT_EQ(view->m_dlgReportHead.DoModal(), platform::IDOK);
+                if (file.stamp != 1600000000u)
+                    EXPECT_EQ(theApp.CurrentSlot().strDateTime.substr(0, 10), ownDate);
+                else
+                    EXPECT_EQ(theApp.CurrentSlot().strDateTime, "09-13-2020 12:26:40");
+            });
+            ExpectHeaderAsRead(read, saved, typed);
+        }
+    }
+    EXPECT_EQ(messages.Count(), 0u);
+    gui.reset();
+    ResetApp();
 }
 
 }  // namespace

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "appstate/verdanex.h"
 #include "platform/widgets/ctl_datetime.h"
+#include "startedwindow.h"
 #include "support/guiscript.h"
 #include "support/messagelog.h"
 #include "support/tempfolder.h"
+#include "traceview/patchedsor.h"
 
 namespace {
 
@@ -30,6 +34,7 @@ protected:
         s.tmTest.tm_year = 124;
         s.tmTest.tm_mon = 4;
         s.tmTest.tm_mday = 6;
+        s.Info.dtTest = OleDateFromCalendar(2024, 5, 6, 7, 8, 9);
     }
     void TearDown() override { theApp.m_byCurSlot = 0; }
     TraceInfo& Info() { return theApp.m_TraceSlot[1].Info; }
@@ -39,7 +44,7 @@ protected:
     ModalDriver driver;
 };
 
-TEST_F(WaveInformationDialog, OpensWithDefaultsForUnknownCodesAndStoresThemOnOk) {
+TEST_F(WaveInformationDialog, OpensWithDefaultsForUnknownCodesAndKeepsThemOnOk) {
     driver.Then(
         [](platform::CDialog& d) {
             EXPECT_EQ(d.GetCurSel(Dlg::IDC_FIBER_TYPE), 1);
@@ -62,8 +67,9 @@ TEST_F(WaveInformationDialog, OpensWithDefaultsForUnknownCodesAndStoresThemOnOk)
         platform::IDOK);
     CWaveInformation dlg;
     dlg.DoModal();
-    EXPECT_EQ(Info().nFiberType, 652);
-    EXPECT_EQ(Info().strBuildCondition, "BC");
+    // The lists were left alone: the trace keeps codes they do not list.
+    EXPECT_EQ(Info().nFiberType, 654);
+    EXPECT_EQ(Info().strBuildCondition, "ZZ");
     EXPECT_EQ(Info().nFiberNumber, 4464);
     EXPECT_EQ(Info().nDirection, 1);
     EXPECT_EQ(Info().strOperator, "op");
@@ -72,6 +78,63 @@ TEST_F(WaveInformationDialog, OpensWithDefaultsForUnknownCodesAndStoresThemOnOk)
     EXPECT_EQ(tm.tm_year, 124);
     EXPECT_EQ(tm.tm_hour, 7);
     EXPECT_EQ(tm.tm_sec, 9);
+}
+
+TEST_F(WaveInformationDialog, AChosenEntryOrAChangedDateIsStored) {
+    // A test time of 1999-12-31 23:59:58, before the date box's range.
+    Info().dtTest = OleDateFromCalendar(1999, 12, 31, 23, 59, 58);
+    theApp.m_TraceSlot[1].strDateTime = "1999-12-31 23:59:58";
+    theApp.m_TraceSlot[1].tmTest = std::tm{};
+    ASSERT_TRUE(OleDateToCalendar(Info().dtTest, theApp.m_TraceSlot[1].tmTest));
+    struct Case {
+        const char* what;
+        std::function<void(platform::CDialog&)> edit;
+        int fiberType;
+        const char* flag;
+        int year, month, day, hour;
+    };
+    const Case cases[] = {
+        {"lists chosen",
+         [](platform::CDialog& d) {
+             d.SetCurSel(Dlg::IDC_FIBER_TYPE, 3);
+             d.SetCurSel(Dlg::IDC_BUILD_CONDITION, 2);
+         },
+         655, "RC", 1999, 12, 31, 23},
+        {"time changed: the trace's own date stays",
+         [](platform::CDialog& d) {
+             platform::SystemTime t = platform::GetDateTime(d, Dlg::IDC_TIME);
+             t.hour = 10;
+             platform::SetDateTime(d, Dlg::IDC_TIME, t);
+         },
+         654, "ZZ", 1999, 12, 31, 10},
+        {"date changed",
+         [](platform::CDialog& d) {
+             platform::SetDateTime(d, Dlg::IDC_DATE, {2010, 3, 4, 0, 0, 0});
+         },
+         654, "ZZ", 2010, 3, 4, 23},
+    };
+    const TraceInfo before = Info();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Info() = before;
+        driver.Then(
+            [&](platform::CDialog& d) {
+                c.edit(d);
+                d.Click(Dlg::IDC_INFO_OK);
+            },
+            platform::IDOK);
+        CWaveInformation dlg;
+        dlg.DoModal();
+        EXPECT_EQ(Info().nFiberType, c.fiberType);
+        EXPECT_EQ(Info().strBuildCondition, c.flag);
+        std::tm tm{};
+        ASSERT_TRUE(OleDateToCalendar(Info().dtTest, tm));
+        EXPECT_EQ(tm.tm_year + 1900, c.year);
+        EXPECT_EQ(tm.tm_mon + 1, c.month);
+        EXPECT_EQ(tm.tm_mday, c.day);
+        EXPECT_EQ(tm.tm_hour, c.hour);
+        EXPECT_EQ(tm.tm_sec, 58);
+    }
 }
 
 TEST_F(WaveInformationDialog, TextsLongerThanTheTypingLimitsSurviveOk) {
@@ -130,6 +193,51 @@ TEST_F(WaveInformationDialog, ChineseShowsEnglishListsAndIsoDates) {
     });
     CWaveInformation dlg;
     dlg.DoModal();
+}
+
+// Another maker's file with codes and dates the dialog cannot show, opened,
+// confirmed and saved as a user would: every field the user did not edit is
+// saved as it was read.
+class WaveInformationOnAFile : public StartedTraceWindow {};
+
+TEST_F(WaveInformationOnAFile, OkKeepsWhatTheUserDidNotEdit) {
+    const PatchedSor files[] = {
+        {0, "NC", 0},              // 1970-01-01, before the date box's range
+        {657, "BC", 4102444800u},  // 2100-01-01, beyond it
+        {653, "OT", 946684799u},   // 1999-12-31 23:59:59
+        {652, "CC", 1600000000u},  // listed codes, a date inside the range
+    };
+    int n = 0;
+    for (const PatchedSor& file : files) {
+        for (const std::string typed : {"", "Tester"}) {
+            SCOPED_TRACE(std::to_string(file.fiberType) + " " + file.dataFlag + " " +
+                         std::to_string(file.stamp) + " operator '" + typed + "'");
+            const std::string name = "f" + std::to_string(n++);
+            const SorHeader read = [&] {
+                const std::vector<uint8_t> bytes = file.Bytes();
+                const std::string path = folder.Path(name + "-read.sor");
+                EXPECT_TRUE(
+                    TempProgramFolder::WriteFile(path, std::string(bytes.begin(), bytes.end())));
+                return ReadHeader(path);
+            }();
+            ASSERT_EQ(read.gen.wFiberType, file.fiberType);
+            ASSERT_EQ(read.gen.strDataFlag, file.dataFlag);
+            ASSERT_EQ(read.stamp, file.stamp);
+            const SorHeader saved = OpenEditSave(folder, chooser, file.Bytes(), name, [&] {
+                ModalDriver driver;
+                driver.Then(
+                    [&](platform::CDialog& d) {
+                        if (!typed.empty()) d.SetItemText(Dlg::IDC_OPERATOR, typed);
+                        d.Click(Dlg::IDC_INFO_OK);
+                    },
+                    platform::IDOK);
+                theApp.m_pMainWnd->ChooseMenuItem(ID_WAVE_INFORMATION);
+                EXPECT_EQ(driver.Pending(), 0u);
+            });
+            ExpectHeaderAsRead(read, saved, typed);
+        }
+    }
+    EXPECT_EQ(messages.Count(), 0u);
 }
 
 }  // namespace
