@@ -136,8 +136,18 @@ private:
     void CheckRangeRow(int row);
     // The refractive-index rule without writing the section.
     void ApplyRefractiveRule();
+    // The side effects of leaving (the acquisition time and sampling fields
+    // the program measures with, the refractive rule), then the store.
     void StoreControls();
+    // Stores what the user changed since the page showed its values.
     void WriteTestSection();
+    // [TEST] as read, with the values of the page's offered groups that
+    // hold a choice laid over it; no side effects.
+    TestParamRecord ChosenOnPage() const;
+    // The write's checks before anything is stored or sent: a group without
+    // a choice, a value that does not fit its field. True (refusal shown)
+    // when the write may not go out; otherwise p holds it.
+    bool RefuseWrite(SamplingParamRecord* p);
     // Fills the write's record; false (refusal shown) when a value does not
     // fit its field.
     bool BuildWriteRecord(SamplingParamRecord* p);
@@ -156,6 +166,8 @@ private:
     void FocusCheck(F check);
 
     CRecordData m_RecordData;
+    // The page's values as last shown or stored (ChosenOnPage).
+    TestParamRecord m_Shown;
     double m_dIndexMin = 1.3;
     double m_dIndexMax = 1.7;
     std::string m_strIndexMin = "1.30000";
