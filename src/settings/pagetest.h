@@ -79,12 +79,15 @@ public:
     Cpagetest();
 
     bool OnInitDialog() override;
-    // Sheet OK (through OnApply): stores and writes when this page is the
-    // active one.
+    // Sheet OK (through OnApply): when this page is the active one, checks
+    // the write, then stores and writes; a refused check stores and sends
+    // nothing.
     void OnOK() override;
     // False when OK was refused, so the sheet stays open.
     bool OnApply() override;
-    // Leaving the page stores [TEST] without sending anything.
+    // Leaving the page for another tab stores what the user changed in
+    // [TEST] without sending anything; under OK it stores nothing (OK
+    // stores once its checks pass).
     bool OnKillActive() override;
 
     // "OTDR-->PC": handshake, the parameters into the controls, exit.
