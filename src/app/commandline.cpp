@@ -46,7 +46,7 @@ std::string UsageText() {
            "  FILE.sor    open these trace files after the start\n"
            "  --          end of the options: what follows are files, also a name beginning "
            "with -\n"
-           "  --engineer  keep the OTDR menu (setup, calibrations, terminal, file transfer, text "
-           "export)\n"
+           "  --engineer  keep the OTDR menu (calibrations, terminal, file transfer, colours, text "
+           "export and, last, Remote..., which opens the Setup sheet)\n"
            "  --help      show this text and exit\n";
 }

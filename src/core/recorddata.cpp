@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <string_view>
+#include <vector>
 
 #include "appstate/langtext.h"
 #include "appstate/verdanex.h"
@@ -333,6 +334,21 @@ int CRecordData::WriteTest(const TestParamRecord& rec) {
 
 void CRecordData::ReadTest(TestParamRecord* pOut) {
     ReadFields(GetIniPath(), "TEST", pOut, kTestKeys);
+}
+
+int CRecordData::WriteTestChanges(const TestParamRecord& rec) {
+    TestParamRecord onDisk;
+    ReadTest(&onDisk);
+    std::vector<const char*> keys;
+    std::vector<const std::string*> values;
+    for (const auto& kf : kTestKeys) {
+        if (OneLine(rec.*kf.field) == onDisk.*kf.field) continue;
+        keys.push_back(kf.key);
+        values.push_back(&(rec.*kf.field));
+    }
+    if (keys.empty()) return 1;
+    return WriteSection(GetIniPath(), "TEST", keys.data(), static_cast<int>(keys.size()),
+                        [&](int i) -> const std::string& { return *values[i]; });
 }
 
 int CRecordData::WriteLimit(const LimitParamRecord& rec) {

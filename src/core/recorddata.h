@@ -50,6 +50,10 @@ public:
     void ReadReflectSetup(ReflectSetupRecord* pOut);
     int WriteTest(const TestParamRecord& rec);
     void ReadTest(TestParamRecord* pOut);
+    // [TEST]: only the keys whose value differs from what the file holds, so
+    // every other key stays as it is on disk (a missing one stays missing).
+    // 1 when nothing needed writing.
+    int WriteTestChanges(const TestParamRecord& rec);
     // [LIMIT]: the 16 texts. The reader also derives the five numbers.
     int WriteLimit(const LimitParamRecord& rec);
     void ReadLimit(LimitParamRecord* pOut);

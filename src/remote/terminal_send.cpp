@@ -36,6 +36,16 @@ void CTerminal::OnSend() {
         }
         if (!wire::HexFits("Refractive Index", m_nIndexValue, 5)) return;
     }
+    if (selected == kManualStartEntry) {
+        // A range or pulse width the user has not chosen (a stored value no
+        // radio offers) would leave its code out of the request.
+        if (const char* group =
+                UnchosenManualGroup(GetCheckedRadioButton(IDC_RANGE_2KM, IDC_RANGE_300M),
+                                    GetCheckedRadioButton(IDC_PULSE_5NS, IDC_PULSE_20US))) {
+            wire::ShowRefusedField(group);
+            return;
+        }
+    }
     if (selected == kWriteNetworkEntry) {
         // A box with an empty field would compose a short, malformed network
         // text that the instrument would take as its new address.

@@ -12,6 +12,7 @@
 #include "link/commandsupport.h"
 #include "platform/core/text.h"
 #include "settings/otdripset.h"
+#include "settings/pagetestnames.h"
 
 namespace terminal {
 namespace {
@@ -29,10 +30,10 @@ constexpr RangeRule kRangeRules[] = {
     {IDC_RANGE_DEAD_ZONE, 1044, 1046, 1044},  // 5 ns - 20 ns
 };
 
-// [TEST] DISTANCERANGE texts of the radios 1058 .. 1065.
+// [TEST] DISTANCERANGE names of the radios 1058 .. 1065.
 constexpr const char* kRangeTexts[] = {"2KM",  "5KM",  "10KM",  "20KM",
                                        "40KM", "80KM", "160KM", "200KM"};
-// [TEST] PULSEWIDTH texts of the radios 1044 .. 1055.
+// [TEST] PULSEWIDTH names of the radios 1044 .. 1055.
 constexpr const char* kPulseTexts[kPulseRadioCount] = {
     "5NS", "10NS", "20NS", "50NS", "100NS", "200NS", "500NS", "1US", "2US", "5US", "10US", "20US"};
 
@@ -96,17 +97,25 @@ const RangeRule* RangeRuleOf(int rangeRadio) {
 }
 
 int RangeRadioOfText(const std::string& text) {
+    if (text.empty()) return IDC_RANGE_2KM;
     for (int i = 0; i < 8; ++i)
-        if (text == kRangeTexts[i]) return IDC_RANGE_2KM + i;
-    if (text == "blind") return IDC_RANGE_DEAD_ZONE;
-    if (text == "300m") return IDC_RANGE_300M;
-    return IDC_RANGE_2KM;
+        if (pagetestnames::SameChoice(text, kRangeTexts[i])) return IDC_RANGE_2KM + i;
+    if (pagetestnames::SameChoice(text, "blind")) return IDC_RANGE_DEAD_ZONE;
+    if (pagetestnames::SameChoice(text, "300m")) return IDC_RANGE_300M;
+    return 0;
 }
 
 int PulseRadioOfText(const std::string& text) {
+    if (text.empty()) return IDC_PULSE_5NS;
     for (int i = 0; i < kPulseRadioCount; ++i)
-        if (text == kPulseTexts[i]) return IDC_PULSE_5NS + i;
-    return IDC_PULSE_5NS;
+        if (pagetestnames::SameChoice(text, kPulseTexts[i])) return IDC_PULSE_5NS + i;
+    return 0;
+}
+
+const char* UnchosenManualGroup(int rangeRadio, int pulseRadio) {
+    if (RangeCode(rangeRadio)[0] == '\0') return "Distance Range";
+    if (PulseCode(pulseRadio).empty()) return "Pulse Width";
+    return nullptr;
 }
 
 IndexField IndexFieldOf(const std::string& editText) {

@@ -38,10 +38,16 @@ struct RangeRule {
 const RangeRule* RangeRuleOf(int rangeRadio);
 
 // The radios that [TEST] texts check: DISTANCERANGE ("2KM" .. "200KM",
-// "blind", "300m"; anything else 2 km) and PULSEWIDTH ("5NS" .. "20US";
-// anything else 5 ns). Texts compare exactly.
+// "blind", "300m") and PULSEWIDTH ("5NS" .. "20US"), read as the Setup
+// sheet's test pages read them (either family's spelling, letter case and
+// blanks aside: "10 km", "Dead Zone", "300 m", "20ns"). An empty text checks
+// the first radio; a text none of the radios offers gives 0 (none checked).
 int RangeRadioOfText(const std::string& text);
 int PulseRadioOfText(const std::string& text);
+// The group a manual start cannot go out without: "Distance Range" or
+// "Pulse Width" when its checked radio (0 for none) gives no code; null
+// when both do.
+const char* UnchosenManualGroup(int rangeRadio, int pulseRadio);
 
 // The refractive index as the commands carry it: the nearest integer of the
 // edit's decimal value x 100,000, written as five upper-case hexadecimal

@@ -193,6 +193,7 @@ bool Cpagetest::OnInitDialog() {
 
     OnWavelength(GetCheckedRadioButton(IDC_WAVE_1310, IDC_WAVE_1550));
     HideFixedControls();
+    m_Shown = ChosenOnPage();
     return true;
 }
 
@@ -370,16 +371,28 @@ void Cpagetest::OnDeltaposWhole(int editId, int lo, int hi) {
 // --- storing -------------------------------------------------------------
 
 void Cpagetest::WriteTestSection() {
-    if (!m_RecordData.WriteTest(m_TestParam))
+    const TestParamRecord now = ChosenOnPage();
+    TestParamRecord stored;
+    m_RecordData.ReadTest(&stored);
+    pagetestnames::TakeChanges(stored, m_Shown, now);
+    // After a failed write the changes stay pending for the next store.
+    if (!m_RecordData.WriteTestChanges(stored))
         ReportPageStoreFailure(*this, m_RecordData.GetIniPath());
+    else
+        m_Shown = now;
 }
 
-void Cpagetest::StoreControls() {
-    TestParamRecord& t = m_TestParam;
-    if (const int id = GetCheckedRadioButton(IDC_WAVE_1310, IDC_WAVE_1550))
+// The page's one measurement mode and its hidden values are not the user's
+// choices: they are sent as the page holds them but never stored, so MODE
+// and the hidden keys keep what the other family's page or the shipped file
+// put there.
+TestParamRecord Cpagetest::ChosenOnPage() const {
+    TestParamRecord t = m_TestParam;
+    if (const int id = GetCheckedRadioButton(IDC_WAVE_1310, IDC_WAVE_1550)) {
         t.strWavelength = id == IDC_WAVE_1550 ? "1550" : "1310";
-    if (const int id = GetCheckedRadioButton(IDC_MODE_REALTIME, IDC_MODE_AVERAGE))
-        t.strMode = id == IDC_MODE_AVERAGE ? "MANUAL" : "AUTO";
+        (id == IDC_WAVE_1550 ? t.strRefractiveIndex1550 : t.strRefractiveIndex1310) =
+            ItemText(IDC_REFRACTIVE);
+    }
     // A group without a choice keeps what is stored, and a choice the
     // stored text already names keeps its spelling (the other family's page
     // may have written it).
@@ -387,21 +400,17 @@ void Cpagetest::StoreControls() {
         KeepOrSet(t.strPulseWidth, kPulses[id - IDC_PULSE_FIRST].name);
     if (const int row = CheckedRangeRow(); row >= 0)
         KeepOrSet(t.strDistanceRange, kRanges[row].name);
-    if (const int id = GetCheckedRadioButton(IDC_SMOOTH_OFF, IDC_SMOOTH_HIGH))
-        t.strSmoothing = kSmoothingNames[id - IDC_SMOOTH_OFF];
-    if (const std::string acq = ItemText(IDC_ACQ_EDIT); !acq.empty()) {
-        theApp.m_nAcqSeconds = AcqSecondsOf(acq);
-        if (pagetestnames::StoredSeconds(t.strAcqTime) != theApp.m_nAcqSeconds)
+    if (const std::string acq = ItemText(IDC_ACQ_EDIT); !acq.empty())
+        if (pagetestnames::StoredSeconds(t.strAcqTime) != AcqSecondsOf(acq))
             t.strAcqTime = "00:" + acq;
-    }
+    return t;
+}
+
+void Cpagetest::StoreControls() {
+    if (const std::string acq = ItemText(IDC_ACQ_EDIT); !acq.empty())
+        theApp.m_nAcqSeconds = AcqSecondsOf(acq);
     ApplyRefractiveRule();
-    t.strSmoothingTimes = ItemText(IDC_SMOOTH_EDIT);
-    t.strSamplingFields = ItemText(IDC_FIELDS_EDIT);
-    theApp.m_nSamplingFields = numtext::Integer(t.strSamplingFields);
-    t.strNoiseOffset = ItemText(IDC_NOISE_EDIT);
-    t.strDataTypeSelect = "DBValue";
-    t.strProduceClient = "Client";
-    t.strZeroExchMode = "Auto";
+    theApp.m_nSamplingFields = numtext::Integer(ItemText(IDC_FIELDS_EDIT));
     WriteTestSection();
 }
 
@@ -416,9 +425,10 @@ void Cpagetest::OnOK() {
     m_bOkRefused = false;
     if (const platform::CPropertySheet* sheet = GetParentSheet();
         sheet && sheet->GetActiveIndex() == 0) {
-        // A group without a choice is named before anything is stored or
-        // sent, and the sheet stays open for the choice.
-        if (RefuseUnchosenGroup())
+        // Every check runs before anything is stored or sent: a refused OK
+        // names what it refuses and the sheet stays open for the choice.
+        SamplingParamRecord p;
+        if (RefuseWrite(&p))
             m_bOkRefused = true;
         else
             SaveToIni();
@@ -431,7 +441,9 @@ bool Cpagetest::OnApply() {
     return !m_bOkRefused;
 }
 
+// A tab switch stores the page; OK stores it only after its checks pass.
 bool Cpagetest::OnKillActive() {
-    StoreControls();
+    const platform::CPropertySheet* sheet = GetParentSheet();
+    if (!sheet || sheet->IsChangingPage()) StoreControls();
     return CPropertyPage::OnKillActive();
 }

@@ -79,12 +79,15 @@ public:
     Cpagetest();
 
     bool OnInitDialog() override;
-    // Sheet OK (through OnApply): stores and writes when this page is the
-    // active one.
+    // Sheet OK (through OnApply): when this page is the active one, checks
+    // the write, then stores and writes; a refused check stores and sends
+    // nothing.
     void OnOK() override;
     // False when OK was refused, so the sheet stays open.
     bool OnApply() override;
-    // Leaving the page stores [TEST] without sending anything.
+    // Leaving the page for another tab stores what the user changed in
+    // [TEST] without sending anything; under OK it stores nothing (OK
+    // stores once its checks pass).
     bool OnKillActive() override;
 
     // "OTDR-->PC": handshake, the parameters into the controls, exit.
@@ -136,8 +139,18 @@ private:
     void CheckRangeRow(int row);
     // The refractive-index rule without writing the section.
     void ApplyRefractiveRule();
+    // The side effects of leaving (the acquisition time and sampling fields
+    // the program measures with, the refractive rule), then the store.
     void StoreControls();
+    // Stores what the user changed since the page showed its values.
     void WriteTestSection();
+    // [TEST] as read, with the values of the page's offered groups that
+    // hold a choice laid over it; no side effects.
+    TestParamRecord ChosenOnPage() const;
+    // The write's checks before anything is stored or sent: a group without
+    // a choice, a value that does not fit its field. True (refusal shown)
+    // when the write may not go out; otherwise p holds it.
+    bool RefuseWrite(SamplingParamRecord* p);
     // Fills the write's record; false (refusal shown) when a value does not
     // fit its field.
     bool BuildWriteRecord(SamplingParamRecord* p);
@@ -156,6 +169,8 @@ private:
     void FocusCheck(F check);
 
     CRecordData m_RecordData;
+    // The page's values as last shown or stored (ChosenOnPage).
+    TestParamRecord m_Shown;
     double m_dIndexMin = 1.3;
     double m_dIndexMax = 1.7;
     std::string m_strIndexMin = "1.30000";

@@ -173,16 +173,20 @@ void Cpagetest::TakeRangeIntoSlot(int row) {
         slot.strRange = std::string(TestRangeNames[unit][r.nameIndex]);
 }
 
+bool Cpagetest::RefuseWrite(SamplingParamRecord* p) {
+    if (RefuseUnchosenGroup()) return true;
+    ApplyRefractiveRule();
+    if (BuildWriteRecord(p)) return false;
+    MarkFailureShown();
+    return true;
+}
+
 void Cpagetest::OnWriteToInstrument() {
-    if (RefuseUnchosenGroup()) return;
+    SamplingParamRecord p;
+    if (RefuseWrite(&p)) return;
     if (!theApp.m_Command.Handshake()) {
         ShowFailure(kConnectFailedText);
         m_bReported = 1;
-        return;
-    }
-    SamplingParamRecord p;
-    if (!BuildWriteRecord(&p)) {
-        MarkFailureShown();
         return;
     }
     if (!theApp.m_Command.WriteSamplingParameter(p)) {

@@ -61,4 +61,39 @@ std::string MinutesSeconds(int seconds) {
     return platform::Format("%02d:%02d", seconds / 60, seconds % 60);
 }
 
+void TakeChanges(TestParamRecord& stored, const TestParamRecord& shown,
+                 const TestParamRecord& now) {
+    using R = TestParamRecord;
+    static constexpr std::string R::*kFields[] = {
+        &R::strWavelength,
+        &R::strMode,
+        &R::strPulseWidth,
+        &R::strDistanceRange,
+        &R::strSmoothing,
+        &R::strAcqTime,
+        &R::strSmoothingTimes,
+        &R::strSamplingFields,
+        &R::strDataTypeSelect,
+        &R::strZeroExchMode,
+        &R::strNoiseOffset,
+        &R::strProduceClient,
+        &R::strUnit,
+        &R::strCheckDistanceExcurs,
+        &R::strEditDistanceExcurs,
+        &R::strCheckDistanceMin,
+        &R::strRefractiveIndex1310,
+        &R::strRefractiveIndex1550,
+        &R::strRefractiveIndex1490,
+        &R::strReserved,
+        &R::strSignalDetect,
+        &R::strReflectFlag,
+        &R::strAdjustFloat,
+        &R::strResolution,
+        &R::strRealTime,
+        &R::strScatterCoeff,
+    };
+    for (const auto field : kFields)
+        if (now.*field != shown.*field) stored.*field = now.*field;
+}
+
 }  // namespace pagetestnames

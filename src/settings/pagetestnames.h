@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/settingsrecords.h"
+
 namespace pagetestnames {
 
 // True when the stored text names the same choice as the page's name: letter
@@ -21,5 +23,11 @@ int StoredSeconds(std::string_view text);
 // The time as the pages' edits show it: two-digit minutes, ':', two-digit
 // seconds.
 std::string MinutesSeconds(int seconds);
+
+// Lays onto stored each value in which now differs from shown: what the
+// user changed on a page since it showed its values. Every other value
+// stays as stored, so a page never writes what it only showed (a first
+// choice opened for an empty key, a mode it cannot show, a hidden value).
+void TakeChanges(TestParamRecord& stored, const TestParamRecord& shown, const TestParamRecord& now);
 
 }  // namespace pagetestnames

@@ -114,6 +114,13 @@ const platform::DialogTemplate& PageTemplate() {
     return kTemplate;
 }
 
+// A range or pulse width refused while Auto Test greys its group; the
+// page's captions read "Manual Test" in every language.
+constexpr LangTexts kChooseUnderManualTest{
+    "The value of %s cannot be sent to the device. Please choose it under Manual Test.",
+    "%s 的值不能发送到设备，请在“Manual Test”下选择。",
+    "Значение %s нельзя отправить на устройство. Выберите его в режиме «Manual Test»."};
+
 bool IsChecked(const platform::CWnd& w, int id) {
     return w.GetCheck(id) == platform::BST_CHECKED;
 }
@@ -275,6 +282,7 @@ bool CPagetestSK7710::OnInitDialog() {
     ShowRefractiveOfWavelength();
     HideFixedControls();
     ShowResolution();
+    m_Shown = ChosenOnPage(true);
     return true;
 }
 
@@ -328,7 +336,18 @@ const char* CPagetestSK7710::UnchosenGroup() const {
 bool CPagetestSK7710::RefuseUnchosenGroup() {
     const char* group = UnchosenGroup();
     if (!group) return false;
-    if (!m_bFailureShown) wire::ShowRefusedField(group);
+    // Auto Test greys the range and pulse-width groups: the user can only
+    // choose there after switching to Manual Test, so the refusal says so.
+    const bool greyed =
+        IsChecked(*this, IDC_MODE_AUTO) &&
+        (std::string_view(group) == "PULSEWIDTH" || std::string_view(group) == "DISTANCERANGE");
+    if (!m_bFailureShown) {
+        if (!greyed)
+            wire::ShowRefusedField(group);
+        else if (HasLangText(theApp.m_nLanguage))
+            platform::MessageBox(platform::Format(LangText(kChooseUnderManualTest).c_str(), group),
+                                 {}, platform::MB_OK);
+    }
     m_bFailureShown = 1;
     return true;
 }
@@ -425,6 +444,11 @@ void CPagetestSK7710::OnAcqTimeMode() {
 }
 
 void CPagetestSK7710::OnKillFocusRefractiveIndex() {
+    ApplyRefractiveRule();
+    WriteTestSection();
+}
+
+void CPagetestSK7710::ApplyRefractiveRule() {
     const std::string text = ItemText(IDC_REFRACTIVE);
     const double n = numtext::Decimal(text);
     bool accepted = false;
@@ -439,7 +463,6 @@ void CPagetestSK7710::OnKillFocusRefractiveIndex() {
         SetItemText(IDC_REFRACTIVE, stored);
     }
     if (std::string* field = RefractiveField(*this, m_TestParam)) *field = stored;
-    WriteTestSection();
 }
 
 void CPagetestSK7710::OnRefractiveIndexDefault() {
@@ -475,19 +498,34 @@ void CPagetestSK7710::OnDeltaposAcqTime() {
     SetItemText(IDC_ACQ_EDIT, platform::Format("%02lld:%02lld", seconds / 60, seconds % 60));
 }
 
-void CPagetestSK7710::WriteTestSection() {
-    if (!m_RecordData.WriteTest(m_TestParam))
+void CPagetestSK7710::WriteTestSection(bool withScatter) {
+    const TestParamRecord now = ChosenOnPage(withScatter);
+    TestParamRecord stored;
+    m_RecordData.ReadTest(&stored);
+    pagetestnames::TakeChanges(stored, m_Shown, now);
+    // After a failed write the changes stay pending for the next store.
+    if (!m_RecordData.WriteTestChanges(stored)) {
         ReportPageStoreFailure(*this, m_RecordData.GetIniPath());
+        return;
+    }
+    // The scatter coefficient counts as shown until OK takes it.
+    const std::string scatter = m_Shown.strScatterCoeff;
+    m_Shown = now;
+    if (!withScatter) m_Shown.strScatterCoeff = scatter;
 }
 
-void CPagetestSK7710::StoreCommonFields(bool acqInEdit) {
-    TestParamRecord& t = m_TestParam;
+// The hidden controls (smoothing, sampling fields, noise offset, data type,
+// client, zero change, the production checks) are sent as the page holds
+// them but never stored: their keys keep what is stored.
+TestParamRecord CPagetestSK7710::ChosenOnPage(bool withScatter) const {
+    TestParamRecord t = m_TestParam;
     if (IsChecked(*this, IDC_WAVE_1310))
         t.strWavelength = "1310";
     else if (IsChecked(*this, IDC_WAVE_1550))
         t.strWavelength = "1550";
     else if (IsChecked(*this, IDC_WAVE_1490))
         t.strWavelength = "1490";
+    if (std::string* field = RefractiveField(*this, t)) *field = ItemText(IDC_REFRACTIVE);
     if (IsChecked(*this, IDC_MODE_AUTO))
         t.strMode = "AUTO";
     else if (IsChecked(*this, IDC_MODE_MANUAL))
@@ -502,54 +540,49 @@ void CPagetestSK7710::StoreCommonFields(bool acqInEdit) {
     if (IsChecked(*this, IDC_REAL_TIME)) {
         t.strRealTime = "REALTIME";
         if (pagetestnames::StoredSeconds(t.strAcqTime) != 0) t.strAcqTime = "00:00:00";
-        theApp.m_bRealTimeMode = 1;
     } else if (IsChecked(*this, IDC_ACQ_TIME) && !ItemText(IDC_ACQ_EDIT).empty()) {
         t.strRealTime = "ACQTIME";
+        std::string acq = ItemText(IDC_ACQ_EDIT);
+        if (acq == "00:00") acq = "00:30";
+        if (pagetestnames::StoredSeconds(t.strAcqTime) != AcqSecondsOf(acq))
+            t.strAcqTime = "00:" + acq;
+    }
+    if (const int k = CheckedPosition(*this, kResolutionButtons); k >= 0)
+        t.strResolution = kResolutionNames[k];
+    if (withScatter)
+        t.strScatterCoeff = platform::Format("%d", numtext::Whole(ItemText(IDC_SCATTER_EDIT)));
+    return t;
+}
+
+void CPagetestSK7710::StoreCommonFields(bool acqInEdit) {
+    if (IsChecked(*this, IDC_REAL_TIME)) {
+        theApp.m_bRealTimeMode = 1;
+    } else if (IsChecked(*this, IDC_ACQ_TIME) && !ItemText(IDC_ACQ_EDIT).empty()) {
         std::string acq = ItemText(IDC_ACQ_EDIT);
         if (acq == "00:00") {
             acq = "00:30";
             if (acqInEdit) SetItemText(IDC_ACQ_EDIT, acq);
         }
         theApp.m_nAcqSeconds = AcqSecondsOf(acq);
-        if (pagetestnames::StoredSeconds(t.strAcqTime) != theApp.m_nAcqSeconds)
-            t.strAcqTime = "00:" + acq;
         theApp.m_bRealTimeMode = 0;
     }
-    OnKillFocusRefractiveIndex();
-    t.strSmoothingTimes = ItemText(IDC_SMOOTH_EDIT);
-    t.strSamplingFields = ItemText(IDC_FIELDS_EDIT);
-    t.strNoiseOffset = ItemText(IDC_NOISE_EDIT);
-    theApp.m_nSamplingFields = numtext::Integer(t.strSamplingFields);
+    ApplyRefractiveRule();
+    theApp.m_nSamplingFields = numtext::Integer(ItemText(IDC_FIELDS_EDIT));
 }
 
 void CPagetestSK7710::StoreScatterOnOk() {
-    TestParamRecord& t = m_TestParam;
     m_nScatterCoeff = numtext::Whole(ItemText(IDC_SCATTER_EDIT));
-    t.strScatterCoeff = platform::Format("%d", m_nScatterCoeff);
     bool accepted = false;
-    m_RecordData.ValidateNumber(t.strScatterCoeff, -99.0, -50.0, &accepted);
+    m_RecordData.ValidateNumber(platform::Format("%d", m_nScatterCoeff), -99.0, -50.0, &accepted);
     if (accepted) return;
     // The value that goes to the instrument is the one stored and the one the
     // threshold settings hold.
     const std::string fallback(sk7710tables::kDefaultScatter);
     SetItemText(IDC_SCATTER_EDIT, fallback);
-    t.strScatterCoeff = fallback;
     m_nScatterCoeff = numtext::Whole(fallback);
     theApp.m_LimitParam.dScatterCoeff = m_nScatterCoeff;
     theApp.m_LimitParam.strScatterCoeff =
         platform::Format("%3.1f", theApp.m_LimitParam.dScatterCoeff);
-}
-
-void CPagetestSK7710::StoreFixedFields() {
-    TestParamRecord& t = m_TestParam;
-    t.strDataTypeSelect = "DBValue";
-    t.strProduceClient = "Client";
-    t.strZeroExchMode = "Auto";
-    t.strSignalDetect = IsChecked(*this, IDC_CHECK_LIGHT) ? "0" : "1";
-    t.strReflectFlag = IsChecked(*this, IDC_CHECK_REFLECTION) ? "0" : "1";
-    t.strAdjustFloat = IsChecked(*this, IDC_CHECK_AUTO_ZERO) ? "0" : "1";
-    if (const int k = CheckedPosition(*this, kResolutionButtons); k >= 0)
-        t.strResolution = kResolutionNames[k];
 }
 
 void CPagetestSK7710::ApplyDistanceUnit() {
@@ -564,8 +597,7 @@ void CPagetestSK7710::SaveToIni() {
     StoreCommonFields(false);
     ApplyDistanceUnit();
     StoreScatterOnOk();
-    StoreFixedFields();
-    WriteTestSection();
+    WriteTestSection(true);
     if (SystemPageLink* system = SystemPage()) system->OnWriteToInstrument();
     OnWriteToInstrument();
 }
@@ -575,9 +607,10 @@ void CPagetestSK7710::OnOK() {
     m_bOkRefused = false;
     if (const platform::CPropertySheet* sheet = GetParentSheet();
         sheet && sheet->GetActiveIndex() == 0) {
-        // A group without a choice is named before anything is stored or
-        // sent, and the sheet stays open for the choice.
-        if (RefuseUnchosenGroup())
+        // Every check runs before anything is stored or sent: a refused OK
+        // names what it refuses and the sheet stays open for the choice.
+        SamplingParamRecord p;
+        if (RefuseWrite(&p))
             m_bOkRefused = true;
         else
             SaveToIni();
@@ -590,9 +623,12 @@ bool CPagetestSK7710::OnApply() {
     return !m_bOkRefused;
 }
 
+// A tab switch stores the page; OK stores it only after its checks pass.
 bool CPagetestSK7710::OnKillActive() {
-    StoreCommonFields(true);
-    StoreFixedFields();
-    WriteTestSection();
+    const platform::CPropertySheet* sheet = GetParentSheet();
+    if (!sheet || sheet->IsChangingPage()) {
+        StoreCommonFields(true);
+        WriteTestSection(false);
+    }
     return CPropertyPage::OnKillActive();
 }

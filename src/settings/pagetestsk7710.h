@@ -17,6 +17,7 @@
 #include "appstate/langtext.h"
 #include "core/recorddata.h"
 #include "core/settingsrecords.h"
+#include "link/samplingparam.h"
 #include "platform/window/ctl_hooks.h"
 #include "platform/window/propsheet.h"
 
@@ -112,12 +113,15 @@ public:
     CPagetestSK7710();
 
     bool OnInitDialog() override;
-    // Sheet OK (through OnApply): stores and writes when this page is the
-    // active one.
+    // Sheet OK (through OnApply): when this page is the active one, checks
+    // the write, then stores and writes; a refused check stores and sends
+    // nothing.
     void OnOK() override;
     // False when OK was refused, so the sheet stays open.
     bool OnApply() override;
-    // Leaving the page stores [TEST] without sending anything.
+    // Leaving the page for another tab stores what the user changed in
+    // [TEST] without sending anything; under OK it stores nothing (OK
+    // stores once its checks pass).
     bool OnKillActive() override;
 
     // Storing on OK, then the system page's write (when it has a window) and
@@ -170,14 +174,27 @@ private:
     // there is one, and then nothing may be stored or sent.
     bool RefuseUnchosenGroup();
 
-    // The storing steps shared by OK and leaving the page; acqInEdit puts
-    // "00:30" for "00:00" into the edit as well.
+    // What storing does besides [TEST], on OK and on leaving the page: the
+    // measuring mode, time and sampling fields the program keeps, and the
+    // refractive rule; acqInEdit puts "00:30" for "00:00" into the edit.
     void StoreCommonFields(bool acqInEdit);
+    // The scatter coefficient's fallback and the threshold settings' copy.
     void StoreScatterOnOk();
-    // Data type, client, zero-change, production flags and resolution.
-    void StoreFixedFields();
     void ApplyDistanceUnit();
-    void WriteTestSection();
+    // The refractive rule without writing the section.
+    void ApplyRefractiveRule();
+    // Stores what the user changed since the page showed its values; the
+    // scatter coefficient only with withScatter (OK).
+    void WriteTestSection(bool withScatter = false);
+    // [TEST] as read, with the values of the page's offered groups that
+    // hold a choice laid over it; no side effects.
+    TestParamRecord ChosenOnPage(bool withScatter) const;
+    // The write's checks before anything is stored or sent: a group without
+    // a choice, a value that does not fit its field. True (refusal shown)
+    // when the write may not go out; otherwise p holds it and range the
+    // checked range button's position.
+    bool RefuseWrite(SamplingParamRecord* p, int* range = nullptr);
+    void BuildWriteRecord(SamplingParamRecord* p, int* range);
 
     // The sheet's system page while it has a window, else null.
     SystemPageLink* SystemPage() const;
@@ -189,6 +206,8 @@ private:
     void FocusCheck(F check);
 
     CRecordData m_RecordData;
+    // The page's values as last shown or stored (ChosenOnPage).
+    TestParamRecord m_Shown;
     double m_dRefractiveMin;
     double m_dRefractiveMax;
     std::string m_strRefractiveMin;

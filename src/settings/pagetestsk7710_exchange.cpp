@@ -167,15 +167,8 @@ void CPagetestSK7710::OnReadFromInstrument() {
     CheckOne(*this, kUnitButtons, unit);
 }
 
-void CPagetestSK7710::OnWriteToInstrument() {
-    if (RefuseUnchosenGroup()) return;
-    if (!theApp.m_Command.Handshake()) {
-        ShowFailure(kConnectFailedText);
-        m_bReported = 1;
-        return;
-    }
-
-    SamplingParamRecord p;
+void CPagetestSK7710::BuildWriteRecord(SamplingParamRecord* out, int* range) {
+    SamplingParamRecord& p = *out;
     const int wave = CheckedPosition(*this, kWaveButtons);
     p.strWavelength = wave < 0 ? "" : kWaveCodes[wave];
     p.strMode = GetCheck(IDC_MODE_MANUAL) == platform::BST_CHECKED ? "1" : "0";
@@ -183,8 +176,8 @@ void CPagetestSK7710::OnWriteToInstrument() {
     p.strPulseWidth = std::string(sk7710tables::PulseButtonCode(pulse));
     const int resolution = CheckedPosition(*this, kResolutionButtons);
     p.strResolution = resolution < 0 ? "" : std::to_string(resolution);
-    const int range = CheckedPosition(*this, sk7710tables::kRangeButtons);
-    p.strDistanceRange = std::string(sk7710tables::RangeButtonCode(range));
+    *range = CheckedPosition(*this, sk7710tables::kRangeButtons);
+    p.strDistanceRange = std::string(sk7710tables::RangeButtonCode(*range));
     p.strSmoothing = "3";
     if (GetCheck(IDC_REAL_TIME) == platform::BST_CHECKED) {
         p.strAcqTime = "0:00";
@@ -211,10 +204,27 @@ void CPagetestSK7710::OnWriteToInstrument() {
     p.strReserved12 = "0";
     p.strZeroExchMode = "1";
     p.fScatterCoeff = static_cast<float>(numtext::Decimal(ItemText(IDC_SCATTER_EDIT)));
+}
 
-    if (!COTDRCommand::SamplingParameterExFits(p)) {
-        // The refusal was the failure's one message.
-        m_bFailureShown = 1;
+bool CPagetestSK7710::RefuseWrite(SamplingParamRecord* p, int* range) {
+    if (RefuseUnchosenGroup()) return true;
+    ApplyRefractiveRule();
+    int checkedRange = -1;
+    BuildWriteRecord(p, &checkedRange);
+    if (range) *range = checkedRange;
+    if (COTDRCommand::SamplingParameterExFits(*p)) return false;
+    // The refusal was the failure's one message.
+    m_bFailureShown = 1;
+    return true;
+}
+
+void CPagetestSK7710::OnWriteToInstrument() {
+    SamplingParamRecord p;
+    int range = -1;
+    if (RefuseWrite(&p, &range)) return;
+    if (!theApp.m_Command.Handshake()) {
+        ShowFailure(kConnectFailedText);
+        m_bReported = 1;
         return;
     }
     if (!theApp.m_Command.WriteSamplingParameterEx(p)) {

@@ -80,9 +80,9 @@ TEST_F(TerminalTest, OtherTestTextsFallBack) {
         EXPECT_EQ(dlg.GetCheckedRadioButton(1454, 1456), 1454);
         EXPECT_EQ(dlg.ItemText(T::IDC_REFRACTIVE_INDEX), "");
         EXPECT_EQ(Entry(dlg, 2), "1200Start?000000");
-        EXPECT_EQ(Entry(dlg, 6), "1240STARtmanual?01101:0500000");
+        EXPECT_EQ(Entry(dlg, 6), "1240STARtmanual?01501:0500000");
         EXPECT_EQ(dlg.GetCheckedRadioButton(1058, 1070), 1058);
-        EXPECT_EQ(dlg.GetCheckedRadioButton(1044, 1055), 1044);
+        EXPECT_EQ(dlg.GetCheckedRadioButton(1044, 1055), 1048);
     });
 }
 
@@ -195,6 +195,8 @@ TEST_F(TerminalTest, StoredPulseWidthWinsOverTheRangeEvenWhenDisabled) {
     });
 }
 
+// Either test page's spelling checks its radio; a value no radio offers
+// checks none in its group (0).
 TEST_F(TerminalTest, TestRangeAndPulseTextsCheckTheirRadios) {
     struct Case {
         const char* range;
@@ -203,7 +205,9 @@ TEST_F(TerminalTest, TestRangeAndPulseTextsCheckTheirRadios) {
         int pulseRadio;
     };
     for (const Case& c : {Case{"blind", 1069, "5US", 1053}, Case{"300m", 1070, "20NS", 1046},
-                          Case{"160KM", 1064, "", 1044}, Case{"5KM", 1059, "1US", 1051}}) {
+                          Case{"160KM", 1064, "", 1044}, Case{"5KM", 1059, "1US", 1051},
+                          Case{"Dead Zone", 1069, "5 us", 1053}, Case{"300 m", 1070, "20ns", 1046},
+                          Case{"10 Km", 1060, "7ns", 0}, Case{"3 km", 0, "100ns", 1048}}) {
         SetTest("WAVELENGTH", "1310");
         SetTest("DISTANCERANGE", c.range);
         SetTest("PULSEWIDTH", c.pulse);

@@ -94,7 +94,9 @@ TEST_F(TestPageTest, Without200kmTheLongestRangeIs160km) {
         sheet.Click(platform::IDOK);
     });
     EXPECT_EQ(TestWrites(), Texts{"11A600:3023d0c703e80101f4"});
-    EXPECT_EQ(Ini("TEST", "DISTANCERANGE"), "160KM");
+    // 200 km is no choice of this page: [TEST] keeps it for an instrument
+    // that offers it.
+    EXPECT_EQ(Ini("TEST", "DISTANCERANGE"), "200KM");
 
     // The index goes out as the nearest whole number of n x 100,000.
     SetPackSum("1");
@@ -297,6 +299,8 @@ TEST_F(TestPageTest, ValuesThatDoNotFitTheWriteAreRefusedByName) {
 }
 
 TEST_F(TestPageTest, AnIniThatCannotBeWrittenIsReportedAtEachStore) {
+    // The default index then changes the stored 1310 nm one.
+    SetIni("TEST", "REFRACTIVEINDEX1310", "1.47000");
     OnTestPage([&](CPropertySheet& sheet, T& page) {
         ASSERT_TRUE(QFile::remove(QString::fromStdString(folder.IniPath())));
         ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder.IniPath())));

@@ -176,6 +176,7 @@ TEST_F(FamiliesTest, EachPageShowsAndSendsTheOtherFamilysValuesOrNamesWhatItDoes
         const bool sk = std::string(c.model) == "SK7710";
         Store(c.stored);
         const std::vector<std::string> stored = StoredKeys();
+        const std::string section = Section("TEST");
         theApp.m_nLanguage = c.ok.language;
 
         // Shown; a tab switch, then Cancel, keeps [TEST] and sends nothing.
@@ -194,7 +195,7 @@ TEST_F(FamiliesTest, EachPageShowsAndSendsTheOtherFamilysValuesOrNamesWhatItDoes
             sim.ClearRequests();
             sheet.ClickTab(1);
         });
-        EXPECT_EQ(StoredKeys(), stored);
+        EXPECT_EQ(Section("TEST"), section);
         for (const std::string& r : Sent()) EXPECT_NE(r.rfind(kWrite, 0), 0u) << r;
 
         // OK without a Read.

@@ -105,7 +105,8 @@ TEST_F(ExchangeTest, AFieldThatDoesNotFitIsNamedOnceAndSendsNoFrame) {
                         p.Click(IDC_WRITE);
                 },
                 ok ? platform::IDOK : platform::IDCANCEL);
-            EXPECT_EQ(Sent(), std::vector<std::string>{kHandshake});
+            // The fields are checked before the handshake.
+            EXPECT_EQ(Sent(), std::vector<std::string>{});
             ASSERT_EQ(messages.Count(), 1u) << messages.Last();
             EXPECT_NE(messages.Last().find("NOISEOFFSET"), std::string::npos) << messages.Last();
         }

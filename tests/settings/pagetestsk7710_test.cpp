@@ -115,7 +115,7 @@ TEST_F(PageTest, StepsAndModes) {
     });
 }
 
-TEST_F(PageTest, RangeCaptionsFollowTheViewUnitAndLeavingStoresTheKmName) {
+TEST_F(PageTest, RangeCaptionsFollowTheViewUnitAndOkStoresTheKmName) {
     const std::vector<std::string> kft{"Dead Zone", "330 ft",  "1 kft",   "3 kft",   "10 kft",
                                        "30 kft",    "100 kft", "160 kft", "260 kft", "525 kft"};
     const std::vector<std::string> mi{"Dead Zone", "109 yard", "328 yard", "0.62 mi", "1.86 mi",
@@ -125,12 +125,11 @@ TEST_F(PageTest, RangeCaptionsFollowTheViewUnitAndLeavingStoresTheKmName) {
         Run([&](CPagetestSK7710& p, platform::CPropertySheet& sheet) {
             for (int k = 0; k < 10; ++k)
                 EXPECT_EQ(p.ItemText(IDC_RANGE_FIRST + k), (unit == 1 ? kft : mi)[k]);
+            p.Click(IDC_MODE_MANUAL);
             p.Click(unit == 1 ? 1362 : 1366);
-            EXPECT_TRUE(p.OnKillActive());
+            sheet.OnOK();
             EXPECT_EQ(Test("DISTANCERANGE"), unit == 1 ? "3 km" : "80 km");
-            (void)sheet;
         });
-        EXPECT_EQ(view->m_nDistanceUnit, unit);  // leaving keeps the unit
     }
 }
 
@@ -153,13 +152,15 @@ TEST_F(PageTest, OkStoresTheSectionAndThenWrites) {
             static_cast<platform::CPropertySheet&>(*p.GetParentSheet()).OnOK();
         },
         platform::IDOK);
-    EXPECT_EQ(Test("REALTIME"), "ACQTIME");
     EXPECT_EQ(Test("ACQTIME"), "00:01:30");
     EXPECT_EQ(Test("RESOLUTION"), "5m");
-    EXPECT_EQ(Test("SCATTERCOEFF"), "-79");
     EXPECT_EQ(Test("DATATYPESELECT"), "DBValue");
-    for (const char* key : {"SIGNALDETECT", "REFLECTFLAG", "ADJUSTFLOAT"})
-        EXPECT_EQ(Test(key), "1");
+    // What the page showed but the user did not choose stays unstored: the
+    // measuring mode the stored time already gave, the default scatter
+    // coefficient, the hidden production checks.
+    for (const char* key :
+         {"REALTIME", "SCATTERCOEFF", "SIGNALDETECT", "REFLECTFLAG", "ADJUSTFLOAT"})
+        EXPECT_EQ(Test(key), "<none>") << key;
     EXPECT_EQ(theApp.m_nAcqSeconds, 90);
     const auto sent = Sent();
     ASSERT_EQ(sent.size(), 2u);

@@ -121,13 +121,23 @@ TEST_F(SheetTest, ARefusedWriteLeavesTheOtherPagesWrite) {
 TEST_F(SheetTest, AnIniThatCannotBeWrittenIsReportedOncePerOk) {
     const QString ini = QString::fromStdString(folder.IniPath());
     const std::string failed = "Failed to save the file: " + folder.IniPath();
+    // A range both families offer (the shipped 40 km would refuse the
+    // SK7710 page's OK before anything is stored).
+    SetIni("TEST", "DISTANCERANGE", "10KM");
     for (const char* model : {"RM6100", "SK7710"}) {
         for (int active : {0, 1}) {
             SCOPED_TRACE(std::string(model) + " tab " + std::to_string(active));
             ConnectAs(model);
             RunSetup([&](CPropertySheet& sheet) {
                 SetClock(SystemPage(sheet));
-                if (active == 0) sheet.ClickTab(0);
+                if (active == 0) {
+                    sheet.ClickTab(0);
+                    // A choice of the user's, so that OK has [TEST] to store.
+                    platform::CPropertyPage& test = *sheet.GetPage(0);
+                    test.Click(Checked(test, Cpagetest::IDC_WAVE_1550) ? Cpagetest::IDC_WAVE_1310
+                                                                       : Cpagetest::IDC_WAVE_1550);
+                }
+                const std::string bytes = TempProgramFolder::ReadFile(folder.IniPath());
                 ASSERT_TRUE(QFile::remove(ini));
                 ASSERT_TRUE(QDir().mkpath(ini));
                 messages.Clear();
@@ -135,6 +145,7 @@ TEST_F(SheetTest, AnIniThatCannotBeWrittenIsReportedOncePerOk) {
                 const Texts texts = messages.Texts();
                 EXPECT_EQ(std::count(texts.begin(), texts.end(), failed), 1) << texts.size();
                 ASSERT_TRUE(QDir(ini).removeRecursively());
+                ASSERT_TRUE(TempProgramFolder::WriteFile(folder.IniPath(), bytes));
             });
         }
     }

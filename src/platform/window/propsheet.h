@@ -92,6 +92,9 @@ public:
     // Shows page index as a click on its tab does (the shown page's
     // OnKillActive first); false when it could not.
     bool SetActivePage(int index);
+    // True while the shown page is being left for another tab (inside its
+    // OnKillActive), false when OK or Apply asks it.
+    bool IsChangingPage() const { return m_switching; }
 
     // The sheet's caption.
     void SetTitle(const std::string& caption);
