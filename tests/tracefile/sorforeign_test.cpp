@@ -151,7 +151,7 @@ TEST_F(SorForeignTest, WavelengthPulseWidthAndFiberIdAreShownAndSavedAsRead) {
         EXPECT_EQ(sor.m_Blocks.FxdParams.wActualWavelength, c.savedActual);
         EXPECT_EQ(sor.m_Blocks.GenParams.wNominalWavelength, c.savedNominal);
         EXPECT_EQ(sor.m_Blocks.FxdParams.wPulseWidths[0], c.savedPulse);
-        EXPECT_EQ(sor.m_Blocks.GenParams.strFiberId, c.savedFiberId.empty() ? "0" : c.savedFiberId);
+        EXPECT_EQ(sor.m_Blocks.GenParams.strFiberId, c.savedFiberId);
         EXPECT_EQ(Slot().strWavelength, c.wavelengthText);
         EXPECT_EQ(Slot().Params.byWavelength, c.index);
     }
