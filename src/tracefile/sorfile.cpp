@@ -478,7 +478,9 @@ bool CSorFile::DerivationPossible() {
     // Every divisor of the derivation comes from the file.
     const uint32_t spacing = fxd.dwDataSpacing;
     if (spacing == 0 || static_cast<uint16_t>(kSamplingNumerator / spacing) == 0) return false;
-    if (slot.Params.nSampleStep < 1) return false;
+    // A step is written back in 16 bits: a larger one (which no trace of at
+    // most 65,535 points can have) would come back as another.
+    if (slot.Params.nSampleStep < 1 || slot.Params.nSampleStep > UINT16_MAX) return false;
     if (fxd.nGroupIndex <= 0) return false;
     int wavelength = slot.Params.byWavelength;
     const int nm = WavelengthNmOf(fxd.wActualWavelength);

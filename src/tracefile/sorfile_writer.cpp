@@ -51,8 +51,12 @@ int64_t Nearest(double v) {
 uint16_t Units16(double v) {
     return static_cast<uint16_t>(Nearest(v));
 }
-uint32_t Units32(double v) {
-    return static_cast<uint32_t>(Nearest(v));
+// The signed 32-bit fields (reflectances, offsets, total losses): a value
+// beyond their range is written as the end of the range. Its low 32 bits
+// would read back as another value, which the next save would write
+// otherwise again.
+int32_t Units32(double v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(Nearest(v), INT32_MIN, INT32_MAX));
 }
 
 // Whether the writer codes an event as the fibre end: the last one, and any
@@ -405,7 +409,7 @@ void CSorFile::BuildSorFile() {
         }
         w.U16(Units16(ev.fSlope * 1000.0));
         w.U16(Units16(ev.fSpliceLoss * 1000.0));
-        w.U32(Units32(ev.fReflectance * 1000.0));
+        w.I32(Units32(ev.fReflectance * 1000.0));
         // An event of the file keeps its code, its end mark (or none)
         // included, whichever event the analysis shows as the fibre end.
         if (read)
@@ -460,8 +464,8 @@ void CSorFile::BuildSorFile() {
         w.U32(m_Blocks.UsrParams.dwCarried4);
         w.U16(m_Blocks.UsrParams.wCarried5);
         w.U16(slot.bDistanceOffsetOn == 1 ? 1 : 2);
-        w.U32(Units32(slot.fDistanceOffset * 10.0));
-        w.U32(Units32(slot.fLossOffset * 1000.0));
+        w.I32(Units32(slot.fDistanceOffset * 10.0));
+        w.I32(Units32(slot.fLossOffset * 1000.0));
         w.U16(slot.bLossOffsetOn == 1 ? 1 : 2);
         w.U16(static_cast<uint16_t>(events));
         for (int i = 0; i < events; ++i) {
@@ -473,7 +477,7 @@ void CSorFile::BuildSorFile() {
             w.U8(endCoded && ev.byOrigType == ev.byType ? 3 : ev.byOrigType);
             w.U32(ev.wPoint);
             w.U32(ev.wEndPoint);
-            w.U32(Units32(ev.fTotalLoss * 1000.0));
+            w.I32(Units32(ev.fTotalLoss * 1000.0));
             w.Zeros(20);
         }
         w.Text(info.strCorporation);

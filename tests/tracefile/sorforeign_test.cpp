@@ -737,6 +737,11 @@ TEST_F(SorForeignTest, OtherMakersFilesSurviveOpenSaveOpenSave) {
         return blocks;
     };
 
+    // Offsets of the family's older block beyond what the file's signed 32-bit
+    // fields hold.
+    auto farOffsets = family(2000000, 25000000, 1);
+    farOffsets.push_back({"RM6KEX", RM6KEXBlock(1, 1, 3.0e8f, -5.0e9f)});
+
     const struct Case {
         const char* what;
         std::vector<SorBlock> blocks;
@@ -765,6 +770,7 @@ TEST_F(SorForeignTest, OtherMakersFilesSurviveOpenSaveOpenSave) {
         {"a name the Map lists twice", twice},
         {"the family's, last event no end", family(2000000, 25000000, 1), "", -1, nullptr, {"*"}},
         {"the family's, step 3 at 250 MHz", family(200000, 250000000, 3), "", -1, nullptr, {"*"}},
+        {"the family's, offsets past their fields", farOffsets, "", -1, nullptr, {"*"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
