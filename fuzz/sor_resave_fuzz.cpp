@@ -1,13 +1,14 @@
 // Opens arbitrary bytes as a SOR file in the trace window, saves the trace,
 // opens the saved file and saves it again, as a user re-saving a file would.
-// Findings, besides crashes and undefined behaviour: a saved file the program
-// does not open again, a save whose Map lists a block name twice, and a
-// second save that differs from the first (saving a saved file must change
-// nothing).
+// Findings are only what a save changed, besides crashes and undefined
+// behaviour: a saved file the program does not open again, a save whose Map
+// lists a block name more often than the file read did (twice where the file
+// had it once or not at all), and a second save that differs from the first
+// (saving a saved file must change nothing).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <set>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -41,14 +42,28 @@ std::vector<uint8_t> Save() {
     return g_SorWriteBuffer;
 }
 
-// Whether the Map of a file the writer built lists some name twice.
-bool NameListedTwice(const std::vector<uint8_t>& file) {
+// How often the Map of a file lists each name (as far as the Map can be
+// read).
+std::map<std::string, int> MapNames(const std::vector<uint8_t>& file) {
     SorByteReader r(file.data(), file.size(), 10);  // the block count
     const uint16_t count = r.U16();
-    std::set<std::string> names;
-    for (int k = 1; k < count && r.Ok(); ++k) {
-        if (!names.insert(std::string(r.RawText())).second) return true;
+    std::map<std::string, int> names;
+    for (int k = 1; k < count; ++k) {
+        const std::string_view name = r.RawText();
         r.Skip(6);
+        if (!r.Ok()) break;
+        ++names[std::string(name)];
+    }
+    return names;
+}
+
+// Whether the save lists a name twice that the file read did not: the save
+// keeps a file's own repeated names as read, and adds none of its own.
+bool SaveAddsAName(const std::vector<uint8_t>& read, const std::vector<uint8_t>& saved) {
+    const std::map<std::string, int> before = MapNames(read);
+    for (const auto& [name, times] : MapNames(saved)) {
+        const auto it = before.find(name);
+        if (times > 1 && times > (it == before.end() ? 0 : it->second)) return true;
     }
     return false;
 }
@@ -85,9 +100,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     theApp.m_byCurSlot = 1;
     theApp.CurrentSlot() = FreshSlot();
     Sor() = CSorFile();
-    if (!Open(std::vector<uint8_t>(data, data + size))) return 0;
+    const std::vector<uint8_t> input(data, data + size);
+    if (!Open(input)) return 0;
     const std::vector<uint8_t> first = Save();
-    if (NameListedTwice(first)) Finding("the save's Map lists a name twice", first);
+    if (SaveAddsAName(input, first))
+        Finding("the save's Map lists a name twice that the file did not", first);
     if (!Open(first)) Finding("the saved file does not open again", first);
     const std::vector<uint8_t> second = Save();
     if (second != first) Finding("the second save differs from the first", first, second);

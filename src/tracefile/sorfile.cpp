@@ -55,6 +55,12 @@ constexpr LangTexts kEventsCutText{
     "be read.",
     "该文件的事件未能全部读取，曲线只显示已读取的事件。",
     "Не все события файла удалось прочитать. Рефлектограмма показана с прочитанными событиями."};
+constexpr LangTexts kPointCountsText{
+    "The point counts of this file disagree. The trace is shown with every point its data "
+    "block holds.",
+    "该文件的数据点数不一致，曲线按数据块中的全部数据点显示。",
+    "Число точек в файле указано по-разному. Рефлектограмма показана со всеми точками блока "
+    "данных."};
 
 // Range in 0.1 m by range index, for files whose own block gives none.
 constexpr int kRangeByIndex[10] = {3000,   20000,  50000,   100000,  200000,
@@ -136,6 +142,12 @@ std::string FileNameOf(const std::string& path) {
     std::vector<std::string> names;
     theApp.m_Util.SplitString(names, pieces.back(), "/");
     return names.empty() ? std::string() : names.back();
+}
+
+double SorSamplingRateOf(uint32_t spacing) {
+    if (spacing == 0) return 0.0;
+    return kSamplingNumerator % spacing == 0 ? static_cast<uint16_t>(kSamplingNumerator / spacing)
+                                             : static_cast<double>(kSamplingNumerator) / spacing;
 }
 
 int EventTypeOfCode(std::string_view code) {
@@ -299,6 +311,7 @@ SorRead CSorFile::ReadImage(const std::string& path, SorReadMode mode) {
     m_bChecksumMismatch = false;
     m_bKeyEventsUnread = false;
     m_bKeyEventsCut = false;
+    m_bDataCountsDisagree = false;
     const size_t length = g_SorReadBuffer.size();
     if (length > SOR_READ_BUFFER_SIZE) {
         SayTooLarge();
@@ -336,6 +349,7 @@ SorRead CSorFile::ReadImage(const std::string& path, SorReadMode mode) {
     // the failure message. The checksum note comes last.
     if (m_bKeyEventsUnread) Say(kEventsUnreadableText);
     if (m_bKeyEventsCut && slot.bHasEvents) Say(kEventsCutText);
+    if (m_bDataCountsDisagree) Say(kPointCountsText);
     if (m_bChecksumMismatch) Say(kChecksumText);
     read.status = SorReadStatus::Read;
     return read;
@@ -368,7 +382,7 @@ int CSorFile::ParseMap() {
     int kept = 0;
     size_t start = map.Entries[0].dwSize;
     for (int k = 1; k < map.wBlockCount; ++k) {
-        if (!RewrittenOnSave(start)) ++kept;
+        if (map.Entries[k].dwSize == 0 || !RewrittenOnSave(start)) ++kept;
         start += map.Entries[k].dwSize;
     }
     if (SOR_WRITTEN_MAP_ENTRIES + kept > SOR_MAX_MAP_ENTRIES) return 0;
@@ -387,7 +401,9 @@ void CSorFile::ReadBlocks(const std::string& path, uint16_t wCrc) {
     for (int k = 1; k < b.MapBlock.wBlockCount; ++k) {
         const int size = static_cast<int>(b.MapBlock.Entries[k].dwSize);
         SorByteReader r(g_SorReadBuffer.data(), length, static_cast<size_t>(start));
-        const std::string_view id = r.RawText();
+        // A block of no bytes holds nothing to read: the ID at its place is
+        // the next block's.
+        const std::string_view id = size == 0 ? std::string_view() : r.RawText();
         if (b.MapBlock.Entries[k].strName == "KeyEvents" || (r.Ok() && id == "KeyEvents"))
             keyEventsListed = true;
         // A block is known by the ID at its position, not by its Map name; a
@@ -462,7 +478,9 @@ bool CSorFile::DerivationPossible() {
     // Every divisor of the derivation comes from the file.
     const uint32_t spacing = fxd.dwDataSpacing;
     if (spacing == 0 || static_cast<uint16_t>(kSamplingNumerator / spacing) == 0) return false;
-    if (slot.Params.nSampleStep < 1) return false;
+    // A step is written back in 16 bits: a larger one (which no trace of at
+    // most 65,535 points can have) would come back as another.
+    if (slot.Params.nSampleStep < 1 || slot.Params.nSampleStep > UINT16_MAX) return false;
     if (fxd.nGroupIndex <= 0) return false;
     int wavelength = slot.Params.byWavelength;
     const int nm = WavelengthNmOf(fxd.wActualWavelength);
@@ -528,14 +546,12 @@ void CSorFile::DeriveSlot(const std::string& path, SorReadMode mode, SorRead& re
     params.dRefractiveIndex[params.byWavelength] = index;
     slot.strRefractiveIndex = platform::Format("%4.5f", index);
 
-    // 7. Sampling rate: the low 16 bits of a whole quotient, as the family
-    // keeps it; a spacing that does not divide evenly gives the exact quotient,
-    // and the spacing is kept so that a save writes it back unchanged.
+    // 7. Sampling rate (SorSamplingRateOf), and the spacing it came from, so
+    // that a save writes it back unchanged.
     const uint32_t spacing = fxd.dwDataSpacing;
-    const double rate = kSamplingNumerator % spacing == 0
-                            ? static_cast<uint16_t>(kSamplingNumerator / spacing)
-                            : static_cast<double>(kSamplingNumerator) / spacing;
-    if (kSamplingNumerator % spacing != 0) kept.dwDataSpacing = spacing;
+    const double rate = SorSamplingRateOf(spacing);
+    // Kept whatever the sample step: a save writes the file's own spacing.
+    kept.dwDataSpacing = spacing;
     read.dFileSamplingRate = rate;
     slot.fSamplingRate = static_cast<float>(read.dFileSamplingRate / params.nSampleStep);
 
@@ -687,6 +703,8 @@ void CSorFile::KeepFileValues() {
     const SorGenParams& gen = m_Blocks.GenParams;
     const SorFxdParams& fxd = m_Blocks.FxdParams;
     kept.bForeign = true;
+    // The ID as read, an empty one too: written back while its number stands.
+    kept.strFiberId = gen.strFiberId;
     const SorGenParams::StoredTexts& genBytes = gen.Stored;
     kept.strLanguage = StoredChars(gen.strLanguage, genBytes.strLanguage);
     kept.strCableCode = StoredText(gen.strCableCode, genBytes.strCableCode);

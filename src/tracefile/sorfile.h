@@ -57,6 +57,11 @@ void ShowSorMessages(const std::vector<SorMessage>& messages);
 // read gives the trace.
 std::string FileNameOf(const std::string& path);
 
+// The sampling rate in MHz that a data spacing gives: the low 16 bits of a
+// whole quotient of 50,000,000, as the family keeps it, or the exact quotient
+// of a spacing that does not divide it evenly; 0 for no spacing.
+double SorSamplingRateOf(uint32_t spacing);
+
 // The event type a key event's code gives: 3 fibre end ("E" as the mode), 1
 // reflective (class "1", or "2" saturated reflective), 2 non-reflective
 // (class "0"); -1 for a code that says none of these.
@@ -189,6 +194,9 @@ private:
     bool m_bKeyEventsUnread = false;
     // The event table read counts more events than its block holds.
     bool m_bKeyEventsCut = false;
+    // The one trace's point count, the block's total and FxdParams' count
+    // of this file's data disagree.
+    bool m_bDataCountsDisagree = false;
     // The file being checked or read, which every message names; empty for
     // a block reader called on its own.
     std::string m_strPath;

@@ -7,6 +7,7 @@
 // its order, as a save of another maker's file writes them back.
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <iterator>
@@ -26,6 +27,15 @@ SorByteReader ImageReader(int nStart) {
 
 bool Overran(const SorByteReader& r, int nStart, int nSize) {
     return static_cast<long long>(r.Pos()) - nStart > nSize;
+}
+
+// The whole 16-bit samples from the reader's place to the end of the block
+// (or of the image, where that comes first).
+uint32_t HeldSamples(const SorByteReader& r, int nStart, int nSize) {
+    const long long end = std::min<long long>(static_cast<long long>(nStart) + std::max(nSize, 0),
+                                              static_cast<long long>(g_SorReadBuffer.size()));
+    const long long bytes = end - static_cast<long long>(r.Pos());
+    return bytes > 0 ? static_cast<uint32_t>(std::min<long long>(bytes / 2, UINT32_MAX)) : 0;
 }
 
 }  // namespace
@@ -200,8 +210,9 @@ int CSorFile::ReadKeyEvents(int nStart, int nSize, SorKeyEvents& rec) {
     }
     k.wEventCount = static_cast<uint16_t>(read);
     const bool cut = read < count;
-    // The summary follows the last event; after a cut one it is taken only
-    // where it lies wholly inside the block too, else there is none.
+    // The summary follows the last event and is taken only where it lies
+    // wholly inside the block: a block that ends before it has none, and
+    // the next block's bytes are never taken for one.
     SorByteReader summary = r;
     k.nEndToEndLoss = summary.I32();
     k.nEndToEndMarkers[0] = summary.I32();
@@ -209,25 +220,17 @@ int CSorFile::ReadKeyEvents(int nStart, int nSize, SorKeyEvents& rec) {
     k.wReturnLoss = summary.U16();
     k.nReturnLossMarkers[0] = summary.I32();
     k.nReturnLossMarkers[1] = summary.I32();
-    if (cut && (!summary.Ok() || summary.Pos() > blockEnd)) {
+    const bool noSummary = !summary.Ok() || summary.Pos() > blockEnd;
+    if (noSummary) {
         k.nEndToEndLoss = 0;
         k.nEndToEndMarkers = {};
         k.wReturnLoss = 0;
         k.nReturnLossMarkers = {};
-        summary = r;
-    }
-    if (!summary.Ok()) {
-        Fail();
-        return 0;
     }
     rec = std::move(k);
     m_bKeyCommitted = true;
-    if (cut) {
-        m_bKeyEventsCut = true;
-        Fail();
-        return 0;
-    }
-    if (Overran(summary, nStart, nSize)) {
+    if (cut) m_bKeyEventsCut = true;
+    if (cut || noSummary) {
         Fail();
         return 0;
     }
@@ -288,6 +291,7 @@ int CSorFile::ReadDataPts(int nStart, int nSize, SorDataPts& rec) {
     bool tooMany = false;
     // The traces are joined in one slot row, so together they must fit it.
     uint32_t sum = 0;
+    bool disagree = false;
     for (int t = 0; fits && t < d.wTraceCount; ++t) {
         SorDataTrace& tr = d.Traces[t];
         tr.dwPoints = r.U32();
@@ -304,6 +308,22 @@ int CSorFile::ReadDataPts(int nStart, int nSize, SorDataPts& rec) {
                 break;
             }
             tr.wScale = scale;
+            const uint32_t held = HeldSamples(r, nStart, nSize);
+            const uint32_t fxdCount =
+                m_bFxdThisFile ? m_Blocks.FxdParams.dwDataPoints : tr.dwPoints;
+            if (d.dwTotalPoints != tr.dwPoints || fxdCount != tr.dwPoints) {
+                disagree = true;
+                // Counts that disagree lose no sample: the trace takes what
+                // the block holds of the larger count.
+                const uint32_t claimed = std::max(d.dwTotalPoints, fxdCount);
+                if (claimed > tr.dwPoints && held > tr.dwPoints)
+                    tr.dwPoints = std::min(claimed, held);
+                if (tr.dwPoints > static_cast<uint32_t>(SOR_MAX_TRACE_POINTS)) {
+                    tooMany = true;
+                    fits = false;
+                    break;
+                }
+            }
         } else {
             tr.wScale = static_cast<uint16_t>(scale / 1000);
         }
@@ -335,6 +355,7 @@ int CSorFile::ReadDataPts(int nStart, int nSize, SorDataPts& rec) {
     }
     rec = std::move(d);
     m_bDataThisFile = true;
+    m_bDataCountsDisagree = disagree;
     if (Overran(r, nStart, nSize)) {
         Fail();
         return 0;
@@ -408,7 +429,9 @@ void CSorFile::KeepBlockLayout(std::vector<TraceFileValues::Block>& blocks) cons
         // The Map was checked against the file; a block past its end is
         // never copied all the same.
         if (!names.Ok() || start > image.size() || size > image.size() - start) return;
-        const std::string_view id = IdAt(start);
+        // A block of no bytes holds no ID: the one at its place is the next
+        // block's. It is kept as listed.
+        const std::string_view id = size == 0 ? std::string_view() : IdAt(start);
         if (WrittenId(id)) {
             blocks.push_back({std::string(id), 0, true, {}});
         } else if (id != "Cksum") {

@@ -51,18 +51,25 @@ int64_t Nearest(double v) {
 uint16_t Units16(double v) {
     return static_cast<uint16_t>(Nearest(v));
 }
-uint32_t Units32(double v) {
-    return static_cast<uint32_t>(Nearest(v));
+// The signed 32-bit fields (reflectances, offsets, total losses): a value
+// beyond their range is written as the end of the range. Its low 32 bits
+// would read back as another value, which the next save would write
+// otherwise again.
+int32_t Units32(double v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(Nearest(v), INT32_MIN, INT32_MAX));
 }
 
-// Whether an event of the slot is still of the type its code in the file gave:
-// then the code is written back as it was read.
-bool CodeFitsType(const std::string& code, uint8_t type) {
-    if (code.size() != 6) return false;
-    const int coded = EventTypeOfCode(code);
-    if (coded == 3 || coded == 1) return type == coded;
-    // A code of no type was read as non-reflective.
-    return type == 0 || type == 2;
+// Whether the writer codes an event as the fibre end: the last one, and any
+// of the end's type.
+bool EndCoded(uint8_t type, bool last) {
+    return last || type == 3;
+}
+// The code the writer gives an event of a type.
+const char* EventCode(uint8_t type, bool last) {
+    if (EndCoded(type, last)) return "2E9999";
+    if (type == 1) return "1F9999";
+    if (type == 4) return "0A9999";
+    return "0F9999";
 }
 
 // The file's event on the sample of a slot event, not yet taken by another.
@@ -192,12 +199,32 @@ uint16_t WavelengthNm(uint8_t index) {
     }
 }
 
+// The stamp a read file gave the slot's test time, while the test time is
+// still the one read from it: the broken-down local time the reader kept
+// carries its offset from UTC, so no time zone rule is consulted again (a
+// stamp in the hour repeated at the end of summer time stays what it was).
+bool FileStamp(const TraceSlot& slot, uint32_t& stamp) {
+    const std::tm& read = slot.tmTest;
+    if (read.tm_year < 70 || read.tm_mday < 1) return false;
+    const OleDate asRead = OleDateFromCalendar(read.tm_year + 1900, read.tm_mon + 1, read.tm_mday,
+                                               read.tm_hour, read.tm_min, read.tm_sec);
+    if (slot.Info.dtTest != asRead) return false;
+    std::tm utc = read;
+    const int64_t t = int64_t{timegm(&utc)} - read.tm_gmtoff;
+    if (t < 0 || t > int64_t{UINT32_MAX}) return false;
+    stamp = static_cast<uint32_t>(t);
+    return true;
+}
+
 // Seconds since 1970-01-01 00:00:00 UTC of the test time, which the slot holds
 // as local calendar time. Times before 1970 give 0.
 uint32_t StampOf(const TraceSlot& slot, bool instrumentSlot) {
     time_t t = 0;
+    uint32_t stamp = 0;
     if (instrumentSlot) {
         t = std::time(nullptr);
+    } else if (FileStamp(slot, stamp)) {
+        return stamp;
     } else {
         std::tm tm{};
         if (!OleDateToCalendar(slot.Info.dtTest, tm)) return 0;
@@ -236,8 +263,10 @@ void CSorFile::BuildSorFile() {
     const int blockCount = static_cast<int>(blockNames.size()) + 1;
     size_t mapBytes = 12;
     for (std::string_view name : blockNames) mapBytes += name.size() + 1 + 6;
-    const bool fiberIdKept =
-        !kept.strFiberId.empty() && FiberNumberOf(kept.strFiberId) == info.nFiberNumber;
+    // Another maker's ID is kept whatever it is (an empty one too); the
+    // family's where it is no plain number.
+    const bool fiberIdKept = (foreign || !kept.strFiberId.empty()) &&
+                             FiberNumberOf(kept.strFiberId) == info.nFiberNumber;
     const int points = std::clamp(slot.nPointCount, 0, TRACE_MAX_SAMPLES);
 
     std::vector<uint8_t>& buf = g_SorWriteBuffer;
@@ -319,11 +348,12 @@ void CSorFile::BuildSorFile() {
     else
         w.U16(params.byPulseWidth < 12 ? kPulseWidthsNs[params.byPulseWidth] : 0);
     const double spacingDivisor = instrumentSlot ? rate * 10.0 : rate * 10.0 * step;
-    // A spacing read from the file whose exact quotient is still the slot's
-    // rate goes back as it was; the rate's float cannot give it exactly.
+    // The spacing read from the file goes back as it was while the slot's
+    // rate is still the one the reader derived from it: the rate's float
+    // cannot give it exactly (at step 3 of 250 MHz it gives one unit less).
     const bool spacingKept =
         kept.dwDataSpacing != 0 &&
-        slot.fSamplingRate == static_cast<float>(50000000.0 / kept.dwDataSpacing / step);
+        slot.fSamplingRate == static_cast<float>(SorSamplingRateOf(kept.dwDataSpacing) / step);
     w.U32(spacingKept ? kept.dwDataSpacing : Low32(500000000.0 / spacingDivisor));
     w.U32(static_cast<uint32_t>(points));
     const double refr = params.byWavelength < TRACE_WAVELENGTH_COUNT
@@ -379,18 +409,13 @@ void CSorFile::BuildSorFile() {
         }
         w.U16(Units16(ev.fSlope * 1000.0));
         w.U16(Units16(ev.fSpliceLoss * 1000.0));
-        w.U32(Units32(ev.fReflectance * 1000.0));
-        const char* code = "0F9999";
-        if (i == events - 1 || ev.byType == 3)
-            code = "2E9999";
-        else if (ev.byType == 1)
-            code = "1F9999";
-        else if (ev.byType == 4)
-            code = "0A9999";
-        if (read && CodeFitsType(read->strCode, ev.byType))
+        w.I32(Units32(ev.fReflectance * 1000.0));
+        // An event of the file keeps its code, its end mark (or none)
+        // included, whichever event the analysis shows as the fibre end.
+        if (read)
             w.StoredChars(read->strCode, 6);
         else
-            w.Chars(code);
+            w.Chars(EventCode(ev.byType, i == events - 1));
         if (read)
             w.StoredChars(read->strTechnique, 2);
         else
@@ -439,17 +464,20 @@ void CSorFile::BuildSorFile() {
         w.U32(m_Blocks.UsrParams.dwCarried4);
         w.U16(m_Blocks.UsrParams.wCarried5);
         w.U16(slot.bDistanceOffsetOn == 1 ? 1 : 2);
-        w.U32(Units32(slot.fDistanceOffset * 10.0));
-        w.U32(Units32(slot.fLossOffset * 1000.0));
+        w.I32(Units32(slot.fDistanceOffset * 10.0));
+        w.I32(Units32(slot.fLossOffset * 1000.0));
         w.U16(slot.bLossOffsetOn == 1 ? 1 : 2);
         w.U16(static_cast<uint16_t>(events));
         for (int i = 0; i < events; ++i) {
             const TraceEvent& ev = slot.Events[i];
-            w.U8(ev.byType);
-            w.U8(ev.byOrigType);
+            // The types agree with the code written: an event written as the
+            // end is of the end's type, as reading the file back makes it.
+            const bool endCoded = EndCoded(ev.byType, i == events - 1);
+            w.U8(endCoded ? 3 : ev.byType);
+            w.U8(endCoded && ev.byOrigType == ev.byType ? 3 : ev.byOrigType);
             w.U32(ev.wPoint);
             w.U32(ev.wEndPoint);
-            w.U32(Units32(ev.fTotalLoss * 1000.0));
+            w.I32(Units32(ev.fTotalLoss * 1000.0));
             w.Zeros(20);
         }
         w.Text(info.strCorporation);

@@ -7,8 +7,11 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "appstate/verdanex.h"
 #include "events/eventedit.h"
@@ -151,7 +154,7 @@ TEST_F(SorForeignTest, WavelengthPulseWidthAndFiberIdAreShownAndSavedAsRead) {
         EXPECT_EQ(sor.m_Blocks.FxdParams.wActualWavelength, c.savedActual);
         EXPECT_EQ(sor.m_Blocks.GenParams.wNominalWavelength, c.savedNominal);
         EXPECT_EQ(sor.m_Blocks.FxdParams.wPulseWidths[0], c.savedPulse);
-        EXPECT_EQ(sor.m_Blocks.GenParams.strFiberId, c.savedFiberId.empty() ? "0" : c.savedFiberId);
+        EXPECT_EQ(sor.m_Blocks.GenParams.strFiberId, c.savedFiberId);
         EXPECT_EQ(Slot().strWavelength, c.wavelengthText);
         EXPECT_EQ(Slot().Params.byWavelength, c.index);
     }
@@ -266,6 +269,8 @@ namespace {
 // own files leave at fixed values is given a value of its own here.
 struct MakerFile {
     std::string language = "EN";
+    std::string fiberId = "3";
+    uint32_t stamp = 1600000000;
     std::string cableCode = "CC-9";
     uint16_t nominal = 1310;
     uint16_t actual = 13129;  // 0.1 nm
@@ -293,13 +298,14 @@ struct MakerFile {
     uint16_t pulseNs = 100;
     std::vector<uint16_t> points = std::vector<uint16_t>(2000, 45535);  // 20 dB
 
-    std::vector<uint8_t> Bytes() const {
+    std::vector<uint8_t> Bytes() const { return BuildSor(Blocks()); }
+    std::vector<SorBlock> Blocks() const {
         ::Bytes gen;
-        gen.text("GenParams").chars(language).text("Cable").text("3").u16(652).u16(nominal);
+        gen.text("GenParams").chars(language).text("Cable").text(fiberId).u16(652).u16(nominal);
         gen.text("A").text("B").text(cableCode).chars("BC").i32(userOffset);
         gen.i32(userOffsetDistance).text("op").text("note");
         ::Bytes fxd;
-        fxd.text("FxdParams").u32(1600000000).chars(units).u16(actual).i32(acqOffset);
+        fxd.text("FxdParams").u32(stamp).chars(units).u16(actual).i32(acqOffset);
         fxd.i32(acqOffsetDistance).u16(1).u16(pulseNs).u32(spacing);
         fxd.u32(static_cast<uint32_t>(points.size())).i32(146800).u16(800).i32(averages);
         fxd.u16(averagingTime).i32(acqRange).i32(acqRangeDistance).i32(frontPanelOffset);
@@ -313,11 +319,11 @@ struct MakerFile {
             key.chars(e.code).chars("LS").i32(e.marker).zeros(16).text("");
         }
         key.i32(endToEndLoss).i32(11).i32(22).u16(returnLoss).i32(33).i32(44);
-        return BuildSor({{"GenParams", gen.v},
-                         {"SupParams", SupParamsBlock({"Maker", "M", "1", "O", "2", "3", ""})},
-                         {"FxdParams", fxd.v},
-                         {"KeyEvents", key.v},
-                         {"DataPts", DataPtsBlock(points, 1000)}});
+        return {{"GenParams", gen.v},
+                {"SupParams", SupParamsBlock({"Maker", "M", "1", "O", "2", "3", ""})},
+                {"FxdParams", fxd.v},
+                {"KeyEvents", key.v},
+                {"DataPts", DataPtsBlock(points, 1000)}};
     }
 };
 
@@ -611,5 +617,283 @@ TEST_F(SorForeignTest, AFileThatMayNotBeReadSaysSo) {
         EXPECT_EQ(CheckShown(sor, locked), 0);
         const std::string said = texts[lang] + (" " + locked);
         EXPECT_EQ(messages.Texts(), (std::vector<std::string>{said, said}));
+    }
+}
+
+namespace {
+
+uint32_t U32Of(const std::vector<uint8_t>& f, size_t p) {
+    return uint32_t(f[p]) | uint32_t(f[p + 1]) << 8 | uint32_t(f[p + 2]) << 16 |
+           uint32_t(f[p + 3]) << 24;
+}
+
+// A block of a file by its Map name (the first of that name); empty when the
+// Map does not list it.
+std::vector<uint8_t> BlockOf(const std::vector<uint8_t>& f, const std::string& wanted) {
+    const int count = f[10] | f[11] << 8;
+    size_t pos = 12, start = U32Of(f, 6);
+    for (int k = 1; k < count; ++k) {
+        const std::string name(reinterpret_cast<const char*>(&f[pos]));
+        const uint32_t size = U32Of(f, pos + name.size() + 3);
+        pos += name.size() + 7;
+        if (name == wanted)
+            return std::vector<uint8_t>(f.begin() + static_cast<long>(start),
+                                        f.begin() + static_cast<long>(start + size));
+        start += size;
+    }
+    return {};
+}
+
+// The sample levels a one-trace DataPts block holds, whatever its counts say.
+std::vector<uint16_t> LevelsHeld(const std::vector<uint8_t>& dataPts) {
+    std::vector<uint16_t> levels;
+    for (size_t p = 20; p + 1 < dataPts.size(); p += 2)
+        levels.push_back(static_cast<uint16_t>(dataPts[p] | dataPts[p + 1] << 8));
+    return levels;
+}
+
+// The time zone of the process for one scope.
+class ZoneFor {
+public:
+    explicit ZoneFor(const char* zone) {
+        if (const char* old = std::getenv("TZ")) m_old = old;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~ZoneFor() {
+        if (m_old)
+            setenv("TZ", m_old->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+    ZoneFor(const ZoneFor&) = delete;
+    ZoneFor& operator=(const ZoneFor&) = delete;
+
+private:
+    std::optional<std::string> m_old;
+};
+
+const std::string kCountsDisagree =
+    "The point counts of this file disagree. The trace is shown with every point its data block "
+    "holds.";
+
+// A trace whose levels differ from sample to sample, so that a lost or moved
+// sample shows.
+std::vector<uint16_t> VariedPoints(size_t n) {
+    std::vector<uint16_t> points(n);
+    for (size_t i = 0; i < n; ++i) points[i] = static_cast<uint16_t>(40000 + (i * 7919) % 20000);
+    return points;
+}
+
+}  // namespace
+
+// Files as other makers' instruments (and the family's) write them, each with
+// what a save used to change or lose: open (with the fibre-end setting's pass
+// the trace window runs), save, open the save, save again. Every sample the
+// file holds stays, another maker's file comes back byte for byte (the block
+// the case names aside), the fibre end the analysis chooses is shown, and the
+// second save gives the bytes of the first.
+TEST_F(SorForeignTest, OtherMakersFilesSurviveOpenSaveOpenSave) {
+    const auto maker = [](auto&& edit) {
+        MakerFile m;
+        m.points = VariedPoints(2000);
+        m.events = {{"0F9999", 500 * 250, 300},
+                    {"1F9999", 934 * 250, 3000, -40000},
+                    {"0E9999", 1500 * 250, 0, -20000}};
+        edit(m);
+        return m.Blocks();
+    };
+    // The trace count of the one trace cut to 1200 of its 2000 samples; the
+    // block's total and FxdParams still say 2000.
+    auto countBelow = maker([](MakerFile&) {});
+    countBelow[4].bytes[14] = 1200 & 0xFF;
+    countBelow[4].bytes[15] = 1200 >> 8;
+    // The trace at the last event's sample is low (1 dB), so that the fibre
+    // end by value (2 dB) falls on the middle event's 3 dB loss.
+    const auto endMoved = maker([](MakerFile& m) {
+        for (size_t i = 1490; i < m.points.size(); ++i) m.points[i] = 64535;
+    });
+    auto zeroSize = maker([](MakerFile&) {});
+    zeroSize.insert(zeroSize.begin() + 3, {"Empty", {}});
+    zeroSize.push_back({"Tail", {}});
+    auto twice = maker([](MakerFile&) {});
+    const SorBlock extra{"Extra", Bytes().text("Extra").zeros(7).v};
+    twice.insert(twice.begin() + 2, extra);
+    twice.push_back(extra);
+    // The family's own files: the last event coded otherwise than as the end,
+    // and a sample step of 3 at 250 MHz.
+    const auto family = [](uint32_t spacing, int32_t rateHz, uint16_t step) {
+        SorSpec s;
+        s.spacing = spacing;
+        s.points = VariedPoints(900);
+        s.events = {{"0F9999", 4000, 0, 200, 0, 1}, {"1F9999", 16000, 0, 0, -40000, 2}};
+        UsrSpec u;
+        u.rateHz = rateHz;
+        u.step = step;
+        u.events = {{2, 2, 100, 105, 200}, {1, 1, 400, 420, 200}};
+        auto blocks = StandardBlocks(s);
+        blocks.push_back({"OTDRUsrParams", UsrParamsBlock(u)});
+        return blocks;
+    };
+
+    // Offsets of the family's older block beyond what the file's signed 32-bit
+    // fields hold.
+    auto farOffsets = family(2000000, 25000000, 1);
+    farOffsets.push_back({"RM6KEX", RM6KEXBlock(1, 1, 3.0e8f, -5.0e9f)});
+
+    const struct Case {
+        const char* what;
+        std::vector<SorBlock> blocks;
+        std::string fiberEnd;  // the fibre-end setting, none when empty
+        int shownEnd = -1;     // the event the analysis shows as the end
+        const char* zone = nullptr;
+        std::vector<std::string> rewritten;  // blocks a save writes anew
+        std::vector<std::string> said;       // at the first open
+    } cases[] = {
+        {"a DataPts count below its samples",
+         countBelow,
+         "",
+         -1,
+         nullptr,
+         {"DataPts"},
+         {kCountsDisagree}},
+        {"no end coded, automatic fibre end",
+         maker([](MakerFile& m) { m.events[2].code = "0F9999"; }), "AUTO", 2},
+        {"an end the setting by value moves", endMoved, "VALUE", 1},
+        {"an empty fibre ID", maker([](MakerFile& m) { m.fiberId = ""; })},
+        {"the first 02:30 of the night summer time ends",
+         maker([](MakerFile& m) { m.stamp = 1603585800; }), "", -1, "Europe/Berlin"},
+        {"the second 02:30 of that night", maker([](MakerFile& m) { m.stamp = 1603589400; }), "",
+         -1, "Europe/Berlin"},
+        {"zero-size Map entries", zeroSize},
+        {"a name the Map lists twice", twice},
+        {"the family's, last event no end", family(2000000, 25000000, 1), "", -1, nullptr, {"*"}},
+        {"the family's, step 3 at 250 MHz", family(200000, 250000000, 3), "", -1, nullptr, {"*"}},
+        {"the family's, offsets past their fields", farOffsets, "", -1, nullptr, {"*"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        messages.Clear();
+        std::optional<ZoneFor> zone;
+        if (c.zone) zone.emplace(c.zone);
+        const std::vector<uint8_t> original = BuildSor(c.blocks);
+        const std::vector<uint16_t> levels = LevelsHeld(BlockOf(original, "DataPts"));
+        const auto open = [&](const std::string& path) {
+            if (ReadSor(path) != 1) return false;
+            if (c.fiberEnd.empty()) return true;
+            LimitParamRecord limit;
+            limit.strFiberEndLimit = c.fiberEnd;
+            limit.nFiberEndLimit = 2;
+            eventpass::ResetEvents(Slot(), theApp.m_byCurSlot);
+            eventpass::JudgeSteps(Slot(), limit, eventpass::Variant::General, Row());
+            for (int i = 0; i < Slot().nEventCount; ++i)
+                EXPECT_EQ(Slot().Events[i].byType == 3, i == c.shownEnd) << i;
+            return true;
+        };
+        const std::string path = Save("read.sor", original);
+        ASSERT_TRUE(open(path));
+        std::vector<std::string> said;
+        for (const std::string& t : c.said) said.push_back(t + " " + path);
+        EXPECT_EQ(messages.Texts(), said);
+        EXPECT_EQ(Slot().nPointCount, static_cast<int>(levels.size()));
+
+        ASSERT_EQ(sor.WriteSorFile(folder.Path("first.sor")), 1);
+        const auto first = Load(folder.Path("first.sor"));
+        messages.Clear();
+        ASSERT_TRUE(open(folder.Path("first.sor")));
+        EXPECT_TRUE(messages.Texts().empty());
+        EXPECT_TRUE(sor.m_Blocks.DataPts.Traces[0].Points == levels);
+        ASSERT_EQ(sor.WriteSorFile(folder.Path("second.sor")), 1);
+        EXPECT_TRUE(Load(folder.Path("second.sor")) == first);
+
+        if (c.rewritten.empty()) {
+            EXPECT_TRUE(first == original);
+        } else if (c.rewritten[0] != "*") {
+            for (const SorBlock& b : c.blocks)
+                if (b.name != c.rewritten[0])
+                    EXPECT_TRUE(BlockOf(first, b.name) == b.bytes) << b.name;
+        } else {
+            // The family's file keeps its own data spacing.
+            EXPECT_EQ(U32Of(BlockOf(first, "FxdParams"), 30),
+                      U32Of(BlockOf(original, "FxdParams"), 30));
+        }
+    }
+}
+
+// A one-trace DataPts whose counts disagree is shown with every sample its
+// block holds and the note says so, in each language, naming the file,
+// before the checksum note (which stays last). The note is said whichever
+// count is the low one; a count that runs past the block is no sample, so the
+// samples stop at the block's end.
+TEST_F(SorForeignTest, DataPointCountsThatDisagreeLoseNoSample) {
+    const char* notes[] = {
+        "The point counts of this file disagree. The trace is shown with every point its data "
+        "block holds.",
+        "该文件的数据点数不一致，曲线按数据块中的全部数据点显示。",
+        "Число точек в файле указано по-разному. Рефлектограмма показана со всеми точками блока "
+        "данных."};
+    const struct Case {
+        const char* what;
+        uint32_t total, trace;
+        int shown;
+    } cases[] = {
+        {"trace count low", 300, 120, 300},
+        {"total low", 120, 300, 300},
+        {"total past the block", 900, 120, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SorSpec s;
+        s.points = VariedPoints(300);
+        auto blocks = StandardBlocks(s);
+        Bytes data;
+        data.text("DataPts").u32(c.total).u16(1).u32(c.trace).u16(1000);
+        for (uint16_t p : s.points) data.u16(p);
+        blocks.back().bytes = data.v;
+        auto bytes = BuildSor(blocks);
+        bytes.back() ^= 0x11;  // a checksum of another convention too
+        for (int lang = 0; lang < 3; ++lang) {
+            SetUp();
+            messages.Clear();
+            theApp.m_nLanguage = lang;
+            ASSERT_EQ(Read(bytes), 1);
+            ASSERT_EQ(messages.Count(), 2u);
+            EXPECT_EQ(messages.Texts()[0], notes[lang] + (" " + folder.Path("t.sor")));
+            EXPECT_EQ(Slot().nPointCount, c.shown);
+            EXPECT_DOUBLE_EQ(Row()[299], (65535 - s.points[299]) / 1000.0);
+        }
+    }
+}
+
+// A KeyEvents block that ends at its last event, or inside the summary after
+// it, has no end-to-end summary: none is taken from the next block's bytes,
+// and a save writes none. Its events are all shown, with the failure
+// message of a block that ran past its size.
+TEST_F(SorForeignTest, AKeyEventsBlockCutAtItsEndTakesNoSummaryFromTheNextBlock) {
+    for (size_t cut : {size_t{22}, size_t{12}}) {
+        SCOPED_TRACE(cut);
+        SetUp();
+        messages.Clear();
+        MakerFile m;
+        m.events = {{"0F9999", 500 * 250, 300}, {"0E9999", 1500 * 250, 0, -20000}};
+        m.endToEndLoss = 12340;
+        m.returnLoss = 31500;
+        auto blocks = m.Blocks();
+        blocks[3].bytes.resize(blocks[3].bytes.size() - cut);
+        const std::string path = Save("cut.sor", BuildSor(blocks));
+        ASSERT_EQ(ReadSor(path), 1);
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{kCannotOpen + " " + path});
+        EXPECT_EQ(Slot().nEventCount, 2);
+        const TraceFileValues& kept = Slot().FileValues;
+        EXPECT_EQ(kept.nEndToEndLoss, 0);
+        EXPECT_EQ(kept.nEndToEndMarkers, (std::array<int32_t, 2>{}));
+        EXPECT_EQ(kept.wReturnLoss, 0);
+        EXPECT_EQ(kept.nReturnLossMarkers, (std::array<int32_t, 2>{}));
+        ASSERT_EQ(SaveAndReadBack(), 1);
+        EXPECT_EQ(sor.m_Blocks.KeyEvents.nEndToEndLoss, 0);
+        EXPECT_EQ(sor.m_Blocks.KeyEvents.wReturnLoss, 0);
+        EXPECT_EQ(sor.m_Blocks.KeyEvents.wEventCount, 2);
     }
 }

@@ -282,3 +282,29 @@ TEST_F(SorOwnBlockTest, RM5KDTInAFileIsReadAtOffset110) {
     EXPECT_EQ(Slot().Params.byRange, 4);
     EXPECT_EQ(Slot().Params.nFiberStart, 12);
 }
+
+// A sample step is saved in 16 bits: an older family's file with a larger one
+// (no trace of at most 65,535 points has such a step) is refused with the
+// failure message rather than shown and saved as another; the largest the
+// save can carry is shown, and saving the save gives its bytes again.
+TEST_F(SorOwnBlockTest, RM5KDTStepBeyondWhatASaveCarriesIsRefused) {
+    for (int32_t step : {65536, 263157, 65535}) {
+        SCOPED_TRACE(step);
+        SetUp();
+        messages.Clear();
+        Rm5Spec r;
+        r.step = step;
+        const std::string path = Save("r5.sor", FileWithRM5KDT(SorSpec(), r));
+        if (step > 65535) {
+            EXPECT_EQ(ReadSor(path), 0);
+            EXPECT_EQ(messages.Texts(), std::vector<std::string>{kCannotOpen + " " + path});
+            continue;
+        }
+        ASSERT_EQ(ReadSor(path), 1);
+        ASSERT_EQ(sor.WriteSorFile(folder.Path("first.sor")), 1);
+        ASSERT_EQ(ReadSor(folder.Path("first.sor")), 1);
+        EXPECT_EQ(Slot().Params.nSampleStep, 65535);
+        ASSERT_EQ(sor.WriteSorFile(folder.Path("second.sor")), 1);
+        EXPECT_TRUE(Load(folder.Path("second.sor")) == Load(folder.Path("first.sor")));
+    }
+}
