@@ -876,6 +876,8 @@ TEST_F(BatchPrint, PicturesFillTheirOwnShareOfThePage) {
                                               : view->m_report.m_dcReportQuarter[i].get();
             ASSERT_NE(dc, nullptr);
             dc->FillSolidRect({0, 0, 1000, 1000}, colours[i]);
+            // The picture's last columns: its right edge on the page.
+            dc->FillSolidRect({495, 0, 500, 1000}, platform::RGB(0, 0, 0));
         }
         view->m_dlgReportHead.m_nPrintRange = 0;
         platform::CBitmap bitmap;
@@ -902,6 +904,21 @@ TEST_F(BatchPrint, PicturesFillTheirOwnShareOfThePage) {
         }
         for (const auto& [y, x] : c.outside)
             EXPECT_EQ(colourAt(y, x), 0xFFFFFFu) << c.layout << " " << y << "," << x;
+        // Every picture whole: its right edge printed, the right ones' at
+        // the printable area's edge (once 8 pt past it).
+        for (size_t p = 0; p < c.inside.size(); p += 2) {
+            const double y = c.inside[p].first, from = c.inside[p].second;
+            int edge = -1;
+            for (int x = int(from * dpi); x < page.width(); ++x)
+                if (colourAt(y, double(x) / dpi) == 0) {
+                    edge = x;
+                    break;
+                }
+            EXPECT_GE(edge, 0) << c.layout << " " << y << "," << from;
+            if (p / 2 % 2 == 1) {
+                EXPECT_GE(edge, int(7.6 * dpi)) << c.layout << " " << y;
+            }
+        }
     }
     theApp.m_bTwoPerPage = theApp.m_bFourPerPage = 0;
 }
@@ -973,9 +990,9 @@ TEST_F(BatchPrint, ATotalLossTheFileDoesNotGivePrintsBlank) {
     EXPECT_EQ(losses, 4);
 }
 
-// Four traces a page on the small papers the report offers: every block of
-// every trace whole, inside the printable area, nothing over a picture.
-TEST_F(BatchPrint, FourTracesOnA5AndB5PrintWholeInsideThePrintableArea) {
+// Four traces a page on every paper the report offers: every block of every
+// trace whole, inside the printable area, nothing over a picture.
+TEST_F(BatchPrint, FourTracesOnEveryPaperPrintWholeInsideThePrintableArea) {
     const std::vector<std::string> files = MakeFiles(4);
     struct Paper {
         const char* name;
@@ -983,8 +1000,11 @@ TEST_F(BatchPrint, FourTracesOnA5AndB5PrintWholeInsideThePrintableArea) {
     };
     const double a4 = 210 / 25.4 - 0.5;
     const int dpi = 50;
-    for (const Paper& paper : {Paper{"A5", 148 / 25.4 - 0.5, 210 / 25.4 - 0.5},
-                               Paper{"B5", 182 / 25.4 - 0.5, 257 / 25.4 - 0.5}}) {
+    const Paper papers[] = {{"A4", a4, 297 / 25.4 - 0.5},
+                            {"A5", 148 / 25.4 - 0.5, 210 / 25.4 - 0.5},
+                            {"B5", 182 / 25.4 - 0.5, 257 / 25.4 - 0.5},
+                            {"Letter", 8.0, 10.5}};
+    for (const Paper& paper : papers) {
         SCOPED_TRACE(paper.name);
         const std::string pdf = folder.Path(std::string(paper.name) + ".pdf");
         RunDialog([&](CDialog& d) {
@@ -1006,16 +1026,17 @@ TEST_F(BatchPrint, FourTracesOnA5AndB5PrintWholeInsideThePrintableArea) {
         int rows = 0;
         for (const Word& w : words) rows += w.text == "1" || w.text == "2" || w.text == "3";
         EXPECT_GE(rows, 12);
-        // The pictures: A4's layout in the paper's scale, the right ones from
-        // 4.0 in and cut at the printable width.
-        const double f = paper.width / a4;
+        // The pictures: A4's layout in the paper's scale (the rows as A4's on
+        // a paper as wide), the right ones from 4.0 in and cut at the
+        // printable width.
+        const double f = paper.width / a4, v = std::min(f, 1.0);
         struct Box {
             double top, left, bottom, right;
         };
         std::vector<Box> pictures;
         for (int i = 0; i < 4; ++i) {
             const double left = i % 2 ? 4.0 * f : 0.0;
-            pictures.push_back({(i < 2 ? 2.1 : 7.5) * f, left, (i < 2 ? 3.8 : 9.2) * f,
+            pictures.push_back({(i < 2 ? 2.1 : 7.5) * v, left, (i < 2 ? 3.8 : 9.2) * v,
                                 std::min(left + paper.width / 2, paper.width)});
         }
         for (const Word& w : words) {
