@@ -990,9 +990,9 @@ TEST_F(BatchPrint, ATotalLossTheFileDoesNotGivePrintsBlank) {
     EXPECT_EQ(losses, 4);
 }
 
-// Four traces a page on every paper the report offers: every block of every
-// trace whole, inside the printable area, nothing over a picture.
-TEST_F(BatchPrint, FourTracesOnEveryPaperPrintWholeInsideThePrintableArea) {
+// Two and four traces a page on every paper the report offers: every block
+// of every trace whole, inside the printable area, nothing over a picture.
+TEST_F(BatchPrint, TwoAndFourTracesOnEveryPaperPrintWholeInsideThePrintableArea) {
     const std::vector<std::string> files = MakeFiles(4);
     struct Paper {
         const char* name;
@@ -1005,64 +1005,72 @@ TEST_F(BatchPrint, FourTracesOnEveryPaperPrintWholeInsideThePrintableArea) {
                             {"B5", 182 / 25.4 - 0.5, 257 / 25.4 - 0.5},
                             {"Letter", 8.0, 10.5}};
     for (const Paper& paper : papers) {
-        SCOPED_TRACE(paper.name);
-        const std::string pdf = folder.Path(std::string(paper.name) + ".pdf");
-        RunDialog([&](CDialog& d) {
-            Import(d, files);
-            ConfirmHeader(2);
-            printer.AnswerPdf(pdf, paper.name);
-            d.Click(Dlg::IDC_PRINT_FOUR);
-        });
-        ASSERT_EQ(PageCount(pdf), 1);
-        const std::vector<Word> words = Words(pdf, 1);
-        // Every trace's file, wavelength and length in its condition box.
-        for (int i = 1; i <= 4; ++i)
-            EXPECT_EQ(Count(words, "Filename:f" + std::to_string(i) + ".sor"), 1) << i;
-        EXPECT_EQ(Count(words, "Wavelength:" + theApp.m_batchHeader[0].strWavelength), 4);
-        const std::string& length = theApp.m_batchHeader[0].strTotalLength;
-        ASSERT_NE(length.find("Length: "), std::string::npos) << length;
-        EXPECT_EQ(Count(words, length.substr(length.rfind(' ') + 1)), 4) << length;
-        // Each trace's three rows.
-        int rows = 0;
-        for (const Word& w : words) rows += w.text == "1" || w.text == "2" || w.text == "3";
-        EXPECT_GE(rows, 12);
-        // The pictures: A4's layout in the paper's scale (the rows as A4's on
-        // a paper as wide), the right ones from 4.0 in and cut at the
-        // printable width.
-        const double f = paper.width / a4, v = std::min(f, 1.0);
-        struct Box {
-            double top, left, bottom, right;
-        };
-        std::vector<Box> pictures;
-        for (int i = 0; i < 4; ++i) {
-            const double left = i % 2 ? 4.0 * f : 0.0;
-            pictures.push_back({(i < 2 ? 2.1 : 7.5) * v, left, (i < 2 ? 3.8 : 9.2) * v,
-                                std::min(left + paper.width / 2, paper.width)});
-        }
-        for (const Word& w : words) {
-            EXPECT_GE(w.x0, -0.01) << w.text;
-            EXPECT_LE(w.x1, paper.width + 0.01) << w.text;
-            EXPECT_LE(w.y1, paper.height + 0.01) << w.text;
-            for (const Box& b : pictures)
-                EXPECT_FALSE(w.x1 > b.left + 0.02 && w.x0 < b.right - 0.02 && w.y1 > b.top + 0.02 &&
-                             w.y0 < b.bottom - 0.02)
-                    << w.text << " at " << w.x0 << "," << w.y0 << " over a picture";
-        }
-        // Each picture drawn in its box, and nothing printed past the
-        // printable area.
-        const QImage page = PageImage(pdf, 1, dpi);
-        ASSERT_FALSE(page.isNull());
-        for (const Box& b : pictures)
-            EXPECT_GT(DarkPixels(page, dpi, b.top, b.left, b.bottom, b.right), 200);
-        const int m = dpi / 4;
-        int outside = 0;
-        for (int y = 0; y < page.height(); ++y)
-            for (int x = 0; x < page.width(); ++x) {
-                const bool in = x >= m && x < m + int(paper.width * dpi) && y >= m &&
-                                y < m + int(paper.height * dpi);
-                outside += !in && qGray(page.pixel(x, y)) < 240;
+        for (const int traces : {2, 4}) {
+            const std::string name = paper.name + std::to_string(traces);
+            SCOPED_TRACE(name);
+            const std::vector<std::string> batch(files.begin(), files.begin() + traces);
+            const std::string pdf = folder.Path(name + ".pdf");
+            RunDialog([&](CDialog& d) {
+                Import(d, batch);
+                ConfirmHeader(2);
+                printer.AnswerPdf(pdf, paper.name);
+                d.Click(traces == 2 ? Dlg::IDC_PRINT_TWO : Dlg::IDC_PRINT_FOUR);
+            });
+            ASSERT_EQ(PageCount(pdf), 1);
+            const std::vector<Word> words = Words(pdf, 1);
+            // Every trace's file, wavelength and length in its condition box.
+            for (int i = 1; i <= traces; ++i)
+                EXPECT_EQ(Count(words, "Filename:f" + std::to_string(i) + ".sor"), 1) << i;
+            EXPECT_EQ(Count(words, "Wavelength:" + theApp.m_batchHeader[0].strWavelength), traces);
+            const std::string& length = theApp.m_batchHeader[0].strTotalLength;
+            ASSERT_NE(length.find("Length: "), std::string::npos) << length;
+            EXPECT_EQ(Count(words, length.substr(length.rfind(' ') + 1)), traces) << length;
+            // Each trace's three rows.
+            int rows = 0;
+            for (const Word& w : words) rows += w.text == "1" || w.text == "2" || w.text == "3";
+            EXPECT_GE(rows, 3 * traces);
+            // The pictures: A4's layout in the paper's scale (the rows as
+            // A4's on a paper as wide), the right ones from 4.0 in and cut at
+            // the printable width.
+            const double f = paper.width / a4, v = std::min(f, 1.0);
+            struct Box {
+                double top, left, bottom, right;
+            };
+            std::vector<Box> pictures;
+            for (int i = 0; i < traces; ++i) {
+                const double left = i % 2 ? 4.0 * f : 0.0;
+                const double right = std::min(left + paper.width / 2, paper.width);
+                if (traces == 2)
+                    pictures.push_back({2.9 * v, left, 7.1 * v, right});
+                else
+                    pictures.push_back(
+                        {(i < 2 ? 2.1 : 7.5) * v, left, (i < 2 ? 3.8 : 9.2) * v, right});
             }
-        EXPECT_EQ(outside, 0);
+            for (const Word& w : words) {
+                EXPECT_GE(w.x0, -0.01) << w.text;
+                EXPECT_LE(w.x1, paper.width + 0.01) << w.text;
+                EXPECT_LE(w.y1, paper.height + 0.01) << w.text;
+                for (const Box& b : pictures)
+                    EXPECT_FALSE(w.x1 > b.left + 0.02 && w.x0 < b.right - 0.02 &&
+                                 w.y1 > b.top + 0.02 && w.y0 < b.bottom - 0.02)
+                        << w.text << " at " << w.x0 << "," << w.y0 << " over a picture";
+            }
+            // Each picture drawn in its box, and nothing printed past the
+            // printable area.
+            const QImage page = PageImage(pdf, 1, dpi);
+            ASSERT_FALSE(page.isNull());
+            for (const Box& b : pictures)
+                EXPECT_GT(DarkPixels(page, dpi, b.top, b.left, b.bottom, b.right), 200);
+            const int m = dpi / 4;
+            int outside = 0;
+            for (int y = 0; y < page.height(); ++y)
+                for (int x = 0; x < page.width(); ++x) {
+                    const bool in = x >= m && x < m + int(paper.width * dpi) && y >= m &&
+                                    y < m + int(paper.height * dpi);
+                    outside += !in && qGray(page.pixel(x, y)) < 240;
+                }
+            EXPECT_EQ(outside, 0);
+        }
     }
 }
 
