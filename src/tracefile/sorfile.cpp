@@ -662,7 +662,9 @@ void CSorFile::DeriveEvents(SorReadMode mode, double fileRate, SorTexts& texts) 
         const double section = i == 0 ? km : km - (slot.Events[i - 1].dDistance - zero) / 1000.0;
         row[3] = platform::Format(distFormat, section);
         row[4] = platform::Format("%4.3f", ev.fSpliceLoss);
-        row[5] = platform::Format("%4.3f", ev.fTotalLoss);
+        // Without an own block the file gives no total loss: the cell stays
+        // blank rather than print the zero the event holds.
+        if (m_bOwnPositionsThisFile) row[5] = platform::Format("%4.3f", ev.fTotalLoss);
         const bool slopeShown = key.nAttenuation != 0 && ev.fSlope >= -2.0f && ev.fSlope <= 2.0f;
         row[6] = slopeShown ? platform::Format("%4.3f", ev.fSlope) : std::string("-.---");
         if (ev.byType != 2) row[7] = platform::Format("%4.2f", ev.fReflectance);

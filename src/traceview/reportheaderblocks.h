@@ -75,4 +75,14 @@ bool PrintBox(report::CPage* pPage, const Box& box, int lang, const std::string&
 // without texts).
 void PrintTitle(report::CPage* pPage, double dRow, int nPoints, int lang);
 
+// The two- and four-per-page layouts are laid out for A4's printable area
+// and scaled to the paper's: their columns by the width's scale dScaleX, as
+// every layout's are, and their rows by the same scale on a paper narrower
+// than A4 (A5, B5), so that the layout keeps its proportions and its lowest
+// blocks stay on the paper; on a paper as wide or wider (Letter) the rows
+// stand where A4 has them.
+inline double MultiRowScale(double dScaleX) {
+    return dScaleX > 0 && dScaleX < 1.0 ? dScaleX : 1.0;
+}
+
 }  // namespace reporthead

@@ -169,23 +169,58 @@ struct TablePlace {
     int nLimit;
 };
 
+// The rows of the two- and four-per-page layouts are scaled with v (A4's
+// rows on A4), the one-per-page table's tops with f.
 TablePlace FirstPagePlace(CDC* pDC, int nMode, int nPicture, double f) {
     const int vert = TableBottom(pDC);
     const int lpy = pDC->GetDeviceCaps(platform::LOGPIXELSY);
     const bool full = nMode == 2;
+    const double v = reporthead::MultiRowScale(f);
     if (OnePerPage()) return {(full ? 7.5 : 3.4) * f, vert};
-    if (TwoPerPage()) return {(full ? 7.1 : 2.9) * f, vert};
+    if (TwoPerPage()) return {(full ? 7.1 : 2.9) * v, vert};
     // Four per page: the upper tables end where the lower blocks begin.
-    if (nPicture < 2) return {(full ? 3.8 : 2.1) * f, TruncPixels(6.0, lpy)};
-    return {(full ? 9.2 : 7.5) * f, vert};
+    if (nPicture < 2) return {(full ? 3.8 : 2.1) * v, TruncPixels(6.0 * v, lpy)};
+    return {(full ? 9.2 : 7.5) * v, vert};
 }
 
 TablePlace LaterPagePlace(CDC* pDC, int nPicture, double f) {
     const int vert = TableBottom(pDC);
     const int lpy = pDC->GetDeviceCaps(platform::LOGPIXELSY);
-    if (FourPerPage() && nPicture < 2) return {0.5 * f, TruncPixels(5.0 * f, lpy)};
-    if (FourPerPage()) return {5.0 * f, vert};
+    const double v = reporthead::MultiRowScale(f);
+    if (FourPerPage() && nPicture < 2) return {0.5 * v, TruncPixels(5.0 * v, lpy)};
+    if (FourPerPage()) return {5.0 * v, vert};
+    if (TwoPerPage()) return {0.5 * v, vert};
     return {0.5 * f, vert};
+}
+
+// Where a picture of two or four a page stands, in inches of the printable
+// area: the left or right half of the width (the right one from 4.0 in of
+// A4's layout, scaled), cut at the printable area's right edge, between its
+// rows.
+struct PictureBox {
+    double dTop, dLeft, dBottom, dRight;
+};
+
+PictureBox MultiPictureBox(CDC* pDC, int nPicture, double f) {
+    const int lpx = pDC->GetDeviceCaps(platform::LOGPIXELSX);
+    const double width = lpx > 0 ? double(pDC->GetDeviceCaps(platform::HORZRES)) / lpx : 0.0;
+    const double v = reporthead::MultiRowScale(f);
+    const double left = nPicture % 2 ? 4.0 * f : 0.0;
+    const double right = std::min(left + width / 2, width);
+    if (TwoPerPage()) return {2.9 * v, left, 7.1 * v, right};
+    const bool lower = nPicture >= 2;
+    return {(lower ? 7.5 : 2.1) * v, left, (lower ? 9.2 : 3.8) * v, right};
+}
+
+// Stretches the whole picture (its own size) over its box on the page.
+void PrintPictureIn(CDC* pDC, const PictureBox& box, const CDC* pSource, platform::CSize size) {
+    if (!pSource || size.cx <= 0 || size.cy <= 0) return;
+    const int lpx = pDC->GetDeviceCaps(platform::LOGPIXELSX);
+    const int lpy = pDC->GetDeviceCaps(platform::LOGPIXELSY);
+    const int x0 = TruncPixels(box.dLeft, lpx), x1 = TruncPixels(box.dRight, lpx);
+    const int y0 = TruncPixels(box.dTop, lpy), y1 = TruncPixels(box.dBottom, lpy);
+    if (x1 <= x0 || y1 <= y0) return;
+    pDC->StretchBlt(x0, y0, x1 - x0, y1 - y0, pSource, 0, 0, size.cx, size.cy, platform::SRCCOPY);
 }
 
 }  // namespace
@@ -373,21 +408,16 @@ void CWaveView::PrintPicturePage(CDC* pDC, CPrintInfo* pInfo) {
         page.PrintPictureInches(3.3, 0, 7.5 * f, 12.0, pDC, m_dcReport.get(), w, h);
         return;
     }
-    if (TwoPerPage()) {
-        const bool alone = theApp.m_bSecondEmpty != 0;
-        page.PrintPictureInches(2.9, 0, 7.1 * f, alone ? 8.0 : 4.0, pDC,
-                                m_report.m_dcReportHalf[0].get(), w, h);
-        if (!alone)
-            page.PrintPictureInches(2.9, 4.0, 7.1 * f, 8.0, pDC, m_report.m_dcReportHalf[1].get(),
-                                    w, h);
-        return;
-    }
-    static const double kQuarter[4][4] = {
-        {2.1, 0, 5.5, 3.7}, {2.1, 4.0, 5.5, 7.7}, {7.5, 0, 10.9, 3.7}, {7.5, 4.0, 10.9, 7.7}};
+    // Each picture in its own share of the page, whole and inside the
+    // printable area on every paper.
     for (int i : indexes) {
-        const double* q = kQuarter[i];
-        page.PrintPictureInches(q[0], q[1], q[2] * f, q[3], pDC,
-                                m_report.m_dcReportQuarter[static_cast<size_t>(i)].get(), w, h);
+        const size_t k = static_cast<size_t>(i);
+        const bool two = TwoPerPage();
+        const platform::CDC* source =
+            two ? m_report.m_dcReportHalf[k].get() : m_report.m_dcReportQuarter[k].get();
+        const platform::CSize size =
+            two ? m_report.m_sizeReportHalf[k] : m_report.m_sizeReportQuarter[k];
+        PrintPictureIn(pDC, MultiPictureBox(pDC, i, f), source, size);
     }
 }
 
@@ -474,7 +504,8 @@ void CWaveView::PrintEventTable(const std::vector<std::string>& headings,
             if (one && count > 6 && !cell(e, 6).empty())
                 pPage->LineInches(top, 0.6, top, 7.5, 1, 0);
             else if (!one)
-                pPage->LineInches(top, L == 0.8 ? 0.1 : 4.2, top, L == 0.8 ? 3.4 : 7.4, 1, 0);
+                pPage->LineInches(top, (L == 0.8 ? 0.1 : 4.2) * f, top, (L == 0.8 ? 3.4 : 7.4) * f,
+                                  1, 0);
         }
         row = next;
     }

@@ -758,7 +758,7 @@ TEST_F(BatchPrint, HeaderBlocksStandInTheirBoxesAtTheirSizes) {
     };
     const std::vector<Case> cases = {
         {"two", 2, 1.0, 1.0},        {"four", 4, 1.0, 1.0},        {"four g0.7", 4, 1.0, 0.7},
-        {"two f0.75", 2, 0.75, 1.0}, {"four f0.75", 4, 0.75, 1.0},
+        {"two f0.75", 2, 0.75, 1.0}, {"four f0.75", 4, 0.75, 1.0}, {"four A5", 4, 0.686, 0.694},
     };
     theApp.m_byCurSlot = 6;  // a batch: no marker read-out
     for (int i = 0; i < 4; ++i) {
@@ -799,21 +799,19 @@ TEST_F(BatchPrint, HeaderBlocksStandInTheirBoxesAtTheirSizes) {
         // Point sizes from the words' heights, the title being int(20 f).
         const double perPoint = (title->y1 - title->y0) / int(20 * c.f);
         const int line = c.layout == 2 ? int(7 * c.f) : int(6 * c.f);
-        const double bottomUpper = (c.layout == 2 ? 2.8 : 2.0) * std::min(c.g + 0.1, 1.0);
-        const double bottomLower = 7.4 * std::min(c.g + 0.1, 1.0);
+        // The rows scale as the columns do on a paper narrower than A4, the
+        // lower boxes keeping their room whatever the height's scale.
+        const double v = std::min(c.f, 1.0);
+        const double bottomUpper = (c.layout == 2 ? 2.8 : 2.0) * v;
+        const double bottomLower = 7.4 * v;
         for (int i = 0; i < c.layout; ++i) {
             const std::string at = std::string(c.name) + " " + std::to_string(i);
             const bool lower = i >= 2;
             const double left = (i % 2 ? 4.2 : 0.2) * c.f;
             const Word* id = Find(words, "ID:C" + std::to_string(i));
-            if (lower && bottomLower < 6.0) {
-                // The box ends above its top: frame and title, no lines.
-                EXPECT_EQ(id, nullptr) << at;
-                continue;
-            }
             ASSERT_NE(id, nullptr) << at;
             EXPECT_NEAR((id->y1 - id->y0) / perPoint, line, 0.6) << at;
-            EXPECT_NEAR(id->y0, (lower ? 6.0 : 0.6) + 0.15, 0.1) << at;
+            EXPECT_NEAR(id->y0, (lower ? 6.0 : 0.6) * v + 0.15, 0.1) << at;
             // The line's first word ("Cable") at the box's left edge.
             const Word* cable = nullptr;
             for (const Word& w : words)
@@ -823,7 +821,6 @@ TEST_F(BatchPrint, HeaderBlocksStandInTheirBoxesAtTheirSizes) {
             ASSERT_NE(cable, nullptr) << at;
             EXPECT_GT(cable->x0, left) << at;
             EXPECT_LT(cable->x0, left + 0.1) << at;
-            if (c.g < 1.0) continue;  // the short upper boxes lose their last lines
             // "Fiber Type:" alone, the type on the next line.
             const Word* type = nullptr;
             for (const Word& w : words)
@@ -879,6 +876,8 @@ TEST_F(BatchPrint, PicturesFillTheirOwnShareOfThePage) {
                                               : view->m_report.m_dcReportQuarter[i].get();
             ASSERT_NE(dc, nullptr);
             dc->FillSolidRect({0, 0, 1000, 1000}, colours[i]);
+            // The picture's last columns: its right edge on the page.
+            dc->FillSolidRect({495, 0, 500, 1000}, platform::RGB(0, 0, 0));
         }
         view->m_dlgReportHead.m_nPrintRange = 0;
         platform::CBitmap bitmap;
@@ -905,6 +904,21 @@ TEST_F(BatchPrint, PicturesFillTheirOwnShareOfThePage) {
         }
         for (const auto& [y, x] : c.outside)
             EXPECT_EQ(colourAt(y, x), 0xFFFFFFu) << c.layout << " " << y << "," << x;
+        // Every picture whole: its right edge printed, the right ones' at
+        // the printable area's edge (once 8 pt past it).
+        for (size_t p = 0; p < c.inside.size(); p += 2) {
+            const double y = c.inside[p].first, from = c.inside[p].second;
+            int edge = -1;
+            for (int x = int(from * dpi); x < page.width(); ++x)
+                if (colourAt(y, double(x) / dpi) == 0) {
+                    edge = x;
+                    break;
+                }
+            EXPECT_GE(edge, 0) << c.layout << " " << y << "," << from;
+            if (p / 2 % 2 == 1) {
+                EXPECT_GE(edge, int(7.6 * dpi)) << c.layout << " " << y;
+            }
+        }
     }
     theApp.m_bTwoPerPage = theApp.m_bFourPerPage = 0;
 }
@@ -939,6 +953,180 @@ TEST_F(BatchPrint, AFileBehindALaunchCablePrintsTheFilesOwnDistances) {
         for (const char* text : {"0.503", "2.545", "7.957"})
             EXPECT_EQ(Find(words, text), nullptr) << text;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Another maker's file gives no total loss at its events: at two and four
+// traces a page the column stays blank where it once printed "0.000", and
+// the losses the file does give still print.
+TEST_F(BatchPrint, ATotalLossTheFileDoesNotGivePrintsBlank) {
+    const std::vector<uint8_t> bytes = LaunchCableSor().Bytes();
+    std::vector<std::string> files;
+    for (int i = 1; i <= 2; ++i) {
+        files.push_back(folder.Path("other" + std::to_string(i) + ".sor"));
+        ASSERT_TRUE(
+            TempProgramFolder::WriteFile(files.back(), std::string(bytes.begin(), bytes.end())));
+    }
+    const std::vector<Word> words = Words(PrintBatch(files, Dlg::IDC_PRINT_TWO, 1, "blank"), 1);
+    // The columns of the left and right tables: half of 0.8 + 0.8 k (and of
+    // 8.8 + 0.8 k) inches.
+    auto inColumn = [](const Word& w, int k) {
+        return std::abs(w.x0 - (0.8 + 0.8 * k) / 2) < 0.05 ||
+               std::abs(w.x0 - (8.8 + 0.8 * k) / 2) < 0.05;
+    };
+    int rows = 0, losses = 0;
+    for (const Word& w : words) {
+        if (w.y0 < 2.9) continue;  // the header blocks
+        rows += inColumn(w, 0) && (w.text == "1" || w.text == "2" || w.text == "3");
+        losses += inColumn(w, 4) && (w.text == "0.600" || w.text == "0.800");
+        // Nothing but the heading's first word.
+        EXPECT_FALSE(inColumn(w, 5) && w.text != "Total")
+            << w.text << " at " << w.x0 << "," << w.y0;
+    }
+    EXPECT_EQ(rows, 6);
+    EXPECT_EQ(losses, 4);
+}
+
+// Two and four traces a page on every paper the report offers: every block
+// of every trace whole, inside the printable area, nothing over a picture.
+TEST_F(BatchPrint, TwoAndFourTracesOnEveryPaperPrintWholeInsideThePrintableArea) {
+    const std::vector<std::string> files = MakeFiles(4);
+    struct Paper {
+        const char* name;
+        double width, height;  // printable, in inches (quarter-inch margins)
+    };
+    const double a4 = 210 / 25.4 - 0.5;
+    const int dpi = 50;
+    const Paper papers[] = {{"A4", a4, 297 / 25.4 - 0.5},
+                            {"A5", 148 / 25.4 - 0.5, 210 / 25.4 - 0.5},
+                            {"B5", 182 / 25.4 - 0.5, 257 / 25.4 - 0.5},
+                            {"Letter", 8.0, 10.5}};
+    for (const Paper& paper : papers) {
+        for (const int traces : {2, 4}) {
+            const std::string name = paper.name + std::to_string(traces);
+            SCOPED_TRACE(name);
+            const std::vector<std::string> batch(files.begin(), files.begin() + traces);
+            const std::string pdf = folder.Path(name + ".pdf");
+            RunDialog([&](CDialog& d) {
+                Import(d, batch);
+                ConfirmHeader(2);
+                printer.AnswerPdf(pdf, paper.name);
+                d.Click(traces == 2 ? Dlg::IDC_PRINT_TWO : Dlg::IDC_PRINT_FOUR);
+            });
+            ASSERT_EQ(PageCount(pdf), 1);
+            const std::vector<Word> words = Words(pdf, 1);
+            // Every trace's file, wavelength and length in its condition box.
+            for (int i = 1; i <= traces; ++i)
+                EXPECT_EQ(Count(words, "Filename:f" + std::to_string(i) + ".sor"), 1) << i;
+            EXPECT_EQ(Count(words, "Wavelength:" + theApp.m_batchHeader[0].strWavelength), traces);
+            const std::string& length = theApp.m_batchHeader[0].strTotalLength;
+            ASSERT_NE(length.find("Length: "), std::string::npos) << length;
+            EXPECT_EQ(Count(words, length.substr(length.rfind(' ') + 1)), traces) << length;
+            // Each trace's three rows.
+            int rows = 0;
+            for (const Word& w : words) rows += w.text == "1" || w.text == "2" || w.text == "3";
+            EXPECT_GE(rows, 3 * traces);
+            // The pictures: A4's layout in the paper's scale (the rows as
+            // A4's on a paper as wide), the right ones from 4.0 in and cut at
+            // the printable width.
+            const double f = paper.width / a4, v = std::min(f, 1.0);
+            struct Box {
+                double top, left, bottom, right;
+            };
+            std::vector<Box> pictures;
+            for (int i = 0; i < traces; ++i) {
+                const double left = i % 2 ? 4.0 * f : 0.0;
+                const double right = std::min(left + paper.width / 2, paper.width);
+                if (traces == 2)
+                    pictures.push_back({2.9 * v, left, 7.1 * v, right});
+                else
+                    pictures.push_back(
+                        {(i < 2 ? 2.1 : 7.5) * v, left, (i < 2 ? 3.8 : 9.2) * v, right});
+            }
+            for (const Word& w : words) {
+                EXPECT_GE(w.x0, -0.01) << w.text;
+                EXPECT_LE(w.x1, paper.width + 0.01) << w.text;
+                EXPECT_LE(w.y1, paper.height + 0.01) << w.text;
+                for (const Box& b : pictures)
+                    EXPECT_FALSE(w.x1 > b.left + 0.02 && w.x0 < b.right - 0.02 &&
+                                 w.y1 > b.top + 0.02 && w.y0 < b.bottom - 0.02)
+                        << w.text << " at " << w.x0 << "," << w.y0 << " over a picture";
+            }
+            // Each picture drawn in its box, and nothing printed past the
+            // printable area.
+            const QImage page = PageImage(pdf, 1, dpi);
+            ASSERT_FALSE(page.isNull());
+            for (const Box& b : pictures)
+                EXPECT_GT(DarkPixels(page, dpi, b.top, b.left, b.bottom, b.right), 200);
+            const int m = dpi / 4;
+            int outside = 0;
+            for (int y = 0; y < page.height(); ++y)
+                for (int x = 0; x < page.width(); ++x) {
+                    const bool in = x >= m && x < m + int(paper.width * dpi) && y >= m &&
+                                    y < m + int(paper.height * dpi);
+                    outside += !in && qGray(page.pixel(x, y)) < 240;
+                }
+            EXPECT_EQ(outside, 0);
+        }
+    }
+}
+
+// A batch sent to a printer is one print job: its pages numbered through the
+// batch, the page range counting them; a range beyond them prints nothing
+// and says how many the batch has.
+TEST_F(BatchPrint, ABatchOnAPrinterIsOneJobOfThePagesAsked) {
+    platform::SetTestDefaultPrinter(platform::TestPrinter::Spooler, folder.Path("spool.pdf"));
+    const std::vector<std::string> files = MakeFiles(4);
+    struct Case {
+        int from, to;
+        std::vector<int> pages;  // the files of the job's pages, in order
+    };
+    size_t jobs = 0;
+    for (const Case& c : {Case{1, 1, {1}}, Case{2, 3, {2, 3}}}) {
+        SCOPED_TRACE(std::to_string(c.from) + "-" + std::to_string(c.to));
+        RunDialog([&](CDialog& d) {
+            Import(d, files);
+            ConfirmHeader(1);
+            platform::PrintDialogResult r;
+            r.result = platform::IDOK;  // the printer: no file
+            r.margins = {6.35, 6.35, 6.35, 6.35};
+            r.nFromPage = c.from;
+            r.nToPage = c.to;
+            printer.Answer(r);
+            d.Click(Dlg::IDC_PRINT_ONE);
+        });
+        EXPECT_TRUE(messages.Texts().empty());
+        const std::vector<platform::SpooledJob> spooled = platform::TestSpooledJobs();
+        ASSERT_EQ(spooled.size(), ++jobs);
+        const platform::SpooledJob& job = spooled.back();
+        EXPECT_EQ(job.nPages, static_cast<int>(c.pages.size()));
+        const std::vector<std::vector<Word>> printed = Pages(job.strFile);
+        ASSERT_EQ(printed.size(), c.pages.size());
+        for (size_t k = 0; k < c.pages.size(); ++k) {
+            const int f = c.pages[k];
+            EXPECT_NE(Find(printed[k], "Filename:f" + std::to_string(f) + ".sor"), nullptr) << f;
+            // The file's place in the batch is the page's number.
+            EXPECT_EQ(PageNumbers(printed[k], f), 1) << f;
+        }
+    }
+    // Beyond the batch's four pages: no job, and the user told so.
+    RunDialog([&](CDialog& d) {
+        Import(d, files);
+        ConfirmHeader(1);
+        platform::PrintDialogResult r;
+        r.result = platform::IDOK;
+        r.nFromPage = 5;
+        r.nToPage = 9;
+        printer.Answer(r);
+        d.Click(Dlg::IDC_PRINT_ONE);
+    });
+    EXPECT_EQ(platform::TestSpooledJobs().size(), jobs);
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{"The page range chosen holds none of the report's pages (4 "
+                                       "in all): nothing was printed."});
 }
 
 }  // namespace

@@ -367,7 +367,7 @@ struct CDC::Impl {
     bool printing = false;
     int dpiX = kScreenDpi;
     int dpiY = kScreenDpi;
-    QPrinter* printer = nullptr;  // not owned
+    QPagedPaintDevice* printer = nullptr;  // the printer or PDF writer, not owned
 
     int mapMode = MM_TEXT;
     CPoint winOrg, vpOrg;
@@ -1157,7 +1157,7 @@ bool CDC::ResetDC(const DEVMODE& dm) {
     applied.margins.reset();
     // The page size and orientation alone: the output, resolution and margins stay.
     const QMarginsF margins = m_p->printer->pageLayout().margins(QPageLayout::Millimeter);
-    ApplyPrinterSettings(*m_p->printer, applied);
+    ApplyPageSettings(*m_p->printer, applied);
     m_p->printer->setPageMargins(margins, QPageLayout::Millimeter);
     m_p->metrics.reset();
     return true;
@@ -1178,7 +1178,7 @@ CDC PainterDC(QPainter* painter) {
     return dc;
 }
 
-CDC PrinterPageDC(QPainter* painter, QPrinter* printer) {
+CDC PrinterPageDC(QPainter* painter, QPagedPaintDevice* printer) {
     CDC dc = PainterDC(painter);
     dc.m_p->printing = true;
     dc.m_p->printer = printer;

@@ -8,16 +8,17 @@
 #include "platform/draw/drawcontext.h"
 
 class QPainter;
-class QPrinter;
+class QPagedPaintDevice;
 
 namespace platform {
 
 // A context that draws with painter (a printer page, a widget's paint event).
 // The painter must outlive the context.
 CDC PainterDC(QPainter* painter);
-// A printing context on a printer's page: painter draws on printer, whose
-// orientation ResetDC changes from the next page on. Both must outlive it.
-CDC PrinterPageDC(QPainter* painter, QPrinter* printer);
+// A printing context on a page of a printer or a PDF writer: painter draws on
+// printer, whose orientation ResetDC changes from the next page on. Both must
+// outlive it.
+CDC PrinterPageDC(QPainter* painter, QPagedPaintDevice* printer);
 
 // A copy of a bitmap's pixels (RGB32); a null image for an empty bitmap.
 QImage BitmapToImage(const CBitmap& bitmap);

@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -83,24 +85,94 @@ bool PdfIsWhole(const std::string& path) {
 }  // namespace
 
 struct CPrintJob::Impl {
-    QPrinter printer{QPrinter::HighResolution};
+    // A job on a printer prints through a Qt printer. A file's job (and a
+    // job with neither, which only tells a page's metrics) goes through a
+    // PDF writer: a Qt printer would ask the print server for its default
+    // printer first, which costs more than the page itself.
+    std::unique_ptr<QPrinter> printer;
+    QFile out;
+    std::unique_ptr<QPdfWriter> writer;
     QPainter painter;
     std::optional<CDC> dc;
     bool started = false;
     int pages = 0;
     // A PDF file: the file chosen, and while the document is open the
-    // temporary beside it that the printer writes.
+    // temporary beside it that the writer writes.
     std::string target;
     std::optional<CFileReplacement> file;
+    // The test printer's job: the file it lands in.
+    std::string spool;
+
+    QPagedPaintDevice* Device() {
+        if (printer) return printer.get();
+        return writer.get();
+    }
+
+    void Make(const DEVMODE& dm) {
+        printer.reset();
+        writer.reset();
+        spool = dm.strOutputFile.empty() ? TestSpoolFile(dm.dmDeviceName) : std::string();
+        const bool pdf = !dm.strOutputFile.empty() || dm.dmDeviceName.empty() || !spool.empty();
+        if (!pdf) {
+            printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            ApplyPrinterSettings(*printer, dm);
+            // A printer the machine does not have leaves a PDF printer
+            // without a file: it cannot start.
+            target.clear();
+            return;
+        }
+        writer = std::make_unique<QPdfWriter>(&out);
+        ApplyPageSettings(*writer, dm);
+        writer->setResolution(dm.dmPrintQuality > 0 ? dm.dmPrintQuality : kPdfDpi);
+        target = dm.strOutputFile;
+    }
+
+    // Opens where the pages go: false when they cannot go there.
+    bool Begin(const std::string& strDocName) {
+        if (printer) {
+            if (printer->outputFormat() == QPrinter::PdfFormat) return false;
+            printer->setDocName(QString::fromStdString(strDocName));
+            return painter.begin(printer.get());
+        }
+        if (target.empty() && spool.empty()) return false;
+        std::string path = spool;
+        if (!target.empty()) {
+            // The earlier file stays until the whole document is written.
+            file.emplace(target);
+            if (!file->IsOpen()) {
+                file.reset();
+                return false;
+            }
+            path = file->TemporaryPath();
+        }
+        out.setFileName(QString::fromStdString(path));
+        writer->setTitle(QString::fromStdString(strDocName));
+        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate) && painter.begin(writer.get()))
+            return true;
+        out.close();
+        file.reset();
+        return false;
+    }
 
     // Ends the document; a PDF file replaces its target only when whole.
     bool Finish() {
         const bool ended = painter.end();
-        if (!file) return ended;
+        if (!writer) return ended;
+        const bool flushed = out.flush();
+        out.close();
+        if (!spool.empty()) {
+            if (ended && flushed) NoteTestSpooledJob({spool, pages});
+            return ended && flushed;
+        }
+        if (!file) return false;
         const bool whole = ended && PdfIsWhole(file->TemporaryPath()) && file->Commit();
         file.reset();
         return whole;
     }
+
+    // The resolution of a PDF file whose settings give none, as a Qt
+    // printer's high resolution has it.
+    static constexpr int kPdfDpi = 1200;
 };
 
 CPrintJob::CPrintJob() : m_p(std::make_unique<Impl>()) {}
@@ -111,13 +183,8 @@ CPrintJob::~CPrintJob() {
 
 bool CPrintJob::Open(const DEVMODE& dm) {
     if (m_p->dc) return false;
-    // Without a printer or a file the job still tells a PDF page's metrics;
-    // it cannot start.
-    if (dm.strOutputFile.empty() && dm.dmDeviceName.empty())
-        m_p->printer.setOutputFormat(QPrinter::PdfFormat);
-    ApplyPrinterSettings(m_p->printer, dm);
-    m_p->target = m_p->printer.outputFormat() == QPrinter::PdfFormat ? dm.strOutputFile : "";
-    m_p->dc.emplace(PrinterPageDC(&m_p->painter, &m_p->printer));
+    m_p->Make(dm);
+    m_p->dc.emplace(PrinterPageDC(&m_p->painter, m_p->Device()));
     m_p->pages = 0;
     return true;
 }
@@ -125,20 +192,7 @@ bool CPrintJob::Open(const DEVMODE& dm) {
 bool CPrintJob::StartDoc(const std::string& strDocName) {
     if (!m_p->dc) return StartDoc(strDocName, {}, 600);
     if (m_p->started) return false;
-    const bool pdf = m_p->printer.outputFormat() == QPrinter::PdfFormat;
-    if (pdf && m_p->target.empty()) return false;
-    if (pdf) {
-        // The earlier file stays until the whole document is written.
-        m_p->file.emplace(m_p->target);
-        if (!m_p->file->IsOpen()) {
-            m_p->file.reset();
-            return false;
-        }
-        m_p->printer.setOutputFileName(QString::fromStdString(m_p->file->TemporaryPath()));
-    }
-    m_p->printer.setDocName(QString::fromStdString(strDocName));
-    m_p->started = m_p->painter.begin(&m_p->printer);
-    if (!m_p->started) m_p->file.reset();
+    m_p->started = m_p->Begin(strDocName);
     return m_p->started;
 }
 
@@ -167,7 +221,7 @@ bool CPrintJob::StartDocOnDefaultPrinter(const std::string& strDocName, int dpi)
 
 bool CPrintJob::StartPage() {
     if (!m_p->started) return false;
-    if (m_p->pages++ > 0) return m_p->printer.newPage();
+    if (m_p->pages++ > 0) return m_p->Device()->newPage();
     return true;
 }
 
@@ -188,8 +242,9 @@ void CPrintJob::AbortDoc() {
     m_p->dc.reset();
     if (!m_p->started) return;
     m_p->started = false;
-    m_p->printer.abort();
+    if (m_p->printer) m_p->printer->abort();
     m_p->painter.end();
+    m_p->out.close();
     m_p->file.reset();
 }
 
@@ -349,22 +404,24 @@ CPrintBatch::~CPrintBatch() {
 PrintOutcome CPrintBatch::End() {
     if (!m_bJoined) return {PrintResult::Cancelled, {}};
     const std::unique_ptr<CPrintJob> job = std::move(m_job);
-    const std::string file = std::move(m_strFile);
+    const std::string target = m_strFile.empty() ? m_strDevice : m_strFile;
     const int pages = m_nPages;
     Leave();
     if (!job) return {PrintResult::NothingInRange, {}, pages};
     return job->EndDoc() ? PrintOutcome{PrintResult::Printed, {}}
-                         : PrintOutcome{PrintResult::Failed, file};
+                         : PrintOutcome{PrintResult::Failed, target};
 }
 
-bool CPrintBatch::Holds(const std::string& strFile) const {
-    return m_bJoined && m_strFile == strFile;
+bool CPrintBatch::Holds(const DEVMODE& dm) const {
+    return m_bJoined && m_strFile == dm.strOutputFile &&
+           (!m_strFile.empty() || m_strDevice == dm.dmDeviceName);
 }
 
-void CPrintBatch::Join(const std::string& strFile, const CPrintInfo& info) {
+void CPrintBatch::Join(const DEVMODE& dm, const CPrintInfo& info) {
     Leave();
     m_bJoined = true;
-    m_strFile = strFile;
+    m_strFile = dm.strOutputFile;
+    m_strDevice = dm.dmDeviceName;
     m_nFromPage = info.m_nFromPage;
     m_nToPage = info.m_nToPage;
 }
@@ -378,6 +435,7 @@ void CPrintBatch::Place(CPrintInfo& info) const {
 void CPrintBatch::Leave() {
     m_job.reset();
     m_strFile.clear();
+    m_strDevice.clear();
     m_bJoined = false;
     m_nPages = 0;
     m_nFromPage = 1;
@@ -388,13 +446,13 @@ PrintOutcome RunPrintJob(CPrintClient& client, bool bDirect) {
     CPrintInfo info;
     info.m_bDirect = bDirect;
     if (!client.OnPreparePrinting(&info)) return {PrintResult::Cancelled, {}};
-    const std::string file = info.m_devMode.strOutputFile;
-    CPrintBatch* batch = file.empty() ? nullptr : g_batch;
-    if (batch && !batch->Holds(file)) {
-        // A batch's document for another file is finished before this one.
+    CPrintBatch* batch = g_batch;
+    if (batch && !batch->Holds(info.m_devMode)) {
+        // A batch's document for another file or printer is finished before
+        // this one.
         const PrintOutcome ended = batch->End();
         if (ended.result == PrintResult::Failed) return ended;
-        batch->Join(file, info);
+        batch->Join(info.m_devMode, info);
     }
     // The pages are numbered on through a batch's document, and its range
     // counts them so.
@@ -495,7 +553,7 @@ CBitmap CPrintPreview::PageImage(int nPage) {
         QPainter painter(&image);
         painter.scale(scale, scale);
         // The page is laid out with the printer's metrics and drawn smaller.
-        CDC dc = PrinterPageDC(&painter, &m_job.m_p->printer);
+        CDC dc = PrinterPageDC(&painter, m_job.m_p->Device());
         m_info.m_nCurPage = nPage;
         m_info.m_rectDraw = area;
         m_client.OnPrint(&dc, &m_info);

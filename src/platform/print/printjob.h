@@ -145,14 +145,14 @@ struct PrintOutcome {
 // outcome is NothingInRange.
 PrintOutcome RunPrintJob(CPrintClient& client, bool bDirect = false);
 
-// The jobs of one batch printed into a PDF file make one document. While a
-// CPrintBatch exists, the first job into a file joins the batch to it and
-// every later job into that file adds its pages to the document, in order:
-// the pages are numbered on through the document, and the page range the
-// first job's printer dialog chose counts the document's pages, whichever job
-// lays them out. The file is begun at the first page in the range and
-// finished when the batch ends. Jobs on a printer stay one job each. Only the
-// file the printer dialog chose is written.
+// The jobs of one batch make one document, printed into a PDF file or sent
+// to a printer as one print job. While a CPrintBatch exists, the first job
+// joins the batch to its file or printer and every later job there adds its
+// pages to the document, in order: the pages are numbered on through the
+// document, and the page range the first job's printer dialog chose counts
+// the document's pages, whichever job lays them out. The document is begun at
+// the first page in the range and finished when the batch ends. Only the file
+// the printer dialog chose is written.
 class CPrintBatch {
 public:
     CPrintBatch();
@@ -160,17 +160,19 @@ public:
     CPrintBatch(const CPrintBatch&) = delete;
     CPrintBatch& operator=(const CPrintBatch&) = delete;
 
-    // Finishes the document: Printed, Failed with the file when it cannot be
-    // finished, NothingInRange (the file untouched) when the range held none
-    // of its pages, Cancelled when no job joined the batch.
+    // Finishes the document: Printed, Failed with the file (or printer) when
+    // it cannot be finished, NothingInRange (nothing printed, a file
+    // untouched) with the document's pages when the range held none of them,
+    // Cancelled when no job joined the batch.
     PrintOutcome End();
 
 private:
     friend PrintOutcome RunPrintJob(CPrintClient& client, bool bDirect);
-    // Whether the batch's document goes into strFile.
-    bool Holds(const std::string& strFile) const;
-    // The first job into strFile: its range is the document's.
-    void Join(const std::string& strFile, const CPrintInfo& info);
+    // Whether the batch's document goes where dm prints: its file, or
+    // without one its printer.
+    bool Holds(const DEVMODE& dm) const;
+    // The first job there: its range is the document's.
+    void Join(const DEVMODE& dm, const CPrintInfo& info);
     // Gives a job of the document its place in it: the pages before its
     // own and the document's range.
     void Place(CPrintInfo& info) const;
@@ -185,6 +187,7 @@ private:
 
     std::unique_ptr<CPrintJob> m_job;
     std::string m_strFile;
+    std::string m_strDevice;
     bool m_bJoined = false;
     int m_nPages = 0;
     int m_nFromPage = 1;

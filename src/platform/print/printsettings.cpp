@@ -2,6 +2,7 @@
 
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPagedPaintDevice>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <optional>
@@ -13,7 +14,12 @@ namespace {
 struct Choice {
     TestPrinter kind = TestPrinter::Machine;
     std::string pdfPath;
+    std::vector<SpooledJob> spooled;
+    int begun = 0;  // the spool files handed out
 };
+
+// The test printer's name, as a machine's queue would have one.
+constexpr char kTestSpooler[] = "Test Spooler";
 
 Choice& TestChoice() {
     static Choice choice;
@@ -92,6 +98,7 @@ std::string DefaultPrinterName() {
     const Choice& c = TestChoice();
     if (c.kind == TestPrinter::None) return {};
     if (c.kind == TestPrinter::PdfFile) return "PDF";
+    if (c.kind == TestPrinter::Spooler) return kTestSpooler;
     return QPrinterInfo::defaultPrinterName().toStdString();
 }
 
@@ -100,8 +107,27 @@ bool HasDefaultPrinter() {
 }
 
 void SetTestDefaultPrinter(TestPrinter kind, const std::string& strPdfPath) {
-    TestChoice() = {kind, strPdfPath};
+    TestChoice() = {kind, strPdfPath, {}, 0};
     Settings().reset();
+}
+
+std::vector<SpooledJob> TestSpooledJobs() {
+    return TestChoice().spooled;
+}
+
+std::string TestSpoolFile(const std::string& strDevice) {
+    Choice& c = TestChoice();
+    if (c.kind != TestPrinter::Spooler || strDevice != kTestSpooler) return {};
+    const std::string number = "-" + std::to_string(++c.begun);
+    const size_t dot = c.pdfPath.rfind('.');
+    const size_t slash = c.pdfPath.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return c.pdfPath + number;
+    return c.pdfPath.substr(0, dot) + number + c.pdfPath.substr(dot);
+}
+
+void NoteTestSpooledJob(const SpooledJob& job) {
+    TestChoice().spooled.push_back(job);
 }
 
 void ApplyPrinterSettings(QPrinter& printer, const DEVMODE& dm) {
@@ -111,6 +137,11 @@ void ApplyPrinterSettings(QPrinter& printer, const DEVMODE& dm) {
     } else if (!dm.dmDeviceName.empty()) {
         printer.setPrinterName(QString::fromStdString(dm.dmDeviceName));
     }
+    ApplyPageSettings(printer, dm);
+    if (dm.dmPrintQuality > 0) printer.setResolution(dm.dmPrintQuality);
+}
+
+void ApplyPageSettings(QPagedPaintDevice& device, const DEVMODE& dm) {
     QPageSize size(QPageSize::A4);
     for (int id = 0; id <= QPageSize::LastPageSize; ++id) {
         const auto pid = static_cast<QPageSize::PageSizeId>(id);
@@ -119,13 +150,12 @@ void ApplyPrinterSettings(QPrinter& printer, const DEVMODE& dm) {
             break;
         }
     }
-    printer.setPageSize(size);
-    printer.setPageOrientation(dm.dmOrientation == DMORIENT_LANDSCAPE ? QPageLayout::Landscape
-                                                                      : QPageLayout::Portrait);
-    if (dm.dmPrintQuality > 0) printer.setResolution(dm.dmPrintQuality);
+    device.setPageSize(size);
+    device.setPageOrientation(dm.dmOrientation == DMORIENT_LANDSCAPE ? QPageLayout::Landscape
+                                                                     : QPageLayout::Portrait);
     if (dm.margins) {
         const auto& m = *dm.margins;
-        printer.setPageMargins(QMarginsF(m[0], m[1], m[2], m[3]), QPageLayout::Millimeter);
+        device.setPageMargins(QMarginsF(m[0], m[1], m[2], m[3]), QPageLayout::Millimeter);
     }
 }
 

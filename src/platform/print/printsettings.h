@@ -6,7 +6,9 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
+class QPagedPaintDevice;
 class QPrinter;
 
 namespace platform {
@@ -52,12 +54,30 @@ std::string DefaultPrinterName();
 bool HasDefaultPrinter();
 
 // Which default printer the program sees, for tests: the machine's own, none
-// at all, or a PDF file at strPdfPath. Choosing starts a fresh settings set.
-enum class TestPrinter { Machine, None, PdfFile };
+// at all, a PDF file at strPdfPath, or a printer of its own (Spooler) that
+// the program prints on as on any printer, not into a file: each job it
+// finishes lands in a PDF file of its own ("spool.pdf" gives "spool-1.pdf",
+// "spool-2.pdf", ...) and is counted. Choosing starts a fresh settings set
+// and an empty list of spooled jobs.
+enum class TestPrinter { Machine, None, PdfFile, Spooler };
 void SetTestDefaultPrinter(TestPrinter kind, const std::string& strPdfPath = {});
+
+// A job the test printer finished: its file and the pages begun in it.
+struct SpooledJob {
+    std::string strFile;
+    int nPages = 0;
+};
+std::vector<SpooledJob> TestSpooledJobs();
+// The file the next job on printer strDevice goes into when that is the test
+// printer; empty for any other printer.
+std::string TestSpoolFile(const std::string& strDevice);
+void NoteTestSpooledJob(const SpooledJob& job);
 
 // Between the settings and a Qt printer (for the platform's dialogs and jobs).
 void ApplyPrinterSettings(QPrinter& printer, const DEVMODE& dm);
+// The paper, orientation and (when dm has them) margins alone, on a printer
+// or a PDF writer.
+void ApplyPageSettings(QPagedPaintDevice& device, const DEVMODE& dm);
 DEVMODE SettingsFromPrinter(const QPrinter& printer, const DEVMODE& base);
 
 }  // namespace platform
