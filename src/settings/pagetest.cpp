@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "appstate/modelunknown.h"
 #include "appstate/tracewindow.h"
 #include "appstate/verdanex.h"
 #include "controls/showenable.h"
@@ -418,7 +419,7 @@ void Cpagetest::OnOK() {
         sheet && sheet->GetActiveIndex() == 0) {
         // A group without a choice is named before anything is stored or
         // sent, and the sheet stays open for the choice.
-        if (RefuseUnchosenGroup())
+        if (RefuseUnknownModel() || RefuseUnchosenGroup())
             m_bOkRefused = true;
         else
             SaveToIni();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "appstate/modelunknown.h"
 #include "appstate/tracewindow.h"
 #include "appstate/verdanex.h"
 #include "controls/showenable.h"
@@ -577,7 +578,7 @@ void CPagetestSK7710::OnOK() {
         sheet && sheet->GetActiveIndex() == 0) {
         // A group without a choice is named before anything is stored or
         // sent, and the sheet stays open for the choice.
-        if (RefuseUnchosenGroup())
+        if (RefuseUnknownModel() || RefuseUnchosenGroup())
             m_bOkRefused = true;
         else
             SaveToIni();
