@@ -415,11 +415,14 @@ void Cpagetest::SaveToIni() {
 void Cpagetest::OnOK() {
     BeginRound();
     m_bOkRefused = false;
-    if (const platform::CPropertySheet* sheet = GetParentSheet();
-        sheet && sheet->GetActiveIndex() == 0) {
+    // Whatever tab is shown: an OK from another tab writes this record too.
+    if (RefuseUnknownModel()) {
+        m_bOkRefused = true;
+    } else if (const platform::CPropertySheet* sheet = GetParentSheet();
+               sheet && sheet->GetActiveIndex() == 0) {
         // A group without a choice is named before anything is stored or
         // sent, and the sheet stays open for the choice.
-        if (RefuseUnknownModel() || RefuseUnchosenGroup())
+        if (RefuseUnchosenGroup())
             m_bOkRefused = true;
         else
             SaveToIni();

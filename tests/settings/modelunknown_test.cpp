@@ -62,8 +62,14 @@ TEST_F(ModelUnknownTest, TheSetupSheetNeitherReadsNorWritesTheTestRecord) {
         sheet.Click(platform::IDOK);
         EXPECT_FALSE(sheet.IsEnded());
         EXPECT_EQ(Sent(), Texts{});
+        // An OK from the system tab would write the test record as well.
+        sheet.ClickTab(1);
+        sim.ClearRequests();
+        sheet.Click(platform::IDOK);
+        EXPECT_FALSE(sheet.IsEnded());
+        EXPECT_EQ(Sent(), Texts{});
     });
-    EXPECT_EQ(messages.Texts(), (Texts{kConnectAgain, kConnectAgain}));
+    EXPECT_EQ(messages.Texts(), (Texts{kConnectAgain, kConnectAgain, kConnectAgain}));
 }
 
 TEST_F(ModelUnknownTest, TheConnectionDialogShowsNoNetworkGroup) {
