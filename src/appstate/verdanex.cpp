@@ -40,6 +40,10 @@ const std::string& CVerdanex10App::ExchangeModel() {
     return m_Socket.IsOpen() ? m_strModel : CurrentSlot().strModel;
 }
 
+bool CVerdanex10App::ConnectedModelUnknown() const {
+    return m_Socket.IsOpen() && m_bModelUnknown;
+}
+
 void CVerdanex10App::ResetState() {
     m_Socket.StopComm();
     static_cast<AppState&>(*this) = AppState();

@@ -64,6 +64,10 @@ struct AppState {
     BatchHeaderRecord m_batchHeader[4];
     std::array<std::vector<std::string>, 4> m_batchEventRows;
     std::string m_strModel;
+    // Set when the open connection's instrument answered the model query
+    // but its reply named no model the program knows (cut short, or another
+    // text): nothing that goes by model may then be read or written.
+    bool m_bModelUnknown = false;
     // Menu 128, shared by both document templates and never destroyed.
     std::shared_ptr<platform::CMenu> m_hSharedMenu;
 
@@ -120,6 +124,9 @@ public:
     // the current trace's. A trace may come from another instrument, or from
     // another maker's, and its layout must not be spoken to this one.
     const std::string& ExchangeModel();
+    // True while a connection is open whose instrument's model could not be
+    // read (m_bModelUnknown).
+    bool ConnectedModelUnknown() const;
 
     // Closes the connection and puts every member of the state back as the
     // program starts with it (tests start each case from here).

@@ -1,6 +1,7 @@
 #include "calibration/editorfamily.h"
 
 #include "appstate/langtext.h"
+#include "appstate/modelunknown.h"
 #include "appstate/verdanex.h"
 #include "core/models.h"
 
@@ -26,6 +27,9 @@ bool FamilyTakes(EditorFamily family, std::string_view model) {
 }
 
 bool RefuseOtherInstrument(EditorFamily family) {
+    // A connected instrument whose model could not be read may be of either
+    // family.
+    if (RefuseUnknownModel()) return true;
     // The connect names the instrument's model right after the link opens;
     // until then (or when nothing named it) no model is known to refuse.
     const std::string& model = theApp.m_strModel;

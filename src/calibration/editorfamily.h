@@ -23,7 +23,8 @@ bool FamilyTakes(EditorFamily family, std::string_view model);
 
 // For the start of an editor's Read and Tran. True when an instrument is
 // connected that the editor, opened for family, is not made for: the user has
-// been told to open the window again, and the caller sends nothing. False
-// without a connection (the exchange then fails on its own), for an
-// instrument whose model has not been named, and for one of the family.
+// been told to open the window again, and the caller sends nothing; so too
+// (told to connect again) while the connected instrument's model is unknown.
+// False without a connection (the exchange then fails on its own), for an
+// instrument whose model has not been named yet, and for one of the family.
 bool RefuseOtherInstrument(EditorFamily family);

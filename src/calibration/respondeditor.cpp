@@ -1,6 +1,7 @@
 #include "calibration/respondeditor.h"
 
 #include "appstate/langtext.h"
+#include "appstate/modelunknown.h"
 #include "appstate/verdanex.h"
 #include "core/models.h"
 #include "link/commandsupport.h"
@@ -208,12 +209,15 @@ int CRespondEditor::ReadRows(RowLoop& loop, ReadMode mode) {
 }
 
 void CRespondEditor::FirstRead() {
+    // The refractive index is read in the connected model's layout.
+    if (RefuseUnknownModel()) return;
     RowLoop loop;
     if (!BeginExchange(true, loop)) return;
     ReadRows(loop, ReadMode::StopAtFailure);
 }
 
 void CRespondEditor::OnRead() {
+    if (RefuseUnknownModel()) return;
     RowLoop loop;
     if (!BeginExchange(true, loop)) return;
     PrepareListForFill();
@@ -241,7 +245,7 @@ bool CRespondEditor::TakeRowsForSend(RowLoop loop, std::vector<RespondRecord>* o
 }
 
 void CRespondEditor::OnTransfer() {
-    if (RefuseComparisonView()) return;
+    if (RefuseComparisonView() || RefuseUnknownModel()) return;
     // Every cell is checked before the first request, so a bad one is named
     // also without a connection. A distance gives its fewest samples at the
     // lowest index: one that cannot go then cannot go at any index.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cstring>
 #include <limits>
 
@@ -27,6 +28,10 @@ int Frame(const std::vector<uint8_t>& frame, uint32_t timeoutMs, Reply& reply,
                             &reply.text, length);
 }
 
+int OpenText(const std::string& request, uint32_t timeoutMs, Reply& reply, const ReplyEnds& ends) {
+    return SendCommandText(request, timeoutMs, &reply.text, {}, ends);
+}
+
 ReplyLength FixedLength(size_t total) {
     return [total](std::span<const uint8_t>) { return total; };
 }
@@ -47,6 +52,57 @@ bool HeadEcho(const Reply& reply, const std::string& echo) {
 
 std::string PayloadAfter(const Reply& reply, size_t n) {
     return n >= reply.text.size() ? std::string() : reply.text.substr(n);
+}
+
+bool HeadEchoWith(const Reply& reply, const std::string& echo, std::string_view number) {
+    if (!HeadEcho(reply, echo) || reply.text.size() < echo.size() + number.size()) return false;
+    const std::string_view got = std::string_view(reply.text).substr(echo.size(), number.size());
+    return IsHexDigits(got, number.size()) && platform::EqualsNoCase(got, number);
+}
+
+bool Matches(std::string_view text, std::string_view mask) {
+    if (text.size() != mask.size()) return false;
+    for (size_t i = 0; i < mask.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        switch (mask[i]) {
+            case 'h':
+                if (!std::isxdigit(c)) return false;
+                break;
+            case 'd':
+                if (c < '0' || c > '9') return false;
+                break;
+            case 'c':
+                if (c <= 0x20 || c >= 0x7F) return false;
+                break;
+            case '*':
+                if (c < 0x20 || c >= 0x7F) return false;
+                break;
+            default:
+                if (c != static_cast<unsigned char>(mask[i])) return false;
+        }
+    }
+    return true;
+}
+
+bool FieldMatches(const std::string& payload, size_t pos, std::string_view mask) {
+    return Matches(Slice(payload, pos, mask.size()), mask);
+}
+
+bool FieldIsOneOf(const std::string& payload, size_t pos, size_t width,
+                  std::initializer_list<std::string_view> list) {
+    const std::string field = Slice(payload, pos, width);
+    return std::find(list.begin(), list.end(), field) != list.end();
+}
+
+bool IsHexDigits(std::string_view text, size_t width) {
+    if (text.empty() || (width != 0 && text.size() != width)) return false;
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+int HexField(const std::string& payload, size_t pos, size_t width) {
+    const std::string field = Slice(payload, pos, width);
+    return IsHexDigits(field, width) ? HexValue(field) : -1;
 }
 
 namespace {

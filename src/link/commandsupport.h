@@ -28,6 +28,9 @@ int Data(const std::string& request, uint32_t timeoutMs, Reply& reply,
          const ReplyLength& length = {});
 int Frame(const std::vector<uint8_t>& frame, uint32_t timeoutMs, Reply& reply,
           const ReplyLength& length = {});
+// A text exchange whose reply has no fixed length and may pause before it
+// is whole: ends tells when what came may be all of it.
+int OpenText(const std::string& request, uint32_t timeoutMs, Reply& reply, const ReplyEnds& ends);
 
 // A reply of a fixed number of bytes in all.
 ReplyLength FixedLength(size_t total);
@@ -40,6 +43,23 @@ bool WholeEcho(const Reply& reply, const std::string& echo);
 bool HeadEcho(const Reply& reply, const std::string& echo);
 // The reply text after its first n bytes (the echo, which is ASCII).
 std::string PayloadAfter(const Reply& reply, size_t n);
+// Head echo with the number the request carries: the reply text begins with
+// echo, then number (hexadecimal digits, either case). A reply to another
+// packet, row or block is no answer to this request.
+bool HeadEchoWith(const Reply& reply, const std::string& echo, std::string_view number);
+
+// The checks of a reply's fields, before anything of it is used. A mask
+// gives a field's characters one by one: 'h' a hexadecimal digit (either
+// case), 'd' a decimal digit, 'c' any printable character but the blank,
+// '*' any printable character, every other character itself.
+bool Matches(std::string_view text, std::string_view mask);
+// Whether payload holds, from character pos on, a field that matches mask.
+bool FieldMatches(const std::string& payload, size_t pos, std::string_view mask);
+// Whether the field at pos is one of the codes of list.
+bool FieldIsOneOf(const std::string& payload, size_t pos, size_t width,
+                  std::initializer_list<std::string_view> list);
+// Whether text is width hexadecimal digits (width 0: one or more).
+bool IsHexDigits(std::string_view text, size_t width = 0);
 
 // The field at pos with width characters of payload; what is left of it, or
 // empty, where the payload is shorter.
@@ -100,6 +120,9 @@ std::string DecimalText(long long value, int width);
 // The hexadecimal digits at the start of text read as a number (either
 // case; an empty text or one that starts with another character gives 0).
 int HexValue(const std::string& text);
+// The field at pos of width characters read as hexadecimal, or -1 when the
+// payload does not hold width hexadecimal digits there.
+int HexField(const std::string& payload, size_t pos, size_t width);
 
 // One field of a fixed-width row (a frequency-response row, a splice set):
 // the record's field number, its position and width on the wire, and for a
@@ -148,15 +171,17 @@ bool BuildRow(const Record& rec, std::span<const RowField> layout, std::string* 
 
 // Every field of layout from payload into rec: codes as they stand,
 // numbers from hexadecimal digits to zero-padded decimal text. False, with
-// rec unchanged, when the payload does not hold every field whole: a missing
-// or partial field is no value (never a zero). Other fields of rec keep
-// their values.
+// rec unchanged, when the payload does not hold every field whole, or a
+// number field holds anything but hexadecimal digits: a missing, partial or
+// spoilt field is no value (never a zero). Other fields of rec keep their
+// values.
 template <class Record>
 bool CutRow(const std::string& payload, std::span<const RowField> layout, Record* rec) {
     Record cut = *rec;
     for (const RowField& f : layout) {
         std::string slice = Slice(payload, f.pos, f.width);
         if (CharCount(slice) != f.width) return false;
+        if (f.decimalWidth != 0 && !IsHexDigits(slice, f.width)) return false;
         if (f.decimalWidth == 0) {
             cut.Field(f.field) = std::move(slice);
         } else {

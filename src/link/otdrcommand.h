@@ -48,7 +48,12 @@ public:
     // ----- Identity, versions, network and system settings (codes 0xxx) -----
     int Handshake();
     int Exit();
-    int ReadModelName(std::string* model);
+    // 1 with *model set when the reply names a model the program knows, or
+    // none at all (an empty name: a plain instrument). 0 otherwise; then
+    // *answered (where given) tells whether the instrument answered with the
+    // query's echo, its name cut short or unknown, rather than not at all.
+    int ReadModelName(std::string* model, bool* answered);
+    int ReadModelName(std::string* model) { return ReadModelName(model, nullptr); }
     int ReadSerial(std::string* serial);
     int ReadSoftwareVersion(std::string* version);
     int ReadHardwareVersion(std::string* version);

@@ -1,7 +1,11 @@
 // Identity, versions, network and system settings: the commands whose codes
 // begin with 0.
+#include <algorithm>
 #include <array>
+#include <cstring>
+#include <string_view>
 
+#include "core/models.h"
 #include "link/commandsupport.h"
 #include "link/otdrcommand.h"
 #include "platform/core/text.h"
@@ -47,6 +51,12 @@ int WriteText(const char* keyword, const char* fieldName, const std::string& val
     return wire::HeadEcho(reply, echo) ? 1 : 0;
 }
 
+// A model reply's text without its trailing NULs and blanks.
+std::string_view ModelWord(std::string_view text) {
+    const size_t end = text.find_last_not_of(std::string_view(" \0", 2));
+    return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+}
+
 // Four octets of three decimal digits joined by '.', three times.
 bool IsNetworkText(const std::string& text) {
     if (text.size() != NETWORK_TEXT_LENGTH) return false;
@@ -89,8 +99,45 @@ int COTDRCommand::Exit() {
     return WholeEchoCommand("0020EXIT?");
 }
 
-int COTDRCommand::ReadModelName(std::string* model) {
-    return ReadWholePayload("0290RMODelname?", MODEL_NAME_TIMEOUT_MS, model);
+int COTDRCommand::ReadModelName(std::string* model, bool* answered) {
+    if (answered) *answered = false;
+    if (!model) return 0;
+    static const std::string keyword = "0290RMODelname?";
+    static const std::string echo = wire::EchoOf(keyword);
+    // Whether what came so far agrees with the echo: then it is this query's
+    // reply, and a part of it must not lead to the package-count fallback.
+    bool echoing = false;
+    // A pause ends the reply only once it names a known model (or where it
+    // is not this query's reply at all): a name that pauses inside itself,
+    // or comes byte by byte, would otherwise be taken by its first part.
+    ReplyEnds ends = [&echoing](std::span<const uint8_t> received) {
+        const size_t head = std::min(received.size(), echo.size());
+        echoing = std::memcmp(received.data(), echo.data(), head) == 0;
+        if (!echoing) return true;
+        if (received.size() < echo.size()) return false;
+        std::string_view name(reinterpret_cast<const char*>(received.data()) + echo.size(),
+                              received.size() - echo.size());
+        return IsKnownModel(ModelWord(name));
+    };
+    wire::Reply reply;
+    if (!wire::OpenText(keyword, MODEL_NAME_TIMEOUT_MS, reply, ends)) {
+        if (answered) *answered = echoing;
+        return 0;
+    }
+    // A reply that the time-out cut inside its echo is this query's too.
+    if (!wire::HeadEcho(reply, echo)) {
+        if (answered)
+            *answered = !reply.text.empty() && reply.text.size() < echo.size() &&
+                        echo.compare(0, reply.text.size(), reply.text) == 0;
+        return 0;
+    }
+    if (answered) *answered = true;
+    // An empty name is the plain instrument that names none; any other text
+    // must be a whole known model word.
+    const std::string_view name = ModelWord(std::string_view(reply.text).substr(echo.size()));
+    if (!name.empty() && !IsKnownModel(name)) return 0;
+    *model = std::string(name);
+    return 1;
 }
 
 int COTDRCommand::ReadSerial(std::string* serial) {
@@ -141,7 +188,9 @@ int COTDRCommand::ReadIPGatewayMask(std::string* network) {
                     wire::FixedLength(echo.size() + NETWORK_TEXT_LENGTH)))
         return 0;
     if (!wire::HeadEcho(reply, echo)) return 0;
-    *network = wire::PayloadAfter(reply, echo.size());
+    const std::string payload = wire::PayloadAfter(reply, echo.size());
+    if (!IsNetworkText(payload)) return 0;
+    *network = payload;
     return 1;
 }
 
@@ -250,6 +299,8 @@ int COTDRCommand::ReadSystemParameter(SystemParamRecord* rec) {
         return 0;
     if (!wire::HeadEcho(reply, echo)) return 0;
     const std::string payload = wire::PayloadAfter(reply, echo.size());
+    // Codes, the time and date in digits, the contrast in hexadecimal.
+    if (!wire::Matches(payload, "**dd:dd:ddddddcddcddhh****")) return 0;
     rec->strLanguage = wire::Slice(payload, 0, 1);
     rec->strUnit = wire::Slice(payload, 1, 1);
     rec->strTime = wire::Slice(payload, 2, 8);

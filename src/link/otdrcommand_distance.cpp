@@ -114,7 +114,7 @@ int FixedRead(const std::string& request, const std::string& keyword, size_t len
 }
 
 int HexAt(const std::string& payload, size_t pos, size_t width) {
-    return theApp.m_Util.HexToInt(wire::Slice(payload, pos, width));
+    return wire::HexField(payload, pos, width);
 }
 
 }  // namespace
@@ -168,7 +168,9 @@ int COTDRCommand::ReadDistancePacksum(std::string* packSum) {
     wire::Reply reply;
     if (!wire::Text(PACKSUM_READ_KEYWORD, COMMAND_TIMEOUT_MS, reply)) return 0;
     if (!wire::HeadEcho(reply, echo)) return 0;
-    *packSum = wire::PayloadAfter(reply, echo.size());
+    const std::string payload = wire::PayloadAfter(reply, echo.size());
+    if (!wire::IsHexDigits(payload)) return 0;
+    *packSum = payload;
     return 1;
 }
 
@@ -202,11 +204,12 @@ int COTDRCommand::ReadDistanceParameter(std::string* payload, std::span<uint8_t>
     std::string text;
     for (int p = 0; p < packCount; ++p) {
         wire::Reply reply;
-        if (!wire::Data(PACKET_READ_KEYWORD + wire::HexText(p, PACKET_NUMBER_WIDTH),
-                        COMMAND_TIMEOUT_MS, reply,
+        const std::string number = wire::HexText(p, PACKET_NUMBER_WIDTH);
+        if (!wire::Data(PACKET_READ_KEYWORD + number, COMMAND_TIMEOUT_MS, reply,
                         wire::FixedLength(dataAt + DISTANCE_PACKET_BYTES)))
             return 0;
-        if (!wire::HeadEcho(reply, echo)) return 0;
+        // Another packet's reply (a late one) would put its entries here.
+        if (!wire::HeadEchoWith(reply, echo, number)) return 0;
         uint8_t* packet = copy.data() + static_cast<size_t>(p) * DISTANCE_PACKET_BYTES;
         std::memset(packet, 0, DISTANCE_PACKET_BYTES);
         if (reply.raw.size() > dataAt)
@@ -252,6 +255,9 @@ int COTDRCommand::ReadPortReflect(int* iEndOK, int* iReflctModifyDA, int* iReflc
     const std::string keyword = "3061MODIfy:CALIbration:PORTalreflect:RDATa?";
     std::string payload;
     if (!FixedRead(keyword, keyword, 9, &payload)) return 0;
+    if (!wire::FieldIsOneOf(payload, 0, 1, {"Y", "N", "E"}) ||
+        !wire::Matches(payload.substr(1), "hhhhhhhh"))
+        return 0;
     const std::string status = wire::Slice(payload, 0, 1);
     if (status == "Y") *iEndOK = 1;
     if (status == "N") *iEndOK = 0;
@@ -266,6 +272,7 @@ int COTDRCommand::ReadReflectSetup(int* iReflcWarnLimit, int* iReflctADDownLimit
     const std::string keyword = "3070MODIfy:RPARameter:REFLectsetup?";
     std::string payload;
     if (!FixedRead(keyword, keyword, 9, &payload)) return 0;
+    if (!wire::Matches(payload, "hhhhhhhhh")) return 0;
     *iReflcWarnLimit = HexAt(payload, 0, 3);
     *iReflctADDownLimit = HexAt(payload, 3, 3);
     *iADRange = HexAt(payload, 6, 3);
@@ -293,6 +300,8 @@ int COTDRCommand::ReadTestParam(int bContinue, int* bEndOK, int* iPercent) {
     const std::string keyword = "3081MODIfy:RPARameter:TESTparam?";
     std::string payload;
     if (!FixedRead(keyword + (bContinue ? "Y" : "N"), keyword, 3, &payload)) return 0;
+    if (!wire::FieldIsOneOf(payload, 0, 1, {"Y", "N"}) || !wire::FieldMatches(payload, 1, "hh"))
+        return 0;
     const std::string status = wire::Slice(payload, 0, 1);
     if (status == "Y") *bEndOK = 1;
     if (status == "N") *bEndOK = 0;

@@ -1,8 +1,10 @@
 // The instrument's file system: folders, file lists, sizes and the content
 // of files block by block (codes 2010 to 2070).
 //
-// The instrument repeats the arguments of each request right after the echo;
-// payload positions count them, and nothing compares them.
+// The instrument repeats the arguments of each request right after the echo:
+// the storage area, and the folder index, page or block number where the
+// request carries one. A reply that repeats another (a late reply to an
+// earlier request) answers nothing asked here.
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -35,6 +37,19 @@ bool NameFits(const std::string& name) {
     return wire::FieldsFit({{"FILENAME", name, 0, wire::Alphabet::Text}});
 }
 
+// Whether payload begins with the request's arguments as the instrument
+// repeats them (numbers in either letter case).
+bool RepeatsArguments(const std::string& payload, const std::string& arguments) {
+    return payload.size() >= arguments.size() &&
+           platform::EqualsNoCase(std::string_view(payload).substr(0, arguments.size()), arguments);
+}
+
+// The arguments of a request as they come back on the wire (code page 936;
+// a plain ASCII name, the usual case, without a conversion).
+std::string RepeatedArguments(const std::string& arguments) {
+    return platform::IsAscii(arguments) ? arguments : platform::ToAnsi(arguments);
+}
+
 // A read whose payload has a fixed number of characters after the echo.
 int FixedRead(const std::string& request, const std::string& keyword, size_t payloadLength,
               std::string* payload) {
@@ -65,7 +80,9 @@ int COTDRCommand::ReadFilePathSum(int location, int* pathSum) {
     const std::string keyword = "2050FILE:PATH?";
     std::string payload;
     if (!FixedRead(keyword + LocationText(location), keyword, 1 + INDEX_WIDTH, &payload)) return 0;
-    *pathSum = theApp.m_Util.HexToInt(wire::Slice(payload, 1, INDEX_WIDTH));
+    const int sum = wire::HexField(payload, 1, INDEX_WIDTH);
+    if (!RepeatsArguments(payload, LocationText(location)) || sum < 0) return 0;
+    *pathSum = sum;
     return 1;
 }
 
@@ -74,9 +91,9 @@ int COTDRCommand::ReadFilePathContent(int location, int pathIndex, std::string* 
     if (!wire::HexFits("PATHINDEX", pathIndex, INDEX_WIDTH)) return 0;
     const std::string keyword = "2060FILE:PATHCONTENT?";
     std::string payload;
-    if (!OpenRead(keyword + LocationText(location) + wire::HexText(pathIndex, INDEX_WIDTH), keyword,
-                  &payload))
-        return 0;
+    const std::string arguments = LocationText(location) + wire::HexText(pathIndex, INDEX_WIDTH);
+    if (!OpenRead(keyword + arguments, keyword, &payload)) return 0;
+    if (!RepeatsArguments(payload, arguments)) return 0;
     *path = wire::SliceFrom(payload, 1 + INDEX_WIDTH);
     return 1;
 }
@@ -110,8 +127,11 @@ int COTDRCommand::ReadFileSum(int location, int* fileSum, int* packageSum) {
     const std::string keyword = "2010FILE:RSUM?";
     std::string payload;
     if (!FixedRead(keyword + LocationText(location), keyword, 8, &payload)) return 0;
-    *fileSum = theApp.m_Util.HexToInt(wire::Slice(payload, 1, 4));
-    *packageSum = theApp.m_Util.HexToInt(wire::Slice(payload, 5, 3));
+    if (!RepeatsArguments(payload, LocationText(location)) ||
+        !wire::FieldMatches(payload, 1, "hhhhhhh"))
+        return 0;
+    *fileSum = wire::HexField(payload, 1, 4);
+    *packageSum = wire::HexField(payload, 5, 3);
     return 1;
 }
 
@@ -120,9 +140,9 @@ int COTDRCommand::ReadFileList(int location, int page, std::vector<std::string>*
     if (!wire::HexFits("PAGE", page, INDEX_WIDTH)) return 0;
     const std::string keyword = "2020FILE:RFLIst?";
     std::string payload;
-    if (!OpenRead(keyword + LocationText(location) + wire::HexText(page, INDEX_WIDTH), keyword,
-                  &payload))
-        return 0;
+    const std::string arguments = LocationText(location) + wire::HexText(page, INDEX_WIDTH);
+    if (!OpenRead(keyword + arguments, keyword, &payload)) return 0;
+    if (!RepeatsArguments(payload, arguments)) return 0;
     std::string list = wire::SliceFrom(payload, 1 + INDEX_WIDTH);
     for (size_t at = 0;; at += FILE_NAME_ENTRY) {
         std::string entry = wire::Slice(list, at, FILE_NAME_ENTRY);
@@ -149,6 +169,9 @@ int COTDRCommand::ReadFileSize(int location, std::string name, long* size, int* 
     size_t skip = 1;
     for (unsigned char c : name)
         if ((c & 0xC0) != 0x80) ++skip;
+    if (!RepeatsArguments(payload, LocationText(location)) ||
+        !wire::FieldMatches(payload, skip, "hhhhhhhhh"))
+        return 0;
     const long bytes = theApp.m_Util.HexTextToInt(wire::Slice(payload, skip, FILE_SIZE_WIDTH));
     if (bytes == 0) {
         *size = 0;
@@ -192,8 +215,13 @@ int COTDRCommand::ReadFileContent(int location, std::string name, int block, uin
                         wire::FixedLength(contentAt + FILE_BLOCK_BYTES));
     if (count <= 0) return 0;
     const size_t length = static_cast<size_t>(count);
-    // The echo, compared as the reply text would be (it ends at a NUL).
-    if (length < echo.size() || std::memcmp(received.data(), echo.data(), echo.size()) != 0)
+    // The echo, and the arguments repeated after it: another block's reply
+    // (a late one) would put its content here.
+    if (length < contentAt || std::memcmp(received.data(), echo.data(), echo.size()) != 0 ||
+        !platform::EqualsNoCase(
+            std::string_view(reinterpret_cast<const char*>(received.data()) + echo.size(),
+                             contentAt - echo.size()),
+            RepeatedArguments(request.substr(keyword.size()))))
         return 0;
     // Bytes past the end of the reply come out as zeros.
     const size_t content = length > contentAt ? std::min(FILE_BLOCK_BYTES, length - contentAt) : 0;

@@ -65,7 +65,6 @@ constexpr std::array<LayoutField, 13> SK7710_LAYOUT{{
 
 constexpr size_t PLAIN_PAYLOAD_LENGTH = 26;
 constexpr size_t SK7710_TEXT_LENGTH = 28;
-constexpr size_t SK7710_PAYLOAD_LENGTH = SK7710_TEXT_LENGTH + 4;
 
 const std::string WRITE_PARAMETER_KEYWORD = "1030CURRent:SAMPling:SPARameter?";
 const std::string READ_PARAMETER_KEYWORD = "1040CURRent:SAMPling:RPARameter?";
@@ -84,8 +83,28 @@ bool BuildParameterArgument(const R& rec, const std::array<LayoutField, 13>& lay
     return true;
 }
 
-void CutParameters(const std::string& payload, const std::array<LayoutField, 13>& layout, R* rec) {
-    for (const LayoutField& f : layout) rec->*f.member = wire::Slice(payload, f.pos, f.width);
+// The mask of a layout's payload: its numbers hexadecimal digits, the
+// acquisition time minutes, ':' and seconds, every other field a code.
+std::string PayloadMask(const std::array<LayoutField, 13>& layout) {
+    std::string mask;
+    for (const LayoutField& f : layout) {
+        if (f.member == &R::strAcqTime)
+            mask += "d:dd";
+        else
+            mask += std::string(f.width, f.alphabet == Alphabet::Hex ? 'h' : 'c');
+    }
+    return mask;
+}
+
+// Cuts payload by layout into rec; false, with rec unchanged, unless every
+// field holds what its kind allows.
+bool CutParameters(std::string_view payload, const std::array<LayoutField, 13>& layout, R* rec) {
+    static const std::string plainMask = PayloadMask(PLAIN_LAYOUT);
+    static const std::string sk7710Mask = PayloadMask(SK7710_LAYOUT);
+    if (!wire::Matches(payload, &layout == &PLAIN_LAYOUT ? plainMask : sk7710Mask)) return false;
+    const std::string text(payload);
+    for (const LayoutField& f : layout) rec->*f.member = wire::Slice(text, f.pos, f.width);
+    return true;
 }
 
 int WholeEchoCommand(const std::string& request, const std::string& keyword) {
@@ -119,8 +138,8 @@ int ReadAnswerText(const char* keyword, std::string* answer) {
 }
 
 // A data read: the answer character at payload position 0 and a digit at
-// payload byte 2 turned into its value ("1" for '1'); the digit is empty when
-// the reply ends before it.
+// payload byte 2 turned into its value ("1" for '1'); a reply without a
+// digit there fails.
 int ReadAnswerAndDigit(const char* keyword, std::string* answer, std::string* digit) {
     if (!answer || !digit) return 0;
     const std::string echo = wire::EchoOf(keyword);
@@ -128,9 +147,11 @@ int ReadAnswerAndDigit(const char* keyword, std::string* answer, std::string* di
     if (!wire::Data(keyword, COMMAND_TIMEOUT_MS, reply, wire::FixedLength(echo.size() + 3)))
         return 0;
     if (!wire::HeadEcho(reply, echo)) return 0;
+    // The status is one decimal digit.
+    const int byte = wire::RawByte(reply.raw, echo.size() + 2);
+    if (byte < '0' || byte > '9') return 0;
     *answer = wire::Slice(wire::PayloadAfter(reply, echo.size()), 0, 1);
-    int byte = wire::RawByte(reply.raw, echo.size() + 2);
-    *digit = byte < 0 ? std::string() : std::to_string(byte - 48);
+    *digit = std::to_string(byte - '0');
     return 1;
 }
 
@@ -166,6 +187,7 @@ int ReadEventCount(bool sk7710, std::string* eventsSum, std::string* eventPackSu
     if (!wire::HeadEcho(reply, echo)) return 0;
     const std::string payload = wire::PayloadAfter(reply, echo.size());
     if (wire::Slice(payload, 0, 4) == "WAIT") return COMMAND_BUSY;
+    if (!wire::Matches(payload, sk7710 ? "hhhhhhhh" : "hhhh")) return 0;
     *eventsSum = wire::Slice(payload, 0, 3);
     *eventPackSum = wire::Slice(payload, 3, 1);
     if (sk7710) *startBackscatter = wire::Slice(payload, 4, 4);
@@ -208,31 +230,36 @@ int COTDRCommand::ReadSamplingParameter(SamplingParamRecord* rec) {
     if (!rec) return 0;
     const std::string echo = wire::EchoOf(READ_PARAMETER_KEYWORD);
     wire::Reply reply;
-    if (!wire::Text(READ_PARAMETER_KEYWORD, READ_PARAMETER_TIMEOUT_MS, reply,
-                    wire::FixedLength(echo.size() + PLAIN_PAYLOAD_LENGTH)))
-        return 0;
+    // Read as a reply of no fixed length: the two families' layouts differ
+    // in length, and a reply in the other's must not pass for this one's by
+    // being cut at this one's length.
+    if (!wire::Text(READ_PARAMETER_KEYWORD, READ_PARAMETER_TIMEOUT_MS, reply)) return 0;
     if (!wire::HeadEcho(reply, echo)) return 0;
     // A reply of another length is in another layout (another model's) or
     // spoilt: cut by this one it would give plausible but wrong values.
     const std::string payload = wire::PayloadAfter(reply, echo.size());
     if (wire::CharCount(payload) != PLAIN_PAYLOAD_LENGTH) return 0;
-    CutParameters(payload, PLAIN_LAYOUT, rec);
-    return 1;
+    return CutParameters(payload, PLAIN_LAYOUT, rec) ? 1 : 0;
 }
 
 int COTDRCommand::ReadSamplingParameterEx(SamplingParamRecord* rec) {
     if (!rec) return 0;
     const std::string echo = wire::EchoOf(READ_PARAMETER_KEYWORD);
     wire::Reply reply;
-    if (!wire::Data(READ_PARAMETER_KEYWORD, COMMAND_TIMEOUT_MS, reply,
-                    wire::FixedLength(echo.size() + SK7710_PAYLOAD_LENGTH)))
-        return 0;
+    // Of no fixed length, as the plain read (above).
+    if (!wire::Data(READ_PARAMETER_KEYWORD, COMMAND_TIMEOUT_MS, reply)) return 0;
     if (!wire::HeadEcho(reply, echo)) return 0;
     // Exactly the text and the float: a reply of another length is in
     // another layout (another model's) or spoilt.
     const size_t floatAt = echo.size() + SK7710_TEXT_LENGTH;
     if (reply.raw.size() != floatAt + 4) return 0;
-    CutParameters(wire::PayloadAfter(reply, echo.size()), SK7710_LAYOUT, rec);
+    // The text's fields from the bytes themselves: a NUL among them is no
+    // character of any field.
+    const std::string_view text(reinterpret_cast<const char*>(reply.raw.data()) + echo.size(),
+                                SK7710_TEXT_LENGTH);
+    SamplingParamRecord cut = *rec;
+    if (!CutParameters(text, SK7710_LAYOUT, &cut)) return 0;
+    *rec = std::move(cut);
     // The code tables hold these two codes in upper case.
     rec->strPulseWidth = theApp.m_Util.ToUpper(rec->strPulseWidth);
     rec->strDistanceRange = theApp.m_Util.ToUpper(rec->strDistanceRange);
@@ -289,6 +316,11 @@ int COTDRCommand::ReadSamplingPacksumEx(std::string* packSum, std::string* packL
     if (!wire::Data(keyword, COMMAND_TIMEOUT_MS, reply, wire::FixedLength(echo.size() + 20)))
         return 0;
     if (!wire::HeadEcho(reply, echo)) return 0;
+    // Four numbers of 4 hexadecimal digits before the float.
+    if (!wire::Matches(
+            std::string_view(reinterpret_cast<const char*>(reply.raw.data()) + echo.size(), 16),
+            "hhhhhhhhhhhhhhhh"))
+        return 0;
     const std::string payload = wire::PayloadAfter(reply, echo.size());
     *packSum = wire::Slice(payload, 0, 4);
     *packLength = wire::Slice(payload, 4, 4);
@@ -311,7 +343,7 @@ int COTDRCommand::ReadSamplingData(std::string packNo, std::string* payload) {
     if (!wire::Data(request, COMMAND_TIMEOUT_MS, reply, SamplePacketLength(n))) return 0;
     if (!wire::HeadEcho(reply, echo)) return 0;
     const std::string text = wire::PayloadAfter(reply, n);
-    const long long N = theApp.m_Util.HexToInt(wire::Slice(text, 0, 4));
+    const long long N = wire::HexField(text, 0, 4);
     const long long samples = (N + 3) / 4;
     // The announced bytes must have arrived, and the packet must land inside
     // the slot's block: otherwise nothing is stored.
@@ -362,7 +394,9 @@ int COTDRCommand::ReadEventData(std::string packNo, uint8_t* events, std::string
         return 0;
     if (!wire::HeadEcho(reply, echo)) return 0;
     const std::string text = wire::PayloadAfter(reply, n);
-    *count = theApp.m_Util.HexToInt(wire::Slice(text, 0, 2));
+    const int eventCount = wire::HexField(text, 0, 2);
+    if (eventCount < 0) return 0;
+    *count = eventCount;
     *payload = wire::SliceFrom(text, 3);
     // Only the bytes that arrived; the rest of the buffer is zero.
     std::memset(events, 0, EVENT_PACKET_BYTES);
@@ -382,6 +416,9 @@ int COTDRCommand::ReadDistanceOffset(std::string* displayExcurs, std::string* di
         return 0;
     if (!wire::HeadEcho(reply, echo)) return 0;
     const std::string payload = wire::PayloadAfter(reply, echo.size());
+    if (!wire::FieldIsOneOf(payload, 0, 1, {"0", "1"}) ||
+        !wire::FieldIsOneOf(payload, 1, 1, {"0", "1"}))
+        return 0;
     *displayExcurs = wire::Slice(payload, 0, 1);
     *displayMin = wire::Slice(payload, 1, 1);
     *excursValue = wire::RawFloat(reply.raw, echo.size() + 2);

@@ -50,7 +50,9 @@ int COTDRCommand::ReadImagePacksum(std::string* count) {
     wire::Reply reply;
     if (!wire::Text(PACKSUM_KEYWORD, COMMAND_TIMEOUT_MS, reply)) return 0;
     if (!wire::HeadEcho(reply, echo)) return 0;
-    *count = wire::PayloadAfter(reply, echo.size());
+    const std::string payload = wire::PayloadAfter(reply, echo.size());
+    if (!wire::IsHexDigits(payload)) return 0;
+    *count = payload;
     return 1;
 }
 
@@ -65,7 +67,7 @@ int COTDRCommand::ReadImageDataEx(std::string packNo, uint8_t* raw, std::string*
     if (!wire::Data(request, COMMAND_TIMEOUT_MS, reply, PacketLength(n))) return 0;
     if (!wire::HeadEcho(reply, head)) return 0;
     const std::string text = wire::PayloadAfter(reply, n);
-    const int length = theApp.m_Util.HexToInt(wire::Slice(text, 0, LENGTH_WIDTH));
+    const int length = wire::HexField(text, 0, LENGTH_WIDTH);
     // The data must fit the caller's packet buffer and must have arrived.
     const size_t dataStart = n + LENGTH_WIDTH;
     if (length < 0 || static_cast<size_t>(length) > IMAGE_PACKET_DATA_BYTES) return 0;

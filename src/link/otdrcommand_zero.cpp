@@ -50,8 +50,13 @@ void CutEntry(const std::string& payload, size_t at, const EntryForm& form, Entr
         wire::DecimalText(wire::HexValue(wire::Slice(payload, at + 10, 4)), form.noiseLineDigits);
 }
 
-void CutBlock(const std::string& payload, const EntryForm& form, std::span<Entry> entries) {
+// Cuts the 64 entries of payload into entries; false, with entries
+// unchanged, unless the payload is the block's hexadecimal digits and
+// nothing else.
+bool CutBlock(const std::string& payload, const EntryForm& form, std::span<Entry> entries) {
+    if (!wire::IsHexDigits(payload, BLOCK_LENGTH)) return false;
     for (size_t i = 0; i < ENTRIES; ++i) CutEntry(payload, ENTRY_LENGTH * i, form, &entries[i]);
+    return true;
 }
 
 bool IsHexField(const std::string& text) {
@@ -120,7 +125,9 @@ int COTDRCommand::ReadZeroRespondPacksum(std::string* packSum) {
     wire::Reply reply;
     if (!wire::Text(PACKSUM_READ_KEYWORD, PACKSUM_TIMEOUT_MS, reply)) return 0;
     if (!wire::HeadEcho(reply, echo)) return 0;
-    *packSum = wire::PayloadAfter(reply, echo.size());
+    const std::string payload = wire::PayloadAfter(reply, echo.size());
+    if (!wire::IsHexDigits(payload)) return 0;
+    *packSum = payload;
     return 1;
 }
 
@@ -140,12 +147,15 @@ int COTDRCommand::ReadZeroRespondPackets(std::span<ZeroRespondRecord> table, int
     const size_t payloadAt = echo.size() + PACKET_NUMBER_WIDTH;
     for (int p = 0; p < packCount; ++p) {
         wire::Reply reply;
-        if (!wire::Text(PACKET_READ_KEYWORD + wire::HexText(p, PACKET_NUMBER_WIDTH),
-                        PACKET_READ_TIMEOUT_MS, reply, wire::FixedLength(payloadAt + BLOCK_LENGTH)))
+        const std::string number = wire::HexText(p, PACKET_NUMBER_WIDTH);
+        if (!wire::Text(PACKET_READ_KEYWORD + number, PACKET_READ_TIMEOUT_MS, reply,
+                        wire::FixedLength(payloadAt + BLOCK_LENGTH)))
             return 0;
-        if (!wire::HeadEcho(reply, echo)) return 0;
-        CutBlock(wire::PayloadAfter(reply, payloadAt), PACKET_FORM,
-                 std::span<Entry>(copy).subspan(static_cast<size_t>(p) * ENTRIES, ENTRIES));
+        // Another packet's reply (a late one) would put its entries here.
+        if (!wire::HeadEchoWith(reply, echo, number)) return 0;
+        if (!CutBlock(wire::PayloadAfter(reply, payloadAt), PACKET_FORM,
+                      std::span<Entry>(copy).subspan(static_cast<size_t>(p) * ENTRIES, ENTRIES)))
+            return 0;
     }
     std::copy(copy.begin(), copy.end(), table.begin());
     return 1;
@@ -176,8 +186,8 @@ int COTDRCommand::ReadZeroRespondParameter(std::span<ZeroRespondRecord> table) {
                     wire::FixedLength(echo.size() + BLOCK_LENGTH)))
         return 0;
     if (!wire::HeadEcho(reply, echo)) return 0;
-    CutBlock(wire::PayloadAfter(reply, echo.size()), BLOCK_FORM, table.first(ENTRIES));
-    return 1;
+    return CutBlock(wire::PayloadAfter(reply, echo.size()), BLOCK_FORM, table.first(ENTRIES)) ? 1
+                                                                                              : 0;
 }
 
 int COTDRCommand::WriteZeroRespondParameter(std::span<const ZeroRespondRecord> table) {
@@ -196,6 +206,7 @@ int COTDRCommand::ReadTemperatureRespondParameter(TempRespondRecord* rec) {
         return 0;
     if (!wire::HeadEcho(reply, echo)) return 0;
     const std::string payload = wire::PayloadAfter(reply, echo.size());
+    if (!wire::IsHexDigits(payload, TEMPERATURE_FIELDS * TEMPERATURE_WIDTH)) return 0;
     for (size_t k = 0; k < TEMPERATURE_FIELDS; ++k)
         rec->Value[k] = wire::DecimalText(
             wire::HexValue(wire::Slice(payload, TEMPERATURE_WIDTH * k, TEMPERATURE_WIDTH)), 3);

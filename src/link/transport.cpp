@@ -63,6 +63,9 @@ int ReceiveRest(const Deadline& request, uint32_t timeoutMs, uint8_t* buffer, in
         size_t whole = replyLength(std::span<const uint8_t>(buffer, static_cast<size_t>(count)));
         whole = std::min(whole, COMMAND_REPLY_SIZE);
         if (whole <= static_cast<size_t>(count)) {
+            // A NUL inside the reply ends its text early: read as text, the
+            // reply is short of its fields however many bytes came.
+            if (stopAtNul && std::memchr(buffer, 0, whole)) return 0;
             *exact = whole == static_cast<size_t>(count);
             return count;
         }
@@ -88,19 +91,24 @@ int ReceiveRest(const Deadline& request, uint32_t timeoutMs, uint8_t* buffer, in
 // bytes as long as they keep coming, until none has come for
 // OPEN_REPLY_GAP_MS (scaled), until its NUL where the caller wants only the
 // text, or until the command's time-out; what came by then is the reply. So
-// a reply that arrives in pieces is read whole.
-int ReceiveOpenRest(const Deadline& request, uint8_t* buffer, int32_t count, bool stopAtNul) {
+// a reply that arrives in pieces is read whole. Where the caller tells when
+// the reply is whole enough to end, a pause before then does not end it
+// (only its NUL or the time-out does). A close before the reply has ended
+// cuts it: -1.
+int ReceiveOpenRest(const Deadline& request, uint8_t* buffer, int32_t count, bool stopAtNul,
+                    const ReplyEnds& ends) {
     CSocketInterface& socket = theApp.m_Socket;
     const int gap = platform::ScaledMs(OPEN_REPLY_GAP_MS);
     while (static_cast<size_t>(count) < COMMAND_REPLY_SIZE) {
         if (stopAtNul && std::memchr(buffer, 0, static_cast<size_t>(count))) break;
-        const int wait = Shorter(request.Left(), gap);
+        const bool mayEnd =
+            !ends || ends(std::span<const uint8_t>(buffer, static_cast<size_t>(count)));
+        const int wait = mayEnd ? Shorter(request.Left(), gap) : request.Left();
         if (wait == 0) break;
         int32_t more = socket.ReadCommWithin(
             buffer + count, static_cast<uint32_t>(COMMAND_REPLY_SIZE - count), wait);
-        // A close after the reply ends it; the next exchange finds the
-        // connection closed.
-        if (more <= 0) break;
+        if (more < 0) return -1;
+        if (more == 0) break;
         count += more;
     }
     return count;
@@ -111,11 +119,12 @@ int ReceiveOpenRest(const Deadline& request, uint8_t* buffer, int32_t count, boo
 // rest by its kind. *exact: the reply had a fixed length and came whole with
 // nothing after it, so nothing of it can still be on its way.
 int ReceiveReply(const Deadline& request, uint32_t timeoutMs, uint8_t* buffer,
-                 const ReplyLength& replyLength, bool stopAtNul, bool* exact) {
+                 const ReplyLength& replyLength, const ReplyEnds& ends, bool stopAtNul,
+                 bool* exact) {
     *exact = false;
     int32_t count = theApp.m_Socket.ReadCommWithin(buffer, COMMAND_REPLY_SIZE, request.Left());
     if (count <= 0) return count;
-    if (!replyLength) return ReceiveOpenRest(request, buffer, count, stopAtNul);
+    if (!replyLength) return ReceiveOpenRest(request, buffer, count, stopAtNul, ends);
     return ReceiveRest(request, timeoutMs, buffer, count, replyLength, stopAtNul, exact);
 }
 
@@ -131,7 +140,7 @@ bool EchoesKeyword(const uint8_t* request, uint32_t length, const uint8_t* reply
 }
 
 int Exchange(const uint8_t* request, uint32_t length, uint32_t timeoutMs, uint8_t* receiveBuffer,
-             const ReplyLength& replyLength, bool stopAtNul) {
+             const ReplyLength& replyLength, bool stopAtNul, const ReplyEnds& ends = {}) {
     CSocketInterface& socket = theApp.m_Socket;
     // Whatever is already waiting answers no request of this exchange (a
     // reply that came after its own exchange gave up, the late rest of a
@@ -145,7 +154,8 @@ int Exchange(const uint8_t* request, uint32_t length, uint32_t timeoutMs, uint8_
     int count = sent < 0 ? -1 : 0;
     // A request that did not go out whole cannot be answered: fail at once.
     if (sent == static_cast<int32_t>(length + 2))
-        count = ReceiveReply(deadline, timeoutMs, receiveBuffer, replyLength, stopAtNul, &exact);
+        count =
+            ReceiveReply(deadline, timeoutMs, receiveBuffer, replyLength, ends, stopAtNul, &exact);
     // A whole reply to this very request: one discard fewer is due. After a
     // time-out, a failure, a reply of no fixed length or one to another
     // request, the next two requests discard first: the reply that the
@@ -173,12 +183,13 @@ int PrepareText(const std::string& cmd, uint8_t* sendBuffer, uint32_t* length) {
 }
 
 int TextExchange(const std::string& cmd, uint32_t timeoutMs, uint8_t* receiveBuffer,
-                 const ReplyLength& replyLength, bool stopAtNul) {
+                 const ReplyLength& replyLength, bool stopAtNul, const ReplyEnds& ends = {}) {
     // Only the text and its NUL are written and sent: nothing to clear.
     std::array<uint8_t, COMMAND_REQUEST_SIZE> sendBuffer;
     uint32_t length = 0;
     if (!PrepareText(cmd, sendBuffer.data(), &length)) return 0;
-    return Exchange(sendBuffer.data(), length, timeoutMs, receiveBuffer, replyLength, stopAtNul);
+    return Exchange(sendBuffer.data(), length, timeoutMs, receiveBuffer, replyLength, stopAtNul,
+                    ends);
 }
 
 // The reply text of count received bytes: up to the first NUL, from code
@@ -206,11 +217,11 @@ int ExchangeCommand(const std::string& cmd, uint32_t timeoutMs, uint8_t* sendBuf
 }
 
 int SendCommandText(const std::string& cmd, uint32_t timeoutMs, std::string* reply,
-                    const ReplyLength& replyLength) {
+                    const ReplyLength& replyLength, const ReplyEnds& ends) {
     if (!theApp.m_Socket.IsOpen()) return 0;
     // Only the count received is ever read: nothing to clear.
     auto receiveBuffer = std::make_unique_for_overwrite<uint8_t[]>(COMMAND_REPLY_SIZE + 1);
-    int count = TextExchange(cmd, timeoutMs, receiveBuffer.get(), replyLength, true);
+    int count = TextExchange(cmd, timeoutMs, receiveBuffer.get(), replyLength, true, ends);
     if (count <= 0) return 0;
     Deliver(receiveBuffer.get(), count, nullptr, reply);
     return 1;

@@ -9,9 +9,11 @@
 // A reply whose layout fixes its length (or announces it in a length field)
 // is received until it is whole; one still short when its wait ends, or cut
 // short by the peer's close, fails the exchange: nothing of it reaches the
-// caller. A reply of no fixed length is received until no byte has come for
-// 200 ms (scaled), until its NUL where only its text is wanted, or until the
-// command's time-out, so a reply that arrives in pieces is read whole.
+// caller. Read as text, such a reply with a NUL before its end is short too.
+// A reply of no fixed length is received until no byte has come for 200 ms
+// (scaled), until its NUL where only its text is wanted, or until the
+// command's time-out, so a reply that arrives in pieces is read whole; one
+// that the peer's close cuts before then fails.
 //
 // Before a request the bytes already waiting on the connection are discarded
 // where a late reply can be among them (after a time-out, a failure or a
@@ -42,12 +44,19 @@ constexpr uint32_t COMMAND_TIMEOUT_MS = 5000;
 // has no fixed length (see above).
 using ReplyLength = std::function<size_t(std::span<const uint8_t> received)>;
 
+// For a reply of no fixed length: whether the bytes received so far may be
+// the whole reply, so that a pause may end it. Until it says so, only the
+// reply's NUL (where only its text is wanted) or the command's time-out ends
+// the reply.
+using ReplyEnds = std::function<bool(std::span<const uint8_t> received)>;
+
 // Sends cmd (UTF-8) as a text request and sets *reply to the reply text.
 // 1, or 0 with *reply unchanged (no connection, send error, nothing within
-// the time-out, the peer closed, a reply of known length not whole within
-// its wait).
+// the time-out, the peer closed before the reply had ended, a reply of known
+// length not whole within its wait or whose text a NUL ends before that
+// length).
 int SendCommandText(const std::string& cmd, uint32_t timeoutMs, std::string* reply,
-                    const ReplyLength& replyLength = {});
+                    const ReplyLength& replyLength = {}, const ReplyEnds& ends = {});
 // As SendCommandText, and *raw receives every byte of the reply.
 int SendCommandData(const std::string& cmd, uint32_t timeoutMs, std::vector<uint8_t>* raw,
                     std::string* reply, const ReplyLength& replyLength = {});

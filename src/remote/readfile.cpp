@@ -217,6 +217,13 @@ void CReadFile::ReadFolderFileNames(int location, HTREEITEM folder, std::size_t 
             return;
         }
     }
+    // Fewer names than the instrument counted: a page came cut short (a
+    // pause on a slow link ends a reply of no fixed length), and a part of
+    // the folder must not pass for all of it.
+    if (names.size() < static_cast<size_t>(std::max(files, 0))) {
+        LangMessageBox(kConnectFailedText);
+        return;
+    }
     for (const std::string& name : names) {
         HTREEITEM item = InsertBoxedItem(name, folder, false);
         m_tree.SetItemData(item, listed + 1);

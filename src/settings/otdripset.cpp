@@ -145,7 +145,8 @@ bool COTDRIPSet::OnInitDialog() {
     // The connected instrument's model while the link is open, else the
     // current trace's: a model named by a connection that has since closed
     // says nothing about the instrument the user will connect to.
-    const bool network = IsSkModel(theApp.ExchangeModel());
+    // An instrument whose model could not be read may have none.
+    const bool network = IsSkModel(theApp.ExchangeModel()) && !theApp.ConnectedModelUnknown();
     controls::ShowAndEnable(*this, kNetworkControls, network);
     SetWindowPos(0, 0, 300, network ? 370 : 200, platform::SWP_NOMOVE | platform::SWP_NOZORDER);
     CenterWindow();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "appstate/modelunknown.h"
 #include "appstate/tracewindow.h"
 #include "appstate/verdanex.h"
 #include "controls/showenable.h"
@@ -423,8 +424,11 @@ void Cpagetest::SaveToIni() {
 void Cpagetest::OnOK() {
     BeginRound();
     m_bOkRefused = false;
-    if (const platform::CPropertySheet* sheet = GetParentSheet();
-        sheet && sheet->GetActiveIndex() == 0) {
+    // Whatever tab is shown: an OK from another tab writes this record too.
+    if (RefuseUnknownModel()) {
+        m_bOkRefused = true;
+    } else if (const platform::CPropertySheet* sheet = GetParentSheet();
+               sheet && sheet->GetActiveIndex() == 0) {
         // Every check runs before anything is stored or sent: a refused OK
         // names what it refuses and the sheet stays open for the choice.
         SamplingParamRecord p;

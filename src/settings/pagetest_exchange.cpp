@@ -3,6 +3,7 @@
 // write shows; and the look-ups of its tables.
 #include <cmath>
 
+#include "appstate/modelunknown.h"
 #include "appstate/tracewindow.h"
 #include "appstate/verdanex.h"
 #include "core/numbertext.h"
@@ -74,6 +75,7 @@ bool IsAcqTime(const std::string& text) {
 }  // namespace
 
 void Cpagetest::OnReadFromInstrument() {
+    if (RefuseUnknownModel()) return;
     if (!theApp.m_Command.Handshake()) {
         ShowText(kConnectFailedText);
         return;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "appstate/modelunknown.h"
 #include "appstate/verdanex.h"
 #include "controls/showenable.h"
 #include "core/numbertext.h"
@@ -91,6 +92,7 @@ void CPagetestSK7710::ShowSuccess(const LangTexts& text) {
 }
 
 void CPagetestSK7710::OnReadFromInstrument() {
+    if (RefuseUnknownModel()) return;
     SamplingParamRecord p;
     if (!theApp.m_Command.ReadSamplingParameterEx(&p)) {
         Show(kReadFailed);

@@ -19,6 +19,12 @@ constexpr LangTexts kConnectedText{"Succeed to connect OTDR!", "连接OTDR成功
                                    "Удастся подключить OTDR!"};
 constexpr LangTexts kNotConnectedText{"Failed to connect OTDR!", "连接OTDR失败!",
                                       "Не удалось подключиться OTDR!"};
+constexpr LangTexts kModelUnreadText{
+    "The instrument's model could not be read. Connect again before reading or writing its "
+    "settings.",
+    "无法读取仪器的型号。请重新连接后再读写其参数。",
+    "Не удалось прочитать модель прибора. Подключитесь снова, прежде чем читать или "
+    "записывать его параметры."};
 constexpr LangTexts kIncompleteAddressText{"The IP address is incomplete.", "IP地址不完整。",
                                            "IP-адрес введён не полностью."};
 
@@ -64,6 +70,7 @@ void CWaveView::ConnectInstrument() {
     // is forgotten, so what goes by the connected model follows the current
     // trace until a connection names a model again.
     theApp.m_strModel.clear();
+    theApp.m_bModelUnknown = false;
     const bool bSuccess = theApp.m_Socket.ConnectTo(m_IP, m_Port, SOCKET_FAMILY_INET, type);
     if (!bSuccess) {
         LangMessageBox(kNotConnectedText);
@@ -74,8 +81,17 @@ void CWaveView::ConnectInstrument() {
     LangMessageBox(kConnectedText);
     platform::Sleep(10);
     std::string m_Modelname;
-    if (theApp.m_Command.ReadModelName(&m_Modelname)) {
+    bool answered = false;
+    if (theApp.m_Command.ReadModelName(&m_Modelname, &answered)) {
         theApp.m_strModel = m_Modelname;
+        return;
+    }
+    // The instrument answered, but its reply named no model the program
+    // knows (cut short, or another text): the connection stays, and what
+    // goes by model waits for a connect that names one.
+    if (answered) {
+        theApp.m_bModelUnknown = true;
+        LangMessageBox(kModelUnreadText);
         return;
     }
     std::string strPackSum;

@@ -110,3 +110,30 @@ TEST_F(AutoAmendCommandTest, TheConnectedInstrumentsModelDecidesWhateverTraceIsO
     }
     platform::SetTimeScaleForTests(1.0);
 }
+
+// An instrument whose model could not be read may be of either family: the
+// command says to connect again, and no dialog opens, whatever trace is open.
+TEST_F(AutoAmendCommandTest, AConnectedInstrumentOfUnknownModelIsToldToConnectAgain) {
+    platform::SetTimeScaleForTests(LINK_TEST_TIME_SCALE);
+    otdrsim::InstrumentSim sim(otdrsim::InstrumentState::ForModel("SK7710"));
+    ASSERT_TRUE(sim.Start(0));
+    ASSERT_TRUE(theApp.m_Socket.ConnectTo("127.0.0.1", std::to_string(sim.Port()),
+                                          SOCKET_FAMILY_INET, SOCKET_TYPE_STREAM));
+    // As the connect records a model reply cut short.
+    theApp.m_strModel.clear();
+    theApp.m_bModelUnknown = true;
+    theApp.CurrentSlot().strModel = "SK7710";
+    theApp.m_nLanguage = 0;
+    messages.Clear();
+    sim.ClearRequests();
+    ModalDriver driver;
+    EXPECT_TRUE(theApp.m_pMainWnd->RouteCommand(ID_AUTO_AMEND));
+    EXPECT_EQ(driver.SeenIds(), std::vector<int>{});
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{
+                  "The instrument's model could not be read. Connect to the instrument again."});
+    EXPECT_EQ(sim.RequestCount(), 0u);
+    theApp.m_Socket.StopComm();
+    theApp.m_bModelUnknown = false;
+    platform::SetTimeScaleForTests(1.0);
+}

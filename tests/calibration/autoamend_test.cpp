@@ -240,8 +240,7 @@ TEST_F(AutoAmendTest, ReadinessMessagesInChinese) {
 // --- Test-parameter calibration ---------------------------------------------------
 
 TEST_F(AutoAmendTest, TheRunShowsTheProgressUntilTheInstrumentIsDone) {
-    for (const char* reply : {"N32", "N64", "X28", "Nff", "Y64"})
-        Script("3081", kPercentEcho + reply);
+    for (const char* reply : {"N32", "N64", "Nff", "Y64"}) Script("3081", kPercentEcho + reply);
     bool boxAfterButtons = false;
     Run([&](CAutoAmend& d) {
         d.Click(IDC_AMEND_START);
@@ -251,8 +250,7 @@ TEST_F(AutoAmendTest, TheRunShowsTheProgressUntilTheInstrumentIsDone) {
             const char* percent;
             int bar;
         };
-        for (const Tick& t :
-             {Tick{"50%", 50}, Tick{"100%", 100}, Tick{"40%", 40}, Tick{"255%", 100}}) {
+        for (const Tick& t : {Tick{"50%", 50}, Tick{"100%", 100}, Tick{"255%", 100}}) {
             ASSERT_TRUE(d.FireTimer(TIMER_TEST_PARAM));
             EXPECT_EQ(d.ItemText(IDC_PERCENT), t.percent);
             EXPECT_EQ(d.GetProgressPos(IDC_PROGRESS), t.bar);
@@ -273,7 +271,7 @@ TEST_F(AutoAmendTest, TheRunShowsTheProgressUntilTheInstrumentIsDone) {
     EXPECT_TRUE(boxAfterButtons);
     EXPECT_EQ(messages.Texts(),
               std::vector<std::string>{"Callibration complete!Please start testing."});
-    EXPECT_EQ(Sent("3081"), std::vector<std::string>(5, "3081MODIfy:RPARameter:TESTparam?Y"));
+    EXPECT_EQ(Sent("3081"), std::vector<std::string>(4, "3081MODIfy:RPARameter:TESTparam?Y"));
 }
 
 TEST_F(AutoAmendTest, StopAndAFailedPollReturnToIdle) {

@@ -3,6 +3,8 @@
 // which is refused, and which layout a read of the sampling parameters takes.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "calibration/distance.h"
 #include "calibration/distancesk7710.h"
 #include "calibration/zerobmprespond.h"
@@ -164,6 +166,64 @@ TEST_F(EditorModelTest, AnEditorRefusesAnInstrumentConnectedLaterThatItWasNotOpe
         }
         editor->PressCloseBox();
     }
+}
+
+// An SK7710 whose model reply the time-out cuts ("SK77") names no model:
+// until a connect names one, no editor reads or writes in either family's
+// layout (a plain 3051 into an SK7710 would be taken with success).
+TEST_F(EditorModelTest, WhileTheConnectedModelIsUnknownNoEditorReadsOrWrites) {
+    constexpr const char* kConnectAgain =
+        "The instrument's model could not be read. Connect to the instrument again.";
+    struct Editor {
+        const char* name;
+        const char* openedFor;
+        int command, read, tran;
+        std::function<platform::CDialog*()> latest;
+    };
+    const Editor editors[] = {
+        {"plain distance editor", "RM6100", ID_DISTANCE, CDistance::IDC_READ, CDistance::IDC_TRAN,
+         [this] { return view->m_pDistance; }},
+        {"packet editor", "SK7710", ID_DISTANCE, CDistanceSK7710::IDC_READ,
+         CDistanceSK7710::IDC_TRAN, [this] { return view->m_pDistanceSK7710; }},
+        {"zero-drift editor", "RM6100", ID_ZERO_RESPOND, CZeroRespond::IDC_READ,
+         CZeroRespond::IDC_TRAN, [this] { return view->m_pZeroRespond; }},
+    };
+    for (const Editor& ed : editors) {
+        SCOPED_TRACE(ed.name);
+        theApp.m_Socket.StopComm();
+        theApp.CurrentSlot().strModel = ed.openedFor;
+        theApp.m_pMainWnd->RouteCommand(ed.command);
+        platform::CDialog* editor = ed.latest();
+        ASSERT_NE(editor, nullptr);
+
+        sim.Update([](otdrsim::InstrumentState& s) { s.model = "SK7710"; });
+        otdrsim::FaultPlan cut;
+        cut.code = "0290";
+        cut.splitAt = 19;
+        cut.splitDelayMs = ScaledForTests(3000);
+        sim.AddFault(cut);
+        ASSERT_TRUE(theApp.m_Socket.ConnectTo("127.0.0.1", std::to_string(sim.Port()),
+                                              SOCKET_FAMILY_INET, SOCKET_TYPE_STREAM));
+        std::string model = "kept";
+        bool answered = false;
+        EXPECT_EQ(theApp.m_Command.ReadModelName(&model, &answered), 0);
+        EXPECT_TRUE(answered);
+        // As the connect records it.
+        theApp.m_strModel.clear();
+        theApp.m_bModelUnknown = true;
+        sim.ClearRequests();
+        messages.Clear();
+
+        editor->Click(ed.read);
+        EXPECT_EQ(Sent(), std::vector<std::string>{});
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{kConnectAgain});
+        messages.Clear();
+        editor->Click(ed.tran);
+        EXPECT_EQ(Sent(), std::vector<std::string>{});
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{kConnectAgain});
+        editor->PressCloseBox();
+    }
+    theApp.m_bModelUnknown = false;
 }
 
 TEST_F(EditorModelTest, TheRefusalSaysWhyInEachOfTheProgramsLanguages) {

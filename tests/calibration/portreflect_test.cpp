@@ -93,10 +93,7 @@ TEST_F(PortReflectTest, OutcomesOfTheInstrument) {
          "0x0 , 7",
          "Callibration complete!Please start testing."},
         {"failed", {"E01F404D2"}, "", "Callibration failure."},
-        {"other letters go on",
-         {"Q00000000", "Z11111111", "Y00100020"},
-         "0x10 , 32",
-         "Callibration complete!Please start testing."},
+        // (A status outside Y, N and E fails its read: see the link tests.)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -235,7 +235,7 @@ TEST_F(RespondEditor, RefractiveIndexOfTheInstrumentOrTheDefaults) {
         {"1f7e8", 4, "639.05", "638.62"},  // 1.29 refused
         {"1fbd0", 2, "639.05", "638.62"},  // no bounds for 2
         {"", 4, "", ""},                   // a reply without the field: no read
-        {"xyz12", 1, "639.05", "638.62"},  // not hexadecimal
+        {"xyz12", 1, "", ""},              // not hexadecimal: no read
     };
     for (const Case& c : cases) {
         SetInstrumentIndex(c.index, c.packSum);
@@ -490,17 +490,17 @@ TEST_F(RespondEditor, TranSaysSoWhenTheSamplingParametersDoNotCome) {
 
 TEST_F(RespondEditor, OddRepliesAreShownWithoutShiftingTheLayout) {
     Connect();
-    // A row with non-hexadecimal groups, a short row and a row echoing
-    // other codes.
+    // A row with non-hexadecimal groups (no answer, as a short row is), a
+    // short row and a row echoing other codes.
     SetRow("000", "000" + std::string(32, '0') + "zz1" + "12x" + std::string(12, '0') + "0g3e8" +
                       std::string(10, '0') + "5");
     SetRow("001", "001" + std::string(32, '1'));
     SetRow("002", SeedRow("122"));
     CRespond& editor = OpenStandard();
-    EXPECT_EQ(editor.m_List.GetItemText(0, 35), "0000");
-    EXPECT_EQ(editor.m_List.GetItemText(0, 36), "0018");
-    EXPECT_EQ(editor.m_List.GetItemText(0, 41), "0.00");
-    EXPECT_EQ(editor.m_List.GetItemText(0, 44), "200ns");
+    EXPECT_EQ(editor.m_List.GetItemText(0, 35), "");
+    EXPECT_EQ(editor.m_List.GetItemText(0, 36), "");
+    EXPECT_EQ(editor.m_List.GetItemText(0, 41), "");
+    EXPECT_EQ(editor.m_List.GetItemText(0, 44), "");
     // A short row is no answer: the first read ends there; none of its
     // fields, missing or present, reaches the row or its table cell.
     EXPECT_EQ(editor.m_List.GetItemText(1, 3), "");

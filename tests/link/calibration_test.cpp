@@ -140,8 +140,11 @@ TEST_F(CalibrationTest, PacketTableReadAgainstTheCallersTable) {
     EXPECT_EQ(table, ones);
     EXPECT_EQ(sim.RequestCount(), 3u);
 
-    // Another packet number in the reply: the bytes go where they were asked.
+    // Another packet's reply (a late one) is no answer: nothing is taken.
     Script("3092", "3092MODIfy:RPARameter:DISTance.07" + std::string(600, 'q'));
+    EXPECT_EQ(command.ReadDistanceParameter(&payload, table, 1), 0);
+    EXPECT_EQ(table, ones);
+    Script("3092", "3092MODIfy:RPARameter:DISTance.00" + std::string(600, 'q'));
     ASSERT_EQ(command.ReadDistanceParameter(&payload, table, 1), 1);
     EXPECT_EQ(table[0], 'q');
     EXPECT_EQ(table[599], 'q');
@@ -210,10 +213,15 @@ TEST_F(CalibrationTest, PortReflectionRunsAWhileAndReports) {
     EXPECT_EQ(endOk, 2);
     EXPECT_EQ(da, 4095);
     EXPECT_EQ(ad, 16);
-    Script("3061", echo + "Z00010002");
-    ASSERT_EQ(command.ReadPortReflect(&endOk, &da, &ad), 1);
-    EXPECT_EQ(endOk, 2);
-    EXPECT_EQ(da, 1);
+    // A status outside its list, or a letter in a number, is no report.
+    for (const char* payload : {"Z00010002", "Y0g010002", "N0001000\x01"}) {
+        SCOPED_TRACE(payload);
+        Script("3061", echo + payload);
+        EXPECT_EQ(command.ReadPortReflect(&endOk, &da, &ad), 0);
+        EXPECT_EQ(endOk, 2);
+        EXPECT_EQ(da, 4095);
+        EXPECT_EQ(ad, 16);
+    }
 }
 
 TEST_F(CalibrationTest, ReflectSetupWrittenAndRead) {

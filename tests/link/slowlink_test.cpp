@@ -142,14 +142,15 @@ std::vector<Row> Rows() {
                   r.strResolution = "0";
                   return c.WriteSamplingParameterEx(r);
               }),
-        {"ReadSamplingParameter", "1040", "", false,
+        // Of no fixed length: its length tells the two families' layouts apart.
+        {"ReadSamplingParameter", "1040", "", true,
          [](C& c) {
              SamplingParamRecord r;
              r.strMode = "k";
              return Result(c.ReadSamplingParameter(&r), SamplingText(r));
          },
          "RM5100"},
-        {"ReadSamplingParameterEx", "1040", "", false,
+        {"ReadSamplingParameterEx", "1040", "", true,
          [](C& c) {
              SamplingParamRecord r;
              r.strMode = "k";
@@ -442,7 +443,12 @@ TEST_P(SlowLinkTable, SplitRepliesGiveTheWholeResultOrFailTakingNothing) {
 
         SplitNext(split, longPauseMs);
         const std::string late = RunRow();
-        if (!row.open || split == Split::First) EXPECT_EQ(late, kept);
+        // The model reply is read on past a pause until it names a model:
+        // within its time-out it comes whole however it is split.
+        if (std::string_view(row.name) == "ReadModelName")
+            EXPECT_EQ(late, whole);
+        else if (!row.open || split == Split::First)
+            EXPECT_EQ(late, kept);
         // Once the rest has come, it answers nothing asked later.
         platform::Sleep(static_cast<int>((longPauseMs + 300) / scale));
         EXPECT_EQ(RunRow(), whole);

@@ -343,11 +343,15 @@ TEST_F(TablesTest, ZeroDriftPacketCountsAgainstTheTable) {
     EXPECT_EQ(table, before);
 }
 
-TEST_F(TablesTest, ZeroDriftPacketGoesWhereItWasAskedWhateverItsNumberSays) {
+TEST_F(TablesTest, ZeroDriftPacketOfAnotherNumberIsNoAnswer) {
     std::string block;
     for (int i = 0; i < 64; ++i) block += "0a00ff00120400";
     Script("3032", "3032MODIfy:RPARameter:ZERO.03" + block);
     std::vector<ZeroRespondRecord> table = StaleTable();
+    const std::vector<ZeroRespondRecord> before = table;
+    EXPECT_EQ(command.ReadZeroRespondPackets(std::span(table).first(64), 1), 0);
+    EXPECT_EQ(table, before);
+    Script("3032", "3032MODIfy:RPARameter:ZERO.00" + block);
     ASSERT_EQ(command.ReadZeroRespondPackets(std::span(table).first(64), 1), 1);
     EXPECT_EQ(table[63].ListNum, "010");
     EXPECT_EQ(table[64].ListNum, "stale");

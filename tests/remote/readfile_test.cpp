@@ -389,6 +389,27 @@ TEST_F(ReadFileTest, FailuresEndTheListingOrOnlyTheFolder) {
     EXPECT_TRUE(RequestsOf(kPathRequest).empty());
 }
 
+// The folder counts 30 names; its last page pauses after two names, longer
+// than a reply of no fixed length may pause: 27 names came, and a part of
+// the folder must not pass for all of it.
+TEST_F(ReadFileTest, AListingWithFewerNamesThanCountedShowsNone) {
+    std::vector<SimFile> files;
+    for (int i = 0; i < 30; ++i) files.push_back({platform::Format("%02d.SOR", i), ""});
+    SetFolders({{"/B", {{"4.SOR", ""}}}, {"/A", files}});
+    otdrsim::FaultPlan pause;
+    pause.code = "2020";
+    pause.argument = "0002";
+    pause.splitAt = 20 + 2 * 52;
+    pause.splitDelayMs = ScaledForTests(1000);
+    sim.AddFault(pause);
+    messages.Clear();
+    Run([&](CReadFile& d) {
+        d.Click(CReadFile::IDC_READ_LIST);
+        EXPECT_EQ(Dump(d), "OTDR file system{Memory{B{4.SOR},A}}");
+    });
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{kFailed});
+}
+
 TEST_F(ReadFileTest, CountsUpToTheirFieldWidthsAreAskedInFull) {
     // The folder paths and name pages have no fixed length: each is read
     // until the link has been quiet for a while, unless its NUL ends it.

@@ -548,15 +548,16 @@ TEST_F(ColorEditorTest, TranSendsTheValueTextsAsTheyAre) {
     EXPECT_EQ(messages.Last(), "Write the failure of the color parameters");
 }
 
-TEST_F(ColorEditorTest, ReceivedTextThatIsNoColourIsShownButNotSentBack) {
+TEST_F(ColorEditorTest, ReceivedTextThatIsNoColourFailsTheReadAndIsNeitherShownNorSentBack) {
     sim.Update([](otdrsim::InstrumentState& s) { s.storage.colors[4] = "zz1234"; });
     Open();
-    EXPECT_EQ(Entry(4), (EntryCells{"04", "", "000", "018", "052", "zz1234"}));
+    EXPECT_EQ(Entry(3), (EntryCells{"03", "", "", "", "", ""}));
+    EXPECT_EQ(Entry(4), (EntryCells{"04", "", "", "", "", ""}));
     sim.ClearRequests();
     messages.Clear();
     dlg->Click(CColor::IDC_TRAN);
     EXPECT_EQ(messages.Texts().front(),
-              "The value of Color04 cannot be sent to the device. Please check it.");
+              "The value of Color00 cannot be sent to the device. Please check it.");
     EXPECT_EQ(sim.RequestCount(), 0u);
 }
 

@@ -393,12 +393,13 @@ TEST_F(IpSetTest, ReadShowsAndStoresWhatTheInstrumentHolds) {
          "255.255.255.000",
          {"192.168.1.49", "192.168.1.2", "255.255.255.0"},
          "Read the failure of the IPGatewayMask"},
+        // Letters where digits belong: a failed read as well.
         {"abc.def.ghi.jkl010.0x0.000.009255.255.2ZZ.000",
-         "abc.def.ghi.jkl",
-         "010.0x0.000.009",
-         "255.255.2ZZ.000",
-         {"...", "10.0.0.9", "255.255.2.0"},
-         nullptr},
+         "192.168.001.049",
+         "192.168.001.002",
+         "255.255.255.000",
+         {"192.168.1.49", "192.168.1.2", "255.255.255.0"},
+         "Read the failure of the IPGatewayMask"},
     };
     theApp.m_strModel = "SK7710";
     for (const Case& c : cases) {

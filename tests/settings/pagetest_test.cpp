@@ -80,7 +80,9 @@ TEST_F(TestPageTest, PackageCountDecidesRangeAndIndexBounds) {
             EXPECT_EQ(page.ItemText(T::IDC_INDEX_HINT),
                       c.allow200km ? "Index:1.30000--1.70000" : "Index:1.00000--2.00000");
         });
-        EXPECT_EQ(messages.Texts(), c.reply ? Texts{} : Texts{"Failed to connect to the device"});
+        // A count of no hexadecimal digits is no answer either.
+        const bool answered = c.reply && std::string(c.reply) != "zz";
+        EXPECT_EQ(messages.Texts(), answered ? Texts{} : Texts{"Failed to connect to the device"});
     }
 }
 

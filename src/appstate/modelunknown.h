@@ -1,0 +1,11 @@
+#pragma once
+// What goes by the connected instrument's model (the Setup sheet's test
+// page, the calibration editors' layouts, the automatic calibration) cannot
+// go while the connected instrument's model is unknown: its reply to the
+// model query was cut short or named no model the program knows, and the
+// wrong family's record would be written into it.
+
+// True when a connection is open whose model is unknown: the user has been
+// told to connect again, and the caller reads and sends nothing. False
+// otherwise (nothing shown).
+bool RefuseUnknownModel();
