@@ -60,6 +60,19 @@ int Hex(const std::string& text) {
     return util.HexToInt(text);
 }
 
+// Whether the answer's number fields hold hexadecimal digits only: a field
+// with a letter or a NUL in it is no number, and decoding it would show (or
+// download) a value the instrument never gave. A line end or padding after
+// a free-length number is not part of it.
+bool HexFieldsAt(const std::string& payload, size_t width) {
+    return wire::IsHexDigits(wire::Slice(payload, 0, width), width);
+}
+bool IsHexNumber(const std::string& payload) {
+    const size_t end = payload.find_last_not_of(std::string_view("\r\n \0", 4));
+    return end != std::string::npos &&
+           wire::IsHexDigits(std::string_view(payload).substr(0, end + 1));
+}
+
 float LittleEndianFloat(std::span<const uint8_t> raw, size_t offset) {
     uint8_t bytes[4];
     for (size_t i = 0; i < 4; ++i) bytes[i] = raw[offset + i];
@@ -207,6 +220,7 @@ Decoded DecodeAnswer(const std::string& request, const std::string& answer) {
             d.result = kStates[payload[0] - '1'];
         }
     } else if (echo == "1220RRESult.") {
+        if (!IsHexNumber(payload)) return d;
         d.kind = Decoded::Kind::Result;
         d.result = platform::Format("%1.5f", Hex(payload) / 100000.0) + "Km";
     } else if (echo == "0270RSNVersion.") {
@@ -217,11 +231,13 @@ Decoded DecodeAnswer(const std::string& request, const std::string& answer) {
         d.kind = Decoded::Kind::Network;
         for (size_t i = 0; i < 3; ++i) d.network[i] = wire::Slice(payload, 15 * i, 15);
     } else if (echo == "1270REVEntpackagesum.") {
+        if (!HexFieldsAt(payload, 4)) return d;
         d.kind = Decoded::Kind::EventSum;
         d.eventCount = Hex(wire::Slice(payload, 0, 3));
         d.eventPackets = Hex(wire::Slice(payload, 3, 1));
         d.result = platform::Format("事件%d事件包%d", d.eventCount, d.eventPackets);
     } else if (echo == "1250RCURvepackagesum.") {
+        if (!HexFieldsAt(payload, 15)) return d;
         d.kind = Decoded::Kind::CurveSum;
         d.curvePackets = Hex(wire::Slice(payload, 0, 4));
         d.curvePoints = Hex(wire::Slice(payload, 4, 4));

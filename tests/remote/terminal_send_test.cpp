@@ -30,7 +30,12 @@ TEST_F(TerminalTest, KnownAnswersAreDecodedWhateverTheLanguage) {
         {3, "1210", "1210RDATas.6", kUnchanged},
         {4, "1220", "1220RRESult.0001E848", "1.25000Km"},
         {4, "1220", "1220RRESult.0001e848\r\n", "1.25000Km"},
-        {4, "1220", "1220RRESult.xyz", "0.00000Km"},
+        // A number field with a letter in it is shown but not read as a
+        // number, and announces no download.
+        {4, "1220", "1220RRESult.xyz", kUnchanged},
+        {4, "1220", "1220RRESult.0001E8z8", kUnchanged},
+        {9, "1270", "1270REVEntpackagesum.01z2", kUnchanged},
+        {10, "1250", "1250RCURvepackagesum.00040400001x6A0", kUnchanged},
         {13, "0270", "0270RSNVersion.SN1234567890AV1.23H2.0",
          "序列号：SN1234567890A  软版：V1.23  硬版：H2.0"},
         {13, "0270", "0270RSNVersion.SN12", "序列号：SN12  软版：  硬版："},
