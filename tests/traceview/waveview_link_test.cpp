@@ -136,6 +136,61 @@ TEST_F(ConnectCommandTest, RecordsTheModelTheInstrumentNames) {
     }
 }
 
+// A model reply that names no model the program knows, whether another
+// text or one that a pause past its time-out or a close cut short, leaves
+// the model unknown: the connect says so after its outcome, asks for no
+// package count and keeps the connection (the program does not close it,
+// even where the instrument did) until a connect names a model.
+TEST_F(ConnectCommandTest, AModelReplyThatNamesNoKnownModelIsSaidAndNamesNone) {
+    constexpr const char* kModelUnread =
+        "The instrument's model could not be read. Connect again before reading or writing its "
+        "settings.";
+    struct Case {
+        const char* name;
+        otdrsim::FaultPlan plan;
+    };
+    auto plan = [](auto set) {
+        otdrsim::FaultPlan p;
+        p.code = "0290";
+        p.times = -1;
+        set(p);
+        return p;
+    };
+    const Case cases[] = {
+        {"another text", plan([](auto& p) { p.reply = "0290RMODelname.XK7710"; })},
+        {"part of a name", plan([](auto& p) { p.reply = "0290RMODelname.SK77"; })},
+        {"rest after the time-out", plan([](auto& p) {
+             p.splitAt = 19;                         // "0290RMODelname.SK77", then "10" too late
+             p.splitDelayMs = ScaledForTests(4000);  // well past the query's 2 s
+         })},
+        {"cut by a close", plan([](auto& p) {
+             p.splitAt = 18;  // "0290RMODelname.SK7"
+             p.closeConnection = true;
+         })},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.ClearFaults();
+        sim.ClearRequests();
+        theApp.m_strModel = "before";
+        sim.AddFault(c.plan);
+        MessageLog messages;
+        Connect(Port());
+        EXPECT_EQ(messages.Texts(), (std::vector<std::string>{kConnected, kModelUnread}));
+        EXPECT_EQ(theApp.m_strModel, "");
+        EXPECT_TRUE(theApp.m_bModelUnknown);
+        EXPECT_EQ(RequestsOf("0290"), 1u);
+        EXPECT_EQ(RequestsOf("3030"), 0u);
+        EXPECT_TRUE(theApp.m_Socket.IsOpen());
+    }
+    // A connect that names a model ends the unknown state.
+    sim.ClearFaults();
+    MessageLog messages;
+    Connect(Port());
+    EXPECT_EQ(theApp.m_strModel, "SK7710");
+    EXPECT_FALSE(theApp.m_bModelUnknown);
+}
+
 TEST_F(ConnectCommandTest, ToolbarButtonConnectsAndReplacesTheOpenConnection) {
     MessageLog messages;
     Connect(Port(), true, true);
