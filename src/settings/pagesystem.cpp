@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <ctime>
 #include <initializer_list>
+#include <vector>
 
 #include "appstate/tracewindow.h"
 #include "appstate/verdanex.h"
 #include "controls/showenable.h"
 #include "core/numbertext.h"
 #include "link/commandsupport.h"
+#include "platform/core/profile.h"
 #include "platform/core/text.h"
 #include "platform/widgets/ctl_datetime.h"
 #include "settings/pagetest.h"
@@ -87,6 +89,23 @@ constexpr const char* kStandbyNames[] = {"Dormancy", "Open"};
 constexpr const char* kStyleNames[] = {"Outdoor", "Indoor1", "Indoor2", "Indoor3"};
 constexpr const char* kDateFormatNames[] = {"YYMMDD", "MMDDYY", "DDMMYY"};
 constexpr const char* kPickerFormats[] = {"yyyy-MM-dd", "MM-dd-yyyy", "dd-MM-yyyy"};
+
+// The [SYSTEM] keys and the record's fields.
+struct SystemKey {
+    const char* key;
+    std::string SystemParamRecord::*field;
+};
+constexpr SystemKey kSystemKeys[] = {
+    {"LANGUAGE", &SystemParamRecord::strLanguage},
+    {"UNIT", &SystemParamRecord::strUnit},
+    {"TIME", &SystemParamRecord::strTime},
+    {"DATE", &SystemParamRecord::strDate},
+    {"CONTRAST", &SystemParamRecord::strContrast},
+    {"AUTOOFF", &SystemParamRecord::strAutoOff},
+    {"STANDBY", &SystemParamRecord::strStandby},
+    {"INTERFACESTYLE", &SystemParamRecord::strInterfaceStyle},
+    {"DATEFORMAT", &SystemParamRecord::strDateFormat},
+};
 
 // Position of text among names, or -1.
 template <size_t N>
@@ -172,8 +191,11 @@ bool Cpagesystem::OnInitDialog() {
     m_RecordData.ReadSystem(&m_SystemParam);
     const SystemParamRecord& s = m_SystemParam;
 
+    // The Chinese radio stays hidden, but holds a stored Chinese, so that
+    // the page sends the language the instrument was last known to have.
     controls::ShowAndEnable(*this, {IDC_CHINESE}, false);
-    CheckRadioButton(IDC_ENGLISH, IDC_CHINESE, IDC_ENGLISH);
+    CheckRadioButton(IDC_ENGLISH, IDC_CHINESE,
+                     s.strLanguage == "CHINESE" ? IDC_CHINESE : IDC_ENGLISH);
 
     CheckRadioButton(IDC_UNIT_KM, IDC_UNIT_MILE,
                      IDC_UNIT_KM + std::max(0, IndexOf(kUnitNames, s.strUnit)));
@@ -193,10 +215,10 @@ bool Cpagesystem::OnInitDialog() {
 
     controls::ShowAndEnable(*this, {IDC_STANDBY_GROUP, IDC_STANDBY_SLEEP, IDC_STANDBY_OPEN},
                             m_bStandbySupported);
-    CheckRadioButton(
-        IDC_STANDBY_SLEEP, IDC_STANDBY_OPEN,
-        m_bStandbySupported && s.strStandby == "Dormancy" ? IDC_STANDBY_SLEEP : IDC_STANDBY_OPEN);
+    CheckRadioButton(IDC_STANDBY_SLEEP, IDC_STANDBY_OPEN,
+                     s.strStandby == "Dormancy" ? IDC_STANDBY_SLEEP : IDC_STANDBY_OPEN);
     ShowModelControls();
+    m_Shown = ChosenOnPage();
     return true;
 }
 
@@ -211,6 +233,15 @@ void Cpagesystem::ShowModelControls() {
             {IDC_STYLE_GROUP, IDC_STYLE_OUTDOOR, IDC_STYLE_INDOOR1, IDC_STYLE_INDOOR2,
              IDC_STYLE_INDOOR3, IDC_DATEFORMAT_GROUP, IDC_DATE_YMD, IDC_DATE_MDY, IDC_DATE_DMY},
             false);
+        // The hidden groups hold what is stored (the other family's page
+        // stores them), so the write sends the instrument's last known
+        // values; without one, indoor style ("ROOMSTYLE") and YY/MM/DD. The
+        // date picker keeps the language's format.
+        int style = IndexOf(kStyleNames, s.strInterfaceStyle);
+        if (style < 0) style = 1;
+        CheckRadioButton(IDC_STYLE_OUTDOOR, IDC_STYLE_INDOOR3, IDC_STYLE_OUTDOOR + style);
+        CheckRadioButton(IDC_DATE_YMD, IDC_DATE_DMY,
+                         IDC_DATE_YMD + std::max(0, IndexOf(kDateFormatNames, s.strDateFormat)));
         return;
     }
     controls::ShowAndEnable(*this, {IDC_BRIGHTNESS_GROUP, IDC_CONTRAST, IDC_CONTRAST_SPIN}, false);
@@ -296,7 +327,6 @@ void Cpagesystem::OnReadFromInstrument() {
 
 void Cpagesystem::OnWriteToInstrument() {
     const int testReported = TestPageReported();
-    const Variant variant = CurrentVariant();
     SystemParamRecord r;
     auto code = [this](int first, int last) {
         const int id = GetCheckedRadioButton(first, last);
@@ -314,20 +344,12 @@ void Cpagesystem::OnWriteToInstrument() {
     r.strTime = platform::Format("%02d:%02d:%02d", time.hour, time.minute, time.second);
     r.strDate = platform::Format("%04d-%02d-%02d", date.year, date.month, date.day);
 
-    switch (variant) {
-        case Variant::SK7710:
-            r.strInterfaceStyle = code(IDC_STYLE_OUTDOOR, IDC_STYLE_INDOOR1);
-            r.strDateFormat = code(IDC_DATE_YMD, IDC_DATE_DMY);
-            break;
-        case Variant::RM5400:
-            r.strInterfaceStyle = code(IDC_STYLE_OUTDOOR, IDC_STYLE_INDOOR3);
-            r.strDateFormat = code(IDC_DATE_YMD, IDC_DATE_DMY);
-            break;
-        case Variant::Other:
-            r.strInterfaceStyle = "1";
-            r.strDateFormat = "0";
-            break;
-    }
+    // Every model's layout carries the interface style and date format: a
+    // hidden radio holds what the page last read from the instrument, or
+    // else what is stored, never a default the user did not see. (An indoor
+    // mode 2 or 3 that an SK7710 read goes back as read.)
+    r.strInterfaceStyle = code(IDC_STYLE_OUTDOOR, IDC_STYLE_INDOOR3);
+    r.strDateFormat = code(IDC_DATE_YMD, IDC_DATE_DMY);
 
     // A brightness that does not fit its two hexadecimal digits is refused
     // by name and nothing is sent.
@@ -347,43 +369,59 @@ void Cpagesystem::ApplyDistanceUnit(int unit) {
     if (theApp.m_pTraceWindow) theApp.m_pTraceWindow->SetDistanceUnit(unit);
 }
 
-void Cpagesystem::StoreControls() {
-    SystemParamRecord& s = m_SystemParam;
+// Each group's value only where the page shows it: the Chinese radio, the
+// standby group without standby support, the brightness on the SK7710
+// family's pages, the interface style and date format on the others, and
+// an SK7710's indoor modes 2 and 3 (which only a read checks) are never
+// stored from the page, so [SYSTEM] keeps what the other family's page or
+// the user put there.
+SystemParamRecord Cpagesystem::ChosenOnPage() const {
+    SystemParamRecord s = m_SystemParam;
     auto position = [this](int first, int last) {
         const int id = GetCheckedRadioButton(first, last);
         return id ? id - first : -1;
     };
-    if (const int k = position(IDC_ENGLISH, IDC_CHINESE); k >= 0) s.strLanguage = kLanguageNames[k];
-    if (const int k = position(IDC_STANDBY_SLEEP, IDC_STANDBY_OPEN); k >= 0)
-        s.strStandby = kStandbyNames[k];
-    const int unit = position(IDC_UNIT_KM, IDC_UNIT_MILE);
-    if (unit >= 0) s.strUnit = kUnitNames[unit];
-    const int autoOff = position(IDC_AUTOOFF_NO, IDC_AUTOOFF_10M);
-    s.strAutoOff = kAutoOffNames[std::max(0, autoOff)];
-    if (unit >= 0) ApplyDistanceUnit(unit);
-    s.strContrast = ItemText(IDC_CONTRAST);
+    if (position(IDC_ENGLISH, IDC_CHINESE) == 0) s.strLanguage = kLanguageNames[0];
+    if (m_bStandbySupported)
+        if (const int k = position(IDC_STANDBY_SLEEP, IDC_STANDBY_OPEN); k >= 0)
+            s.strStandby = kStandbyNames[k];
+    if (const int k = position(IDC_UNIT_KM, IDC_UNIT_MILE); k >= 0) s.strUnit = kUnitNames[k];
+    s.strAutoOff = kAutoOffNames[std::max(0, position(IDC_AUTOOFF_NO, IDC_AUTOOFF_10M))];
 
-    switch (CurrentVariant()) {
-        case Variant::SK7710:
-            // The family's page offers outdoor and indoor mode 1 only; the
-            // other two (from a read) are stored as outdoor.
-            s.strInterfaceStyle =
-                position(IDC_STYLE_OUTDOOR, IDC_STYLE_INDOOR3) == 1 ? "Indoor1" : "Outdoor";
-            break;
-        case Variant::RM5400:
-            s.strInterfaceStyle =
-                kStyleNames[std::max(0, position(IDC_STYLE_OUTDOOR, IDC_STYLE_INDOOR3))];
-            break;
-        case Variant::Other:
-            s.strInterfaceStyle = "ROOMSTYLE";
-            s.strDateFormat = "YYMMDD";
-            break;
+    const Variant variant = CurrentVariant();
+    if (variant == Variant::Other) {
+        s.strContrast = ItemText(IDC_CONTRAST);
+        return s;
     }
-    if (CurrentVariant() != Variant::Other)
-        if (const int k = position(IDC_DATE_YMD, IDC_DATE_DMY); k >= 0)
-            s.strDateFormat = kDateFormatNames[k];
+    const int style = position(IDC_STYLE_OUTDOOR, IDC_STYLE_INDOOR3);
+    if (style >= 0 && (variant == Variant::RM5400 || style <= 1))
+        s.strInterfaceStyle = kStyleNames[style];
+    if (const int k = position(IDC_DATE_YMD, IDC_DATE_DMY); k >= 0)
+        s.strDateFormat = kDateFormatNames[k];
+    return s;
+}
 
-    if (!m_RecordData.WriteSystem(s)) ReportPageStoreFailure(*this, m_RecordData.GetIniPath());
+bool Cpagesystem::WriteChanges(const SystemParamRecord& now) {
+    std::vector<const SystemKey*> changed;
+    for (const SystemKey& k : kSystemKeys)
+        if (now.*k.field != m_Shown.*k.field) changed.push_back(&k);
+    if (changed.empty()) return true;
+    const std::string path = m_RecordData.GetIniPath();
+    platform::ProfileBatch batch(path);
+    bool written = platform::CreateProfileFile(path);
+    for (const SystemKey* k : changed)
+        written = written && platform::WritePrivateProfileString("SYSTEM", k->key,
+                                                                 (now.*k->field).c_str(), path);
+    written = batch.Commit() && written;
+    // After a failed write the changes stay pending for the next store.
+    if (written) m_Shown = now;
+    return written;
+}
+
+void Cpagesystem::StoreControls() {
+    const int unit = GetCheckedRadioButton(IDC_UNIT_KM, IDC_UNIT_MILE);
+    if (unit) ApplyDistanceUnit(unit - IDC_UNIT_KM);
+    if (!WriteChanges(ChosenOnPage())) ReportPageStoreFailure(*this, m_RecordData.GetIniPath());
 }
 
 void Cpagesystem::SaveToIni() {
@@ -410,9 +448,18 @@ void Cpagesystem::OnOK() {
     CPropertyPage::OnOK();
 }
 
+// A tab switch stores the page; OK stores it only after every page's checks
+// pass.
 bool Cpagesystem::OnKillActive() {
-    StoreControls();
+    const platform::CPropertySheet* sheet = GetParentSheet();
+    if (!sheet || sheet->IsChangingPage()) StoreControls();
     return CPropertyPage::OnKillActive();
+}
+
+bool Cpagesystem::CanApply() {
+    if (wire::HexFits("CONTRAST", wire::DecimalValue(ItemText(IDC_CONTRAST)), 2)) return true;
+    MarkFailureShown();
+    return false;
 }
 
 // --- result messages -----------------------------------------------------

@@ -58,8 +58,13 @@ public:
     // Sheet OK (through OnApply): stores and sends when this page is the
     // active one.
     void OnOK() override;
-    // Leaving the page stores [SYSTEM] without sending anything.
+    // Leaving the page for another tab stores in [SYSTEM] what the user
+    // changed, without sending anything; under OK it stores nothing (OK
+    // stores once every page's checks pass).
     bool OnKillActive() override;
+    // OK from either tab: the write's check (a brightness that fits its
+    // field) runs before any page stores or sends anything.
+    bool CanApply() override;
 
     // "OTDR-->PC" and "PC-->OTDR"; the test pages call the write from their
     // OK while this page has a window.
@@ -94,8 +99,16 @@ private:
     void ApplyLanguageDateFormat();
     void ShowModelControls();
     void ShowDateFormat(const std::string& code);
-    // The controls into m_SystemParam and [SYSTEM] (the view takes the unit).
+    // Stores in [SYSTEM] what the user changed on the page since it showed
+    // its values (the view takes the unit).
     void StoreControls();
+    // [SYSTEM] as read, with the values of the groups the page shows laid
+    // over it: a group the page hides (or a value only a hidden radio holds)
+    // keeps what is stored.
+    SystemParamRecord ChosenOnPage() const;
+    // Writes the keys in which now differs from m_Shown; false when the
+    // file could not be written.
+    bool WriteChanges(const SystemParamRecord& now);
     void ApplyDistanceUnit(int unit);
     // A round starts: this page's flags and the test page's are cleared.
     void BeginRound();
@@ -106,5 +119,7 @@ private:
     int TestPageReported() const;
 
     CRecordData m_RecordData;
+    // The page's values as last shown or stored (ChosenOnPage).
+    SystemParamRecord m_Shown;
     platform::ControlHook m_spinKeys;
 };

@@ -308,23 +308,37 @@ void Cpagetest::OnRange(int row) {
 void Cpagetest::OnWavelength(int button) {
     const std::string& field = button == IDC_WAVE_1550 ? m_TestParam.strRefractiveIndex1550
                                                        : m_TestParam.strRefractiveIndex1310;
-    SetItemText(IDC_REFRACTIVE, field.empty() ? std::string(kDefaultIndex) : field);
+    ShowIndex(field.empty() ? std::string(kDefaultIndex) : field);
+}
+
+void Cpagetest::ShowIndex(const std::string& text) {
+    SetItemText(IDC_REFRACTIVE, text);
+    m_strIndexShown = ItemText(IDC_REFRACTIVE);
+}
+
+bool Cpagetest::IndexTyped() const {
+    return ItemText(IDC_REFRACTIVE) != m_strIndexShown;
 }
 
 void Cpagetest::ApplyRefractiveRule() {
     const std::string text = ItemText(IDC_REFRACTIVE);
-    const double value = numtext::Decimal(text);
     SetIndexBounds();
-    bool accepted = false;
-    m_RecordData.ValidateNumber(text, m_dIndexMin, m_dIndexMax, &accepted);
     std::string stored = text;
-    // A refused text takes the upper bound when its value lies above the
-    // range and the lower one otherwise; a text that is no plain number
-    // ("1.5e0") is refused even when its value lies inside, so the box, the
-    // INI and the wire never disagree on what it means.
-    if (!accepted) {
-        stored = value > m_dIndexMax ? m_strIndexMax : m_strIndexMin;
-        SetItemText(IDC_REFRACTIVE, stored);
+    // Only a typed text is checked here. A refused one takes the upper bound
+    // when its value lies above the range and the lower one otherwise; a
+    // text that is no plain number ("1.5e0") is refused even when its value
+    // lies inside, so the box, the INI and the wire never disagree on what
+    // it means. A value the page showed from [TEST] or the instrument is
+    // never replaced by a bound: OK refuses it by name instead.
+    if (IndexTyped()) {
+        bool accepted = false;
+        m_RecordData.ValidateNumber(text, m_dIndexMin, m_dIndexMax, &accepted);
+        if (!accepted) {
+            stored = numtext::Decimal(text) > m_dIndexMax ? m_strIndexMax : m_strIndexMin;
+            ShowIndex(stored);
+        }
+    } else if (!pagetestnames::NumberInRange(text, m_dIndexMin, m_dIndexMax)) {
+        return;
     }
     if (GetCheck(IDC_WAVE_1310) == platform::BST_CHECKED)
         m_TestParam.strRefractiveIndex1310 = stored;
@@ -332,19 +346,32 @@ void Cpagetest::ApplyRefractiveRule() {
         m_TestParam.strRefractiveIndex1550 = stored;
 }
 
+bool Cpagetest::RefuseShownIndex() {
+    SetIndexBounds();
+    if (IndexTyped() ||
+        pagetestnames::NumberInRange(ItemText(IDC_REFRACTIVE), m_dIndexMin, m_dIndexMax))
+        return false;
+    if (!AnyFailureShown())
+        wire::ShowRefusedField(GetCheck(IDC_WAVE_1550) == platform::BST_CHECKED
+                                   ? "REFRACTIVEINDEX1550"
+                                   : "REFRACTIVEINDEX1310");
+    MarkFailureShown();
+    return true;
+}
+
 void Cpagetest::OnKillFocusRefractiveIndex() {
     ApplyRefractiveRule();
-    WriteTestSection();
+    WriteIndexSection();
 }
 
 void Cpagetest::OnRefractiveIndexDefault() {
     if (GetCheck(IDC_WAVE_1310) == platform::BST_CHECKED)
-        SetItemText(IDC_REFRACTIVE, "1.46600");
+        ShowIndex("1.46600");
     else if (GetCheck(IDC_WAVE_1550) == platform::BST_CHECKED)
-        SetItemText(IDC_REFRACTIVE, "1.46700");
+        ShowIndex("1.46700");
     m_TestParam.strRefractiveIndex1550 = "1.46700";
     m_TestParam.strRefractiveIndex1310 = "1.46600";
-    WriteTestSection();
+    WriteIndexSection();
 }
 
 void Cpagetest::OnDeltaposAcqTime() {
@@ -383,16 +410,32 @@ void Cpagetest::WriteTestSection() {
         m_Shown = now;
 }
 
+void Cpagetest::WriteIndexSection() {
+    const TestParamRecord now = ChosenOnPage();
+    TestParamRecord stored;
+    m_RecordData.ReadTest(&stored);
+    TestParamRecord shown = m_Shown;
+    pagetestnames::TakeIndexChanges(stored, shown, now);
+    // After a failed write the changes stay pending for the next store.
+    if (!m_RecordData.WriteTestChanges(stored))
+        ReportPageStoreFailure(*this, m_RecordData.GetIniPath());
+    else
+        m_Shown = shown;
+}
+
 // The page's one measurement mode and its hidden values are not the user's
 // choices: they are sent as the page holds them but never stored, so MODE
 // and the hidden keys keep what the other family's page or the shipped file
 // put there.
 TestParamRecord Cpagetest::ChosenOnPage() const {
     TestParamRecord t = m_TestParam;
+    // An index outside the range (shown from [TEST] or a read, OK refuses
+    // it) is no choice of the user's: its key keeps what is stored.
     if (const int id = GetCheckedRadioButton(IDC_WAVE_1310, IDC_WAVE_1550)) {
         t.strWavelength = id == IDC_WAVE_1550 ? "1550" : "1310";
-        (id == IDC_WAVE_1550 ? t.strRefractiveIndex1550 : t.strRefractiveIndex1310) =
-            ItemText(IDC_REFRACTIVE);
+        if (const std::string index = ItemText(IDC_REFRACTIVE);
+            pagetestnames::NumberInRange(index, m_dIndexMin, m_dIndexMax))
+            (id == IDC_WAVE_1550 ? t.strRefractiveIndex1550 : t.strRefractiveIndex1310) = index;
     }
     // A group without a choice keeps what is stored, and a choice the
     // stored text already names keeps its spelling (the other family's page
@@ -443,6 +486,13 @@ void Cpagetest::OnOK() {
 bool Cpagetest::OnApply() {
     OnOK();
     return !m_bOkRefused;
+}
+
+bool Cpagetest::CanApply() {
+    BeginRound();
+    if (RefuseUnknownModel()) return false;
+    SamplingParamRecord p;
+    return !RefuseWrite(&p);
 }
 
 // A tab switch stores the page; OK stores it only after its checks pass.

@@ -85,6 +85,9 @@ public:
     void OnOK() override;
     // False when OK was refused, so the sheet stays open.
     bool OnApply() override;
+    // OK from either tab: the unknown-model refusal and the write's checks
+    // run before any page stores or sends anything.
+    bool CanApply() override;
     // Leaving the page for another tab stores what the user changed in
     // [TEST] without sending anything; under OK it stores nothing (OK
     // stores once its checks pass).
@@ -137,8 +140,20 @@ private:
     int EffectiveRangeRow(int row) const;
     int CheckedRangeRow() const;
     void CheckRangeRow(int row);
-    // The refractive-index rule without writing the section.
+    // The refractive-index rule without writing the section: a value the
+    // user typed outside the range gets the range's message and its nearer
+    // bound; a value the page showed (stored or read) stays as it is.
     void ApplyRefractiveRule();
+    // The index box shows text as the page's own (stored, read, a default).
+    void ShowIndex(const std::string& text);
+    // True when the index box holds something other than what the page put
+    // there: the user typed it.
+    bool IndexTyped() const;
+    // A shown index outside the range is refused by its key on OK, before
+    // anything is stored or sent; true when refused.
+    bool RefuseShownIndex();
+    // Stores the refractive indexes the user changed, and nothing else.
+    void WriteIndexSection();
     // The side effects of leaving (the acquisition time and sampling fields
     // the program measures with, the refractive rule), then the store.
     void StoreControls();
@@ -175,6 +190,8 @@ private:
     double m_dIndexMax = 1.7;
     std::string m_strIndexMin = "1.30000";
     std::string m_strIndexMax = "1.70000";
+    // What the page last put into the index box.
+    std::string m_strIndexShown;
     platform::ControlHook m_spinKeys;
     bool m_bChecking = false;
     bool m_bOkRefused = false;

@@ -105,12 +105,10 @@ void Cpagetest::OnReadFromInstrument() {
 
         SetItemText(IDC_ACQ_EDIT, p.strAcqTime.empty() ? std::string("00:05") : "0" + p.strAcqTime);
         theApp.m_nAcqSeconds = AcqSecondsOf(p.strAcqTime);
-        SetItemText(
-            IDC_REFRACTIVE,
-            p.strRefractiveIndex.empty()
-                ? std::string(kDefaultIndex)
-                : platform::Format("%1.5f",
-                                   theApp.m_Util.HexTextToInt(p.strRefractiveIndex) / 100000.0));
+        ShowIndex(p.strRefractiveIndex.empty()
+                      ? std::string(kDefaultIndex)
+                      : platform::Format(
+                            "%1.5f", theApp.m_Util.HexTextToInt(p.strRefractiveIndex) / 100000.0));
         SetItemText(IDC_SMOOTH_EDIT, "7");
         SetItemText(IDC_FIELDS_EDIT, "1000");
         theApp.m_nSamplingFields = 1000;
@@ -176,7 +174,7 @@ void Cpagetest::TakeRangeIntoSlot(int row) {
 }
 
 bool Cpagetest::RefuseWrite(SamplingParamRecord* p) {
-    if (RefuseUnchosenGroup()) return true;
+    if (RefuseUnchosenGroup() || RefuseShownIndex()) return true;
     ApplyRefractiveRule();
     if (BuildWriteRecord(p)) return false;
     MarkFailureShown();

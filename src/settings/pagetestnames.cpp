@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "core/numbertext.h"
 #include "platform/core/text.h"
 
 namespace pagetestnames {
@@ -94,6 +95,25 @@ void TakeChanges(TestParamRecord& stored, const TestParamRecord& shown,
     };
     for (const auto field : kFields)
         if (now.*field != shown.*field) stored.*field = now.*field;
+}
+
+void TakeIndexChanges(TestParamRecord& stored, TestParamRecord& shown, const TestParamRecord& now) {
+    using R = TestParamRecord;
+    static constexpr std::string R::*kIndexes[] = {
+        &R::strRefractiveIndex1310,
+        &R::strRefractiveIndex1550,
+        &R::strRefractiveIndex1490,
+    };
+    for (const auto field : kIndexes)
+        if (now.*field != shown.*field) stored.*field = shown.*field = now.*field;
+}
+
+bool NumberInRange(const std::string& text, double lo, double hi) {
+    if (!numtext::IsNumber(text)) return false;
+    const double value = text.find('.') != std::string::npos
+                             ? numtext::Decimal(text)
+                             : static_cast<double>(numtext::Integer(text));
+    return value >= lo && value <= hi;
 }
 
 }  // namespace pagetestnames

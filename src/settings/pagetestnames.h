@@ -30,4 +30,14 @@ std::string MinutesSeconds(int seconds);
 // choice opened for an empty key, a mode it cannot show, a hidden value).
 void TakeChanges(TestParamRecord& stored, const TestParamRecord& shown, const TestParamRecord& now);
 
+// The same for the refractive indexes only (1310, 1550 and 1490 nm); shown
+// takes them too. What the index box's focus loss and the default button
+// store: every other choice on the page waits for a tab switch or OK.
+void TakeIndexChanges(TestParamRecord& stored, TestParamRecord& shown, const TestParamRecord& now);
+
+// True when text is a number the store's check accepts within lo to hi (both
+// inclusive), without its message: digits, point and sign only, and a text
+// without a point compared as a whole number.
+bool NumberInRange(const std::string& text, double lo, double hi);
+
 }  // namespace pagetestnames

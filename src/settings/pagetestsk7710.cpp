@@ -150,6 +150,13 @@ void KeepOrSet(std::string& stored, std::string_view name) {
     if (!pagetestnames::SameChoice(stored, name)) stored = std::string(name);
 }
 
+// The scatter coefficient as OK takes it: its whole number within -99 to
+// -50.
+bool ScatterInRange(const std::string& text) {
+    const int value = numtext::Whole(text);
+    return value >= -99 && value <= -50;
+}
+
 }  // namespace
 
 int pagetestsk7710::AcqSecondsOf(const std::string& text) {
@@ -241,7 +248,7 @@ bool CPagetestSK7710::OnInitDialog() {
     } else {
         t.strScatterCoeff = std::string(sk7710tables::kDefaultScatter);
     }
-    SetItemText(IDC_SCATTER_EDIT, t.strScatterCoeff);
+    ShowScatter(t.strScatterCoeff);
     m_nScatterCoeff = numtext::Whole(t.strScatterCoeff);
 
     ShowMeasureTime();
@@ -363,8 +370,7 @@ static std::string* RefractiveField(const platform::CWnd& w, TestParamRecord& t)
 
 void CPagetestSK7710::ShowRefractiveOfWavelength() {
     const std::string* field = RefractiveField(*this, m_TestParam);
-    SetItemText(IDC_REFRACTIVE,
-                field && !field->empty() ? *field : std::string(sk7710tables::kDefaultRefractive));
+    ShowIndex(field && !field->empty() ? *field : std::string(sk7710tables::kDefaultRefractive));
 }
 
 void CPagetestSK7710::HideFixedControls() {
@@ -403,21 +409,21 @@ void CPagetestSK7710::ShowResolution() {
 }
 
 void CPagetestSK7710::OnWavelength1310() {
-    SetItemText(IDC_REFRACTIVE, m_TestParam.strRefractiveIndex1310.empty()
-                                    ? std::string(sk7710tables::kDefaultRefractive)
-                                    : m_TestParam.strRefractiveIndex1310);
+    ShowIndex(m_TestParam.strRefractiveIndex1310.empty()
+                  ? std::string(sk7710tables::kDefaultRefractive)
+                  : m_TestParam.strRefractiveIndex1310);
 }
 
 void CPagetestSK7710::OnWavelength1490() {
-    SetItemText(IDC_REFRACTIVE, m_TestParam.strRefractiveIndex1490.empty()
-                                    ? std::string(sk7710tables::kDefaultRefractive)
-                                    : m_TestParam.strRefractiveIndex1490);
+    ShowIndex(m_TestParam.strRefractiveIndex1490.empty()
+                  ? std::string(sk7710tables::kDefaultRefractive)
+                  : m_TestParam.strRefractiveIndex1490);
 }
 
 void CPagetestSK7710::OnWavelength1550() {
-    SetItemText(IDC_REFRACTIVE, m_TestParam.strRefractiveIndex1550.empty()
-                                    ? std::string(sk7710tables::kDefaultRefractive)
-                                    : m_TestParam.strRefractiveIndex1550);
+    ShowIndex(m_TestParam.strRefractiveIndex1550.empty()
+                  ? std::string(sk7710tables::kDefaultRefractive)
+                  : m_TestParam.strRefractiveIndex1550);
 }
 
 void CPagetestSK7710::OnAutoMode() {
@@ -446,35 +452,78 @@ void CPagetestSK7710::OnAcqTimeMode() {
 
 void CPagetestSK7710::OnKillFocusRefractiveIndex() {
     ApplyRefractiveRule();
-    WriteTestSection();
+    WriteIndexSection();
+}
+
+void CPagetestSK7710::ShowIndex(const std::string& text) {
+    SetItemText(IDC_REFRACTIVE, text);
+    m_strIndexShown = ItemText(IDC_REFRACTIVE);
+}
+
+void CPagetestSK7710::ShowScatter(const std::string& text) {
+    SetItemText(IDC_SCATTER_EDIT, text);
+    m_strScatterShown = ItemText(IDC_SCATTER_EDIT);
+}
+
+bool CPagetestSK7710::IndexTyped() const {
+    return ItemText(IDC_REFRACTIVE) != m_strIndexShown;
+}
+
+bool CPagetestSK7710::ScatterTyped() const {
+    return ItemText(IDC_SCATTER_EDIT) != m_strScatterShown;
 }
 
 void CPagetestSK7710::ApplyRefractiveRule() {
     const std::string text = ItemText(IDC_REFRACTIVE);
-    const double n = numtext::Decimal(text);
-    bool accepted = false;
-    m_RecordData.ValidateNumber(text, m_dRefractiveMin, m_dRefractiveMax, &accepted);
     std::string stored = text;
-    // A refused text takes the upper bound when its value lies above the
-    // range and the lower one otherwise; a text that is no plain number
-    // ("1.5e0") is refused even when its value lies inside, so the box, the
-    // INI and the wire never disagree on what it means.
-    if (!accepted) {
-        stored = n > m_dRefractiveMax ? m_strRefractiveMax : m_strRefractiveMin;
-        SetItemText(IDC_REFRACTIVE, stored);
+    // Only a typed text is checked here. A refused one takes the upper bound
+    // when its value lies above the range and the lower one otherwise; a
+    // text that is no plain number ("1.5e0") is refused even when its value
+    // lies inside, so the box, the INI and the wire never disagree on what
+    // it means. A value the page showed from [TEST] or the instrument is
+    // never replaced by a bound: OK refuses it by name instead.
+    if (IndexTyped()) {
+        bool accepted = false;
+        m_RecordData.ValidateNumber(text, m_dRefractiveMin, m_dRefractiveMax, &accepted);
+        if (!accepted) {
+            stored =
+                numtext::Decimal(text) > m_dRefractiveMax ? m_strRefractiveMax : m_strRefractiveMin;
+            ShowIndex(stored);
+        }
+    } else if (!pagetestnames::NumberInRange(text, m_dRefractiveMin, m_dRefractiveMax)) {
+        return;
     }
     if (std::string* field = RefractiveField(*this, m_TestParam)) *field = stored;
 }
 
+bool CPagetestSK7710::RefuseShownOutOfRange() {
+    const char* key = nullptr;
+    if (!IndexTyped() &&
+        !pagetestnames::NumberInRange(ItemText(IDC_REFRACTIVE), m_dRefractiveMin, m_dRefractiveMax))
+        key = IsChecked(*this, IDC_WAVE_1550)   ? "REFRACTIVEINDEX1550"
+              : IsChecked(*this, IDC_WAVE_1490) ? "REFRACTIVEINDEX1490"
+                                                : "REFRACTIVEINDEX1310";
+    else if (!ScatterTyped() && !ScatterInRange(ItemText(IDC_SCATTER_EDIT)))
+        key = "SCATTERCOEFF";
+    if (!key) return false;
+    if (!m_bFailureShown) wire::ShowRefusedField(key);
+    m_bFailureShown = 1;
+    return true;
+}
+
 void CPagetestSK7710::OnRefractiveIndexDefault() {
-    SetItemText(IDC_REFRACTIVE, IsChecked(*this, IDC_WAVE_1310) ? "1.46600" : "1.46700");
+    ShowIndex(IsChecked(*this, IDC_WAVE_1310) ? "1.46600" : "1.46700");
     m_TestParam.strRefractiveIndex1550 = "1.46700";
     m_TestParam.strRefractiveIndex1490 = "1.46700";
     m_TestParam.strRefractiveIndex1310 = "1.46600";
-    WriteTestSection();
+    WriteIndexSection();
 }
 
 void CPagetestSK7710::OnKillFocusScatterCoeff() {
+    // A value shown from [TEST] or the instrument that lies outside the
+    // range stays as it is (OK refuses it by name); the box cannot be typed
+    // into, and its steps stay within the range.
+    if (!ScatterTyped() && !ScatterInRange(ItemText(IDC_SCATTER_EDIT))) return;
     // The threshold settings take the value in memory; [LIMIT] is not
     // written here.
     limitfields::LeaveScatter(*this, IDC_SCATTER_EDIT, theApp.m_LimitParam, m_RecordData);
@@ -515,6 +564,19 @@ void CPagetestSK7710::WriteTestSection(bool withScatter) {
     if (!withScatter) m_Shown.strScatterCoeff = scatter;
 }
 
+void CPagetestSK7710::WriteIndexSection() {
+    const TestParamRecord now = ChosenOnPage(false);
+    TestParamRecord stored;
+    m_RecordData.ReadTest(&stored);
+    TestParamRecord shown = m_Shown;
+    pagetestnames::TakeIndexChanges(stored, shown, now);
+    // After a failed write the changes stay pending for the next store.
+    if (!m_RecordData.WriteTestChanges(stored))
+        ReportPageStoreFailure(*this, m_RecordData.GetIniPath());
+    else
+        m_Shown = shown;
+}
+
 // The hidden controls (smoothing, sampling fields, noise offset, data type,
 // client, zero change, the production checks) are sent as the page holds
 // them but never stored: their keys keep what is stored.
@@ -526,7 +588,12 @@ TestParamRecord CPagetestSK7710::ChosenOnPage(bool withScatter) const {
         t.strWavelength = "1550";
     else if (IsChecked(*this, IDC_WAVE_1490))
         t.strWavelength = "1490";
-    if (std::string* field = RefractiveField(*this, t)) *field = ItemText(IDC_REFRACTIVE);
+    // An index outside the range (shown from [TEST] or a read, OK refuses
+    // it) is no choice of the user's: its key keeps what is stored.
+    if (std::string* field = RefractiveField(*this, t))
+        if (const std::string index = ItemText(IDC_REFRACTIVE);
+            pagetestnames::NumberInRange(index, m_dRefractiveMin, m_dRefractiveMax))
+            *field = index;
     if (IsChecked(*this, IDC_MODE_AUTO))
         t.strMode = "AUTO";
     else if (IsChecked(*this, IDC_MODE_MANUAL))
@@ -625,6 +692,13 @@ void CPagetestSK7710::OnOK() {
 bool CPagetestSK7710::OnApply() {
     OnOK();
     return !m_bOkRefused;
+}
+
+bool CPagetestSK7710::CanApply() {
+    BeginReporting();
+    if (RefuseUnknownModel()) return false;
+    SamplingParamRecord p;
+    return !RefuseWrite(&p);
 }
 
 // A tab switch stores the page; OK stores it only after its checks pass.

@@ -119,6 +119,9 @@ public:
     void OnOK() override;
     // False when OK was refused, so the sheet stays open.
     bool OnApply() override;
+    // OK from either tab: the unknown-model refusal and the write's checks
+    // run before any page stores or sends anything.
+    bool CanApply() override;
     // Leaving the page for another tab stores what the user changed in
     // [TEST] without sending anything; under OK it stores nothing (OK
     // stores once its checks pass).
@@ -181,8 +184,21 @@ private:
     // The scatter coefficient's fallback and the threshold settings' copy.
     void StoreScatterOnOk();
     void ApplyDistanceUnit();
-    // The refractive rule without writing the section.
+    // The refractive rule without writing the section: a value the user
+    // typed outside the range gets the range's message and its nearer bound;
+    // a value the page showed (stored or read) stays as it is.
     void ApplyRefractiveRule();
+    // The index and scatter boxes show text as the page's own (stored,
+    // read, a default); "typed" is anything else they hold.
+    void ShowIndex(const std::string& text);
+    void ShowScatter(const std::string& text);
+    bool IndexTyped() const;
+    bool ScatterTyped() const;
+    // A shown index or scatter coefficient outside its range is refused by
+    // its key on OK, before anything is stored or sent; true when refused.
+    bool RefuseShownOutOfRange();
+    // Stores the refractive indexes the user changed, and nothing else.
+    void WriteIndexSection();
     // Stores what the user changed since the page showed its values; the
     // scatter coefficient only with withScatter (OK).
     void WriteTestSection(bool withScatter = false);
@@ -212,6 +228,9 @@ private:
     double m_dRefractiveMax;
     std::string m_strRefractiveMin;
     std::string m_strRefractiveMax;
+    // What the page last put into the index and scatter boxes.
+    std::string m_strIndexShown;
+    std::string m_strScatterShown;
     std::array<platform::ControlHook, 2> m_spinKeys;
     bool m_bChecking = false;
     bool m_bOkRefused = false;

@@ -138,18 +138,17 @@ void CPagetestSK7710::OnReadFromInstrument() {
         }
 
         if (p.strRefractiveIndex.empty())
-            SetItemText(IDC_REFRACTIVE, std::string(sk7710tables::kDefaultRefractive));
+            ShowIndex(std::string(sk7710tables::kDefaultRefractive));
         else
-            SetItemText(IDC_REFRACTIVE,
-                        platform::Format(
-                            "%1.5f", theApp.m_Util.HexTextToInt(p.strRefractiveIndex) / 100000.0));
+            ShowIndex(platform::Format(
+                "%1.5f", theApp.m_Util.HexTextToInt(p.strRefractiveIndex) / 100000.0));
 
         // Only a received value that is a number within an int becomes the
         // edit's text; anything else (NaN, infinite) keeps it as it is.
         const double scatter = p.fScatterCoeff;
         if (std::isfinite(scatter) && std::trunc(scatter) >= std::numeric_limits<int>::min() &&
             std::trunc(scatter) <= std::numeric_limits<int>::max())
-            SetItemText(IDC_SCATTER_EDIT, platform::Format("%d", static_cast<int>(scatter)));
+            ShowScatter(platform::Format("%d", static_cast<int>(scatter)));
 
         SetItemText(IDC_SMOOTH_EDIT, "7");
         SetItemText(IDC_FIELDS_EDIT, "1000");
@@ -209,7 +208,7 @@ void CPagetestSK7710::BuildWriteRecord(SamplingParamRecord* out, int* range) {
 }
 
 bool CPagetestSK7710::RefuseWrite(SamplingParamRecord* p, int* range) {
-    if (RefuseUnchosenGroup()) return true;
+    if (RefuseUnchosenGroup() || RefuseShownOutOfRange()) return true;
     ApplyRefractiveRule();
     int checkedRange = -1;
     BuildWriteRecord(p, &checkedRange);

@@ -79,7 +79,7 @@ TEST_F(SystemPageTest, OpeningFollowsModelAndStandbySupport) {
         EXPECT_TRUE(Checked(page, S::IDC_ENGLISH));
         EXPECT_EQ(page.ItemText(S::IDC_CONTRAST), "30%");
     });
-    // Leaving the page still stores the hidden standby choice.
+    // Leaving the page keeps the hidden standby as stored.
     EXPECT_EQ(Ini("SYSTEM", "STANDBY"), "Open");
 
     // A failed query offers standby, after the connection message.
@@ -108,19 +108,23 @@ TEST_F(SystemPageTest, OpeningFollowsModelAndStandbySupport) {
     });
 }
 
+// Leaving the page stores what the user changed; the hidden Chinese radio
+// holds a stored Chinese, and the groups this model's page hides keep what
+// is stored.
 TEST_F(SystemPageTest, LeavingThePageStoresSystemSettings) {
     SetIni("SYSTEM", "LANGUAGE", "CHINESE");
     SetIni("SYSTEM", "AUTOOFF", "5M");
     OnSystemPage([&](CPropertySheet& sheet, S& page) {
-        EXPECT_TRUE(Checked(page, S::IDC_ENGLISH));
+        EXPECT_TRUE(Checked(page, S::IDC_CHINESE));
+        EXPECT_FALSE(Checked(page, S::IDC_ENGLISH));
         EXPECT_TRUE(Checked(page, 1012));
         page.Click(1009);
         sheet.ClickTab(0);
     });
-    EXPECT_EQ(Ini("SYSTEM", "LANGUAGE"), "ENGLISH");
+    EXPECT_EQ(Ini("SYSTEM", "LANGUAGE"), "CHINESE");
     EXPECT_EQ(Ini("SYSTEM", "AUTOOFF"), "30S");
-    EXPECT_EQ(Ini("SYSTEM", "INTERFACESTYLE"), "ROOMSTYLE");
-    EXPECT_EQ(Ini("SYSTEM", "DATEFORMAT"), "YYMMDD");
+    EXPECT_EQ(Ini("SYSTEM", "INTERFACESTYLE"), "<none>");  // still missing
+    EXPECT_EQ(Ini("SYSTEM", "DATEFORMAT"), "<none>");
     EXPECT_EQ(Ini("SYSTEM", "CONTRAST"), "30%");
     EXPECT_EQ(Ini("SYSTEM", "TIME"), "");  // the clock is never stored
 }
@@ -223,7 +227,9 @@ TEST_F(SystemPageTest, ReadSetsTheControlsFromTheInstrument) {
     }
 }
 
-TEST_F(SystemPageTest, ReadChineseIsStoredAndSent) {
+// The Chinese radio is hidden: a read's Chinese goes back to the instrument
+// as read, and [SYSTEM] keeps its language.
+TEST_F(SystemPageTest, ReadChineseIsSentAndTheStoredLanguageKept) {
     OnSystemPage([&](CPropertySheet& sheet, S& page) {
         SetClock(page);
         ScriptSystemRead("1012:00:002026-01-011e0100");
@@ -234,21 +240,27 @@ TEST_F(SystemPageTest, ReadChineseIsStoredAndSent) {
         EXPECT_EQ(SystemWrites()[0].substr(0, 1), "1");
         sheet.ClickTab(0);
     });
-    EXPECT_EQ(Ini("SYSTEM", "LANGUAGE"), "CHINESE");
+    EXPECT_EQ(Ini("SYSTEM", "LANGUAGE"), "ENGLISH");
 }
 
-TEST_F(SystemPageTest, SK7710StoresIndoorModesTwoAndThreeAsOutdoor) {
+// The SK7710 page offers outdoor and indoor mode 1 only: indoor modes 2 and
+// 3 that a read checks go back to the instrument as read (the payload keeps
+// its length), and [SYSTEM] keeps the stored style.
+TEST_F(SystemPageTest, SK7710SendsIndoorModesTwoAndThreeAsReadAndKeepsTheStoredStyle) {
     ConnectAs("SK7710");
     for (const char* code : {"2", "3"}) {
         SCOPED_TRACE(code);
         SetIni("SYSTEM", "INTERFACESTYLE", "Indoor1");
         OnSystemPage([&](CPropertySheet& sheet, S& page) {
-            ScriptSystemRead(std::string("0012:00:002026-01-011e01") + code + "0");
+            ScriptSystemRead(std::string("0012:00:002026-01-011e01") + code + "2");
             page.Click(S::IDC_READ);
             EXPECT_TRUE(Checked(page, S::IDC_STYLE_INDOOR2 + (code[0] - '2')));
+            sim.ClearRequests();
+            page.Click(S::IDC_WRITE);
+            EXPECT_EQ(SystemWrites(), Texts{std::string("0012:00:002026-01-011e01") + code + "2"});
             sheet.ClickTab(0);
         });
-        EXPECT_EQ(Ini("SYSTEM", "INTERFACESTYLE"), "Outdoor");
+        EXPECT_EQ(Ini("SYSTEM", "INTERFACESTYLE"), "Indoor1");
     }
 }
 

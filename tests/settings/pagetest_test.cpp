@@ -232,13 +232,31 @@ TEST_F(TestPageTest, ReadShowsTheInstrumentsParameters) {
     }
 }
 
-TEST_F(TestPageTest, ReadIndexZeroIsReplacedWhenTheEditIsLeft) {
-    OnTestPage([&](CPropertySheet&, T& page) {
+// An index read outside the range is shown as read and never becomes a
+// bound the user did not type: leaving the box keeps it, OK refuses it by
+// its key and sends nothing; typed, the same value gets the range's bound.
+TEST_F(TestPageTest, ReadIndexZeroIsShownAsReadAndRefusedOnOk) {
+    const std::string test = Section("TEST");
+    OnTestPage([&](CPropertySheet& sheet, T& page) {
         Script("1040", kReadEcho + Payload(9, "00000"));
         page.Click(T::IDC_READ);
         EXPECT_EQ(page.ItemText(T::IDC_REFRACTIVE), "0.00000");
         messages.Clear();
         page.KillFocus(T::IDC_REFRACTIVE);
+        EXPECT_EQ(messages.Texts(), Texts{});
+        EXPECT_EQ(page.ItemText(T::IDC_REFRACTIVE), "0.00000");
+        EXPECT_EQ(Section("TEST"), test);
+        sim.ClearRequests();
+        sheet.Click(platform::IDOK);
+        EXPECT_FALSE(sheet.IsEnded());
+        EXPECT_EQ(messages.Texts(),
+                  Texts{"The value of REFRACTIVEINDEX1550 cannot be sent to the device. Please "
+                        "check it."});
+        EXPECT_EQ(Sent(), Texts{});
+        EXPECT_EQ(Section("TEST"), test);
+
+        messages.Clear();
+        Leave(page, T::IDC_REFRACTIVE, "0");
         EXPECT_EQ(messages.Texts(), Texts{"Invalid value! Range:1.30--1.70"});
         EXPECT_EQ(page.ItemText(T::IDC_REFRACTIVE), "1.30000");
     });

@@ -258,9 +258,10 @@ TEST_F(FamiliesTest, AGroupLeftUnchosenTakesTheUsersChoice) {
     EXPECT_EQ(Ini("TEST", "PULSEWIDTH"), "100NS");
 }
 
-// OK with the system tab active: the test page's write is refused by name
-// before its handshake; the system settings still go out.
-TEST_F(FamiliesTest, OkFromTheSystemTabNamesTheTestPagesGroupAndSendsOnlyTheSystemSettings) {
+// OK with the system tab active and a test page that refuses its write: the
+// refusal names the group, the sheet stays open, and neither page stores or
+// sends anything, although the user changed a system setting.
+TEST_F(FamiliesTest, OkFromTheSystemTabWithARefusingTestPageSendsNothingAndStaysOpen) {
     const std::pair<const char*, Stored> cases[] = {
         {"RM6100", {"100NS", "2KM", "00:00:00", "REALTIME"}},
         {"SK7710", {"100NS", "40KM", "00:00:30", nullptr}},
@@ -269,19 +270,20 @@ TEST_F(FamiliesTest, OkFromTheSystemTabNamesTheTestPagesGroupAndSendsOnlyTheSyst
         SCOPED_TRACE(model);
         ConnectAs(model);
         Store(values);
-        const std::vector<std::string> stored = StoredKeys();
+        const std::string group = std::string(model) == "SK7710" ? "DISTANCERANGE" : "ACQTIME";
+        const std::string ini = TempProgramFolder::ReadFile(folder.IniPath());
         RunSetup([&](CPropertySheet& sheet) {
-            SetClock(SystemPage(sheet));
+            Cpagesystem& system = SystemPage(sheet);
+            SetClock(system);
+            system.Click(Cpagesystem::IDC_UNIT_MILE);
             sim.ClearRequests();
             messages.Clear();
             sheet.Click(platform::IDOK);
-            EXPECT_TRUE(sheet.IsEnded());
+            EXPECT_FALSE(sheet.IsEnded());
+            EXPECT_EQ(messages.Texts(), Texts{Refusal(group.c_str(), 0)});
+            EXPECT_EQ(Sent(), Texts{});
         });
-        ASSERT_FALSE(messages.Texts().empty());
-        EXPECT_EQ(messages.Texts()[0],
-                  Refusal(std::string(model) == "SK7710" ? "DISTANCERANGE" : "ACQTIME", 0));
-        EXPECT_EQ(Codes(), Texts{"0240"});
-        EXPECT_EQ(StoredKeys(), stored);
+        EXPECT_EQ(TempProgramFolder::ReadFile(folder.IniPath()), ini);
     }
 }
 

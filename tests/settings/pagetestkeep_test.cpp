@@ -4,6 +4,7 @@
 // section afterwards differs from before only in the value the user chose,
 // and the instrument gets only values the page shows.
 #include <QTest>
+#include <functional>
 #include <utility>
 
 #include "remote/terminal.h"
@@ -156,8 +157,10 @@ TEST_F(KeepTest, EachPageChangesOnlyTheValueTheUserChoseAndSendsOnlyWhatItShows)
         ConnectAs(model);
         const bool sk = std::string(model) == "SK7710";
         for (const Stored& stored : kStored) {
-            for (const auto& [leave, leaveName] : kLeaves) {
-                SCOPED_TRACE(std::string(model) + ", " + stored.name + ", " + leaveName);
+            for (const auto& leaveEntry : kLeaves) {
+                // A copy, not a structured binding: the script below captures it.
+                const auto leave = leaveEntry.first;
+                SCOPED_TRACE(std::string(model) + ", " + stored.name + ", " + leaveEntry.second);
                 Entries entries = *stored.entries;
                 if (leave == Leave::RefusedGroup) entries = With(entries, "PULSEWIDTH", "7ns");
                 if (leave == Leave::RefusedValue) entries = With(entries, "NOISEOFFSET", "-600");
@@ -260,7 +263,10 @@ TEST_F(KeepTest, AutoTestAsksForAGroupWithoutAChoiceUnderManualTest) {
         {"PULSEWIDTH", With(kSkStored, "PULSEWIDTH", "3us")},
     };
     for (int language = 0; language < 3; ++language) {
-        for (const auto& [group, entries] : cases) {
+        for (const auto& groupCase : cases) {
+            // Copies, not structured bindings: the script below captures them.
+            const char* const group = groupCase.first;
+            const Entries& entries = groupCase.second;
             SCOPED_TRACE(std::string(group) + ", language " + std::to_string(language));
             theApp.m_nLanguage = language;
             StoreSection(entries);
@@ -350,6 +356,309 @@ TEST_F(KeepTest, TheTerminalShowsTheStoredChoiceOrNoneAndSendsNoManualStartWitho
                       range + platform::Format("%X", c.pulse - 1043));
         }
         EXPECT_EQ(SectionEntries(), before);
+    }
+}
+
+// Each key a page offers, changed by the user on its own: OK and a tab
+// switch + Cancel store exactly that key (with what the same action changes
+// besides it), and OK sends it. Every other key stays as stored.
+struct KeyChange {
+    const char* model;
+    const char* key;  // the key the row is about
+    Entries over;     // what [TEST] holds before, over the family's entries
+    std::function<void(platform::CPropertyPage&)> act;
+    Entries changed;  // the keys the action changes, with their new values
+    bool okOnly;      // the key is stored by OK only
+    std::function<std::string(const otdrsim::SamplingParameters&)> sent;
+    const char* wire;  // what the instrument holds of it after OK
+};
+
+void TypeIndex(platform::CPropertyPage& page, const char* text) {
+    // Typed and not yet left: OK or the tab switch takes it.
+    page.SetItemText(Cpagetest::IDC_REFRACTIVE, text);
+}
+
+std::string FloatText(float f) {
+    return platform::Format("%.1f", f);
+}
+
+const KeyChange kKeyChanges[] = {
+    // The plain page over the entries it stores itself.
+    {"RM6100",
+     "WAVELENGTH",
+     {},
+     [](auto& p) { p.Click(Cpagetest::IDC_WAVE_1550); },
+     {{"WAVELENGTH", "1550"}},
+     false,
+     [](const auto& s) { return s.wavelength; },
+     "1"},
+    {"RM6100",
+     "PULSEWIDTH",
+     {},
+     [](auto& p) { p.Click(1054); },
+     {{"PULSEWIDTH", "10US"}},
+     false,
+     [](const auto& s) { return s.pulseWidth; },
+     "A"},
+    {"RM6100",
+     "DISTANCERANGE",
+     {},
+     [](auto& p) { p.Click(1062); },
+     {{"DISTANCERANGE", "40KM"}, {"PULSEWIDTH", "100NS"}},
+     false,
+     [](const auto& s) { return s.distanceRange; },
+     "4"},
+    {"RM6100",
+     "ACQTIME",
+     {},
+     [](auto& p) { p.PressSpinArrow(Cpagetest::IDC_ACQ_SPIN, true); },
+     {{"ACQTIME", "00:00:31"}},
+     false,
+     [](const auto& s) { return s.acqTime; },
+     "0:31"},
+    {"RM6100",
+     "REFRACTIVEINDEX1310",
+     {},
+     [](auto& p) { TypeIndex(p, "1.45000"); },
+     {{"REFRACTIVEINDEX1310", "1.45000"}},
+     false,
+     [](const auto& s) { return s.refractiveIndex; },
+     "23668"},
+    {"RM6100",
+     "REFRACTIVEINDEX1550",
+     {{"WAVELENGTH", "1550"}},
+     [](auto& p) { TypeIndex(p, "1.45500"); },
+     {{"REFRACTIVEINDEX1550", "1.45500"}},
+     false,
+     [](const auto& s) { return s.refractiveIndex; },
+     "2385c"},
+    // The SK7710 page over the entries it stores itself.
+    {"SK7710",
+     "WAVELENGTH",
+     {},
+     [](auto& p) { p.Click(pagetestsk7710::IDC_WAVE_1310); },
+     {{"WAVELENGTH", "1310"}},
+     false,
+     [](const auto& s) { return s.wavelength; },
+     "0"},
+    {"SK7710",
+     "MODE",
+     {},
+     [](auto& p) { p.Click(pagetestsk7710::IDC_MODE_MANUAL); },
+     {{"MODE", "MANUAL"}},
+     false,
+     [](const auto& s) { return s.mode; },
+     "1"},
+    {"SK7710",
+     "PULSEWIDTH",
+     {{"MODE", "MANUAL"}},
+     [](auto& p) { p.Click(pagetestsk7710::IDC_PULSE_FIRST + 3); },
+     {{"PULSEWIDTH", "50ns"}},
+     false,
+     [](const auto& s) { return s.pulseWidth; },
+     "05"},
+    {"SK7710",
+     "DISTANCERANGE",
+     {{"MODE", "MANUAL"}},
+     [](auto& p) { p.Click(pagetestsk7710::IDC_RANGE_FIRST + 7); },
+     {{"DISTANCERANGE", "50 km"}},
+     false,
+     [](const auto& s) { return s.distanceRange; },
+     "0D"},
+    {"SK7710",
+     "ACQTIME",
+     {},
+     [](auto& p) { p.PressSpinArrow(pagetestsk7710::IDC_ACQ_SPIN, true); },
+     {{"ACQTIME", "00:01:01"}},
+     false,
+     [](const auto& s) { return s.acqTime; },
+     "1:01"},
+    {"SK7710",
+     "REALTIME",
+     {},
+     [](auto& p) { p.Click(pagetestsk7710::IDC_REAL_TIME); },
+     {{"REALTIME", "REALTIME"}, {"ACQTIME", "00:00:00"}},
+     false,
+     [](const auto& s) { return s.acqTime; },
+     "0:00"},
+    {"SK7710",
+     "RESOLUTION",
+     {},
+     [](auto& p) { p.Click(pagetestsk7710::IDC_RES_32CM); },
+     {{"RESOLUTION", "32cm"}},
+     false,
+     [](const auto& s) { return s.resolution; },
+     "3"},
+    {"SK7710",
+     "REFRACTIVEINDEX1550",
+     {},
+     [](auto& p) { TypeIndex(p, "1.45500"); },
+     {{"REFRACTIVEINDEX1550", "1.45500"}},
+     false,
+     [](const auto& s) { return s.refractiveIndex; },
+     "2385c"},
+    {"SK7710",
+     "REFRACTIVEINDEX1310",
+     {{"WAVELENGTH", "1310"}},
+     [](auto& p) { TypeIndex(p, "1.45000"); },
+     {{"REFRACTIVEINDEX1310", "1.45000"}},
+     false,
+     [](const auto& s) { return s.refractiveIndex; },
+     "23668"},
+    {"SK7710",
+     "SCATTERCOEFF",
+     {},
+     [](auto& p) { p.PressSpinArrow(pagetestsk7710::IDC_SCATTER_SPIN, true); },
+     {{"SCATTERCOEFF", "-74"}},
+     true,
+     [](const auto& s) { return FloatText(s.scatterCoeff); },
+     "-74.0"},
+};
+
+TEST_F(KeepTest, EachKeyAPageOffersIsStoredAndSentWhenTheUserChangesIt) {
+    for (const KeyChange& row : kKeyChanges) {
+        ConnectAs(row.model);
+        const bool sk = std::string(row.model) == "SK7710";
+        for (const bool ok : {true, false}) {
+            SCOPED_TRACE(std::string(row.model) + ", " + row.key + (ok ? ", OK" : ", tab, Cancel"));
+            Entries entries = sk ? kSkStored : kPlainStored;
+            for (const auto& [key, value] : row.over) entries = With(entries, key, value);
+            StoreSection(entries);
+            const Entries before = SectionEntries();
+            RunSetup([&](CPropertySheet& sheet) {
+                row.act(*sheet.GetPage(0));
+                sim.ClearRequests();
+                if (ok) {
+                    sheet.Click(platform::IDOK);
+                    EXPECT_TRUE(sheet.IsEnded());
+                } else {
+                    sheet.ClickTab(1);
+                }
+            });
+            Entries expected = before;
+            if (ok || !row.okOnly)
+                for (const auto& [key, value] : row.changed) expected = With(expected, key, value);
+            EXPECT_EQ(SectionEntries(), expected);
+            if (ok) {
+                EXPECT_EQ(Writes().size(), 1u);
+                EXPECT_EQ(row.sent(sim.State().sampling), row.wire);
+            } else {
+                EXPECT_EQ(Writes(), Texts{});
+            }
+        }
+    }
+}
+
+// A refractive index or scatter coefficient stored outside the connected
+// page's range (the RM5100's page takes 1.0 to 2.0, the others 1.3 to 1.7)
+// is shown as stored. OK refuses it by its key, sends nothing and keeps the
+// sheet open; a tab switch, Cancel and Escape, with the box given the focus
+// and left, keep [TEST] byte for byte and send nothing.
+TEST_F(KeepTest, AValueStoredOutsideThePagesRangeIsShownAsStoredAndNeverReplaced) {
+    struct OutOfRange {
+        const char* model;
+        const char* key;
+        const char* value;
+        int box;  // the box that shows it
+        const char* shown;
+    };
+    const OutOfRange cases[] = {
+        {"RM6100", "REFRACTIVEINDEX1310", "1.25", Cpagetest::IDC_REFRACTIVE, "1.25"},
+        {"SK7710", "REFRACTIVEINDEX1550", "1.25000", pagetestsk7710::IDC_REFRACTIVE, "1.25000"},
+        {"SK7710", "SCATTERCOEFF", "-40", pagetestsk7710::IDC_SCATTER_EDIT, "-40"},
+    };
+    enum class Way { Ok, TabCancel, Escape };
+    for (const OutOfRange& c : cases) {
+        ConnectAs(c.model);
+        const bool sk = std::string(c.model) == "SK7710";
+        for (const Way way : {Way::Ok, Way::TabCancel, Way::Escape}) {
+            SCOPED_TRACE(std::string(c.model) + ", " + c.key + ", way " +
+                         std::to_string(static_cast<int>(way)));
+            StoreSection(With(sk ? kSkStored : kPlainStored, c.key, c.value));
+            const std::string ini = TempProgramFolder::ReadFile(folder.IniPath());
+            RunSetup([&](CPropertySheet& sheet) {
+                platform::CPropertyPage& page = *sheet.GetPage(0);
+                EXPECT_EQ(page.ItemText(c.box), c.shown);
+                messages.Clear();
+                page.KillFocus(c.box);
+                EXPECT_EQ(page.ItemText(c.box), c.shown);
+                EXPECT_EQ(messages.Texts(), Texts{});
+                sim.ClearRequests();
+                switch (way) {
+                    case Way::Ok:
+                        sheet.Click(platform::IDOK);
+                        EXPECT_FALSE(sheet.IsEnded());
+                        EXPECT_EQ(messages.Texts(),
+                                  Texts{platform::Format("The value of %s cannot be sent to the "
+                                                         "device. Please check it.",
+                                                         c.key)});
+                        EXPECT_EQ(page.ItemText(c.box), c.shown);
+                        sheet.Click(platform::IDCANCEL);
+                        break;
+                    case Way::TabCancel:
+                        sheet.ClickTab(1);
+                        sheet.Click(platform::IDCANCEL);
+                        break;
+                    case Way::Escape:
+                        sheet.PressEscape();
+                        break;
+                }
+                EXPECT_TRUE(sheet.IsEnded());
+            });
+            EXPECT_EQ(TempProgramFolder::ReadFile(folder.IniPath()), ini);
+            EXPECT_EQ(Writes(), Texts{});
+        }
+    }
+}
+
+// The index box's focus loss and the default-index button store the indexes
+// at most: after a range click, Cancel or Escape leaves every other key as
+// the sheet found it.
+TEST_F(KeepTest, TheIndexBoxAndTheDefaultButtonStoreOnlyTheIndexes) {
+    enum class Index { Left, Typed, Default };
+    for (const char* model : {"RM6100", "SK7710"}) {
+        ConnectAs(model);
+        const bool sk = std::string(model) == "SK7710";
+        for (const Index index : {Index::Left, Index::Typed, Index::Default}) {
+            for (const bool escape : {false, true}) {
+                SCOPED_TRACE(std::string(model) + ", index " +
+                             std::to_string(static_cast<int>(index)) +
+                             (escape ? ", Escape" : ", Cancel"));
+                Entries entries = sk ? With(kSkStored, "MODE", "MANUAL") : kPlainStored;
+                entries = With(With(entries, "REFRACTIVEINDEX1310", "1.45500"),
+                               "REFRACTIVEINDEX1550", "1.45500");
+                StoreSection(entries);
+                const Entries before = SectionEntries();
+                RunSetup([&](CPropertySheet& sheet) {
+                    platform::CPropertyPage& page = *sheet.GetPage(0);
+                    page.Click(sk ? pagetestsk7710::IDC_RANGE_FIRST + 8 : 1061);  // 80 km, 20 km
+                    switch (index) {
+                        case Index::Left:
+                            page.KillFocus(Cpagetest::IDC_REFRACTIVE);
+                            break;
+                        case Index::Typed:
+                            Leave(page, Cpagetest::IDC_REFRACTIVE, "1.44000");
+                            break;
+                        case Index::Default:
+                            page.Click(Cpagetest::IDC_INDEX_DEFAULT);
+                            break;
+                    }
+                    sim.ClearRequests();
+                    if (escape)
+                        sheet.PressEscape();
+                    else
+                        sheet.Click(platform::IDCANCEL);
+                });
+                Entries expected = before;
+                const char* shownIndex = sk ? "REFRACTIVEINDEX1550" : "REFRACTIVEINDEX1310";
+                if (index == Index::Typed) expected = With(expected, shownIndex, "1.44000");
+                if (index == Index::Default)
+                    expected = With(With(expected, "REFRACTIVEINDEX1310", "1.46600"),
+                                    "REFRACTIVEINDEX1550", "1.46700");
+                EXPECT_EQ(SectionEntries(), expected);
+                EXPECT_EQ(Sent(), Texts{});
+            }
+        }
     }
 }
 

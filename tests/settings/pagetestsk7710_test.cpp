@@ -169,25 +169,43 @@ TEST_F(PageTest, OkStoresTheSectionAndThenWrites) {
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{"OK!"});
 }
 
-TEST_F(PageTest, ScatterRefusedOnOkSendsAndStoresTheDefault) {
+// A stored scatter coefficient outside the range is shown as stored: leaving
+// its box keeps it, OK refuses it by its key, sends nothing and stores
+// nothing; a step brings it into the range, and OK then sends the step.
+TEST_F(PageTest, ScatterStoredOutsideTheRangeIsRefusedOnOkUntilTheUserStepsIt) {
     SetTest("SCATTERCOEFF", "-120");
     const std::string limitBefore = Limit("SCATTERCOEFF");
+    const double thresholdBefore = theApp.m_LimitParam.dScatterCoeff;
     Run(
-        [&](CPagetestSK7710& p, platform::CPropertySheet&) {
+        [&](CPagetestSK7710& p, platform::CPropertySheet& sheet) {
             EXPECT_EQ(p.ItemText(IDC_SCATTER_EDIT), "-120");
-            static_cast<platform::CPropertySheet&>(*p.GetParentSheet()).OnOK();
-            EXPECT_EQ(p.ItemText(IDC_SCATTER_EDIT), "-79");
+            p.KillFocus(IDC_SCATTER_EDIT);
+            EXPECT_EQ(p.ItemText(IDC_SCATTER_EDIT), "-120");
+            EXPECT_EQ(theApp.m_LimitParam.dScatterCoeff, thresholdBefore);
+            sim.ClearRequests();
+            sheet.OnOK();
+            EXPECT_FALSE(sheet.IsEnded());
+            EXPECT_EQ(p.ItemText(IDC_SCATTER_EDIT), "-120");
+            EXPECT_EQ(messages.Texts(),
+                      std::vector<std::string>{"The value of SCATTERCOEFF cannot be sent to the "
+                                               "device. Please check it."});
+            EXPECT_TRUE(Sent().empty());
+            EXPECT_EQ(Test("SCATTERCOEFF"), "-120");
+
+            p.PressSpinArrow(IDC_SCATTER_SPIN, true);
+            EXPECT_EQ(p.ItemText(IDC_SCATTER_EDIT), "-99");
+            messages.Clear();
+            sheet.OnOK();
+            EXPECT_TRUE(sheet.IsEnded());
         },
         platform::IDOK);
-    EXPECT_EQ(messages.Texts(),
-              (std::vector<std::string>{"Invalid value! Range:-99.00---50.00", "OK!"}));
-    EXPECT_EQ(Test("SCATTERCOEFF"), "-79");
-    EXPECT_EQ(theApp.m_LimitParam.strScatterCoeff, "-79.0");
-    EXPECT_EQ(theApp.m_LimitParam.dScatterCoeff, -79.0);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"OK!"});
+    EXPECT_EQ(Test("SCATTERCOEFF"), "-99");
     EXPECT_EQ(Limit("SCATTERCOEFF"), limitBefore);
+    ASSERT_FALSE(sim.Requests().empty());
     const std::string frame = sim.Requests().back();
     ASSERT_GE(frame.size(), kWriteKeyword.size() + 32);
-    EXPECT_EQ(frame.substr(kWriteKeyword.size() + 28, 4), Bytes("\x00\x00\x9e\xc2", 4));
+    EXPECT_EQ(frame.substr(kWriteKeyword.size() + 28, 4), Bytes("\x00\x00\xc6\xc2", 4));
 }
 
 }  // namespace

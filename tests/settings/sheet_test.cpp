@@ -109,13 +109,33 @@ TEST_F(SheetTest, PressesBeforeOkDoNotSilenceIt) {
     });
 }
 
-TEST_F(SheetTest, ARefusedWriteLeavesTheOtherPagesWrite) {
+// One page's refusal holds back the other page's write too, from either tab,
+// and neither section is stored.
+TEST_F(SheetTest, ARefusedSystemWriteKeepsTheSheetOpenAndSendsNothing) {
     SetIni("SYSTEM", "CONTRAST", "300%");
-    OkWithBothTabs(1);
-    EXPECT_EQ(Codes(), (Texts{"0010", "1030"}));
-    EXPECT_EQ(
-        messages.Texts(),
-        (Texts{"OK!", "The value of CONTRAST cannot be sent to the device. Please check it."}));
+    for (int active : {0, 1}) {
+        SCOPED_TRACE(active);
+        const std::string ini = TempProgramFolder::ReadFile(folder.IniPath());
+        RunSetup([&](CPropertySheet& sheet) {
+            Cpagesystem& system = SystemPage(sheet);
+            SetClock(system);
+            system.Click(1009);  // a choice of the user's on each page
+            sheet.ClickTab(0);
+            TestPage(sheet).Click(Cpagetest::IDC_WAVE_1310);
+            if (active == 1) sheet.ClickTab(1);
+            const std::string shown = TempProgramFolder::ReadFile(folder.IniPath());
+            sim.ClearRequests();
+            messages.Clear();
+            sheet.Click(platform::IDOK);
+            EXPECT_FALSE(sheet.IsEnded());
+            EXPECT_EQ(Codes(), Texts{});
+            EXPECT_EQ(
+                messages.Texts(),
+                Texts{"The value of CONTRAST cannot be sent to the device. Please check it."});
+            EXPECT_EQ(TempProgramFolder::ReadFile(folder.IniPath()), shown);
+        });
+        ASSERT_TRUE(TempProgramFolder::WriteFile(folder.IniPath(), ini));
+    }
 }
 
 TEST_F(SheetTest, AnIniThatCannotBeWrittenIsReportedOncePerOk) {
@@ -129,10 +149,12 @@ TEST_F(SheetTest, AnIniThatCannotBeWrittenIsReportedOncePerOk) {
             SCOPED_TRACE(std::string(model) + " tab " + std::to_string(active));
             ConnectAs(model);
             RunSetup([&](CPropertySheet& sheet) {
-                SetClock(SystemPage(sheet));
+                Cpagesystem& system = SystemPage(sheet);
+                SetClock(system);
+                // Choices of the user's, so that OK has each section to store.
+                system.Click(Checked(system, 1009) ? 1010 : 1009);
                 if (active == 0) {
                     sheet.ClickTab(0);
-                    // A choice of the user's, so that OK has [TEST] to store.
                     platform::CPropertyPage& test = *sheet.GetPage(0);
                     test.Click(Checked(test, Cpagetest::IDC_WAVE_1550) ? Cpagetest::IDC_WAVE_1310
                                                                        : Cpagetest::IDC_WAVE_1550);

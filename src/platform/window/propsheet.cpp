@@ -61,6 +61,9 @@ bool CPropertyPage::OnSetActive() {
 bool CPropertyPage::OnKillActive() {
     return true;
 }
+bool CPropertyPage::CanApply() {
+    return true;
+}
 bool CPropertyPage::OnApply() {
     OnOK();
     return true;
@@ -257,6 +260,12 @@ bool CPropertySheet::ShowPage(int index) {
 }
 
 bool CPropertySheet::ApplyPages() {
+    // Every page's checks run before any page stores or sends anything, so a
+    // refusal on one page holds back the others too.
+    for (size_t i = 0; i < m_pages.size(); ++i) {
+        CPropertyPage* page = m_pages[i];
+        if (page && page->IsCreated() && !page->CanApply()) return false;
+    }
     CPropertyPage* active = GetActivePage();
     if (active && active->IsCreated() && !active->OnKillActive()) return false;
     for (size_t i = 0; i < m_pages.size(); ++i) {

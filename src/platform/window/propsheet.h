@@ -6,7 +6,9 @@
 // title (SetTitle, else the caption of the page's template). A page's window
 // is created the first time its tab is shown: its OnInitDialog runs then,
 // followed by OnSetActive. Leaving a tab runs the page's OnKillActive (false
-// keeps the tab). OK runs the active page's OnKillActive, then OnApply of
+// keeps the tab). OK first asks CanApply of every page that has a window, in
+// page order: a page that refuses keeps the sheet open, and no page is left
+// or applied. Then it runs the active page's OnKillActive, then OnApply of
 // every page that has a window, in page order (OnApply runs the page's OnOK);
 // a false from either keeps the sheet open. Apply does the same and keeps
 // the sheet open; it is enabled once a page calls SetModified. Cancel, Escape
@@ -45,6 +47,9 @@ public:
     virtual bool OnSetActive();
     // The page is left (another tab, OK or Apply); false keeps it shown.
     virtual bool OnKillActive();
+    // OK or Apply asks every page with a window before any page acts: false
+    // (the page has said why) keeps the sheet open and nothing is applied.
+    virtual bool CanApply();
     // OK or Apply reaches a page that has a window; by default it runs OnOK.
     // False keeps the sheet open.
     virtual bool OnApply();
@@ -111,8 +116,8 @@ public:
     void ClickTab(int index);
 
 protected:
-    // The active page's OnKillActive, then OnApply of every page with a
-    // window; true when none refused.
+    // Every page's CanApply, then the active page's OnKillActive, then
+    // OnApply of every page with a window; true when none refused.
     bool ApplyPages();
 
 private:
