@@ -41,10 +41,12 @@ constexpr LangTexts kMarkSlope{"Slope(dB/km):", "斜率(dB/km):", "склона 
 
 // The marker distance label; empty for an unknown unit (no line).
 std::string MarkDistanceLabel(int lang, int bKmUnit, int unit) {
-    if (lang == 2) return "Диапазон(км):";
     static const char* const kUnits[2][3] = {{"m", "ft", "ya"}, {"km", "kft", "mi"}};
+    if (lang == 2 && (unit < 0 || unit > 2 || (bKmUnit == 1 && unit == 0))) return "Диапазон(км):";
     if (unit < 0 || unit > 2) return {};
     const std::string u = kUnits[bKmUnit == 1 ? 1 : 0][unit];
+    // The Russian label names the unit of the read-out as the others do.
+    if (lang == 2) return "Диапазон(" + u + "):";
     return (lang == 1 ? "距离(" : "Distance(") + u + "):";
 }
 

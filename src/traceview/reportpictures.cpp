@@ -1,9 +1,13 @@
 // The report pictures and the SOR reader for reports.
 #include "traceview/reportpictures.h"
 
+#include <algorithm>
+
 #include "appstate/verdanex.h"
 #include "events/eventthresholds.h"
 #include "events/traceanalysis.h"
+#include "platform/core/text.h"
+#include "traceview/wavetexts.h"
 #include "traceview/zoomlogic.h"
 
 using platform::RGB;
@@ -168,12 +172,34 @@ void CReportPictures::ShowReportPicture(const SorRead& read, int nLayout, int nI
         const platform::CDC screen;
         CreateReportBitmaps(&screen, nIndex);
         DrawReportWave(nLayout, nIndex, look, form);
-        FillBatchPage(nIndex);
+        FillBatchPage(nIndex, look.nDistanceUnit);
     }
     slot.Params.nSlotState = 1;
 }
 
-void CReportPictures::FillBatchPage(int nIndex) {
+namespace {
+
+// The report rows' distance and section cells in the unit u: the file read
+// them in km, the headings of every layout name the program's unit.
+void RowsInUnit(std::vector<std::array<std::string, 8>>& rows, const TraceSlot& slot, int u) {
+    if (u != 1 && u != 2) return;
+    const double factor = wavetext::UnitFactor(u);
+    const char* format = slot.Params.bNewFormat == 1 ? "%4.5f" : "%4.3f";
+    const double zero = slot.FileValues.dZeroDistance;
+    const size_t count = std::min(rows.size(), static_cast<size_t>(TRACE_MAX_EVENTS));
+    double previous = 0.0;
+    for (size_t i = 0; i < count; ++i) {
+        // The events as the file gave them, before any pass of the report.
+        const double km = (slot.OrigEvents[i].dDistance - zero) / 1000.0;
+        rows[i][2] = platform::Format(format, km * factor);
+        rows[i][3] = platform::Format(format, (i == 0 ? km : km - previous) * factor);
+        previous = km;
+    }
+}
+
+}  // namespace
+
+void CReportPictures::FillBatchPage(int nIndex, int nDistanceUnit) {
     const TraceSlot& slot = theApp.CurrentSlot();
     BatchHeaderRecord& header = theApp.m_batchHeader[nIndex];
     header.strWavelength = slot.strWavelength;
@@ -183,8 +209,10 @@ void CReportPictures::FillBatchPage(int nIndex) {
     header.strTotalLength = slot.strTotalLength;
     header.strFileName = slot.strFileName;
     header.strDate = slot.strDateTime;
+    std::vector<std::array<std::string, 8>> own = m_listEvent;
+    RowsInUnit(own, slot, nDistanceUnit);
     std::vector<std::string>& rows = theApp.m_batchEventRows[nIndex];
-    for (const auto& row : m_listEvent) rows.insert(rows.end(), row.begin(), row.end());
+    for (const auto& row : own) rows.insert(rows.end(), row.begin(), row.end());
     // The fibre end's loss of a file that gives none is left blank, as the
     // one-per-page table leaves it: the batch cleared the events before the
     // read, so a zero there is no value of this file.

@@ -70,7 +70,9 @@ private:
     void ShowReportPicture(const SorRead& read, int nLayout, int nIndex,
                            const waverender::RenderInput& look,
                            const waverender::RenderOutput& form);
-    void FillBatchPage(int nIndex);
+    // The batch page's header texts and event rows of picture nIndex, their
+    // distances in nDistanceUnit (0 km, 1 kft, 2 mi) as the headings name it.
+    void FillBatchPage(int nIndex, int nDistanceUnit);
 
     CSorFile& m_reader;
     CRecordData m_RecordData;

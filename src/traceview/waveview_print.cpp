@@ -63,14 +63,13 @@ EventTableTexts EventTexts(int lang, int unit) {
     static const char* const kUnits[3] = {"km", "kft", "mi"};
     for (int k = 0; k < 8; ++k) {
         if (k == 2 || k == 3) {
-            if (lang == 2) {
-                t.headings.push_back(k == 2 ? "Расстояние(km)" : "Сегмент(km)");
-                continue;
-            }
-            if (unit < 0 || unit > 2) continue;
-            const std::string base =
-                k == 2 ? (lang == 1 ? "距离" : "Distance") : (lang == 1 ? "段" : "Section");
-            t.headings.push_back(base + "(" + kUnits[unit] + ")");
+            // Every language's headings name the unit of the values below.
+            const int u = lang == 2 && (unit < 0 || unit > 2) ? 0 : unit;
+            if (u < 0 || u > 2) continue;
+            const std::string base = lang == 2 ? (k == 2 ? "Расстояние" : "Сегмент")
+                                               : (k == 2 ? (lang == 1 ? "距离" : "Distance")
+                                                         : (lang == 1 ? "段" : "Section"));
+            t.headings.push_back(base + "(" + kUnits[u] + ")");
             continue;
         }
         t.headings.push_back(LangText(kEventColumnHeadings[k], lang));
@@ -129,6 +128,10 @@ int RowsThatFit(CDC* pDC, double dRow0, int nLimit, const TableFonts& fonts, boo
     return n;
 }
 
+// The printable width the report layouts are drawn for: A4's with margins of
+// a quarter inch.
+constexpr double kLayoutWidth = 210 / 25.4 - 0.5;
+
 // The row of the page number on A4, in inches from the printable area's top.
 constexpr double kPageNumberRow = 11.0;
 // What A4 leaves below that row to the printable area's bottom with margins
@@ -161,6 +164,12 @@ constexpr LangTexts kNoPageInRangeText{
     "所选页码范围内没有报告的任何一页（报告共 %d 页），未打印任何内容。",
     "В выбранном диапазоне нет ни одной страницы отчёта (всего страниц: %d): ничего не "
     "напечатано."};
+
+// Said when the printer's queue did not take the job, naming the printer.
+constexpr LangTexts kPrinterRefusedText{
+    "The printer %s refused the job: nothing was printed.",
+    "打印机 %s 拒绝了打印作业，未打印任何内容。",
+    "Принтер %s отказался принять задание: ничего не напечатано."};
 
 // Where a picture's table stands on the first page of a mode, and on the
 // pages after it, with the lowest device row its rows may reach there.
@@ -257,6 +266,12 @@ void CWaveView::RunPrintCommand() {
 void CWaveView::SayPrintOutcome(const platform::PrintOutcome& out) {
     if (out.result == platform::PrintResult::Failed && !out.strTarget.empty())
         ReportWriteFailure(out.strTarget);
+    if (out.result == platform::PrintResult::Refused) {
+        const std::string text = LangText(kPrinterRefusedText);
+        if (!text.empty())
+            platform::MessageBox(platform::Format(text.c_str(), out.strTarget.c_str()));
+        return;
+    }
     if (out.result != platform::PrintResult::NothingInRange) return;
     const std::string text = LangText(kNoPageInRangeText);
     if (!text.empty()) platform::MessageBox(platform::Format(text.c_str(), out.nPages));
@@ -297,6 +312,7 @@ void CWaveView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) {
     dm.dmOrientation = platform::DMORIENT_PORTRAIT;
     const std::string own = dm.strPaper;
     dm.strPaper = platform::PaperKey(platform::DMPAPER_A4);
+    dm.dPaperWidthMm = dm.dPaperHeightMm = 0.0;
     pDC->ResetDC(dm);
     if (paper == platform::DMPAPER_LETTER || paper == platform::DMPAPER_A5 ||
         paper == platform::DMPAPER_B5 || paper == platform::DMPAPER_ENV_B5) {
@@ -312,6 +328,18 @@ void CWaveView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) {
         m_dPrintScaleY = a4h > 0 ? inches(platform::VERTRES, platform::LOGPIXELSY) / a4h : 1.0;
     } else {
         m_dPrintScaleX = m_dPrintScaleY = 1.0;
+    }
+    // Wider margins (the printer dialog's or the printer's own) leave less
+    // than the width the layouts are drawn for: they shrink to the width
+    // they get, so that no box, column or picture lies past the printable
+    // area.
+    const int lpx = pDC->GetDeviceCaps(platform::LOGPIXELSX);
+    if (lpx > 0) {
+        const double width = double(pDC->GetDeviceCaps(platform::HORZRES)) / lpx;
+        // (A part of a pixel over is no margin: the paper's own scale stays.)
+        constexpr double kPixelSlack = 0.01;
+        if (width > 0 && m_dPrintScaleX * kLayoutWidth > width + kPixelSlack)
+            m_dPrintScaleX = width / kLayoutWidth;
     }
     pInfo->m_rectDraw = {0, 0, pDC->GetDeviceCaps(platform::HORZRES),
                          pDC->GetDeviceCaps(platform::VERTRES)};

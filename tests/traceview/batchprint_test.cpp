@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -1127,6 +1128,293 @@ TEST_F(BatchPrint, ABatchOnAPrinterIsOneJobOfThePagesAsked) {
     EXPECT_EQ(messages.Texts(),
               std::vector<std::string>{"The page range chosen holds none of the report's pages (4 "
                                        "in all): nothing was printed."});
+}
+
+}  // namespace
+
+namespace {
+
+// The paper size of a PDF's first page in points.
+std::pair<double, double> PdfPaperPoints(const std::string& pdf) {
+    std::smatch m;
+    const std::string info = pdfwords::RunCommand("pdfinfo '" + pdf + "' 2>/dev/null");
+    if (!std::regex_search(info, m, std::regex(R"(Page size:\s+([\d.]+) x ([\d.]+))")))
+        return {0, 0};
+    return {std::stod(m[1]), std::stod(m[2])};
+}
+
+// The numbers printed in the columns starting at xs (inches of the printable
+// area), column by column and down each, below dTop.
+std::vector<double> ColumnNumbers(const std::vector<std::vector<Word>>& pages,
+                                  const std::vector<double>& xs, double dTop) {
+    std::vector<double> values;
+    for (double x : xs) {
+        std::vector<std::pair<std::pair<size_t, double>, double>> cells;
+        for (size_t p = 0; p < pages.size(); ++p)
+            for (const Word& w : pages[p]) {
+                if (std::abs(w.x0 - x) > 0.03 || w.y0 < dTop) continue;
+                char* end = nullptr;
+                const double v = std::strtod(w.text.c_str(), &end);
+                if (end != w.text.c_str() && *end == '\0') cells.push_back({{p, w.y0}, v});
+            }
+        std::sort(cells.begin(), cells.end());
+        for (const auto& c : cells) values.push_back(c.second);
+    }
+    return values;
+}
+
+// Every report prints its distances in the unit its headings name: a batch of
+// two and of four traces a page, and one trace a page in Russian, in kft and
+// mi. Each distance and section cell is the km value the same batch prints in
+// km, times the unit's constant (within the rounding of both prints).
+TEST_F(BatchPrint, DistancesPrintInTheUnitTheirHeadingsName) {
+    const std::vector<std::string> files = MakeFiles(4);
+    struct Case {
+        int button, traces, lang;
+        std::vector<double> columns;  // the distance and section columns
+        const char* distance;         // the distance heading, before the unit
+    };
+    // Two and four a page: half of 0.8 + 0.8 k (and 8.8 + 0.8 k) in; one a
+    // page: half of 1.6 k + 1.6 in.
+    const std::vector<Case> cases = {
+        {Dlg::IDC_PRINT_TWO, 2, 0, {1.2, 1.6, 5.2, 5.6}, "Distance("},
+        {Dlg::IDC_PRINT_FOUR, 4, 0, {1.2, 1.6, 5.2, 5.6}, "Distance("},
+        {Dlg::IDC_PRINT_ONE, 1, 2, {2.4, 3.2}, "Расстояние("},
+    };
+    constexpr double kFeetPerKm = 1000 / 0.3048 / 1000;  // kft
+    constexpr double kMilesPerKm = 1000 / 1609.344;
+    const double factors[3] = {1.0, kFeetPerKm, kMilesPerKm};
+    const char* units[3] = {"km", "kft", "mi"};
+    int run = 0;
+    for (const Case& c : cases) {
+        theApp.m_nLanguage = c.lang;
+        const std::vector<std::string> batch(files.begin(), files.begin() + c.traces);
+        std::vector<double> km;
+        for (int u = 0; u < 3; ++u) {
+            const std::string name = "unit" + std::to_string(++run);
+            SCOPED_TRACE(name + " " + units[u]);
+            view->SetDistanceUnit(u);
+            const std::string pdf = PrintBatch(batch, c.button, 1, name);
+            const std::vector<std::vector<Word>> pages = Pages(pdf);
+            ASSERT_FALSE(pages.empty());
+            std::vector<Word> all;
+            for (const auto& p : pages) all.insert(all.end(), p.begin(), p.end());
+            // Every distance heading names the unit (pdftotext may join a
+            // long heading with the next one).
+            int headings = 0, named = 0;
+            for (const Word& w : all)
+                for (size_t at = 0; (at = w.text.find(c.distance, at)) != std::string::npos; ++at) {
+                    ++headings;
+                    named += w.text.compare(at, std::strlen(c.distance) + std::strlen(units[u]) + 1,
+                                            std::string(c.distance) + units[u] + ")") == 0;
+                }
+            EXPECT_EQ(headings, c.traces);
+            EXPECT_EQ(named, c.traces);
+            const std::vector<double> cells = ColumnNumbers(pages, c.columns, 2.0);
+            // The events of every trace, a distance and a section each.
+            ASSERT_GE(cells.size(), static_cast<size_t>(4 * c.traces));
+            if (u != 0) ASSERT_EQ(cells.size(), km.size());
+            if (u == 0) {
+                km = cells;
+                continue;
+            }
+            const double f = factors[u];
+            const double tolerance = 0.001 + 0.001 * f + 1e-9;
+            for (size_t i = 0; i < cells.size(); ++i)
+                EXPECT_NEAR(cells[i], km[i] * f, tolerance) << i << " km " << km[i];
+        }
+    }
+    view->SetDistanceUnit(0);
+    theApp.m_nLanguage = 0;
+}
+
+// With margins of 10, 12.7 and 25.4 mm on A4 and Letter, reports of one, two
+// and four traces a page print every trace's condition box and no word past
+// the printable area.
+TEST_F(BatchPrint, EveryBlockPrintsInsideThePrintableAreaWhateverTheMargins) {
+    const std::vector<std::string> files = MakeFiles(4);
+    struct Paper {
+        const char* name;
+        double width, height;  // the paper, in inches
+    };
+    const Paper papers[] = {{"A4", 210 / 25.4, 297 / 25.4}, {"Letter", 8.5, 11.0}};
+    struct Layout {
+        int button, traces;
+    };
+    const Layout layouts[] = {
+        {Dlg::IDC_PRINT_ONE, 2}, {Dlg::IDC_PRINT_TWO, 2}, {Dlg::IDC_PRINT_FOUR, 4}};
+    for (const Paper& paper : papers)
+        for (const double mm : {10.0, 12.7, 25.4})
+            for (const Layout& layout : layouts) {
+                const std::string name =
+                    std::string(paper.name) + "-" + std::to_string(int(mm * 10)) + "-" +
+                    std::to_string(layout.traces) + std::to_string(layout.button);
+                SCOPED_TRACE(name);
+                const std::vector<std::string> batch(files.begin(), files.begin() + layout.traces);
+                const std::string pdf = folder.Path(name + ".pdf");
+                RunDialog([&](CDialog& d) {
+                    Import(d, batch);
+                    ConfirmHeader(2);
+                    platform::PrintDialogResult r;
+                    r.result = platform::IDOK;
+                    r.strPdfPath = pdf;
+                    r.strPaper = paper.name;
+                    r.margins = {mm, mm, mm, mm};
+                    printer.Answer(r);
+                    d.Click(layout.button);
+                });
+                const std::vector<std::vector<Word>> pages = Pages(pdf);
+                ASSERT_FALSE(pages.empty());
+                std::vector<Word> all;
+                for (const auto& p : pages) all.insert(all.end(), p.begin(), p.end());
+                for (int i = 1; i <= layout.traces; ++i)
+                    EXPECT_EQ(Count(all, "Filename:f" + std::to_string(i) + ".sor"), 1) << i;
+                EXPECT_EQ(std::count_if(all.begin(), all.end(),
+                                        [](const Word& w) {
+                                            return w.text.rfind("Wavelength:", 0) == 0 &&
+                                                   w.text.size() > 11;
+                                        }),
+                          layout.traces);
+                // The words read back on the page (pdfwords counts from a
+                // quarter inch in): inside the margins.
+                const double m = mm / 25.4, slack = 0.01;
+                for (const Word& w : all) {
+                    EXPECT_GE(w.x0 + 0.25, m - slack) << w.text;
+                    EXPECT_GE(w.y0 + 0.25, m - slack) << w.text;
+                    EXPECT_LE(w.x1 + 0.25, paper.width - m + slack) << w.text << " " << w.x1;
+                    EXPECT_LE(w.y1 + 0.25, paper.height - m + slack) << w.text << " " << w.y1;
+                }
+            }
+}
+
+// A paper the printer names its own way is known by its size: laid out and
+// printed on that size, into a file and on a printer.
+TEST_F(BatchPrint, APrintersOwnPaperNamePrintsOnThePaperOfItsSize) {
+    const std::vector<std::string> files = MakeFiles(2);
+    struct Case {
+        const char* key;
+        double widthMm, heightMm;
+        bool printer;  // on the tests' printer, not into a file
+    };
+    for (const Case& c : {Case{"JISB5", 182, 257, false}, Case{"AnsiA", 215.9, 279.4, true}}) {
+        SCOPED_TRACE(c.key);
+        platform::SetTestDefaultPrinter(
+            c.printer ? platform::TestPrinter::Spooler : platform::TestPrinter::None,
+            folder.Path(std::string(c.key) + "-spool.pdf"));
+        const std::string file = folder.Path(std::string(c.key) + ".pdf");
+        RunDialog([&](CDialog& d) {
+            Import(d, files);
+            ConfirmHeader(2);
+            platform::PrintDialogResult r;
+            r.result = platform::IDOK;
+            if (!c.printer) r.strPdfPath = file;
+            r.strPaper = c.key;
+            r.dPaperWidthMm = c.widthMm;
+            r.dPaperHeightMm = c.heightMm;
+            r.margins = {6.35, 6.35, 6.35, 6.35};
+            printer.Answer(r);
+            d.Click(Dlg::IDC_PRINT_TWO);
+        });
+        EXPECT_TRUE(messages.Texts().empty());
+        std::string pdf = file;
+        if (c.printer) {
+            ASSERT_EQ(platform::TestSpooledJobs().size(), 1u);
+            pdf = platform::TestSpooledJobs().back().strFile;
+        }
+        const auto [w, h] = PdfPaperPoints(pdf);
+        EXPECT_NEAR(w, c.widthMm / 25.4 * 72, 1.0);
+        EXPECT_NEAR(h, c.heightMm / 25.4 * 72, 1.0);
+        // Laid out for that paper: both condition boxes, nothing past its
+        // printable area.
+        const std::vector<Word> words = Words(pdf, 1);
+        EXPECT_EQ(Count(words, "Filename:f1.sor"), 1);
+        EXPECT_EQ(Count(words, "Filename:f2.sor"), 1);
+        for (const Word& word : words) {
+            EXPECT_LE(word.x1, c.widthMm / 25.4 - 0.5 + 0.01) << word.text;
+            EXPECT_LE(word.y1, c.heightMm / 25.4 - 0.5 + 0.01) << word.text;
+        }
+    }
+}
+
+// The copies the printer dialog asks for reach the printer with the job.
+TEST_F(BatchPrint, CopiesAskedForReachThePrinter) {
+    platform::SetTestDefaultPrinter(platform::TestPrinter::Spooler, folder.Path("copies.pdf"));
+    const std::vector<std::string> files = MakeFiles(2);
+    for (const int copies : {2, 1}) {
+        RunDialog([&](CDialog& d) {
+            Import(d, files);
+            ConfirmHeader(1);
+            platform::PrintDialogResult r;
+            r.result = platform::IDOK;
+            r.nCopies = copies;
+            r.margins = {6.35, 6.35, 6.35, 6.35};
+            printer.Answer(r);
+            d.Click(Dlg::IDC_PRINT_TWO);
+        });
+        EXPECT_TRUE(messages.Texts().empty());
+        ASSERT_FALSE(platform::TestSpooledJobs().empty());
+        EXPECT_EQ(platform::TestSpooledJobs().back().nCopies, copies);
+        EXPECT_EQ(platform::TestSpooledJobs().back().nPages, 1);
+    }
+    EXPECT_EQ(platform::TestSpooledJobs().size(), 2u);
+}
+
+// A printer whose queue refuses the job: the user is told, naming the
+// printer, in the program's language; nothing is printed or claimed.
+TEST_F(BatchPrint, APrinterThatRefusesTheJobIsSaidToHaveRefusedIt) {
+    platform::SetTestDefaultPrinter(platform::TestPrinter::Refusing, folder.Path("refused.pdf"));
+    const std::vector<std::string> files = MakeFiles(2);
+    const std::vector<std::string> expected = {
+        "The printer Test Refusing refused the job: nothing was printed.",
+        "打印机 Test Refusing 拒绝了打印作业，未打印任何内容。",
+        "Принтер Test Refusing отказался принять задание: ничего не напечатано."};
+    for (int lang = 0; lang < 3; ++lang) {
+        theApp.m_nLanguage = lang;
+        messages.Clear();
+        RunDialog([&](CDialog& d) {
+            Import(d, files);
+            ConfirmHeader(1);
+            platform::PrintDialogResult r;
+            r.result = platform::IDOK;
+            r.margins = {6.35, 6.35, 6.35, 6.35};
+            printer.Answer(r);
+            d.Click(lang == 1 ? Dlg::IDC_PRINT_ONE : Dlg::IDC_PRINT_TWO);
+        });
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{expected[size_t(lang)]});
+    }
+    theApp.m_nLanguage = 0;
+    EXPECT_TRUE(platform::TestSpooledJobs().empty());
+    EXPECT_TRUE(PdfFiles().empty());
+}
+
+// Two traces a page on A5 and B5: each picture ends where the layout's scaled
+// rows end, above its table, not where A4's rows would end it.
+TEST_F(BatchPrint, TwoPerPagePicturesOnSmallPapersEndAtTheirScaledRows) {
+    const std::vector<std::string> files = MakeFiles(2);
+    const int dpi = 100;
+    const double a4 = 210 / 25.4 - 0.5;
+    struct Paper {
+        const char* name;
+        double width;  // printable, in inches (quarter-inch margins)
+    };
+    for (const Paper paper : {Paper{"A5", 148 / 25.4 - 0.5}, Paper{"B5", 182 / 25.4 - 0.5}}) {
+        SCOPED_TRACE(paper.name);
+        const std::string pdf = folder.Path(std::string("end") + paper.name + ".pdf");
+        RunDialog([&](CDialog& d) {
+            Import(d, files);
+            ConfirmHeader(0);
+            printer.AnswerPdf(pdf, paper.name);
+            d.Click(Dlg::IDC_PRINT_TWO);
+        });
+        const QImage page = PageImage(pdf, 1, dpi);
+        ASSERT_FALSE(page.isNull());
+        const double v = paper.width / a4, bottom = 7.1 * v;
+        for (const double left : {0.05, 4.0 * v + 0.05}) {
+            const double right = left + paper.width / 2 - 0.1;
+            EXPECT_GT(DarkPixels(page, dpi, bottom - 0.4, left, bottom - 0.02, right), 50) << left;
+            EXPECT_EQ(DarkPixels(page, dpi, bottom + 0.03, left, 7.1, right), 0) << left;
+        }
+    }
 }
 
 }  // namespace

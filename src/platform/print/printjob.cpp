@@ -25,6 +25,7 @@
 
 #include "platform/core/savefile.h"
 #include "platform/draw/drawcontext_qt.h"
+#include "platform/print/printqueue.h"
 #include "platform/print/printsettings.h"
 #include "platform/window/modal.h"
 
@@ -102,6 +103,11 @@ struct CPrintJob::Impl {
     std::optional<CFileReplacement> file;
     // The test printer's job: the file it lands in.
     std::string spool;
+    std::string device;  // the printer (empty for a file)
+    int copies = 1;
+    // A job on a printer: whether the print system took it.
+    std::unique_ptr<CQueueWatch> watch;
+    bool refused = false;
 
     QPagedPaintDevice* Device() {
         if (printer) return printer.get();
@@ -112,6 +118,9 @@ struct CPrintJob::Impl {
         printer.reset();
         writer.reset();
         spool = dm.strOutputFile.empty() ? TestSpoolFile(dm.dmDeviceName) : std::string();
+        device = dm.strOutputFile.empty() ? dm.dmDeviceName : std::string();
+        copies = std::max(1, dm.dmCopies);
+        refused = false;
         const bool pdf = !dm.strOutputFile.empty() || dm.dmDeviceName.empty() || !spool.empty();
         if (!pdf) {
             printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -132,6 +141,7 @@ struct CPrintJob::Impl {
         if (printer) {
             if (printer->outputFormat() == QPrinter::PdfFormat) return false;
             printer->setDocName(QString::fromStdString(strDocName));
+            watch = std::make_unique<CQueueWatch>(device);
             return painter.begin(printer.get());
         }
         if (target.empty() && spool.empty()) return false;
@@ -157,11 +167,22 @@ struct CPrintJob::Impl {
     // Ends the document; a PDF file replaces its target only when whole.
     bool Finish() {
         const bool ended = painter.end();
-        if (!writer) return ended;
+        if (!writer) {
+            // The printer engine sent the job as the painter ended.
+            refused = ended && watch && !watch->JobTaken();
+            watch.reset();
+            return ended && !refused;
+        }
         const bool flushed = out.flush();
         out.close();
         if (!spool.empty()) {
-            if (ended && flushed) NoteTestSpooledJob({spool, pages});
+            if (!TestPrinterTakesJobs(device)) {
+                // The queue took nothing: nothing of the job lands.
+                refused = ended && flushed;
+                QFile::remove(QString::fromStdString(spool));
+                return false;
+            }
+            if (ended && flushed) NoteTestSpooledJob({spool, pages, copies});
             return ended && flushed;
         }
         if (!file) return false;
@@ -260,6 +281,10 @@ int CPrintJob::PageCount() const {
     return m_p->pages;
 }
 
+bool CPrintJob::Refused() const {
+    return m_p->refused;
+}
+
 // --- The printer dialog ------------------------------------------------------
 
 namespace {
@@ -299,7 +324,8 @@ std::optional<PrinterChoice> ChoiceFromScript(const PrintDialogResult& r, const 
         c.dm.dmDeviceName = "PDF";
         c.dm.strOutputFile = r.strPdfPath;
     }
-    c.dm.strPaper = r.strPaper;
+    SetPaperOfPrinter(c.dm, r.strPaper, r.dPaperWidthMm, r.dPaperHeightMm);
+    c.dm.dmCopies = std::max(1, r.nCopies);
     c.dm.dmOrientation = r.nOrientation;
     c.dm.dmPrintQuality = r.nResolution;
     c.dm.margins = r.margins;
@@ -385,6 +411,13 @@ std::string TargetName(const CPrintJob& job, const DEVMODE& dm) {
     return file.empty() ? dm.dmDeviceName : file;
 }
 
+// The outcome of a job's end: printed, refused by the printer's queue, or a
+// file or printer that could not be finished.
+PrintOutcome Ended(CPrintJob& job, const std::string& strTarget) {
+    if (job.EndDoc()) return {PrintResult::Printed, {}};
+    return {job.Refused() ? PrintResult::Refused : PrintResult::Failed, strTarget};
+}
+
 }  // namespace
 
 namespace {
@@ -408,8 +441,7 @@ PrintOutcome CPrintBatch::End() {
     const int pages = m_nPages;
     Leave();
     if (!job) return {PrintResult::NothingInRange, {}, pages};
-    return job->EndDoc() ? PrintOutcome{PrintResult::Printed, {}}
-                         : PrintOutcome{PrintResult::Failed, target};
+    return Ended(*job, target);
 }
 
 bool CPrintBatch::Holds(const DEVMODE& dm) const {
@@ -497,8 +529,7 @@ PrintOutcome RunPrintJob(CPrintClient& client, bool bDirect) {
         if (own) batch->Keep(std::move(own));
         return {PrintResult::Printed, {}};
     }
-    return job->EndDoc() ? PrintOutcome{PrintResult::Printed, {}}
-                         : PrintOutcome{PrintResult::Failed, TargetName(*job, info.m_devMode)};
+    return Ended(*job, TargetName(*job, info.m_devMode));
 }
 
 // --- The preview -----------------------------------------------------------------

@@ -64,6 +64,9 @@ public:
     std::string OutputFile() const;
     // The pages begun so far.
     int PageCount() const;
+    // Whether the print system refused the job EndDoc sent to a printer
+    // (EndDoc was false then): nothing was printed.
+    bool Refused() const;
 
 private:
     friend class CPrintPreview;
@@ -97,9 +100,13 @@ struct PrintDialogCall {
     int nMaxPage = 0xFFFF;
 };
 struct PrintDialogResult {
-    int result = IDCANCEL;   // IDOK or IDCANCEL
-    std::string strPdfPath;  // the pages go into this file (empty: the printer)
-    std::string strPaper = "A4";
+    int result = IDCANCEL;        // IDOK or IDCANCEL
+    std::string strPdfPath;       // the pages go into this file (empty: the printer)
+    std::string strPaper = "A4";  // the paper's key, as the printer names it
+    // The paper's size in millimetres (0: the size of the standard paper
+    // strPaper names).
+    double dPaperWidthMm = 0.0, dPaperHeightMm = 0.0;
+    int nCopies = 1;
     int nOrientation = DMORIENT_PORTRAIT;
     int nResolution = 600;
     std::array<double, 4> margins{};  // left, top, right, bottom in millimetres
@@ -132,11 +139,14 @@ public:
 
 // NothingInRange: the page range chosen in the printer dialog holds none of
 // the document's pages; nothing was printed and no file was touched.
-enum class PrintResult { Printed, Cancelled, Failed, NothingInRange };
+// Refused: the printer's queue did not take the job; nothing was printed.
+enum class PrintResult { Printed, Cancelled, Failed, NothingInRange, Refused };
 struct PrintOutcome {
     PrintResult result = PrintResult::Cancelled;
-    std::string strTarget;  // the file (or printer) that could not be opened
-    int nPages = 0;         // NothingInRange: the pages the document has
+    // The file (or printer) that could not be opened or finished; the
+    // printer that refused the job.
+    std::string strTarget;
+    int nPages = 0;  // NothingInRange: the pages the document has
 };
 
 // Runs a print job for the client; bDirect skips the printer dialog. Only

@@ -5,6 +5,8 @@
 #include <QPagedPaintDevice>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace platform {
@@ -20,6 +22,11 @@ struct Choice {
 
 // The test printer's name, as a machine's queue would have one.
 constexpr char kTestSpooler[] = "Test Spooler";
+constexpr char kTestRefusing[] = "Test Refusing";
+
+bool IsTestQueue(TestPrinter kind) {
+    return kind == TestPrinter::Spooler || kind == TestPrinter::Refusing;
+}
 
 Choice& TestChoice() {
     static Choice choice;
@@ -41,7 +48,10 @@ DEVMODE FreshSettings() {
         dm.dmDeviceName = DefaultPrinterName();
         if (c.kind == TestPrinter::Machine && !dm.dmDeviceName.empty()) {
             const QPageSize size = QPrinterInfo::defaultPrinter().defaultPageSize();
-            if (size.isValid()) dm.strPaper = size.key().toStdString();
+            if (size.isValid()) {
+                const QSizeF mm = size.size(QPageSize::Millimeter);
+                SetPaperOfPrinter(dm, size.key().toStdString(), mm.width(), mm.height());
+            }
         }
     }
     return dm;
@@ -99,6 +109,7 @@ std::string DefaultPrinterName() {
     if (c.kind == TestPrinter::None) return {};
     if (c.kind == TestPrinter::PdfFile) return "PDF";
     if (c.kind == TestPrinter::Spooler) return kTestSpooler;
+    if (c.kind == TestPrinter::Refusing) return kTestRefusing;
     return QPrinterInfo::defaultPrinterName().toStdString();
 }
 
@@ -117,7 +128,7 @@ std::vector<SpooledJob> TestSpooledJobs() {
 
 std::string TestSpoolFile(const std::string& strDevice) {
     Choice& c = TestChoice();
-    if (c.kind != TestPrinter::Spooler || strDevice != kTestSpooler) return {};
+    if (!IsTestQueue(c.kind) || strDevice != DefaultPrinterName()) return {};
     const std::string number = "-" + std::to_string(++c.begun);
     const size_t dot = c.pdfPath.rfind('.');
     const size_t slash = c.pdfPath.rfind('/');
@@ -130,6 +141,47 @@ void NoteTestSpooledJob(const SpooledJob& job) {
     TestChoice().spooled.push_back(job);
 }
 
+bool TestPrinterTakesJobs(const std::string& strDevice) {
+    return TestChoice().kind != TestPrinter::Refusing || strDevice != kTestRefusing;
+}
+
+namespace {
+
+// A standard paper's key and size, or none.
+std::optional<QPageSize::PageSizeId> StandardPaper(const std::string& strKey) {
+    for (int id = 0; id < QPageSize::LastPageSize + 1; ++id) {
+        const auto pid = static_cast<QPageSize::PageSizeId>(id);
+        if (pid != QPageSize::Custom && QPageSize::key(pid).toStdString() == strKey) return pid;
+    }
+    return std::nullopt;
+}
+
+bool SameSize(QPageSize::PageSizeId id, double w, double h) {
+    constexpr double kToleranceMm = 1.0;
+    const QSizeF s = QPageSize::size(id, QPageSize::Millimeter);
+    return std::abs(s.width() - w) <= kToleranceMm && std::abs(s.height() - h) <= kToleranceMm;
+}
+
+}  // namespace
+
+void SetPaperOfPrinter(DEVMODE& dm, const std::string& strKey, double dWidthMm, double dHeightMm) {
+    dm.dPaperWidthMm = dm.dPaperHeightMm = 0.0;
+    dm.strPaper = strKey;
+    if (!(dWidthMm > 0) || !(dHeightMm > 0)) return;
+    // The standard paper of that key when it is the size too (envelope B5
+    // stays envelope B5), else the standard paper of the size.
+    const std::optional<QPageSize::PageSizeId> named = StandardPaper(strKey);
+    if (named && SameSize(*named, dWidthMm, dHeightMm)) return;
+    const QPageSize::PageSizeId id =
+        QPageSize::id(QSizeF(dWidthMm, dHeightMm), QPageSize::Millimeter, QPageSize::FuzzyMatch);
+    if (id != QPageSize::Custom && SameSize(id, dWidthMm, dHeightMm)) {
+        dm.strPaper = QPageSize::key(id).toStdString();
+        return;
+    }
+    dm.dPaperWidthMm = dWidthMm;
+    dm.dPaperHeightMm = dHeightMm;
+}
+
 void ApplyPrinterSettings(QPrinter& printer, const DEVMODE& dm) {
     if (!dm.strOutputFile.empty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -139,17 +191,16 @@ void ApplyPrinterSettings(QPrinter& printer, const DEVMODE& dm) {
     }
     ApplyPageSettings(printer, dm);
     if (dm.dmPrintQuality > 0) printer.setResolution(dm.dmPrintQuality);
+    printer.setCopyCount(std::max(1, dm.dmCopies));
 }
 
 void ApplyPageSettings(QPagedPaintDevice& device, const DEVMODE& dm) {
     QPageSize size(QPageSize::A4);
-    for (int id = 0; id <= QPageSize::LastPageSize; ++id) {
-        const auto pid = static_cast<QPageSize::PageSizeId>(id);
-        if (QPageSize::key(pid).toStdString() == dm.strPaper) {
-            size = QPageSize(pid);
-            break;
-        }
-    }
+    if (dm.dPaperWidthMm > 0 && dm.dPaperHeightMm > 0)
+        size = QPageSize(QSizeF(dm.dPaperWidthMm, dm.dPaperHeightMm), QPageSize::Millimeter,
+                         QString::fromStdString(dm.strPaper), QPageSize::ExactMatch);
+    else if (const std::optional<QPageSize::PageSizeId> id = StandardPaper(dm.strPaper))
+        size = QPageSize(*id);
     device.setPageSize(size);
     device.setPageOrientation(dm.dmOrientation == DMORIENT_LANDSCAPE ? QPageLayout::Landscape
                                                                      : QPageLayout::Portrait);
@@ -170,8 +221,11 @@ DEVMODE SettingsFromPrinter(const QPrinter& printer, const DEVMODE& base) {
     dm.dmOrientation = printer.pageLayout().orientation() == QPageLayout::Landscape
                            ? DMORIENT_LANDSCAPE
                            : DMORIENT_PORTRAIT;
-    dm.strPaper = printer.pageLayout().pageSize().key().toStdString();
+    const QPageSize paper = printer.pageLayout().pageSize();
+    const QSizeF mm = paper.size(QPageSize::Millimeter);
+    SetPaperOfPrinter(dm, paper.key().toStdString(), mm.width(), mm.height());
     dm.dmPrintQuality = printer.resolution();
+    dm.dmCopies = std::max(1, printer.copyCount());
     const QMarginsF m = printer.pageLayout().margins(QPageLayout::Millimeter);
     dm.margins = std::array<double, 4>{m.left(), m.top(), m.right(), m.bottom()};
     return dm;

@@ -19,9 +19,15 @@ enum : int { DMORIENT_PORTRAIT = 1, DMORIENT_LANDSCAPE = 2 };
 struct DEVMODE {
     std::string dmDeviceName;  // the printer; empty when the machine has none
     int dmOrientation = DMORIENT_PORTRAIT;
-    std::string strPaper = "A4";  // the paper's key ("A4", "Letter", ...)
-    std::string strOutputFile;    // not empty: the pages go into this PDF file
-    int dmPrintQuality = 0;       // dots per inch; 0: the printer's own
+    // The paper's key ("A4", "Letter", ...): a paper of a standard size has
+    // its standard key whatever name the printer gives it.
+    std::string strPaper = "A4";
+    // A paper of no standard size: its width and height in millimetres
+    // (0: strPaper is a standard paper).
+    double dPaperWidthMm = 0.0, dPaperHeightMm = 0.0;
+    int dmCopies = 1;           // the copies the job prints
+    std::string strOutputFile;  // not empty: the pages go into this PDF file
+    int dmPrintQuality = 0;     // dots per inch; 0: the printer's own
     // The unprintable margins (left, top, right, bottom) in millimetres; none:
     // the printer's own.
     std::optional<std::array<double, 4>> margins;
@@ -42,6 +48,11 @@ enum : int {
 int PaperCode(const std::string& strPaper);
 std::string PaperKey(int nCode);
 
+// Sets dm's paper from a printer's paper: its key (the printer's own name
+// for it) and its size in millimetres. A paper of a standard size is known by
+// that size: a printer's "JISB5" is B5 (JIS), its "AnsiA" Letter.
+void SetPaperOfPrinter(DEVMODE& dm, const std::string& strKey, double dWidthMm, double dHeightMm);
+
 DEVMODE GetAppPrinterSettings();
 void SetAppPrinterSettings(const DEVMODE& dm);
 
@@ -59,19 +70,26 @@ bool HasDefaultPrinter();
 // finishes lands in a PDF file of its own ("spool.pdf" gives "spool-1.pdf",
 // "spool-2.pdf", ...) and is counted. Choosing starts a fresh settings set
 // and an empty list of spooled jobs.
-enum class TestPrinter { Machine, None, PdfFile, Spooler };
+// A Refusing printer is such a printer whose queue refuses every job: the
+// print system takes none of them and nothing lands.
+enum class TestPrinter { Machine, None, PdfFile, Spooler, Refusing };
 void SetTestDefaultPrinter(TestPrinter kind, const std::string& strPdfPath = {});
 
-// A job the test printer finished: its file and the pages begun in it.
+// A job the test printer finished: its file, the pages begun in it and the
+// copies it was sent with.
 struct SpooledJob {
     std::string strFile;
     int nPages = 0;
+    int nCopies = 1;
 };
 std::vector<SpooledJob> TestSpooledJobs();
 // The file the next job on printer strDevice goes into when that is the test
 // printer; empty for any other printer.
 std::string TestSpoolFile(const std::string& strDevice);
 void NoteTestSpooledJob(const SpooledJob& job);
+// Whether the test printer strDevice takes the jobs sent to it (the
+// Refusing printer does not).
+bool TestPrinterTakesJobs(const std::string& strDevice);
 
 // Between the settings and a Qt printer (for the platform's dialogs and jobs).
 void ApplyPrinterSettings(QPrinter& printer, const DEVMODE& dm);
