@@ -306,7 +306,8 @@ int CSorFile::ReadDataPts(int nStart, int nSize, SorDataPts& rec) {
         SorDataTrace& tr = d.Traces[t];
         tr.dwPoints = r.U32();
         const uint16_t scale = r.U16();
-        if (!r.Ok()) {
+        if (!r.Ok() || tr.dwPoints > static_cast<uint32_t>(SOR_MAX_TRACE_POINTS - sum)) {
+            tooMany = r.Ok();
             fits = false;
             break;
         }
@@ -321,13 +322,13 @@ int CSorFile::ReadDataPts(int nStart, int nSize, SorDataPts& rec) {
                 m_bFxdThisFile ? m_Blocks.FxdParams.dwDataPoints : tr.dwPoints;
             disagree = OneTracePoints(d.dwTotalPoints, fxdCount, HeldSamples(r, nStart, nSize),
                                       tr.dwPoints);
+            if (tr.dwPoints > static_cast<uint32_t>(SOR_MAX_TRACE_POINTS)) {
+                tooMany = true;
+                fits = false;
+                break;
+            }
         } else {
             tr.wScale = static_cast<uint16_t>(scale / 1000);
-        }
-        if (tr.dwPoints > static_cast<uint32_t>(SOR_MAX_TRACE_POINTS - sum)) {
-            tooMany = true;
-            fits = false;
-            break;
         }
         const uint8_t* p = r.Take(size_t{2} * tr.dwPoints);
         if (!p) {
