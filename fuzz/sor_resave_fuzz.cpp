@@ -1,18 +1,31 @@
 // Opens arbitrary bytes as a SOR file in the trace window, saves the trace,
 // opens the saved file and saves it again, as a user re-saving a file would.
+// After each open the trace window's threshold pass runs, as the program runs
+// it: it chooses the fibre end a save codes as the end. An input of even
+// length runs it with the shipped event thresholds (the end chosen
+// automatically), one of odd length with the fibre end chosen by value.
 // Findings are only what a save changed, besides crashes and undefined
 // behaviour: a saved file the program does not open again, a save whose Map
 // lists a block name more often than the file read did (twice where the file
 // had it once or not at all), and a second save that differs from the first
 // (saving a saved file must change nothing).
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "appstate/verdanex.h"
+#include "core/limitparam.h"
+#include "core/recorddata.h"
+#include "events/eventthresholds.h"
+#include "platform/core/paths.h"
 #include "platform/window/msgbox.h"
 #include "tracefile/sorbytes.h"
 #include "tracefile/sorfile.h"
@@ -30,11 +43,65 @@ TraceSlot& FreshSlot() {
     return fresh;
 }
 
+// The program folders of the two settings: each holds the program's INI
+// file with its [LIMIT] section.
+std::string g_programs[2];
+
+// The shipped [LIMIT] section, the fibre end chosen automatically or by value
+// (the models of the SK7710 family choose it by MODE).
+std::string LimitSection(bool byValue) {
+    return std::string("[LIMIT]\n") + (byValue ? "MODE=MANUAL\n" : "MODE=AUTO\n") +
+           "SPLICELIMIT=VALUE\nSPLICELIMITVALUE=0.43\nSLOPELIMIT=VALUE\n"
+           "SLOPELIMITVALUE=0.33\nREFLECLIMIT=ALL\nREFLECLIMITVALUE=-56\n" +
+           (byValue ? "FIBERENDLIMIT=VALUE\n" : "FIBERENDLIMIT=AUTO\n") +
+           "FIBERENDLIMITVALUE=3\nSCATTERCOEFF=-79.0\nCHECKDISTANCEEXCURS=Y\n"
+           "EDITDISTANCEEXCURS=10000.0\nCHECKDISTANCEMIN=Y\nCHECKSPLICEEXCURS=Y\n"
+           "CHECKREFLECEXCURS=Y\nCHECKSLOPEEXCURS=Y\n";
+}
+
+std::filesystem::path g_base;
+
+void RemoveProgramFolders() {
+    std::error_code ec;
+    std::filesystem::remove_all(g_base, ec);
+}
+
+bool MakeProgramFolders() {
+    std::error_code ec;
+    g_base =
+        std::filesystem::temp_directory_path(ec) / ("sor_resave_fuzz." + std::to_string(getpid()));
+    const std::filesystem::path& base = g_base;
+    std::atexit(RemoveProgramFolders);
+    for (int k = 0; k < 2; ++k) {
+        const std::filesystem::path dir = base / std::to_string(k);
+        std::filesystem::create_directories(dir, ec);
+        if (ec) return false;
+        g_programs[k] = (dir / "Brenvale").string();
+        std::ofstream ini(platform::IniPathFor(g_programs[k]));
+        ini << LimitSection(k == 1);
+        if (!ini) return false;
+    }
+    return true;
+}
+
+// The trace window's pass after an open (without its redraw), with the
+// settings in its program folder.
+void RunThresholdPass() {
+    TraceSlot& slot = theApp.CurrentSlot();
+    CRecordData settings;
+    eventpass::RunTraceViewPass(slot, theApp.m_byCurSlot, g_TraceSamples[theApp.m_byCurSlot],
+                                theApp.m_LimitParam, settings, eventpass::VariantFor(slot.strModel),
+                                theApp.m_nLanguage);
+}
+
 bool Open(std::vector<uint8_t> bytes) {
-    return Sor()
-        .ReadSor({SorLoad::Loaded, std::move(bytes)}, "fuzz.sor", theApp.CurrentSlot(),
-                 SorReadMode::View)
-        .Ok();
+    if (!Sor()
+             .ReadSor({SorLoad::Loaded, std::move(bytes)}, "fuzz.sor", theApp.CurrentSlot(),
+                      SorReadMode::View)
+             .Ok())
+        return false;
+    RunThresholdPass();
+    return true;
 }
 
 std::vector<uint8_t> Save() {
@@ -90,6 +157,10 @@ void Dump(const char* name, const std::vector<uint8_t>& bytes) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     platform::SetMessageBoxHandler([](const platform::MessageBoxCall&) { return platform::IDOK; });
+    if (!MakeProgramFolders()) {
+        std::fprintf(stderr, "sor_resave_fuzz: no temporary folder for the settings\n");
+        std::abort();
+    }
     InitTraceSlotsForView();
     theApp.m_byCurSlot = 1;
     FreshSlot() = theApp.CurrentSlot();
@@ -100,6 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     theApp.m_byCurSlot = 1;
     theApp.CurrentSlot() = FreshSlot();
     Sor() = CSorFile();
+    platform::SetProgramPathForTests(g_programs[size % 2]);
     const std::vector<uint8_t> input(data, data + size);
     if (!Open(input)) return 0;
     const std::vector<uint8_t> first = Save();

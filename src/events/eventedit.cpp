@@ -247,13 +247,13 @@ void RebuildShown(TraceSlot& slot) {
 
 }  // namespace
 
-void ResetTypesFromReflectance(TraceSlot& slot) {
+void ResetTypesFromReflectance(TraceSlot& slot, bool bEdited) {
     const int count = std::clamp(slot.nEventCount, 0, TRACE_MAX_EVENTS);
     for (int i = 0; i < count; ++i) {
         TraceEvent& ev = slot.Events[i];
         const uint8_t type = ev.fReflectance == 0.0f ? 2 : 1;
         ev.byType = type;
-        ev.byOrigType = type;
+        if (bEdited) ev.byOrigType = type;
     }
 }
 
@@ -360,7 +360,8 @@ EditResult AddEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2,
             added = true;
         }
     }
-    ResetTypesFromReflectance(slot);
+    // A refused add edits nothing: the types as loaded stay for a save.
+    ResetTypesFromReflectance(slot, added);
     RebuildShown(slot);
     return added ? EditResult::Done : EditResult::Refused;
 }

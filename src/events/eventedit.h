@@ -35,7 +35,8 @@ EditResult DeleteEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2,
                                const MarkerInput& mk);
 
 // Types from reflectance for every event: 0 dB gives type 2, anything else
-// type 1 (the working and the loaded type alike).
-void ResetTypesFromReflectance(TraceSlot& slot);
+// type 1; the loaded type alike when the events were edited (bEdited), else
+// it stays as read.
+void ResetTypesFromReflectance(TraceSlot& slot, bool bEdited = true);
 
 }  // namespace eventedit

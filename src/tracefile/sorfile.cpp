@@ -308,6 +308,8 @@ SorRead CSorFile::ReadImage(const std::string& path, SorReadMode mode) {
     m_bDataThisFile = false;
     m_bOwnBlockThisFile = false;
     m_bOwnPositionsThisFile = false;
+    m_bWavelengthIndexThisFile = false;
+    m_nUsrEventsThisFile = 0;
     m_bChecksumMismatch = false;
     m_bKeyEventsUnread = false;
     m_bKeyEventsCut = false;
@@ -482,11 +484,18 @@ bool CSorFile::DerivationPossible() {
     // most 65,535 points can have) would come back as another.
     if (slot.Params.nSampleStep < 1 || slot.Params.nSampleStep > UINT16_MAX) return false;
     if (fxd.nGroupIndex <= 0) return false;
-    int wavelength = slot.Params.byWavelength;
-    const int nm = WavelengthNmOf(fxd.wActualWavelength);
-    if (nm == 1310) wavelength = 0;
-    if (nm == 1550) wavelength = 1;
-    return wavelength < TRACE_WAVELENGTH_COUNT;
+    return WavelengthIndexOfFile() < TRACE_WAVELENGTH_COUNT;
+}
+
+int CSorFile::WavelengthIndexOfFile() {
+    const int nm = WavelengthNmOf(m_Blocks.FxdParams.wActualWavelength);
+    if (nm == 1310) return 0;
+    if (nm == 1550) return 1;
+    // The family's own block names its wavelength by index.
+    if (m_bWavelengthIndexThisFile) return CurSlot().Params.byWavelength;
+    // Any other wavelength is analysed with the constants of the nearer of
+    // the two, never with an index an earlier file left in the slot.
+    return nm < (1310 + 1550) / 2 ? 0 : 1;
 }
 
 void CSorFile::DeriveSlot(const std::string& path, SorReadMode mode, SorRead& read) {
@@ -513,8 +522,7 @@ void CSorFile::DeriveSlot(const std::string& path, SorReadMode mode, SorRead& re
     kept = TraceFileValues{};
     const int wavelength = WavelengthNmOf(fxd.wActualWavelength);
     slot.strWavelength = platform::Format("%dnm", wavelength);
-    if (wavelength == 1310) params.byWavelength = 0;
-    if (wavelength == 1550) params.byWavelength = 1;
+    params.byWavelength = static_cast<uint8_t>(WavelengthIndexOfFile());
     // A file of another maker keeps its wavelength in the unit it was stored in.
     if ((wavelength != 1310 && wavelength != 1550) || !m_bOwnBlockThisFile)
         kept.wWavelength = fxd.wActualWavelength;
@@ -625,7 +633,12 @@ void CSorFile::DeriveEvents(SorReadMode mode, double fileRate, SorTexts& texts) 
         ev.byType = static_cast<uint8_t>(codeType < 0 ? 2 : codeType);
         // Row text: 0 fibre end, 1 reflective, 2 non-reflective.
         const int typeText = ev.byType == 3 ? 0 : ev.byType;
-        ev.byOrigType = ev.byType;
+        // The family's own block keeps each event's original type as read,
+        // so that a save writes it back whatever the fibre-end pass made of
+        // the type.
+        ev.byOrigType = i < m_nUsrEventsThisFile
+                            ? static_cast<uint8_t>(m_Blocks.UsrParams.Events[i].wTypes >> 8)
+                            : ev.byType;
         const double time = static_cast<double>(key.dwPropagationTime + timeOrigin);
         ev.dDistance = time * metresPerUnit;
         if (!m_bOwnPositionsThisFile) {
@@ -670,9 +683,29 @@ void CSorFile::DeriveEvents(SorReadMode mode, double fileRate, SorTexts& texts) 
         if (ev.byType != 2) row[7] = platform::Format("%4.2f", ev.fReflectance);
         texts.ReportRows.push_back(std::move(row));
     }
+    if (!m_bOwnPositionsThisFile) EndEventsAtTheirMarkers(count, fileRate, timeOrigin);
     for (int i = 0; i < count; ++i) {
         slot.OrigEvents[i] = slot.Events[i];
         slot.ShownEvents[i] = slot.Events[i];
+    }
+}
+
+void CSorFile::EndEventsAtTheirMarkers(int count, double fileRate, int64_t timeOrigin) {
+    TraceSlot& slot = CurSlot();
+    const SorKeyEvents& keys = m_Blocks.KeyEvents;
+    const SorDataPts& data = m_Blocks.DataPts;
+    const long long points = data.wTraceCount == 1 ? data.Traces[0].dwPoints : data.dwTotalPoints;
+    for (int i = 0; i < count; ++i) {
+        TraceEvent& ev = slot.Events[i];
+        // The third marker location is the end of the event, in the units
+        // and from the zero of the event times. It counts only from the
+        // event's start to the next event's start (the trace's last sample
+        // for the last event): an event fitted from its end then never takes
+        // in the peak of its own reflection.
+        const double time = static_cast<double>(keys.Events[i].nMarkers[2] + timeOrigin);
+        const double end = std::round(time * fileRate / 5000.0);
+        const double limit = i + 1 < count ? slot.Events[i + 1].wPoint : points - 1;
+        if (end >= ev.wPoint && end <= limit) ev.wEndPoint = static_cast<uint16_t>(end);
     }
 }
 

@@ -162,8 +162,11 @@ private:
     int ParseMap();
     void ReadBlocks(const std::string& path, uint16_t wCrc);
     bool DerivationPossible();
+    // The wavelength index the trace is analysed and saved under.
+    int WavelengthIndexOfFile();
     void DeriveSlot(const std::string& path, SorReadMode mode, SorRead& read);
     void DeriveEvents(SorReadMode mode, double fileRate, SorTexts& texts);
+    void EndEventsAtTheirMarkers(int count, double fileRate, int64_t timeOrigin);
     void DeriveShownTexts(SorTexts& texts);
     void KeepFileValues();
     // 100 ps from the trace's first data point to where the file's event
@@ -188,6 +191,11 @@ private:
     // of them placed the events on their samples.
     bool m_bOwnBlockThisFile = false;
     bool m_bOwnPositionsThisFile = false;
+    // Whether one of this file's own blocks gave the trace's wavelength
+    // index, and how many events this file's OTDRUsrParams block describes
+    // (0 without one).
+    bool m_bWavelengthIndexThisFile = false;
+    int m_nUsrEventsThisFile = 0;
     // The stored checksum differs from the computed one.
     bool m_bChecksumMismatch = false;
     // The file lists an event table that could not be read.
@@ -195,7 +203,8 @@ private:
     // The event table read counts more events than its block holds.
     bool m_bKeyEventsCut = false;
     // The one trace's point count, the block's total and FxdParams' count
-    // of this file's data disagree.
+    // of this file's data disagree, or count more samples than its block
+    // holds.
     bool m_bDataCountsDisagree = false;
     // The file being checked or read, which every message names; empty for
     // a block reader called on its own.

@@ -38,6 +38,16 @@ uint32_t HeldSamples(const SorByteReader& r, int nStart, int nSize) {
     return bytes > 0 ? static_cast<uint32_t>(std::min<long long>(bytes / 2, UINT32_MAX)) : 0;
 }
 
+// The points of a file's one trace. Where its count, the block's total and
+// FxdParams' count agree and the block holds them, its own count; else every
+// sample the block holds, and never one past it (what follows is another
+// block's bytes). True when they disagree.
+bool OneTracePoints(uint32_t total, uint32_t fxdCount, uint32_t held, uint32_t& points) {
+    if (total == points && fxdCount == points && points <= held) return false;
+    points = held;
+    return true;
+}
+
 }  // namespace
 
 int CSorFile::ReadGenParams(int nStart, int nSize, SorGenParams& rec) {
@@ -308,21 +318,14 @@ int CSorFile::ReadDataPts(int nStart, int nSize, SorDataPts& rec) {
                 break;
             }
             tr.wScale = scale;
-            const uint32_t held = HeldSamples(r, nStart, nSize);
             const uint32_t fxdCount =
                 m_bFxdThisFile ? m_Blocks.FxdParams.dwDataPoints : tr.dwPoints;
-            if (d.dwTotalPoints != tr.dwPoints || fxdCount != tr.dwPoints) {
-                disagree = true;
-                // Counts that disagree lose no sample: the trace takes what
-                // the block holds of the larger count.
-                const uint32_t claimed = std::max(d.dwTotalPoints, fxdCount);
-                if (claimed > tr.dwPoints && held > tr.dwPoints)
-                    tr.dwPoints = std::min(claimed, held);
-                if (tr.dwPoints > static_cast<uint32_t>(SOR_MAX_TRACE_POINTS)) {
-                    tooMany = true;
-                    fits = false;
-                    break;
-                }
+            disagree = OneTracePoints(d.dwTotalPoints, fxdCount, HeldSamples(r, nStart, nSize),
+                                      tr.dwPoints);
+            if (tr.dwPoints > static_cast<uint32_t>(SOR_MAX_TRACE_POINTS)) {
+                tooMany = true;
+                fits = false;
+                break;
             }
         } else {
             tr.wScale = static_cast<uint16_t>(scale / 1000);

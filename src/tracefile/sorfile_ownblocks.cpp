@@ -108,6 +108,7 @@ int CSorFile::ReadUsrParamsBlock(int nStart, int nSize, SorUsrParams& rec) {
     if (rec.wLossOffsetFlag == 1) slot.bLossOffsetOn = 1;
     if (rec.wLossOffsetFlag == 2) slot.bLossOffsetOn = 0;
     m_bOwnPositionsThisFile = true;
+    m_nUsrEventsThisFile = rec.wEventCount;
     for (int k = 0; k < rec.wEventCount; ++k) {
         TraceEvent& ev = slot.Events[k];
         ev.wPoint = static_cast<uint16_t>(rec.Events[k].dwStart);
@@ -227,6 +228,7 @@ int CSorFile::ReadRM6KDTBlock(int nStart, int nSize) {
     info.strComment = texts[10];
     TraceParams& params = slot.Params;
     params.byWavelength = wavelength;
+    m_bWavelengthIndexThisFile = true;
     params.byPulseWidth = pulse;
     params.byRange = range;
     slot.nPointCount = static_cast<int>(points);
@@ -304,6 +306,7 @@ int CSorFile::ReadRM5KDTBlock(const std::string& path, int nStart, int nSize) {
     TraceSlot& slot = CurSlot();
     TraceParams& params = slot.Params;
     params.byWavelength = IndexOfChar(wavelengthChar, false);
+    m_bWavelengthIndexThisFile = true;
     params.byPulseWidth = IndexOfChar(pulseChar, true);
     params.byRange = IndexOfChar(rangeChar, false);
     params.nSampleStep = step;

@@ -470,11 +470,13 @@ void CSorFile::BuildSorFile() {
         w.U16(static_cast<uint16_t>(events));
         for (int i = 0; i < events; ++i) {
             const TraceEvent& ev = slot.Events[i];
-            // The types agree with the code written: an event written as the
+            // The type agrees with the code written: an event written as the
             // end is of the end's type, as reading the file back makes it.
+            // The original type is the one read, unless the user edited the
+            // events.
             const bool endCoded = EndCoded(ev.byType, i == events - 1);
             w.U8(endCoded ? 3 : ev.byType);
-            w.U8(endCoded && ev.byOrigType == ev.byType ? 3 : ev.byOrigType);
+            w.U8(ev.byOrigType);
             w.U32(ev.wPoint);
             w.U32(ev.wEndPoint);
             w.I32(Units32(ev.fTotalLoss * 1000.0));

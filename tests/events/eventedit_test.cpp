@@ -8,6 +8,7 @@
 
 #include "eventfixtures.h"
 #include "events/eventthresholds.h"
+#include "makerfile.h"
 
 using namespace eventfix;
 using eventedit::EditResult;
@@ -159,6 +160,8 @@ TEST(AddEvent, RefusalsStillResetTheTypes) {
         EXPECT_EQ(t.slot.nEventCount, count);
         EXPECT_EQ(t.slot.Events[0].byType, 2);  // the type reset ran
         EXPECT_EQ(t.slot.Events[2].byType, 1);  // -20 dB: reflective
+        // Nothing was edited: the type as loaded stays for a save.
+        EXPECT_EQ(t.slot.Events[0].byOrigType, 0);
     }
 }
 
@@ -243,4 +246,102 @@ TEST(EventEdit, OlderFormatTraceComesBackUnchanged) {
     EXPECT_EQ(t.s, before);
     EXPECT_EQ(t.slot.nPointCount, 5000);
     EXPECT_EQ(t.m2, 1234);
+}
+
+namespace {
+
+// Another maker's file at 1550 nm, 5.1 m per sample: 0.2 dB/km of fibre from
+// 30 dB with a little ripple, a connector at 300 whose reflection (4 dB for
+// six samples, then dying away) ends at 330 as its end-of-event marker says,
+// a splice of 0.2 dB at 450, one of 0.3 dB at 560 and the fibre's end at
+// 1600 in a 2 dB floor. Both sections behind the connector are shorter than
+// a fit spreads its points over, so a fit from the connector's start takes
+// in the reflection.
+class MakerEdit : public ::testing::Test {
+protected:
+    static constexpr double kMetres = 149.896229229 / (1.468 * 20.0);  // per sample
+    static constexpr int kConnector = 300, kConnectorEnd = 330;
+
+    static double Db(int i) {
+        if (i >= 1605) return 2.0 + 0.05 * (i % 3);
+        double v = 30.0 - 0.0002 * i * kMetres + 0.004 * ((i * 7) % 5 - 2);
+        if (i >= kConnector) v -= 0.5;
+        if (i >= 450) v -= 0.2;
+        if (i >= 560) v -= 0.3;
+        if (i >= kConnector && i < kConnector + 6) v += 4.0;
+        if (i >= kConnector + 6 && i < kConnectorEnd) v += 4.0 * std::exp(-(i - 305) / 3.0);
+        if (i >= 1600) v += 5.0;
+        return v;
+    }
+
+    void SetUp() override {
+        for (TraceSlot& slot : theApp.m_TraceSlot) slot = TraceSlot();
+        InitTraceSlotsForView();
+        LaunchCableSor f;
+        f.userOffset = 0;
+        f.events = {{"1F9999", kConnector * 250, 500, -40000},
+                    {"0F9999", 450 * 250, 200, 0},
+                    {"0F9999", 560 * 250, 300, 0},
+                    {"1E9999", 1600 * 250, 0, -20000}};
+        f.storedLevels = makerfile::Stored(2000, Db);
+        const auto bytes = makerfile::WithEndMarkers(f.Bytes(), {kConnectorEnd * 250});
+        ASSERT_TRUE(makerfile::ReadInto(reader, kSlot, folder, "maker.sor", bytes));
+        EXPECT_EQ(Slot().Events[0].wEndPoint, kConnectorEnd);
+        EXPECT_EQ(Slot().Events[1].wEndPoint, 450);  // no marker: at its start
+        ASSERT_LT(an.FiberStart(), kConnector);
+    }
+    void TearDown() override { theApp.m_byCurSlot = 0; }
+
+    TraceSlot& Slot() { return theApp.m_TraceSlot[kSlot]; }
+    EditResult Edit(bool add, int i) {
+        MarkerInput mk;
+        mk.nActive = 0;
+        mk.bShown[0] = true;
+        mk.nIndex[0] = i;
+        m1 = i;
+        return add ? eventedit::AddEventAtMarker(an, m1, m2, mk)
+                   : eventedit::DeleteEventAtMarker(an, m1, m2, mk);
+    }
+
+    // The least-squares slope of the samples from a to b, in dB/km (positive
+    // for a falling trace).
+    static double FittedSlope(int a, int b) {
+        double sx = 0, sy = 0, sxx = 0, sxy = 0;
+        const int n = b - a + 1;
+        for (int i = a; i <= b; ++i) {
+            const double x = i * kMetres / 1000.0, y = g_TraceSamples[kSlot][i];
+            sx += x;
+            sy += y;
+            sxx += x * x;
+            sxy += x * y;
+        }
+        return -(n * sxy - sx * sy) / (n * sxx - sx * sx);
+    }
+
+    static constexpr int kSlot = 2;
+    TempProgramFolder folder;
+    CSorFile reader;
+    CTraceAnalysis an{theApp.m_TraceSlot[kSlot], g_TraceSamples[kSlot], kSlot};
+    int m1 = -1, m2 = -1;
+};
+
+}  // namespace
+
+// An event added behind the connector fits its section's slope from where
+// the file ends the connector's event, not across its reflection.
+TEST_F(MakerEdit, AnEventAddedBehindAReflectionFitsFromTheFilesEventEnd) {
+    ASSERT_EQ(Edit(true, 420), EditResult::Done);
+    const TraceEvent& added = Slot().Events[1];
+    ASSERT_EQ(added.wPoint, 420);
+    EXPECT_NEAR(added.fSlope, FittedSlope(kConnectorEnd, 420), 0.15);
+    EXPECT_NEAR(added.fSlope, 0.2, 0.15);
+}
+
+// Deleting the splice behind the connector refits the next splice's slope
+// from the connector's end.
+TEST_F(MakerEdit, DeletingTheEventBeforeAnotherRefitsFromTheFilesEventEnd) {
+    ASSERT_EQ(Edit(false, 450), EditResult::Done);
+    const TraceEvent& next = Slot().Events[1];
+    ASSERT_EQ(next.wPoint, 560);
+    EXPECT_NEAR(next.fSlope, FittedSlope(kConnectorEnd, 560), 0.15);
 }

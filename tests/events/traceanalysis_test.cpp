@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "eventfixtures.h"
+#include "makerfile.h"
 
 using namespace eventfix;
 
@@ -275,4 +276,52 @@ TEST(TotalLoss, OnALaunchCableFileLossesCountFromTheZero) {
         EXPECT_NEAR(t.an.ComputeTotalLossAt(2, 0.0), c.total, 1e-6);
         EXPECT_NEAR(t.an.ComputeOffsetLoss(), c.offset, 1e-6);
     }
+}
+
+// Another maker's file at 1548.6 nm has the 1550 nm constants whatever slot it
+// opens in: a fresh one, or one that held a 1310 nm or a 1550 nm file. Its
+// offset loss at the threshold dialog's 1,990 m is the one the same file
+// gives at 1550 nm. The trace falls 0.1 dB/km, less than the estimate's
+// attenuation, so the offset loss is that estimate: 1,990 m x 0.00018 dB/m,
+// where the 1310 nm constant would give 0.64 dB.
+TEST(OffsetLoss, AWavelengthNearTheTableTakesTheNearerOnesConstants) {
+    TempProgramFolder folder;
+    for (TraceSlot& slot : theApp.m_TraceSlot) slot = TraceSlot();
+    InitTraceSlotsForView();
+    LaunchCableSor f;
+    f.userOffset = 0;
+    f.events = {{"0F9999", 250000, 200, 0}, {"1E9999", 400000, 0, -20000}};
+    const double metres = 149.896229229 / (1.468 * 20.0);  // per sample
+    f.storedLevels = makerfile::Stored(2000, [&](int i) {
+        if (i >= 1605) return 2.0 + 0.05 * (i % 3);
+        return 25.0 - 0.0001 * i * metres - (i >= 1000 ? 0.2 : 0.0) + (i >= 1600 ? 5.0 : 0.0);
+    });
+    const std::vector<uint8_t> bytes = f.Bytes();
+    const auto file = [&](uint16_t tenthsNm) { return makerfile::WithWavelength(bytes, tenthsNm); };
+    CSorFile reader;
+    const auto offsetLoss = [&](int slot) {
+        TraceSlot& s = theApp.m_TraceSlot[slot];
+        s.fDistanceOffset = 1990.0f;
+        return CTraceAnalysis(s, g_TraceSamples[slot], slot).ComputeOffsetLoss();
+    };
+
+    ASSERT_TRUE(makerfile::ReadInto(reader, 1, folder, "at1550.sor", file(15500)));
+    const double at1550 = offsetLoss(1);
+    EXPECT_NEAR(at1550, 1990.0 * 0.00018, 0.01);
+
+    const struct Case {
+        const char* what;
+        int slot;
+        uint16_t before;  // 0.1 nm, 0: a fresh slot
+    } cases[] = {{"a fresh slot", 2, 0}, {"after 1310 nm", 3, 13100}, {"after 1550 nm", 4, 15500}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.before != 0) {
+            ASSERT_TRUE(makerfile::ReadInto(reader, c.slot, folder, "before.sor", file(c.before)));
+        }
+        ASSERT_TRUE(makerfile::ReadInto(reader, c.slot, folder, "at1548.sor", file(15486)));
+        EXPECT_EQ(theApp.m_TraceSlot[c.slot].strWavelength, "1549nm");
+        EXPECT_NEAR(offsetLoss(c.slot), at1550, 0.02);
+    }
+    theApp.m_byCurSlot = 0;
 }

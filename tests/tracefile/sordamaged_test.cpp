@@ -299,6 +299,8 @@ TEST_F(SorDamagedTest, TableOfDamagedFiles) {
              return BuildSor(blocks, false);
          },
          1, 1, [](const TraceSlot& s) { EXPECT_EQ(s.Info.strCableId, "C1"); }},
+        // Its last sample would be the Cksum block's ID: the trace ends with
+        // the block, and the note says its counts disagree.
         {"block running past its size",
          [] {
              auto f = BuildSor(StandardBlocks(SorSpec()));
@@ -306,7 +308,7 @@ TEST_F(SorDamagedTest, TableOfDamagedFiles) {
              Put32(f, at, Get32(f, at) - 2);
              return f;
          },
-         1, 1, [](const TraceSlot& s) { EXPECT_EQ(s.nPointCount, 100); }},
+         1, 1, [](const TraceSlot& s) { EXPECT_EQ(s.nPointCount, 99); }},
         // The events wholly inside the block are read, no byte past it.
         {"event records cut by the end of the file",
          [] {
@@ -427,6 +429,7 @@ TEST_F(SorDamagedTest, TableOfDamagedFiles) {
                                             "file longer than the image"};
     const std::set<std::string> eventsUnread = {"more than 200 events"};
     const std::set<std::string> eventsCut = {"event records cut by the end of the file"};
+    const std::set<std::string> countsDisagree = {"block running past its size"};
     for (const auto& c : cases) {
         SetUp();
         messages.Clear();
@@ -437,6 +440,7 @@ TEST_F(SorDamagedTest, TableOfDamagedFiles) {
         // says so; every message ends with the file's path.
         std::string expected = tooLarge.count(c.what) ? kTooLarge : kCannotOpen;
         if (eventsUnread.count(c.what)) expected = kEventsUnreadable;
+        if (countsDisagree.count(c.what)) expected = kCountsDisagree;
         std::vector<std::string> texts(messages.Texts().size(), expected + " " + path);
         // One whose table counts more events than it holds shows those it
         // holds, and says both.

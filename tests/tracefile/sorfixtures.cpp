@@ -13,6 +13,9 @@ const std::string kTooLarge =
     "The file is too large to open (more than 65,535 points or 1,200,000 bytes).";
 const std::string kEventsUnreadable =
     "The events of this file cannot be read. The trace is shown without events.";
+const std::string kCountsDisagree =
+    "The point counts of this file disagree. The trace is shown with every point its data block "
+    "holds.";
 const std::string kEventsCut =
     "Not all events of this file can be read. The trace is shown with the events that could be "
     "read.";

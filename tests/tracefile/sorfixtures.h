@@ -196,3 +196,4 @@ extern const std::string kCannotOpen;
 extern const std::string kTooLarge;
 extern const std::string kEventsUnreadable;
 extern const std::string kEventsCut;
+extern const std::string kCountsDisagree;

@@ -127,7 +127,7 @@ TEST_F(SorForeignTest, WavelengthPulseWidthAndFiberIdAreShownAndSavedAsRead) {
         uint16_t pulseNs;
         std::string fiberId;
         std::string wavelengthText;
-        int index;             // wavelength index after reading (0 when left)
+        int index;             // wavelength index after reading: the nearer one's
         uint16_t savedActual;  // FxdParams actual wavelength written
         uint16_t savedNominal;
         uint16_t savedPulse;
@@ -135,9 +135,10 @@ TEST_F(SorForeignTest, WavelengthPulseWidthAndFiberIdAreShownAndSavedAsRead) {
     } cases[] = {
         {13100, 1000, "7", "1310nm", 0, 13100, 13100, 1000, "7"},
         {15500, 30, "Fiber8", "1550nm", 1, 15500, 15500, 30, "Fiber8"},
-        {15486, 10, "008", "1549nm", 0, 15486, 15486, 10, "008"},
-        {16250, 3000, "12", "1625nm", 0, 16250, 16250, 3000, "12"},
-        {1625, 275, "", "1625nm", 0, 1625, 1625, 275, ""},
+        {15486, 10, "008", "1549nm", 1, 15486, 15486, 10, "008"},
+        {16250, 3000, "12", "1625nm", 1, 16250, 16250, 3000, "12"},
+        {1625, 275, "", "1625nm", 1, 1625, 1625, 275, ""},
+        {13500, 100, "4", "1350nm", 0, 13500, 13500, 100, "4"},
         {1550, 20000, "3", "1550nm", 1, 1550, 1550, 20000, "3"},
     };
     for (const Case& c : cases) {
@@ -674,10 +675,6 @@ private:
     std::optional<std::string> m_old;
 };
 
-const std::string kCountsDisagree =
-    "The point counts of this file disagree. The trace is shown with every point its data block "
-    "holds.";
-
 // A trace whose levels differ from sample to sample, so that a lost or moved
 // sample shows.
 std::vector<uint16_t> VariedPoints(size_t n) {
@@ -686,14 +683,29 @@ std::vector<uint16_t> VariedPoints(size_t n) {
     return points;
 }
 
+// The original type of each event record of an OTDRUsrParams block.
+std::vector<uint8_t> LoadedTypes(const std::vector<uint8_t>& usr) {
+    size_t p = 14;  // past the ID
+    while (p < usr.size() && usr[p] != 0) ++p;
+    p += 1 + 4 + 2 + 4 + 4 + 12 + 2 + 4 + 4 + 2;  // model's NUL .. loss offset flag
+    std::vector<uint8_t> types;
+    if (p + 2 > usr.size()) return types;
+    const int count = usr[p] | usr[p + 1] << 8;
+    for (int k = 0; k < count && p + 2 + 34 * (k + 1) <= usr.size(); ++k)
+        types.push_back(usr[p + 2 + 34 * k + 1]);
+    return types;
+}
+
 }  // namespace
 
 // Files as other makers' instruments (and the family's) write them, each with
 // what a save used to change or lose: open (with the fibre-end setting's pass
-// the trace window runs), save, open the save, save again. Every sample the
-// file holds stays, another maker's file comes back byte for byte (the block
-// the case names aside), the fibre end the analysis chooses is shown, and the
-// second save gives the bytes of the first.
+// the trace window runs, and where the case says an Add Event the program
+// refuses), save, open the save, save again. Every sample the file holds
+// stays, another maker's file comes back byte for byte (the block the case
+// names aside), the family's own block keeps each event's original type as
+// read, the fibre end the analysis chooses is shown, and the second save
+// gives the bytes of the first.
 TEST_F(SorForeignTest, OtherMakersFilesSurviveOpenSaveOpenSave) {
     const auto maker = [](auto&& edit) {
         MakerFile m;
@@ -723,6 +735,7 @@ TEST_F(SorForeignTest, OtherMakersFilesSurviveOpenSaveOpenSave) {
     twice.push_back(extra);
     // The family's own files: the last event coded otherwise than as the end,
     // and a sample step of 3 at 250 MHz.
+    // The first event's original type 0 is not the one its reflectance gives.
     const auto family = [](uint32_t spacing, int32_t rateHz, uint16_t step) {
         SorSpec s;
         s.spacing = spacing;
@@ -731,7 +744,7 @@ TEST_F(SorForeignTest, OtherMakersFilesSurviveOpenSaveOpenSave) {
         UsrSpec u;
         u.rateHz = rateHz;
         u.step = step;
-        u.events = {{2, 2, 100, 105, 200}, {1, 1, 400, 420, 200}};
+        u.events = {{2, 0, 100, 105, 200}, {1, 1, 400, 420, 200}};
         auto blocks = StandardBlocks(s);
         blocks.push_back({"OTDRUsrParams", UsrParamsBlock(u)});
         return blocks;
@@ -750,6 +763,7 @@ TEST_F(SorForeignTest, OtherMakersFilesSurviveOpenSaveOpenSave) {
         const char* zone = nullptr;
         std::vector<std::string> rewritten;  // blocks a save writes anew
         std::vector<std::string> said;       // at the first open
+        int refusedAddAt = -1;               // the sample of an event, where an add is refused
     } cases[] = {
         {"a DataPts count below its samples",
          countBelow,
@@ -769,6 +783,20 @@ TEST_F(SorForeignTest, OtherMakersFilesSurviveOpenSaveOpenSave) {
         {"zero-size Map entries", zeroSize},
         {"a name the Map lists twice", twice},
         {"the family's, last event no end", family(2000000, 25000000, 1), "", -1, nullptr, {"*"}},
+        {"the family's, last event no end, automatic fibre end",
+         family(2000000, 25000000, 1),
+         "AUTO",
+         1,
+         nullptr,
+         {"*"}},
+        {"the family's, an Add Event refused",
+         family(2000000, 25000000, 1),
+         "AUTO",
+         1,
+         nullptr,
+         {"*"},
+         {},
+         100},
         {"the family's, step 3 at 250 MHz", family(200000, 250000000, 3), "", -1, nullptr, {"*"}},
         {"the family's, offsets past their fields", farOffsets, "", -1, nullptr, {"*"}},
     };
@@ -780,9 +808,8 @@ TEST_F(SorForeignTest, OtherMakersFilesSurviveOpenSaveOpenSave) {
         if (c.zone) zone.emplace(c.zone);
         const std::vector<uint8_t> original = BuildSor(c.blocks);
         const std::vector<uint16_t> levels = LevelsHeld(BlockOf(original, "DataPts"));
-        const auto open = [&](const std::string& path) {
-            if (ReadSor(path) != 1) return false;
-            if (c.fiberEnd.empty()) return true;
+        const auto pass = [&] {
+            if (c.fiberEnd.empty()) return;
             LimitParamRecord limit;
             limit.strFiberEndLimit = c.fiberEnd;
             limit.nFiberEndLimit = 2;
@@ -790,6 +817,20 @@ TEST_F(SorForeignTest, OtherMakersFilesSurviveOpenSaveOpenSave) {
             eventpass::JudgeSteps(Slot(), limit, eventpass::Variant::General, Row());
             for (int i = 0; i < Slot().nEventCount; ++i)
                 EXPECT_EQ(Slot().Events[i].byType == 3, i == c.shownEnd) << i;
+        };
+        const auto open = [&](const std::string& path) {
+            if (ReadSor(path) != 1) return false;
+            pass();
+            if (c.refusedAddAt < 0) return true;
+            // The trace window's Add Event: refused, then its pass.
+            const int cur = theApp.m_byCurSlot;
+            CTraceAnalysis an(Slot(), g_TraceSamples[cur], cur);
+            int m1 = c.refusedAddAt, m2 = -1;
+            eventedit::MarkerInput mk;
+            mk.bShown[0] = true;
+            mk.nIndex[0] = c.refusedAddAt;
+            EXPECT_EQ(eventedit::AddEventAtMarker(an, m1, m2, mk), eventedit::EditResult::Refused);
+            pass();
             return true;
         };
         const std::string path = Save("read.sor", original);
@@ -815,9 +856,12 @@ TEST_F(SorForeignTest, OtherMakersFilesSurviveOpenSaveOpenSave) {
                 if (b.name != c.rewritten[0])
                     EXPECT_TRUE(BlockOf(first, b.name) == b.bytes) << b.name;
         } else {
-            // The family's file keeps its own data spacing.
+            // The family's file keeps its own data spacing, and each event's
+            // original type as read.
             EXPECT_EQ(U32Of(BlockOf(first, "FxdParams"), 30),
                       U32Of(BlockOf(original, "FxdParams"), 30));
+            EXPECT_EQ(LoadedTypes(BlockOf(first, "OTDRUsrParams")),
+                      LoadedTypes(BlockOf(original, "OTDRUsrParams")));
         }
     }
 }
@@ -825,8 +869,10 @@ TEST_F(SorForeignTest, OtherMakersFilesSurviveOpenSaveOpenSave) {
 // A one-trace DataPts whose counts disagree is shown with every sample its
 // block holds and the note says so, in each language, naming the file,
 // before the checksum note (which stays last). The note is said whichever
-// count is the low one; a count that runs past the block is no sample, so the
-// samples stop at the block's end.
+// count is the low one, FxdParams' count among them; a count that runs past
+// the block is no sample, so the samples stop at the block's end and never
+// take the next block's bytes. A save writes the block's samples, with counts
+// that agree.
 TEST_F(SorForeignTest, DataPointCountsThatDisagreeLoseNoSample) {
     const char* notes[] = {
         "The point counts of this file disagree. The trace is shown with every point its data "
@@ -836,12 +882,15 @@ TEST_F(SorForeignTest, DataPointCountsThatDisagreeLoseNoSample) {
         "данных."};
     const struct Case {
         const char* what;
-        uint32_t total, trace;
-        int shown;
+        uint32_t total, trace, fxd;
     } cases[] = {
         {"trace count low", 300, 120, 300},
         {"total low", 120, 300, 300},
         {"total past the block", 900, 120, 300},
+        {"total and FxdParams low, apart", 200, 120, 250},
+        {"FxdParams low, total above it", 300, 120, 200},
+        {"trace count past the block", 300, 428, 300},
+        {"every count past the block", 428, 428, 428},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -852,6 +901,10 @@ TEST_F(SorForeignTest, DataPointCountsThatDisagreeLoseNoSample) {
         data.text("DataPts").u32(c.total).u16(1).u32(c.trace).u16(1000);
         for (uint16_t p : s.points) data.u16(p);
         blocks.back().bytes = data.v;
+        for (int k = 0; k < 4; ++k)  // FxdParams' number of data points
+            blocks[2].bytes[34 + k] = static_cast<uint8_t>(c.fxd >> (8 * k));
+        // A maker's block after the data, whose ID text would read as levels.
+        blocks.push_back({"MakerBlock", Bytes().text("MakerBlock").chars("ID text").zeros(900).v});
         auto bytes = BuildSor(blocks);
         bytes.back() ^= 0x11;  // a checksum of another convention too
         for (int lang = 0; lang < 3; ++lang) {
@@ -861,9 +914,18 @@ TEST_F(SorForeignTest, DataPointCountsThatDisagreeLoseNoSample) {
             ASSERT_EQ(Read(bytes), 1);
             ASSERT_EQ(messages.Count(), 2u);
             EXPECT_EQ(messages.Texts()[0], notes[lang] + (" " + folder.Path("t.sor")));
-            EXPECT_EQ(Slot().nPointCount, c.shown);
+            EXPECT_EQ(Slot().nPointCount, 300);
             EXPECT_DOUBLE_EQ(Row()[299], (65535 - s.points[299]) / 1000.0);
         }
+        ASSERT_EQ(sor.WriteSorFile(folder.Path("saved.sor")), 1);
+        const std::vector<uint8_t> data2 = BlockOf(Load(folder.Path("saved.sor")), "DataPts");
+        ASSERT_GE(data2.size(), 20u);
+        EXPECT_EQ(U32Of(data2, 8), 300u);
+        EXPECT_EQ(U32Of(data2, 14), 300u);
+        EXPECT_TRUE(LevelsHeld(data2) == s.points);
+        messages.Clear();
+        ASSERT_EQ(ReadSor(folder.Path("saved.sor")), 1);
+        EXPECT_TRUE(messages.Texts().empty());
     }
 }
 
