@@ -62,16 +62,16 @@ std::string_view ModelWord(std::string_view text) {
 // written back into the instrument.
 bool SystemFieldsListed(const std::string& payload) {
     constexpr int MAX_CONTRAST = 100;
-    return wire::CodeUpTo(payload, 0, '1') &&             // language
-           wire::CodeUpTo(payload, 1, '2') &&             // unit
-           wire::DecimalUpTo(payload, 2, 2, 23) &&        // hours
-           wire::DecimalUpTo(payload, 5, 2, 59) &&        // minutes
-           wire::DecimalUpTo(payload, 8, 2, 59) &&        // seconds
+    return wire::CodeUpTo(payload, 0, '1') &&              // language
+           wire::CodeUpTo(payload, 1, '2') &&              // unit
+           wire::DecimalUpTo(payload, 2, 2, 23) &&         // hours
+           wire::DecimalUpTo(payload, 5, 2, 59) &&         // minutes
+           wire::DecimalUpTo(payload, 8, 2, 59) &&         // seconds
            wire::HexUpTo(payload, 20, 2, MAX_CONTRAST) &&  // contrast
-           wire::CodeUpTo(payload, 22, '5') &&            // auto-off
-           wire::CodeUpTo(payload, 23, '1') &&            // standby
-           wire::CodeUpTo(payload, 24, '3') &&            // interface style
-           wire::CodeUpTo(payload, 25, '2');              // date format
+           wire::CodeUpTo(payload, 22, '5') &&             // auto-off
+           wire::CodeUpTo(payload, 23, '1') &&             // standby
+           wire::CodeUpTo(payload, 24, '3') &&             // interface style
+           wire::CodeUpTo(payload, 25, '2');               // date format
 }
 
 }  // namespace

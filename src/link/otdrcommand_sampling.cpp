@@ -130,7 +130,8 @@ bool CodesListed(const std::string& text, const std::array<LayoutField, 13>& lay
     // Every hexadecimal digit names a range of the plain layout.
     const bool rangeListed =
         !sk7710 || NamedCode(wire::Slice(text, range, 2), RangeCodes, LongRangeNames);
-    return pulseListed && rangeListed && wire::CodeUpTo(text, PositionOf(layout, &R::strMode), '1') &&
+    return pulseListed && rangeListed &&
+           wire::CodeUpTo(text, PositionOf(layout, &R::strMode), '1') &&
            wire::CodeUpTo(text, PositionOf(layout, &R::strWavelength), sk7710 ? '2' : '1') &&
            wire::CodeUpTo(text, PositionOf(layout, &R::strSmoothing), '3') &&
            wire::CodeUpTo(text, PositionOf(layout, &R::strResolution), '8') &&

@@ -457,7 +457,10 @@ TEST_F(ColorTest, LengthFieldDecidesTheEntries) {
     for (const Case& c : {Case{"0183", true}, Case{"0190", true}, Case{"0000", false},
                           Case{"000c", false}, Case{"0011", false}, Case{"0060", false},
                           Case{"017a", false}, Case{std::string("01\0\0", 4), false},
-                          Case{std::string("\0" "180", 4), false},
+                          Case{std::string("\0"
+                                           "180",
+                                           4),
+                               false},
                           Case{"", false}}) {
         SCOPED_TRACE(c.length);
         const size_t chars =
