@@ -3,7 +3,9 @@
 // which is refused, and which layout a read of the sampling parameters takes.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "calibration/distance.h"
 #include "calibration/distancesk7710.h"
@@ -225,6 +227,8 @@ TEST_F(EditorModelTest, WhileTheConnectedModelIsUnknownNoEditorReadsOrWrites) {
         EXPECT_EQ(Sent(), std::vector<std::string>{});
         EXPECT_EQ(messages.Texts(), std::vector<std::string>{kConnectAgain});
         editor->PressCloseBox();
+        // The cut reply's rest goes out before the next connect asks again.
+        std::this_thread::sleep_for(std::chrono::milliseconds(ScaledForTests(3000) + 500));
     }
     theApp.m_bModelUnknown = false;
 }

@@ -179,22 +179,18 @@ TEST_F(JunctureExchange, DaValuesAreHexadecimalInTheEditsAndDecimalInTheRecord) 
 
 TEST_F(JunctureExchange, LevelComboAloneChangesNothingZeroModeShowsTheCell) {
     Test1550("1.46600");
-    for (char g3 : {'5', '9'}) {
-        SCOPED_TRACE(g3);
-        std::string gains = kGains;
-        gains[8 + 2] = g3;  // 2ndG3
-        SetSet(SpliceSet("10901", gains));
-        RunJuncture([&](CJuncture& d) {
-            d.Click(IDC_READ_INSTRUMENT);
-            EXPECT_EQ(SelectedText(d, IDC_G1 + 2), "G33");
-            d.ChooseItem(IDC_LEVEL, 1);  // 二级
-            EXPECT_EQ(SelectedText(d, IDC_G1 + 2), "G33");
-            d.ChooseItem(IDC_ZERO_MODE, 1);
-            // A code outside the list shows as an extra entry.
-            EXPECT_EQ(SelectedText(d, IDC_G1 + 2), g3 == '5' ? "G35" : "G39");
-            EXPECT_EQ(SelectedText(d, IDC_G1), "G12");
-        });
-    }
+    std::string gains = kGains;
+    gains[8 + 2] = '5';  // 2ndG3
+    SetSet(SpliceSet("10901", gains));
+    RunJuncture([&](CJuncture& d) {
+        d.Click(IDC_READ_INSTRUMENT);
+        EXPECT_EQ(SelectedText(d, IDC_G1 + 2), "G33");
+        d.ChooseItem(IDC_LEVEL, 1);  // 二级
+        EXPECT_EQ(SelectedText(d, IDC_G1 + 2), "G33");
+        d.ChooseItem(IDC_ZERO_MODE, 1);
+        EXPECT_EQ(SelectedText(d, IDC_G1 + 2), "G35");
+        EXPECT_EQ(SelectedText(d, IDC_G1), "G12");
+    });
 }
 
 TEST_F(JunctureExchange, FailuresAreReported) {

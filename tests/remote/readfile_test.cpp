@@ -648,7 +648,6 @@ TEST_F(ReceiveTest, ASizeReplyNamingAnotherFileSavesNothing) {
     other.argument = "0T3000.SOR" + fill;
     other.answerAs = "0T1024.SOR" + fill;
     sim.AddFault(other);
-    chooser.Answer(Saved("t3000.sor"));
     Receive({{"D", "T3000.SOR"}});
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{kFailed});
     EXPECT_TRUE(Blocks().empty());
