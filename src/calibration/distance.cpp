@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "appstate/langtext.h"
+#include "appstate/modelunknown.h"
 #include "appstate/verdanex.h"
 #include "calibration/distancetexts.h"
 #include "calibration/editorfamily.h"
@@ -139,8 +140,11 @@ bool CDistance::OnInitDialog() {
 
     std::vector<uint8_t> table(kReadBytes, 0);
     std::string payload;
-    const bool probed = theApp.m_Command.ReadDistance(&payload, table.data()) != 0;
-    if (!probed) LangMessageBox(kConnectFailedText);
+    // The read at opening is in this editor's layout: an instrument whose
+    // model is unknown may be of the other family, so nothing is asked.
+    const bool refused = RefuseUnknownModel();
+    const bool probed = !refused && theApp.m_Command.ReadDistance(&payload, table.data()) != 0;
+    if (!probed && !refused) LangMessageBox(kConnectFailedText);
     m_layout = probed ? distancetable::DetectLayout(table) : Layout::Short22;
     m_nRowCount = distancetable::RowCount(m_layout);
     m_bLongLayout = distancetable::IsLong(m_layout);

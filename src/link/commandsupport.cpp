@@ -94,6 +94,45 @@ bool FieldIsOneOf(const std::string& payload, size_t pos, size_t width,
     return std::find(list.begin(), list.end(), field) != list.end();
 }
 
+bool CodeUpTo(const std::string& payload, size_t pos, char last) {
+    const std::string field = Slice(payload, pos, 1);
+    return field.size() == 1 && field[0] >= '0' && field[0] <= last;
+}
+
+bool DecimalUpTo(const std::string& payload, size_t pos, size_t width, int most) {
+    const std::string field = Slice(payload, pos, width);
+    if (field.size() != width || width == 0) return false;
+    int value = 0;
+    for (char c : field) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    return value <= most;
+}
+
+bool HexUpTo(const std::string& payload, size_t pos, size_t width, int most) {
+    const int value = HexField(payload, pos, width);
+    return value >= 0 && value <= most;
+}
+
+bool IsNetworkText(std::string_view text) {
+    if (text.size() != NETWORK_TEXT_LENGTH) return false;
+    for (size_t field = 0; field < 3; ++field) {
+        for (size_t octet = 0; octet < 4; ++octet) {
+            const size_t at = field * 15 + octet * 4;
+            int value = 0;
+            for (size_t i = 0; i < 3; ++i) {
+                const char c = text[at + i];
+                if (c < '0' || c > '9') return false;
+                value = value * 10 + (c - '0');
+            }
+            if (value > 255) return false;
+            if (octet < 3 && text[at + 3] != '.') return false;
+        }
+    }
+    return true;
+}
+
 bool IsHexDigits(std::string_view text, size_t width) {
     if (text.empty() || (width != 0 && text.size() != width)) return false;
     return std::all_of(text.begin(), text.end(),

@@ -58,6 +58,19 @@ bool FieldMatches(const std::string& payload, size_t pos, std::string_view mask)
 // Whether the field at pos is one of the codes of list.
 bool FieldIsOneOf(const std::string& payload, size_t pos, size_t width,
                   std::initializer_list<std::string_view> list);
+// Whether the one-character code at pos is a decimal digit from '0' to last.
+bool CodeUpTo(const std::string& payload, size_t pos, char last);
+// Whether the field at pos is width decimal digits whose value is at most
+// most (minutes and seconds past 59 are no time).
+bool DecimalUpTo(const std::string& payload, size_t pos, size_t width, int most);
+// Whether the field at pos is width hexadecimal digits whose value is at
+// most most.
+bool HexUpTo(const std::string& payload, size_t pos, size_t width, int most);
+// The instrument's network text: its IP address, gateway and subnet mask,
+// each four octets of three decimal digits (none above 255) joined by '.'.
+constexpr size_t NETWORK_TEXT_LENGTH = 45;
+bool IsNetworkText(std::string_view text);
+
 // Whether text is width hexadecimal digits (width 0: one or more).
 bool IsHexDigits(std::string_view text, size_t width = 0);
 

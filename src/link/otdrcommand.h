@@ -154,7 +154,12 @@ public:
     // The first entry that the zero-drift writes would refuse (its field's
     // key in *field), or -1 when every entry can be sent. Shows nothing.
     static int RefusedZeroEntry(std::span<const ZeroRespondRecord> entries, const char** field);
-    int ReadZeroRespondPacksum(std::string* packSum);
+    // *answered (where given): whether any byte came in answer, so that a
+    // failed read can be told from an instrument that answers nothing.
+    int ReadZeroRespondPacksum(std::string* packSum, bool* answered);
+    int ReadZeroRespondPacksum(std::string* packSum) {
+        return ReadZeroRespondPacksum(packSum, nullptr);
+    }
     int WriteZeroRespondPacksum(std::string packSum);
     // Packet p covers entries 64p to 64p + 63 of table; a count whose
     // entries do not fit table is refused. A read that fails on the way

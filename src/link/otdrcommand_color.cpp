@@ -31,17 +31,20 @@ int COTDRCommand::ReadColorData(std::array<std::string, 64>* colors) {
     if (!wire::Data(READ_KEYWORD, COMMAND_TIMEOUT_MS, reply, TableLength(echo.size()))) return 0;
     if (!wire::HeadEcho(reply, echo)) return 0;
     const std::string payload = wire::PayloadAfter(reply, echo.size());
-    // A reply without a length field holds no entries.
-    if (payload.empty()) return 1;
+    // A length field that a NUL cuts (or that is missing) announces nothing
+    // the editor could show: no table.
     const int announced = wire::HexField(payload, 0, LENGTH_WIDTH);
     if (announced < 0) return 0;
     const size_t length = static_cast<size_t>(announced);
     // A table cut short (the time-out ended the wait for its rest, or a NUL
     // ends its text) is no table: the caller keeps every colour it had.
     if (wire::CharCount(payload) < LENGTH_WIDTH + length) return 0;
+    // Fewer entries than the caller shows would leave the rest as they were
+    // beside colours read now: the table is read whole or not at all.
+    if (length / ENTRY_LENGTH < colors->size()) return 0;
     // Whole entries only, and never more than the table holds; every one
     // six hexadecimal digits.
-    const size_t count = std::min<size_t>(length / ENTRY_LENGTH, colors->size());
+    const size_t count = colors->size();
     for (size_t i = 0; i < count; ++i)
         if (!wire::IsHexDigits(wire::Slice(payload, LENGTH_WIDTH + ENTRY_LENGTH * i, ENTRY_LENGTH),
                                ENTRY_LENGTH))

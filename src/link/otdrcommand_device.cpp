@@ -15,8 +15,7 @@ namespace {
 
 constexpr uint32_t MODEL_NAME_TIMEOUT_MS = 2000;
 
-// Widths of the network text and the system-settings payload.
-constexpr size_t NETWORK_TEXT_LENGTH = 45;
+// Widths of the system-settings payload and the other fixed fields.
 constexpr size_t SYSTEM_PAYLOAD_LENGTH = 26;
 constexpr size_t CPLD_FIELD_LENGTH = 4;
 constexpr size_t MAC_TEXT_LENGTH = 17;
@@ -57,23 +56,22 @@ std::string_view ModelWord(std::string_view text) {
     return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
 }
 
-// Four octets of three decimal digits joined by '.', three times.
-bool IsNetworkText(const std::string& text) {
-    if (text.size() != NETWORK_TEXT_LENGTH) return false;
-    for (size_t field = 0; field < 3; ++field) {
-        for (size_t octet = 0; octet < 4; ++octet) {
-            size_t at = field * 15 + octet * 4;
-            int value = 0;
-            for (size_t i = 0; i < 3; ++i) {
-                char c = text[at + i];
-                if (c < '0' || c > '9') return false;
-                value = value * 10 + (c - '0');
-            }
-            if (value > 255) return false;
-            if (octet < 3 && text[at + 3] != '.') return false;
-        }
-    }
-    return true;
+// Whether each code of a system-settings payload is one of its list's, the
+// time is a clock time and the contrast a percentage: anything else would
+// be shown as a page's first choice (or a brightness it cannot hold) and
+// written back into the instrument.
+bool SystemFieldsListed(const std::string& payload) {
+    constexpr int MAX_CONTRAST = 100;
+    return wire::CodeUpTo(payload, 0, '1') &&              // language
+           wire::CodeUpTo(payload, 1, '2') &&              // unit
+           wire::DecimalUpTo(payload, 2, 2, 23) &&         // hours
+           wire::DecimalUpTo(payload, 5, 2, 59) &&         // minutes
+           wire::DecimalUpTo(payload, 8, 2, 59) &&         // seconds
+           wire::HexUpTo(payload, 20, 2, MAX_CONTRAST) &&  // contrast
+           wire::CodeUpTo(payload, 22, '5') &&             // auto-off
+           wire::CodeUpTo(payload, 23, '1') &&             // standby
+           wire::CodeUpTo(payload, 24, '3') &&             // interface style
+           wire::CodeUpTo(payload, 25, '2');               // date format
 }
 
 }  // namespace
@@ -185,11 +183,11 @@ int COTDRCommand::ReadIPGatewayMask(std::string* network) {
     const std::string echo = wire::EchoOf("0250RIPAddr?");
     wire::Reply reply;
     if (!wire::Text("0250RIPAddr?", COMMAND_TIMEOUT_MS, reply,
-                    wire::FixedLength(echo.size() + NETWORK_TEXT_LENGTH)))
+                    wire::FixedLength(echo.size() + wire::NETWORK_TEXT_LENGTH)))
         return 0;
     if (!wire::HeadEcho(reply, echo)) return 0;
     const std::string payload = wire::PayloadAfter(reply, echo.size());
-    if (!IsNetworkText(payload)) return 0;
+    if (!wire::IsNetworkText(payload)) return 0;
     *network = payload;
     return 1;
 }
@@ -211,7 +209,7 @@ int COTDRCommand::WriteQuorlixVersion(std::string version) {
 }
 
 int COTDRCommand::WriteIPGatewayMask(std::string network) {
-    if (!IsNetworkText(network)) {
+    if (!wire::IsNetworkText(network)) {
         wire::ShowRefusedField("IPGATEWAYMASK");
         return 0;
     }
@@ -301,6 +299,7 @@ int COTDRCommand::ReadSystemParameter(SystemParamRecord* rec) {
     const std::string payload = wire::PayloadAfter(reply, echo.size());
     // Codes, the time and date in digits, the contrast in hexadecimal.
     if (!wire::Matches(payload, "**dd:dd:ddddddcddcddhh****")) return 0;
+    if (!SystemFieldsListed(payload)) return 0;
     rec->strLanguage = wire::Slice(payload, 0, 1);
     rec->strUnit = wire::Slice(payload, 1, 1);
     rec->strTime = wire::Slice(payload, 2, 8);

@@ -169,7 +169,9 @@ int COTDRCommand::ReadFileSize(int location, std::string name, long* size, int* 
     size_t skip = 1;
     for (unsigned char c : name)
         if ((c & 0xC0) != 0x80) ++skip;
-    if (!RepeatsArguments(payload, LocationText(location)) ||
+    // The reply names the file asked for, whole: another file's size (a
+    // late reply) would cut this one's download to it.
+    if (!RepeatsArguments(payload, LocationText(location) + name) ||
         !wire::FieldMatches(payload, skip, "hhhhhhhhh"))
         return 0;
     const long bytes = theApp.m_Util.HexTextToInt(wire::Slice(payload, skip, FILE_SIZE_WIDTH));

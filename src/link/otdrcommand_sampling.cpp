@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "appstate/verdanex.h"
+#include "core/vocabulary.h"
 #include "link/commandsupport.h"
 #include "link/otdrcommand.h"
 #include "platform/core/text.h"
@@ -96,6 +97,47 @@ std::string PayloadMask(const std::array<LayoutField, 13>& layout) {
     return mask;
 }
 
+// Where member sits in layout.
+size_t PositionOf(const std::array<LayoutField, 13>& layout, std::string R::*member) {
+    for (const LayoutField& f : layout)
+        if (f.member == member) return f.pos;
+    return 0;
+}
+
+// Whether a two-character code (either letter case) is one of the codes
+// whose entry of names names something ("0" names nothing).
+template <size_t N, size_t M>
+bool NamedCode(std::string code, const std::array<std::string_view, N>& codes,
+               const std::array<std::string_view, M>& names) {
+    for (char& c : code)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    for (size_t i = 0; i < N && i < M; ++i)
+        if (code == codes[i]) return names[i] != "0";
+    return false;
+}
+
+// Whether every code field of a payload that matched its mask holds one of
+// its list's codes, and the acquisition time's seconds are below 60. A code
+// outside its list is no value the pages can show: taken, it would be shown
+// as their first choice and written back into the instrument.
+bool CodesListed(const std::string& text, const std::array<LayoutField, 13>& layout) {
+    const bool sk7710 = &layout == &SK7710_LAYOUT;
+    const size_t pulse = PositionOf(layout, &R::strPulseWidth);
+    const size_t range = PositionOf(layout, &R::strDistanceRange);
+    const bool pulseListed =
+        sk7710 ? NamedCode(wire::Slice(text, pulse, 2), PulseCodes, PulseNames)
+               : std::string_view("0123456789ABab").find(text[pulse]) != std::string_view::npos;
+    // Every hexadecimal digit names a range of the plain layout.
+    const bool rangeListed =
+        !sk7710 || NamedCode(wire::Slice(text, range, 2), RangeCodes, LongRangeNames);
+    return pulseListed && rangeListed &&
+           wire::CodeUpTo(text, PositionOf(layout, &R::strMode), '1') &&
+           wire::CodeUpTo(text, PositionOf(layout, &R::strWavelength), sk7710 ? '2' : '1') &&
+           wire::CodeUpTo(text, PositionOf(layout, &R::strSmoothing), '3') &&
+           wire::CodeUpTo(text, PositionOf(layout, &R::strResolution), '8') &&
+           wire::DecimalUpTo(text, PositionOf(layout, &R::strAcqTime) + 2, 2, 59);
+}
+
 // Cuts payload by layout into rec; false, with rec unchanged, unless every
 // field holds what its kind allows.
 bool CutParameters(std::string_view payload, const std::array<LayoutField, 13>& layout, R* rec) {
@@ -103,6 +145,7 @@ bool CutParameters(std::string_view payload, const std::array<LayoutField, 13>& 
     static const std::string sk7710Mask = PayloadMask(SK7710_LAYOUT);
     if (!wire::Matches(payload, &layout == &PLAIN_LAYOUT ? plainMask : sk7710Mask)) return false;
     const std::string text(payload);
+    if (!CodesListed(text, layout)) return false;
     for (const LayoutField& f : layout) rec->*f.member = wire::Slice(text, f.pos, f.width);
     return true;
 }

@@ -30,6 +30,17 @@ const std::vector<wire::RowField>& SetLayout() {
     return layout;
 }
 
+// Whether the 48 option digits of a set are each one of its list: G1 to G4
+// of a level one of 0 to 7, F1 to F4 0 or 1. Any other code would be shown
+// as its list's first entry and written back.
+bool OptionsListed(const std::string& payload) {
+    constexpr size_t first = 5;
+    constexpr size_t count = 48;
+    for (size_t k = 0; k < count; ++k)
+        if (!wire::CodeUpTo(payload, first + k, k % 8 < 4 ? '7' : '1')) return false;
+    return true;
+}
+
 }  // namespace
 
 int COTDRCommand::ReadSpliceRespondParameter(SpliceRespondRecord* rec) {
@@ -52,6 +63,7 @@ int COTDRCommand::ReadSpliceRespondParameter(SpliceRespondRecord* rec) {
     // The instrument may write the hexadecimal digits of a range or pulse
     // code in either letter case.
     if (!platform::EqualsNoCase(wire::Slice(payload, 0, KEY_LENGTH), key)) return 0;
+    if (!OptionsListed(payload)) return 0;
     return wire::CutRow(payload, SetLayout(), rec) ? 1 : 0;
 }
 

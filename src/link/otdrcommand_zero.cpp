@@ -119,11 +119,20 @@ int COTDRCommand::RefusedZeroEntry(std::span<const ZeroRespondRecord> entries, c
     return -1;
 }
 
-int COTDRCommand::ReadZeroRespondPacksum(std::string* packSum) {
+int COTDRCommand::ReadZeroRespondPacksum(std::string* packSum, bool* answered) {
+    if (answered) *answered = false;
     if (!packSum) return 0;
     const std::string echo = wire::EchoOf(PACKSUM_READ_KEYWORD);
+    // Told of every part that comes; a pause may end the reply at any point.
+    bool received = false;
+    const ReplyEnds anyPart = [&received](std::span<const uint8_t> part) {
+        received = received || !part.empty();
+        return true;
+    };
     wire::Reply reply;
-    if (!wire::Text(PACKSUM_READ_KEYWORD, PACKSUM_TIMEOUT_MS, reply)) return 0;
+    const int rc = wire::OpenText(PACKSUM_READ_KEYWORD, PACKSUM_TIMEOUT_MS, reply, anyPart);
+    if (answered) *answered = rc != 0 || received;
+    if (!rc) return 0;
     if (!wire::HeadEcho(reply, echo)) return 0;
     const std::string payload = wire::PayloadAfter(reply, echo.size());
     if (!wire::IsHexDigits(payload)) return 0;

@@ -99,7 +99,10 @@ void CTerminal::ReadEvents(int nPackets, int nEvents) {
 }
 
 void CTerminal::ReadCurve(int nPackets, int nPoints, double dDistanceKm) {
-    if (nPackets > kMaxCurvePackets || nPoints > TRACE_MAX_SAMPLES) {
+    // Points past the packets announced would be shown from what slot 0
+    // held before (an earlier download's samples).
+    if (nPackets > kMaxCurvePackets || nPoints > TRACE_MAX_SAMPLES ||
+        static_cast<size_t>(nPoints) > static_cast<size_t>(nPackets) * kCurveSamplesPerPacket) {
         ShowTransferError(*this);
         return;
     }

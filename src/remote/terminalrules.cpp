@@ -228,6 +228,9 @@ Decoded DecodeAnswer(const std::string& request, const std::string& answer) {
         d.result = "序列号：" + wire::Slice(payload, 0, 13) + "  软版：" +
                    wire::Slice(payload, 13, 5) + "  硬版：" + wire::SliceFrom(payload, 18);
     } else if (echo == "0250RIPAddr.") {
+        // Only a whole network text goes into the address boxes: a cut or
+        // spoilt one would be sliced into addresses of its own.
+        if (!wire::IsNetworkText(payload)) return d;
         d.kind = Decoded::Kind::Network;
         for (size_t i = 0; i < 3; ++i) d.network[i] = wire::Slice(payload, 15 * i, 15);
     } else if (echo == "1270REVEntpackagesum.") {

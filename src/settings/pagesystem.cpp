@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "appstate/modelunknown.h"
 #include "appstate/tracewindow.h"
 #include "appstate/verdanex.h"
 #include "controls/showenable.h"
@@ -150,6 +151,8 @@ Cpagesystem::Cpagesystem() : CPropertyPage(SystemTemplate()) {
     OnClicked(IDC_DATE_DMY, [this] { OnDateFormatDMY(); });
     OnClicked(IDC_READ, [this] { OnReadFromInstrument(); });
     OnClicked(IDC_WRITE, [this] {
+        // The payload's last fields go by model: none while it is unknown.
+        if (RefuseUnknownModel()) return;
         // A press is a round of its own; it ends with this page's flags
         // clear, so a round the test page starts begins with them at 0.
         BeginRound();
@@ -285,6 +288,7 @@ void Cpagesystem::OnDeltaposContrast() {
 }
 
 void Cpagesystem::OnReadFromInstrument() {
+    if (RefuseUnknownModel()) return;
     SystemParamRecord r;
     if (!theApp.m_Command.ReadSystemParameter(&r)) {
         Show(kConnectFailedText);

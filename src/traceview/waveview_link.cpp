@@ -94,9 +94,22 @@ void CWaveView::ConnectInstrument() {
         LangMessageBox(kModelUnreadText);
         return;
     }
+    // No answer to the model query: the package count names the model. But
+    // an instrument that answers late does answer it, and its reply, now
+    // waiting or coming during the package-count exchange, names no model
+    // of the count's: the model is then unknown, as it is when the package
+    // count's own reply fails. Only an instrument that answers neither
+    // query at all is taken for the older model.
+    const bool lateModelReply = theApp.m_Socket.DiscardPending() > 0;
     std::string strPackSum;
-    if (theApp.m_Command.ReadZeroRespondPacksum(&strPackSum))
+    bool packSumAnswered = false;
+    const bool packSumRead = theApp.m_Command.ReadZeroRespondPacksum(&strPackSum, &packSumAnswered);
+    if (!lateModelReply && packSumRead) {
         theApp.m_strModel = theApp.m_Util.HexToInt(strPackSum) == 4 ? kNewerModel : kOlderModel;
-    else
+    } else if (!lateModelReply && !packSumAnswered) {
         theApp.m_strModel = kOlderModel;
+    } else {
+        theApp.m_bModelUnknown = true;
+        LangMessageBox(kModelUnreadText);
+    }
 }

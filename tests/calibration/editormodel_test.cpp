@@ -3,10 +3,13 @@
 // which is refused, and which layout a read of the sampling parameters takes.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "calibration/distance.h"
 #include "calibration/distancesk7710.h"
+#include "calibration/respond.h"
 #include "calibration/zerobmprespond.h"
 #include "calibration/zerorespond.h"
 #include "respondfixture.h"
@@ -187,6 +190,8 @@ TEST_F(EditorModelTest, WhileTheConnectedModelIsUnknownNoEditorReadsOrWrites) {
          CDistanceSK7710::IDC_TRAN, [this] { return view->m_pDistanceSK7710; }},
         {"zero-drift editor", "RM6100", ID_ZERO_RESPOND, CZeroRespond::IDC_READ,
          CZeroRespond::IDC_TRAN, [this] { return view->m_pZeroRespond; }},
+        {"response editor", "RM6100", ID_RESPOND, respondeditor::IDC_READ, respondeditor::IDC_TRAN,
+         [this] { return view->m_pRespond; }},
     };
     for (const Editor& ed : editors) {
         SCOPED_TRACE(ed.name);
@@ -222,7 +227,33 @@ TEST_F(EditorModelTest, WhileTheConnectedModelIsUnknownNoEditorReadsOrWrites) {
         EXPECT_EQ(Sent(), std::vector<std::string>{});
         EXPECT_EQ(messages.Texts(), std::vector<std::string>{kConnectAgain});
         editor->PressCloseBox();
+        // The cut reply's rest goes out before the next connect asks again.
+        std::this_thread::sleep_for(std::chrono::milliseconds(ScaledForTests(3000) + 500));
     }
+    theApp.m_bModelUnknown = false;
+}
+
+// The plain distance editor reads the instrument's table as it opens, in
+// its own layout: while the connected model is unknown it asks nothing,
+// says why, and opens with its default table.
+TEST_F(EditorModelTest, WhileTheConnectedModelIsUnknownTheDistanceEditorOpensWithoutAsking) {
+    ConnectTo("SK7710", "RM6100");
+    // As the connect records a model it could not read.
+    theApp.m_strModel.clear();
+    theApp.m_bModelUnknown = true;
+    sim.ClearRequests();
+    messages.Clear();
+    const CDistance* earlier = view->m_pDistance;
+    theApp.m_pMainWnd->RouteCommand(ID_DISTANCE);
+    CDistance* editor = view->m_pDistance;
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(editor, earlier);
+    EXPECT_EQ(Sent(), std::vector<std::string>{});
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{
+                  "The instrument's model could not be read. Connect to the instrument again."});
+    EXPECT_GT(editor->m_listDistance.GetItemCount(), 0);
+    editor->PressCloseBox();
     theApp.m_bModelUnknown = false;
 }
 

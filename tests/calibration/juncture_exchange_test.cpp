@@ -179,22 +179,18 @@ TEST_F(JunctureExchange, DaValuesAreHexadecimalInTheEditsAndDecimalInTheRecord) 
 
 TEST_F(JunctureExchange, LevelComboAloneChangesNothingZeroModeShowsTheCell) {
     Test1550("1.46600");
-    for (char g3 : {'5', '9'}) {
-        SCOPED_TRACE(g3);
-        std::string gains = kGains;
-        gains[8 + 2] = g3;  // 2ndG3
-        SetSet(SpliceSet("10901", gains));
-        RunJuncture([&](CJuncture& d) {
-            d.Click(IDC_READ_INSTRUMENT);
-            EXPECT_EQ(SelectedText(d, IDC_G1 + 2), "G33");
-            d.ChooseItem(IDC_LEVEL, 1);  // 二级
-            EXPECT_EQ(SelectedText(d, IDC_G1 + 2), "G33");
-            d.ChooseItem(IDC_ZERO_MODE, 1);
-            // A code outside the list shows as an extra entry.
-            EXPECT_EQ(SelectedText(d, IDC_G1 + 2), g3 == '5' ? "G35" : "G39");
-            EXPECT_EQ(SelectedText(d, IDC_G1), "G12");
-        });
-    }
+    std::string gains = kGains;
+    gains[8 + 2] = '5';  // 2ndG3
+    SetSet(SpliceSet("10901", gains));
+    RunJuncture([&](CJuncture& d) {
+        d.Click(IDC_READ_INSTRUMENT);
+        EXPECT_EQ(SelectedText(d, IDC_G1 + 2), "G33");
+        d.ChooseItem(IDC_LEVEL, 1);  // 二级
+        EXPECT_EQ(SelectedText(d, IDC_G1 + 2), "G33");
+        d.ChooseItem(IDC_ZERO_MODE, 1);
+        EXPECT_EQ(SelectedText(d, IDC_G1 + 2), "G35");
+        EXPECT_EQ(SelectedText(d, IDC_G1), "G12");
+    });
 }
 
 TEST_F(JunctureExchange, FailuresAreReported) {
@@ -335,35 +331,31 @@ TEST_F(JunctureExchange, ReadThenWriteLeavesRandomSetsAsTheyWere) {
     }
 }
 
-TEST_F(JunctureExchange, CodesOutsideTheListsAreShownAndWrittenBackUnchanged) {
+// A set whose option digits are not all in their lists fails its read:
+// nothing of it is shown, and PC-->OTDR never sends its codes back.
+TEST_F(JunctureExchange, CodesOutsideTheListsFailTheReadAndAreNeverWrittenBack) {
     Test1550("1.46600");
     std::string gains = kGains;
     gains.replace(0, 8, "19344102");  // 1stG2 9, 1stF1 4, 1stF4 2
     const std::string odd = SpliceSet("10901", gains);
     SetSet(odd);
-    SetSet(SpliceSet("10B01", kGains));
     RunJuncture([&](CJuncture& d) {
-        d.Click(IDC_READ_INSTRUMENT);
-        EXPECT_EQ(SelectedText(d, IDC_G1 + 1), "G29");
-        EXPECT_EQ(Items(d, IDC_F1), (std::vector<std::string>{"F10", "F11", "F14"}));
-        EXPECT_EQ(SelectedText(d, IDC_F1), "F14");
-        EXPECT_EQ(SelectedText(d, IDC_F1 + 3), "F42");
-        EXPECT_EQ(SelectedText(d, IDC_G1), "G11");
-
-        // OTDR-->PC then PC-->OTDR with no edit writes the set as it was.
-        sim.ClearRequests();
+        std::vector<std::string> shown;
+        for (int j = 0; j < 8; ++j) shown.push_back(SelectedText(d, IDC_G1 + j));
         messages.Clear();
-        d.Click(IDC_WRITE_INSTRUMENT);
-        EXPECT_EQ(messages.Texts(), std::vector<std::string>{kWriteOk});
-        EXPECT_EQ(LastWritten(), odd);
-        EXPECT_EQ(HeldSet("10901"), odd);
-
-        // A set whose codes are all listed leaves no extra entry behind.
-        d.CheckRadioButton(IDC_RANGE_FIRST, IDC_RANGE_LAST, IDC_RANGE_FIRST + 6);  // 20 km
         d.Click(IDC_READ_INSTRUMENT);
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{kReadFailed});
+        for (int j = 0; j < 8; ++j) EXPECT_EQ(SelectedText(d, IDC_G1 + j), shown[j]) << j;
         EXPECT_EQ(Items(d, IDC_F1), (std::vector<std::string>{"F10", "F11"}));
-        EXPECT_EQ(SelectedText(d, IDC_F1), "F10");
-        EXPECT_EQ(SelectedText(d, IDC_G1 + 1), "G22");
+
+        sim.ClearRequests();
+        d.Click(IDC_WRITE_INSTRUMENT);
+        const std::string written = LastWritten();
+        for (size_t k = 0; k < 48 && 5 + k < written.size(); ++k) {
+            const char c = written[5 + k];
+            EXPECT_TRUE(c >= '0' && c <= (k % 8 < 4 ? '7' : '1')) << k << " " << written;
+        }
+        EXPECT_EQ(written.find("19344102"), std::string::npos);
     });
 }
 

@@ -59,6 +59,10 @@ struct Reader {
     // payload cuts its fields (binary payloads may hold any byte).
     bool text = true;
     const char* model = "SK7710";
+    // Where a code field, a time or a bounded number starts (in the payload)
+    // and a value put there that is none of its list's (a letter, a digit
+    // outside the list, seconds or minutes past 59, a contrast past 100 %).
+    std::vector<std::pair<size_t, std::string>> unlisted = {};
 };
 
 void PrintTo(const Reader& r, std::ostream* os) {
@@ -90,7 +94,35 @@ std::vector<Reader> Readers() {
              const int rc = c.ReadSystemParameter(&r);
              return Result(rc, r.strLanguage + r.strTime + r.strDate + r.strContrast);
          },
-         {{3, 'x'}, {20, 'g'}}},
+         {{3, 'x'}, {20, 'g'}},
+         {},
+         true,
+         "SK7710",
+         // language, unit, hours, minutes, seconds, contrast, auto-off,
+         // standby, interface style, date format
+         {{0, "z"},
+          {0, "2"},
+          {1, "z"},
+          {1, "3"},
+          {2, "24"},
+          {5, "60"},
+          {8, "60"},
+          {20, "65"},
+          {20, "ff"},
+          {22, "z"},
+          {22, "6"},
+          {23, "z"},
+          {23, "2"},
+          {24, "z"},
+          {24, "4"},
+          {25, "z"},
+          {25, "3"}}},
+        {"ReadCPLDVersion", "0200RCVEr?",
+         [](C& c) {
+             std::string parts[4] = {"k", "k", "k", "k"};
+             const int rc = c.ReadCPLDVersion(&parts[0], &parts[1], &parts[2], &parts[3]);
+             return Result(rc, parts[0] + "|" + parts[1] + "|" + parts[2] + "|" + parts[3]);
+         }},
         {"ReadSamplingParameter",
          "1040CURRent:SAMPling:RPARameter?",
          [](C& c) {
@@ -101,7 +133,21 @@ std::vector<Reader> Readers() {
          {{2, 'g'}, {5, 'z'}},
          {},
          true,
-         "RM5100"},
+         "RM5100",
+         // mode, wavelength, pulse width, range, smoothing, seconds of the
+         // acquisition time, resolution
+         {{0, "z"},
+          {0, "2"},
+          {1, "z"},
+          {1, "2"},
+          {2, "z"},
+          {2, "C"},
+          {3, "G"},
+          {4, "z"},
+          {4, "4"},
+          {7, "60"},
+          {25, "z"},
+          {25, "9"}}},
         {"ReadSamplingParameterEx",
          "1040CURRent:SAMPling:RPARameter?",
          [](C& c) {
@@ -109,7 +155,23 @@ std::vector<Reader> Readers() {
              r.strMode = "k";
              return Result(c.ReadSamplingParameterEx(&r), SamplingText(r));
          },
-         {{3, 'z'}, {7, 'z'}, {12, 'z'}}},
+         {{3, 'z'}, {7, 'z'}, {12, 'z'}},
+         {},
+         true,
+         "SK7710",
+         {{0, "z"},
+          {0, "2"},
+          {1, "z"},
+          {1, "3"},
+          {2, "0G"},
+          {2, "11"},
+          {4, "0G"},
+          {4, "14"},
+          {6, "z"},
+          {6, "4"},
+          {9, "60"},
+          {27, "z"},
+          {27, "9"}}},
         {"ReadSamplingPacksumEx",
          "1080CURRent:SAMPling:DATAs:PACKsum?",
          [](C& c) {
@@ -191,7 +253,11 @@ std::vector<Reader> Readers() {
              return Result(c.ReadSpliceRespondParameter(&r), Fields(r));
          },
          {{54, 'g'}, {80, 'g'}},
-         "3120MODIfy:RPARameter?10B06"},
+         "3120MODIfy:RPARameter?10B06",
+         true,
+         "SK7710",
+         // the first level's G1 and F1, the last level's G4 and F4
+         {{5, "z"}, {5, "8"}, {9, "z"}, {9, "2"}, {48, "8"}, {52, "2"}}},
         {"ReadDistanceParameter",
          "3092MODIfy:RPARameter:DISTance?01",
          [](C& c) {
@@ -318,6 +384,14 @@ TEST_P(ReplyContentTable, OnlyAWholeReplyOfItsLayoutIsTaken) {
         otdrsim::FaultPlan plan = Plan();
         plan.reply = reply;
         (*plan.reply)[echo + at] = letter;
+        ExpectFailsWith(plan, kept);
+    }
+    for (const auto& [at, value] : row.unlisted) {
+        SCOPED_TRACE("\"" + value + "\" at payload character " + std::to_string(at));
+        ASSERT_LE(echo + at + value.size(), reply.size());
+        otdrsim::FaultPlan plan = Plan();
+        plan.reply = reply;
+        plan.reply->replace(echo + at, value.size(), value);
         ExpectFailsWith(plan, kept);
     }
     if (!row.other.empty()) {

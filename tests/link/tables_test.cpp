@@ -26,7 +26,7 @@ RespondRecord SampleRow() {
     rec.PulseWidth = "5";
     for (int level = 0; level < RespondRecord::LEVEL_COUNT; ++level)
         for (int k = 0; k < 4; ++k) {
-            rec.G[level][k] = std::to_string((level + k) % 10);
+            rec.G[level][k] = std::to_string((level + k) % 8);
             rec.F[level][k] = std::to_string((level * 3 + k) % 10);
         }
     rec.DAValue[0] = "4095";
@@ -183,8 +183,8 @@ SpliceRespondRecord SampleSet() {
     rec.PulseWidth = "05";
     for (int level = 0; level < SpliceRespondRecord::LEVEL_COUNT; ++level)
         for (int k = 0; k < 4; ++k) {
-            rec.G[level][k] = std::to_string((level + k) % 10);
-            rec.F[level][k] = std::to_string((level * 7 + k) % 10);
+            rec.G[level][k] = std::to_string((level + k) % 8);
+            rec.F[level][k] = std::to_string((level * 7 + k) % 2);
         }
     for (int i = 0; i < SpliceRespondRecord::LEVEL_COUNT; ++i)
         rec.DAValue[i] = theApp.m_Util.IntToStr(100 * i, 10, 4);
@@ -442,6 +442,9 @@ TEST_F(ColorTest, TableReadWrittenAndReadBack) {
     EXPECT_EQ(back, colors);
 }
 
+// The length field decides the entries: 64 whole ones are read (more are
+// ignored); a table announcing fewer than the 64 the editor shows, or whose
+// length field is cut by a NUL or missing, fails and changes nothing.
 TEST_F(ColorTest, LengthFieldDecidesTheEntries) {
     std::array<std::string, 64> before;
     before.fill("kept00");
@@ -449,17 +452,24 @@ TEST_F(ColorTest, LengthFieldDecidesTheEntries) {
     for (int i = 0; i < 67; ++i) entries += theApp.m_Util.IntToStr(i, 16, 6);
     struct Case {
         std::string length;
-        size_t changed;
+        bool read;
     };
-    for (const Case& c :
-         {Case{"0183", 64}, Case{"0190", 64}, Case{"0000", 0}, Case{"000c", 2}, Case{"0011", 2}}) {
-        size_t chars = static_cast<size_t>(theApp.m_Util.HexToInt(c.length));
+    for (const Case& c : {Case{"0183", true}, Case{"0190", true}, Case{"0000", false},
+                          Case{"000c", false}, Case{"0011", false}, Case{"0060", false},
+                          Case{"017a", false}, Case{std::string("01\0\0", 4), false},
+                          Case{std::string("\0"
+                                           "180",
+                                           4),
+                               false},
+                          Case{"", false}}) {
+        SCOPED_TRACE(c.length);
+        const size_t chars =
+            c.length.size() == 4 ? static_cast<size_t>(theApp.m_Util.HexToInt(c.length)) : 0;
         Script("4010", "4010COLor:RINTerface." + c.length + entries.substr(0, chars));
         std::array<std::string, 64> colors = before;
-        ASSERT_EQ(command.ReadColorData(&colors), 1) << c.length;
+        ASSERT_EQ(command.ReadColorData(&colors), c.read ? 1 : 0);
         for (size_t i = 0; i < 64; ++i)
-            EXPECT_EQ(colors[i], i < c.changed ? entries.substr(6 * i, 6) : "kept00")
-                << c.length << " " << i;
+            EXPECT_EQ(colors[i], c.read ? entries.substr(6 * i, 6) : "kept00") << i;
     }
 }
 

@@ -637,6 +637,24 @@ TEST_F(ReceiveTest, SizesBeyondTheBlocksAndFailedSavesAreReported) {
     EXPECT_EQ(chooser.Calls().size(), 1u);
 }
 
+// A size reply that names another file (a late reply to another request)
+// is no size of this one: the download fails with its message and saves
+// nothing, whatever the other file's size.
+TEST_F(ReceiveTest, ASizeReplyNamingAnotherFileSavesNothing) {
+    SetFolders({{"/D", {{"T3000.SOR", std::string(3000, 'a')}, {"T1024.SOR", "b"}}}});
+    const std::string fill(43, ' ');
+    otdrsim::FaultPlan other;
+    other.code = "2030FILE:RFILesize?";
+    other.argument = "0T3000.SOR" + fill;
+    other.answerAs = "0T1024.SOR" + fill;
+    sim.AddFault(other);
+    Receive({{"D", "T3000.SOR"}});
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{kFailed});
+    EXPECT_TRUE(Blocks().empty());
+    EXPECT_TRUE(chooser.Calls().empty());
+    EXPECT_FALSE(Exists(Saved("t3000.sor")));
+}
+
 // ---------------------------------------------------------------------------
 // Comparing two local files
 

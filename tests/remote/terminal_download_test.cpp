@@ -317,6 +317,11 @@ TEST_F(TerminalCurveTest, FailedOrRefusedDownloadLeavesSlotZeroAsItWas) {
         // A packet still short when its wait ends fails: nothing of it is shown.
         {"short second packet", "0004040000186A0", shortSecond, false, 2, "1260RCURvedatas.0001"},
         {"256 packets", "0100FFFF0186A00", std::nullopt, true, 0, "1250RCURvepackagesum"},
+        // Points past the packets announced would show the earlier samples.
+        {"2048 points in 1 packet", "0001080000186A0", std::nullopt, true, 0,
+         "1250RCURvepackagesum"},
+        {"1025 points in 4 packets", "0004040100186A0", std::nullopt, true, 0,
+         "1250RCURvepackagesum"},
     };
     SetCurve(Curve());
     for (const Case& c : cases) {

@@ -101,6 +101,33 @@ TEST_F(TerminalTest, NetworkAnswerFillsTheAddressControls) {
     });
 }
 
+// Only a whole network text fills the address boxes; a cut or spoilt one is
+// shown as the reply and leaves every box as it was.
+TEST_F(TerminalTest, NetworkAnswerThatIsNoWholeAddressLeavesTheControls) {
+    const std::string whole = "010.001.002.003010.001.002.254255.255.000.000";
+    const std::string cases[] = {
+        whole.substr(0, 40),
+        whole.substr(0, 44),
+        "010.001.002.0x3010.001.002.254255.255.000.000",
+        "010.001.002.003010.001.002.256255.255.000.000",
+        whole + "0",
+        "",
+    };
+    for (const std::string& payload : cases) {
+        SCOPED_TRACE(payload);
+        Script("0250", "0250RIPAddr." + payload);
+        Run([&](CTerminal& dlg) {
+            const std::string before[] = {dlg.ItemText(T::IDC_IP_ADDRESS),
+                                          dlg.ItemText(T::IDC_GATEWAY), dlg.ItemText(T::IDC_MASK)};
+            SendEntry(dlg, 7);
+            EXPECT_EQ(dlg.ItemText(T::IDC_REPLY), "0250RIPAddr." + payload);
+            EXPECT_EQ(dlg.ItemText(T::IDC_IP_ADDRESS), before[0]);
+            EXPECT_EQ(dlg.ItemText(T::IDC_GATEWAY), before[1]);
+            EXPECT_EQ(dlg.ItemText(T::IDC_MASK), before[2]);
+        });
+    }
+}
+
 TEST_F(TerminalTest, SelectedEntryGoesOutAsTheListHoldsIt) {
     SetTest("WAVELENGTH", "1310");
     Run([&](CTerminal& dlg) {

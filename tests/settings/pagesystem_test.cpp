@@ -182,17 +182,20 @@ TEST_F(SystemPageTest, ReadSetsTheControlsFromTheInstrument) {
              EXPECT_TRUE(Checked(p, S::IDC_DATE_DMY));
              EXPECT_EQ(p.ItemText(S::IDC_CONTRAST), "10%");
          }},
-        {"0008:09:103100-07-080a0009",
+        {"0008:09:103100-07-080a0000",
          [year](S& p) { EXPECT_EQ(p.ItemText(S::IDC_DATE), platform::Format("%d-07-08", year)); }},
-        // Out of the picker's range: the nearer end. Not a time or a date:
-        // the pickers stay as they were.
+        // Out of the picker's range: the nearer end. Not a date: the date
+        // picker stays as it was. Not a time: a failed read.
         {"0008:09:101999-06-010a0000",
          [](S& p) { EXPECT_EQ(p.ItemText(S::IDC_DATE), "2000-01-01"); }},
-        {"0025:61:002023-02-300a0000",
+        {"0008:09:102023-02-300a0000",
+         [](S& p) { EXPECT_EQ(p.ItemText(S::IDC_DATE), "2024-03-05"); }},
+        {"0025:61:002023-02-280a0000",
          [](S& p) {
              EXPECT_EQ(p.ItemText(S::IDC_TIME), "08:09:10");
-             EXPECT_EQ(p.ItemText(S::IDC_DATE), "2024-03-05");
-         }},
+             EXPECT_EQ(p.ItemText(S::IDC_DATE), "03-05-2024");
+         },
+         "Failed to connect to the device"},
         // A payload short of its fields is a failed read: no control takes
         // a field of the part, none that did not come.
         {"1",

@@ -191,6 +191,72 @@ TEST_F(ConnectCommandTest, AModelReplyThatNamesNoKnownModelIsSaidAndNamesNone) {
     EXPECT_FALSE(theApp.m_bModelUnknown);
 }
 
+// No answer to the model query in its time: the package count would name
+// the model. But an instrument whose model reply comes late did answer, and
+// one whose package-count reply fails is no instrument of the count's: the
+// model is unknown (said after the outcome), not RM5100 or RM6100, and what
+// goes by model refuses, the screen capture included.
+TEST_F(ConnectCommandTest, ALateModelReplyOrAFailedPackageCountNamesNoModel) {
+    constexpr const char* kModelUnread =
+        "The instrument's model could not be read. Connect again before reading or writing its "
+        "settings.";
+    constexpr const char* kConnectAgain =
+        "The instrument's model could not be read. Connect to the instrument again.";
+    // The real time-outs (2 s for each query): the late reply comes 3 s
+    // after the model query, a second past its time-out and a second before
+    // the package count's ends.
+    platform::SetTimeScaleForTests(1.0);
+    auto plan = [](const char* code, auto set) {
+        otdrsim::FaultPlan p;
+        p.code = code;
+        set(p);
+        return p;
+    };
+    const auto silentModel = plan("0290", [](auto& p) { p.silent = true; });
+    struct Case {
+        const char* name;
+        std::vector<otdrsim::FaultPlan> plans;
+    };
+    const Case cases[] = {
+        {"model reply 3 s late", {plan("0290", [](auto& p) { p.delayMs = 3000; })}},
+        {"package count with a letter",
+         {silentModel,
+          plan("3030", [](auto& p) { p.reply = "3030MODIfy:RPARameter:ZERO:PACKsum.4z"; })}},
+        {"package count of another echo",
+         {silentModel,
+          plan("3030", [](auto& p) { p.reply = "3030MODIFY:RPARameter:ZERO:PACKsum.4"; })}},
+        {"package count cut by a close",
+         {silentModel, plan("3030",
+                            [](auto& p) {
+                                p.splitAt = 20;
+                                p.closeConnection = true;
+                            })}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.ClearFaults();
+        sim.ClearRequests();
+        theApp.m_strModel = "before";
+        for (const otdrsim::FaultPlan& p : c.plans) sim.AddFault(p);
+        MessageLog messages;
+        Connect(Port());
+        EXPECT_EQ(messages.Texts(), (std::vector<std::string>{kConnected, kModelUnread}));
+        EXPECT_EQ(theApp.m_strModel, "");
+        EXPECT_TRUE(theApp.m_bModelUnknown);
+        EXPECT_EQ(RequestsOf("0290"), 1u);
+        EXPECT_EQ(RequestsOf("3030"), 1u);
+
+        // The screen capture's dialog goes by model: neither opens.
+        messages.Clear();
+        sim.ClearRequests();
+        ModalDriver none;
+        theApp.m_pMainWnd->RouteCommand(ID_SCREEN_PRINTING);
+        EXPECT_TRUE(none.SeenIds().empty());
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{kConnectAgain});
+        EXPECT_EQ(sim.RequestCount(), 0u);
+    }
+}
+
 TEST_F(ConnectCommandTest, ToolbarButtonConnectsAndReplacesTheOpenConnection) {
     MessageLog messages;
     Connect(Port(), true, true);

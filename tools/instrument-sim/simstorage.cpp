@@ -61,7 +61,9 @@ std::string DefaultRespondRow(const std::string& key) {
 
 std::string DefaultSpliceSet(const std::string& key) {
     std::string set = key;
-    for (int i = 0; i < 48; ++i) set += static_cast<char>('0' + i % 5);
+    // Option digits within their lists: G1 to G4 of a level 0 to 7, F1 to
+    // F4 0 or 1.
+    for (int i = 0; i < 48; ++i) set += static_cast<char>('0' + (i % 8 < 4 ? i % 5 : i % 2));
     for (int i = 0; i < 8; ++i) set += Hex(static_cast<unsigned>(0x700 + i), 3);
     for (int i = 0; i < 5; ++i) set += Hex(static_cast<unsigned>(0x100 * (i + 1)), 5);
     return set;
