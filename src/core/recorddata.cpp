@@ -300,6 +300,19 @@ int CRecordData::WriteSystem(const SystemParamRecord& rec) {
     return WriteFields(GetIniPath(), "SYSTEM", rec, kSystemKeys);
 }
 
+int CRecordData::WriteSystemChanges(const SystemParamRecord& before, const SystemParamRecord& now) {
+    std::vector<const char*> keys;
+    std::vector<const std::string*> values;
+    for (const auto& kf : kSystemKeys) {
+        if (now.*kf.field == before.*kf.field) continue;
+        keys.push_back(kf.key);
+        values.push_back(&(now.*kf.field));
+    }
+    if (keys.empty()) return 1;
+    return WriteSection(GetIniPath(), "SYSTEM", keys.data(), static_cast<int>(keys.size()),
+                        [&](int i) -> const std::string& { return *values[i]; });
+}
+
 void CRecordData::ReadSystem(SystemParamRecord* pOut) {
     ReadFields(GetIniPath(), "SYSTEM", pOut, kSystemKeys);
 }

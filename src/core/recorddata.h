@@ -41,6 +41,10 @@ public:
     void ReadBatchPrint(std::string* pOut);
 
     int WriteSystem(const SystemParamRecord& rec);
+    // [SYSTEM]: only the keys whose value differs between before and now,
+    // so every other key stays as it is on disk. 1 when nothing needed
+    // writing.
+    int WriteSystemChanges(const SystemParamRecord& before, const SystemParamRecord& now);
     void ReadSystem(SystemParamRecord* pOut);
     int WriteIpPort(const IpPortRecord& rec);
     void ReadIpPort(IpPortRecord* pOut);

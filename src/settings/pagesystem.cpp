@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <ctime>
 #include <initializer_list>
-#include <vector>
 
 #include "appstate/modelunknown.h"
 #include "appstate/tracewindow.h"
@@ -14,7 +13,6 @@
 #include "controls/showenable.h"
 #include "core/numbertext.h"
 #include "link/commandsupport.h"
-#include "platform/core/profile.h"
 #include "platform/core/text.h"
 #include "platform/widgets/ctl_datetime.h"
 #include "settings/pagetest.h"
@@ -90,23 +88,6 @@ constexpr const char* kStandbyNames[] = {"Dormancy", "Open"};
 constexpr const char* kStyleNames[] = {"Outdoor", "Indoor1", "Indoor2", "Indoor3"};
 constexpr const char* kDateFormatNames[] = {"YYMMDD", "MMDDYY", "DDMMYY"};
 constexpr const char* kPickerFormats[] = {"yyyy-MM-dd", "MM-dd-yyyy", "dd-MM-yyyy"};
-
-// The [SYSTEM] keys and the record's fields.
-struct SystemKey {
-    const char* key;
-    std::string SystemParamRecord::*field;
-};
-constexpr SystemKey kSystemKeys[] = {
-    {"LANGUAGE", &SystemParamRecord::strLanguage},
-    {"UNIT", &SystemParamRecord::strUnit},
-    {"TIME", &SystemParamRecord::strTime},
-    {"DATE", &SystemParamRecord::strDate},
-    {"CONTRAST", &SystemParamRecord::strContrast},
-    {"AUTOOFF", &SystemParamRecord::strAutoOff},
-    {"STANDBY", &SystemParamRecord::strStandby},
-    {"INTERFACESTYLE", &SystemParamRecord::strInterfaceStyle},
-    {"DATEFORMAT", &SystemParamRecord::strDateFormat},
-};
 
 // Position of text among names, or -1.
 template <size_t N>
@@ -406,20 +387,10 @@ SystemParamRecord Cpagesystem::ChosenOnPage() const {
 }
 
 bool Cpagesystem::WriteChanges(const SystemParamRecord& now) {
-    std::vector<const SystemKey*> changed;
-    for (const SystemKey& k : kSystemKeys)
-        if (now.*k.field != m_Shown.*k.field) changed.push_back(&k);
-    if (changed.empty()) return true;
-    const std::string path = m_RecordData.GetIniPath();
-    platform::ProfileBatch batch(path);
-    bool written = platform::CreateProfileFile(path);
-    for (const SystemKey* k : changed)
-        written = written && platform::WritePrivateProfileString("SYSTEM", k->key,
-                                                                 (now.*k->field).c_str(), path);
-    written = batch.Commit() && written;
+    if (!m_RecordData.WriteSystemChanges(m_Shown, now)) return false;
     // After a failed write the changes stay pending for the next store.
-    if (written) m_Shown = now;
-    return written;
+    m_Shown = now;
+    return true;
 }
 
 void Cpagesystem::StoreControls() {
