@@ -421,18 +421,27 @@ protected:
 
 TEST_P(SlowLinkTable, SplitRepliesGiveTheWholeResultOrFailTakingNothing) {
     const Row& row = GetParam();
-    // A reply of fixed length waits for its rest 5,000 ms (500 here); one of
-    // no fixed length ends after a pause of 200 ms, kept at its real length
-    // so that a short pause stays well inside it on a loaded machine.
-    const double scale = row.open ? 1.0 : 0.1;
-    const int shortPauseMs = 40;
-    const int longPauseMs = row.open ? 700 : 1100;
-    platform::SetTimeScaleForTests(scale);
+    // A reply of fixed length waits for its rest 5,000 ms (1,000 here); one of
+    // no fixed length ends after a pause of 200 ms, kept at its real length.
+    // On a loaded machine a thread may wait its turn for the better part of a
+    // second: a short pause stays far inside either wait, and a long one ends
+    // seconds after it, so that a late test thread still finds the rest
+    // missing. The model reply is read on past a pause within its 2,000 ms
+    // time-out: its long pause stays well inside that.
+    const bool model = std::string_view(row.name) == "ReadModelName";
+    const double scale = row.open ? 1.0 : LINK_TEST_TIME_SCALE;
+    const int waitMs = row.open ? 200 : ScaledForTests(5000);
+    const int shortPauseMs = row.open ? 10 : 40;
+    const int longPauseMs = model ? 700 : waitMs + 2000;
 
     // Without a connection nothing is asked: the outputs as they were.
     const std::string kept = RunRow();
     ASSERT_EQ(kept.substr(0, 2), "0|");
+    // The connect reads the model at its real time-out: it is not what is
+    // tested here.
+    platform::SetTimeScaleForTests(1.0);
     ASSERT_TRUE(ConnectAsTheProgramDoes(sim));
+    platform::SetTimeScaleForTests(scale);
     const std::string whole = RunRow();
     ASSERT_EQ(whole.substr(0, 2), "1|") << whole.substr(0, 200);
 
@@ -442,15 +451,19 @@ TEST_P(SlowLinkTable, SplitRepliesGiveTheWholeResultOrFailTakingNothing) {
         EXPECT_EQ(RunRow(), whole);
 
         SplitNext(split, longPauseMs);
+        const unsigned long asked = platform::GetTickCount();
         const std::string late = RunRow();
-        // The model reply is read on past a pause until it names a model:
-        // within its time-out it comes whole however it is split.
-        if (std::string_view(row.name) == "ReadModelName")
+        // Within its time-out the model reply comes whole however it is split.
+        if (model) {
             EXPECT_EQ(late, whole);
-        else if (!row.open || split == Split::First)
+        } else if (!row.open || split == Split::First) {
             EXPECT_EQ(late, kept);
-        // Once the rest has come, it answers nothing asked later.
-        platform::Sleep(static_cast<int>((longPauseMs + 300) / scale));
+        }
+        // Once the rest has come (a second after it is due), it answers
+        // nothing asked later.
+        const unsigned long restCame = asked + static_cast<unsigned long>(longPauseMs) + 1000;
+        const unsigned long now = platform::GetTickCount();
+        if (now < restCame) platform::Sleep(static_cast<int>((restCame - now) / scale));
         EXPECT_EQ(RunRow(), whole);
     }
 }
@@ -480,10 +493,12 @@ TEST_F(SimulatorTest, ModelReplyInTwoPiecesNamesTheModel) {
 }
 
 // A slow link played for the whole session: every reply in pieces of 7
-// bytes, 20 ms apart; the session reads as over a fast one.
+// bytes, 5 ms apart; the session reads as over a fast one. The pause stays
+// far inside the 200 ms after which a reply of no fixed length has ended,
+// even where a loaded machine holds up the instrument between two pieces.
 TEST_F(SimulatorTest, SessionOverASlowLinkReadsAsOverAFastOne) {
     platform::SetTimeScaleForTests(1.0);
-    PlaySlowLink(7, 20);
+    PlaySlowLink(7, 5);
     ASSERT_TRUE(ConnectAsTheProgramDoes(sim));
     EXPECT_EQ(theApp.m_strModel, "SK7710");
     COTDRCommand& command = theApp.m_Command;

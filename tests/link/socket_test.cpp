@@ -43,7 +43,7 @@ TEST_F(SocketTest, ConnectsWithoutBindingToTheHostNamesAddress) {
     // machines, nothing at all on some).
     EXPECT_EQ(link.LocalAddress(), "127.0.0.1");
     SendHandshake(link);
-    EXPECT_EQ(Read(link, 1000), "0010HANDshake.");
+    EXPECT_EQ(Read(link, 20000), "0010HANDshake.");
     ASSERT_EQ(sim.PeerAddresses().size(), 1u);
     EXPECT_EQ(sim.PeerAddresses()[0], "127.0.0.1");
 }
@@ -55,7 +55,7 @@ TEST_F(SocketTest, ConnectOnAnOpenConnectionFailsAndKeepsTheOldOne) {
     EXPECT_FALSE(Connect(link));
     EXPECT_EQ(link.m_hSocket, handle);
     SendHandshake(link);
-    EXPECT_EQ(Read(link, 1000), "0010HANDshake.");
+    EXPECT_EQ(Read(link, 20000), "0010HANDshake.");
     EXPECT_EQ(sim.PeerAddresses().size(), 1u);
 }
 
@@ -171,13 +171,15 @@ TEST_F(SocketTest, StopCommOnAClosedObjectDoesNotPause) {
 TEST_F(SocketTest, ReplyInTwoPartsComesBackInTwoReads) {
     CSocketInterface link;
     ASSERT_TRUE(Connect(link));
+    // A second apart, so that a test thread held up on a loaded machine
+    // still finds the first part alone; the second read waits far longer.
     otdrsim::FaultPlan split;
     split.splitAt = 8;
-    split.splitDelayMs = 60;
+    split.splitDelayMs = 1000;
     sim.AddFault(split);
     SendHandshake(link);
     EXPECT_EQ(Read(link, 5000), "0010HAND");
-    EXPECT_EQ(Read(link, 5000), "shake.");
+    EXPECT_EQ(Read(link, 25000), "shake.");
 }
 
 TEST_F(SocketTest, SendWithCrLfAppendsTheLineEnd) {

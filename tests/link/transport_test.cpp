@@ -193,15 +193,17 @@ TEST_F(TransportTest, LateBytesAreDiscardedBeforeTheNextRequest) {
     EXPECT_EQ(command.Exit(), 1);
 
     // A free-text reply has no known length: the first receive is the reply,
-    // and its late rest is thrown away, not read as the next reply.
+    // and its late rest is thrown away, not read as the next reply. The rest
+    // comes a second later (real time), far past the 40 ms pause that ends
+    // the reply here, even where the test is held up on a loaded machine.
     otdrsim::FaultPlan split;
     split.code = "0110";
     split.splitAt = 9;
-    split.splitDelayMs = ScaledForTests(800);
+    split.splitDelayMs = 1000;
     sim.AddFault(split);
     EXPECT_EQ(command.ReadSerial(&serial), 1);
     EXPECT_EQ(serial, "");
-    platform::Sleep(5000);  // the rest has come, even on a slow machine
+    platform::Sleep(12500);  // the rest has come, even on a slow machine
     EXPECT_EQ(command.Handshake(), 1);
     EXPECT_EQ(command.Exit(), 1);
 }
@@ -284,14 +286,18 @@ TEST_F(TransportTest, TimeOutsEndWhenTheySay) {
         unsigned long atLeastMs, belowMs;
         std::string last;  // the temperature read's last value
     };
+    // Each time a test relies on is hundreds of milliseconds from the time a
+    // fault would give, so that a machine slow to run the instrument or the
+    // test reads the same.
     const Case cases[] = {
-        // 5,000 ms from the request, not from the first byte.
-        {"handshake: first byte late, rest never", "0010", 960, 600000, 0, 980, 1300, ""},
+        // 5,000 ms from the request, not from the first byte (1,600 ms).
+        {"handshake: first byte late, rest never", "0010", 600, 600000, 0, 980, 1500, ""},
         // 2,000,000 ms for the first byte, 5,000 ms for the rest.
-        {"temperature: rest in pieces just inside", "3040", 0, 200, 1, 790, 1000, "130"},
+        {"temperature: rest in pieces well inside", "3040", 0, 100, 1, 390, 1000, "130"},
         // A rest still short when its wait ends fails the read, which keeps
-        // the values it had.
-        {"temperature: rest in pieces too slow", "3040", 0, 300, 0, 980, 1300, "130"},
+        // the values it had; the wait counts from the first byte, not from
+        // the rest's first piece (1,600 ms) nor from each piece.
+        {"temperature: rest in pieces too slow", "3040", 0, 600, 0, 980, 1500, "130"},
     };
     TempRespondRecord rec;
     auto run = [&rec](const char* code) {

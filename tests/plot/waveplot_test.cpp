@@ -49,6 +49,10 @@ WaveRender DrawBothWays(const std::vector<double>& data, int width, double yMin,
 
 ::testing::AssertionResult SamePixels(const WaveRender& r) {
     if (r.perSample.size() != r.byColumn.size()) return ::testing::AssertionFailure() << "size";
+    // The pixel walk below only finds where two pictures differ: most are
+    // alike, and a walk over each of them would take far longer than the
+    // drawing.
+    if (r.perSample == r.byColumn) return ::testing::AssertionSuccess();
     for (int y = 0; y < r.perSample.height(); ++y)
         for (int x = 0; x < r.perSample.width(); ++x)
             if (r.perSample.pixel(x, y) != r.byColumn.pixel(x, y))

@@ -390,8 +390,9 @@ TEST_F(ReadFileTest, FailuresEndTheListingOrOnlyTheFolder) {
 }
 
 // The folder counts 30 names; its last page pauses after two names, longer
-// than a reply of no fixed length may pause: 27 names came, and a part of
-// the folder must not pass for all of it.
+// than a reply of no fixed length may pause (seconds longer, so that a test
+// held up on a loaded machine still finds the page cut): 27 names came, and
+// a part of the folder must not pass for all of it.
 TEST_F(ReadFileTest, AListingWithFewerNamesThanCountedShowsNone) {
     std::vector<SimFile> files;
     for (int i = 0; i < 30; ++i) files.push_back({platform::Format("%02d.SOR", i), ""});
@@ -400,7 +401,7 @@ TEST_F(ReadFileTest, AListingWithFewerNamesThanCountedShowsNone) {
     pause.code = "2020";
     pause.argument = "0002";
     pause.splitAt = 20 + 2 * 52;
-    pause.splitDelayMs = ScaledForTests(1000);
+    pause.splitDelayMs = 2000;
     sim.AddFault(pause);
     messages.Clear();
     Run([&](CReadFile& d) {

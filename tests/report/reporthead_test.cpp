@@ -268,7 +268,8 @@ TEST_F(ReportHeadDialog, DirectionAndDateBoxesFollowTheTraceAndTheLayout) {
 // The dialog File > Print shows, on another maker's file with a fibre type
 // it does not list and a test date beyond its date box: OK, with nothing
 // typed or only the operator, leaves the rest of the file as it was read,
-// and the date text the report prints keeps the file's date.
+// and the date text the report prints keeps the file's date; a date the
+// user picks in the box is the one the report prints.
 TEST(ReportHeadOnAFile, OkKeepsWhatTheUserDidNotEdit) {
     ResetApp();
     TempProgramFolder folder;
@@ -285,9 +286,14 @@ TEST(ReportHeadOnAFile, OkKeepsWhatTheUserDidNotEdit) {
     };
     int n = 0;
     for (const PatchedSor& file : files) {
-        for (const std::string typed : {"", "Tester"}) {
+        struct Edit {
+            std::string typed;  // the operator typed ("": none)
+            bool pick;          // 2021-03-04 picked in the date box
+        };
+        for (const Edit& edit : {Edit{"", false}, Edit{"Tester", false}, Edit{"", true}}) {
+            const std::string& typed = edit.typed;
             SCOPED_TRACE(std::to_string(file.fiberType) + " " + std::to_string(file.stamp) +
-                         " operator '" + typed + "'");
+                         " operator '" + typed + "'" + (edit.pick ? " date picked" : ""));
             const std::string name = "f" + std::to_string(n++);
             const std::vector<uint8_t> bytes = file.Bytes();
             const std::string readPath = folder.Path(name + "-read.sor");
@@ -300,10 +306,13 @@ TEST(ReportHeadOnAFile, OkKeepsWhatTheUserDidNotEdit) {
                 ModalDriver driver;
                 driver.Then([&](CDialog& d) {
                     if (!typed.empty()) d.SetItemText(Dlg::IDC_OPERATOR, typed);
+                    if (edit.pick) platform::SetDateTime(d, Dlg::IDC_DATE, {2021, 3, 4, 0, 0, 0});
                     d.Click(Dlg::IDC_HEAD_OK);
                 });
                 EXPECT_EQ(view->m_dlgReportHead.DoModal(), platform::IDOK);
-                if (file.stamp != 1600000000u)
+                if (edit.pick)
+                    EXPECT_EQ(theApp.CurrentSlot().strDateTime.substr(0, 10), "03-04-2021");
+                else if (file.stamp != 1600000000u)
                     EXPECT_EQ(theApp.CurrentSlot().strDateTime.substr(0, 10), ownDate);
                 else
                     EXPECT_EQ(theApp.CurrentSlot().strDateTime, "09-13-2020 12:26:40");

@@ -29,7 +29,9 @@ protected:
         otdrsim::FaultPlan cut;
         cut.code = "0290";
         cut.splitAt = 19;
-        cut.splitDelayMs = ScaledForTests(3000);
+        // Seconds after the query's 400 ms: a test held up on a loaded
+        // machine still finds the reply cut.
+        cut.splitDelayMs = 2400;
         sim.AddFault(cut);
         ASSERT_TRUE(
             theApp.m_Socket.ConnectTo("127.0.0.1", Port(), SOCKET_FAMILY_INET, SOCKET_TYPE_STREAM));
@@ -40,7 +42,7 @@ protected:
         theApp.m_strModel.clear();
         theApp.m_bModelUnknown = true;
         // The rest of the reply comes after the query gave up.
-        std::this_thread::sleep_for(std::chrono::milliseconds(ScaledForTests(3000) + 200));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2400 + 200));
         // A plain trace is open: its model must not stand in for the
         // instrument's.
         SetModel("RM6100");
