@@ -9,8 +9,9 @@ namespace {
 // The highest job number of the queue; -1 when the print system cannot list
 // it (no server to ask).
 int HighestJob(const std::string& printer) {
+    constexpr int kMyJobs = 1;  // the jobs of this user, who sends the job
     cups_job_t* jobs = nullptr;
-    const int n = cupsGetJobs(&jobs, printer.c_str(), 1, CUPS_WHICHJOBS_ALL);
+    const int n = cupsGetJobs(&jobs, printer.c_str(), kMyJobs, CUPS_WHICHJOBS_ALL);
     if (n < 0) return -1;
     int highest = 0;
     for (int i = 0; i < n; ++i)
