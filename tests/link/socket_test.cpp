@@ -103,9 +103,16 @@ TEST_F(SocketTest, ReadWithTimeOutZero) {
     EXPECT_EQ(link.ReadComm(nullptr, 10, 0), 0);
     EXPECT_EQ(link.ReadComm(buffer, 0, 0), 0);
 
+    // The reply, once it is there, is taken without a wait: looked for
+    // every 50 ms, for as long as a loaded machine may hold up the
+    // simulator.
     SendHandshake(link);
-    platform::Sleep(100);
-    EXPECT_EQ(link.ReadComm(buffer, sizeof buffer, 0), 14);
+    int32_t got = 0;
+    for (int i = 0; i < 400 && got == 0; ++i) {
+        platform::Sleep(50);
+        got = link.ReadComm(buffer, sizeof buffer, 0);
+    }
+    EXPECT_EQ(got, 14);
 }
 
 TEST_F(SocketTest, ReadWaitsItsWholeTimeOutAndEndsWhenTheReplyComes) {
