@@ -177,6 +177,7 @@ TEST_F(EditorModelTest, AnEditorRefusesAnInstrumentConnectedLaterThatItWasNotOpe
 TEST_F(EditorModelTest, WhileTheConnectedModelIsUnknownNoEditorReadsOrWrites) {
     constexpr const char* kConnectAgain =
         "The instrument's model could not be read. Connect to the instrument again.";
+    constexpr int kCutRestMs = 2400;
     struct Editor {
         const char* name;
         const char* openedFor;
@@ -205,7 +206,9 @@ TEST_F(EditorModelTest, WhileTheConnectedModelIsUnknownNoEditorReadsOrWrites) {
         otdrsim::FaultPlan cut;
         cut.code = "0290";
         cut.splitAt = 19;
-        cut.splitDelayMs = ScaledForTests(3000);
+        // Seconds after the query's 400 ms: a test held up on a loaded
+        // machine still finds the reply cut.
+        cut.splitDelayMs = kCutRestMs;
         sim.AddFault(cut);
         ASSERT_TRUE(theApp.m_Socket.ConnectTo("127.0.0.1", std::to_string(sim.Port()),
                                               SOCKET_FAMILY_INET, SOCKET_TYPE_STREAM));
@@ -228,7 +231,7 @@ TEST_F(EditorModelTest, WhileTheConnectedModelIsUnknownNoEditorReadsOrWrites) {
         EXPECT_EQ(messages.Texts(), std::vector<std::string>{kConnectAgain});
         editor->PressCloseBox();
         // The cut reply's rest goes out before the next connect asks again.
-        std::this_thread::sleep_for(std::chrono::milliseconds(ScaledForTests(3000) + 500));
+        std::this_thread::sleep_for(std::chrono::milliseconds(kCutRestMs + 500));
     }
     theApp.m_bModelUnknown = false;
 }

@@ -6,7 +6,9 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+#include <chrono>
 #include <map>
+#include <thread>
 
 #include "calibration/respondfixture.h"
 #include "controls/comboboxext.h"
@@ -528,9 +530,10 @@ TEST_F(RespondEditor, RowLateInItsMiddleIsNotShownNorSentBack) {
     otdrsim::FaultPlan late;
     late.code = kRead;
     late.argument = keys[7];
-    // The echo and 40 row characters, the rest past the 5,000 ms wait.
+    // The echo and 40 row characters, the rest a second past the 5,000 ms
+    // wait (1,000 here) that counts from the first byte.
     late.splitAt = std::string(kRead).size() + 40;
-    late.splitDelayMs = ScaledForTests(8000);
+    late.splitDelayMs = 2000;
     sim.AddFault(late);
     messages.Clear();
     editor.Click(IDC_READ);
@@ -539,7 +542,8 @@ TEST_F(RespondEditor, RowLateInItsMiddleIsNotShownNorSentBack) {
     for (int col = 0; col < respond::kColumnCount; ++col)
         EXPECT_EQ(editor.m_List.GetItemText(7, col), shown[static_cast<size_t>(col)]) << col;
 
-    platform::Sleep(3000);  // the late rest has come
+    // The late rest has come, seconds ago even on a loaded machine.
+    std::this_thread::sleep_for(std::chrono::milliseconds(3500));
     messages.Clear();
     editor.Click(IDC_TRAN);
     EXPECT_EQ(messages.Texts(),

@@ -2,8 +2,10 @@
 // read goes back byte for byte, through a table file as well, files that
 // hold no table of the editor are refused before anything changes, and a
 // row reply that comes late lands on no other row.
+#include <chrono>
 #include <map>
 #include <random>
+#include <thread>
 
 #include "calibration/respondfixture.h"
 #include "core/recorddata.h"
@@ -249,7 +251,9 @@ TEST_F(RespondRoundTrip, ARowReplyDelayedPastItsTimeOutLandsOnNoOtherRow) {
     otdrsim::FaultPlan late;
     late.code = kRead;
     late.argument = keys[5];
-    late.delayMs = ScaledForTests(8000);  // past the 5000 ms time-out
+    // A second and a half past the 5,000 ms time-out (1,000 here): a test
+    // held up on a loaded machine still finds the row late.
+    late.delayMs = 2500;
     sim.AddFault(late);
     messages.Clear();
     editor.Click(IDC_READ);
@@ -274,7 +278,8 @@ TEST_F(RespondRoundTrip, ARowReplyDelayedPastItsTimeOutLandsOnNoOtherRow) {
         }
     }
 
-    platform::Sleep(8000);
+    // Every reply still on its way has come, seconds ago.
+    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
     messages.Clear();
     editor.Click(IDC_READ);
     editor.Click(IDC_TRAN);

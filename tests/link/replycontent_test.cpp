@@ -437,18 +437,23 @@ TEST_F(ConnectedTest, RowReplyWhoseTextEndsEarlyFails) {
 // After a time-out the next two requests first discard what is waiting: the
 // late reply answers neither the retry nor the command after it.
 TEST_F(ConnectedTest, AfterATimeOutNoLateReplyPassesForALaterOne) {
+    // At half the real times (the time-out 2,500 ms), every reply comes more
+    // than a second from the wait or the request it must miss, so that a
+    // loaded machine that holds up the test or the instrument does not move
+    // it to the other side.
+    platform::SetTimeScaleForTests(0.5);
     const std::string echo = "0250RIPAddr.";
     const std::string late = "010.000.000.001010.000.000.002255.000.000.000";
     otdrsim::FaultPlan slow;
     slow.code = "0250";
-    slow.delayMs = ScaledForTests(6000);
+    slow.delayMs = 3500;
     slow.reply = echo + late;
     sim.AddFault(slow);
     std::string network = "kept";
     EXPECT_EQ(command.ReadIPGatewayMask(&network), 0);
     EXPECT_EQ(network, "kept");
     // The late reply comes while nothing is asked; the retry takes its own.
-    std::this_thread::sleep_for(std::chrono::milliseconds(ScaledForTests(3000)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     ASSERT_EQ(command.ReadIPGatewayMask(&network), 1);
     EXPECT_NE(network, late);
     const std::string own = network;
@@ -459,12 +464,12 @@ TEST_F(ConnectedTest, AfterATimeOutNoLateReplyPassesForALaterOne) {
     sim.AddFault(slow);
     otdrsim::FaultPlan after;  // the retry's own reply a little after the late one
     after.code = "0250";
-    after.delayMs = ScaledForTests(300);
+    after.delayMs = 150;
     sim.AddFault(after);
     EXPECT_EQ(command.ReadIPGatewayMask(&network), 0);
     network = "kept";
     EXPECT_EQ(command.ReadIPGatewayMask(&network), 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(ScaledForTests(500)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     std::string parts[4];
     EXPECT_EQ(command.ReadCPLDVersion(&parts[0], &parts[1], &parts[2], &parts[3]), 1);
     EXPECT_EQ(command.ReadIPGatewayMask(&network), 1);
@@ -492,14 +497,17 @@ TEST_F(SimulatorTest, ModelIsAWholeKnownNameOrNone) {
         {"closed after 3", 3, 0, true, 0},
         {"closed after 17", 17, 0, true, 0},
     };
+    // At the real time-out of 2,000 ms: a pause of 300 ms stays far inside it
+    // even where a loaded machine holds up the instrument or the reader.
+    platform::SetTimeScaleForTests(1.0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        sim.SetSlowLink({c.piece, c.piece ? ScaledForTests(c.pauseMs) : 0});
+        sim.SetSlowLink({c.piece, c.piece ? c.pauseMs : 0});
         if (!c.piece) {
             otdrsim::FaultPlan plan;
             plan.code = "0290";
             plan.splitAt = c.splitAt;
-            plan.splitDelayMs = ScaledForTests(c.pauseMs);
+            plan.splitDelayMs = c.pauseMs;
             plan.closeConnection = c.close;
             sim.AddFault(plan);
         }
@@ -516,7 +524,9 @@ TEST_F(SimulatorTest, ModelIsAWholeKnownNameOrNone) {
             EXPECT_TRUE(answered);
         }
         // Below the time-out the name comes whole.
-        if (!c.close && !c.piece && c.pauseMs <= 300) EXPECT_EQ(rc, 1);
+        if (!c.close && !c.piece && c.pauseMs <= 300) {
+            EXPECT_EQ(rc, 1);
+        }
         EXPECT_EQ(SentCodes(sim), std::vector<std::string>{"0290"});
         theApp.m_Socket.StopComm();
         sim.ClearFaults();

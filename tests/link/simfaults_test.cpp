@@ -173,8 +173,10 @@ TEST(OtdrSimFaults, MalformedFaultOptionIsRefusedWithTheUsage) {
 // The slow link the tests play, in-process and from the command line, really
 // sends each reply in pieces of its size with its pause between them.
 TEST(OtdrSimSlowLink, EachReplyComesInPiecesWithItsPause) {
+    // A second apart: a reader held up on a loaded machine for half of it
+    // still sees each piece on its own.
     constexpr size_t kBytes = 5;
-    constexpr int kPauseMs = 200;
+    constexpr int kPauseMs = 1000;
     const std::string reply = "0290RMODelname.SK7710";  // 21 bytes: five pieces
     auto check = [&](RawPeer& peer) {
         ASSERT_TRUE(peer.Connected());
@@ -205,7 +207,9 @@ TEST(OtdrSimSlowLink, EachReplyComesInPiecesWithItsPause) {
     const std::string out =
         StartProgram(process, {"--port", "0", "--piece-bytes", QString::number(kBytes),
                                "--piece-pause", QString::number(kPauseMs)});
-    ASSERT_NE(out.find("in pieces of 5 bytes, 200 ms apart"), std::string::npos) << out;
+    ASSERT_NE(out.find("in pieces of 5 bytes, " + std::to_string(kPauseMs) + " ms apart"),
+              std::string::npos)
+        << out;
     RawPeer peer(PortIn(out));
     check(peer);
     process.terminate();

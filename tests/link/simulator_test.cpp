@@ -8,10 +8,12 @@
 
 #include <QProcess>
 #include <QString>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "link/otdrcommand.h"
@@ -150,8 +152,10 @@ TEST_F(SimTest, LongText1030IsNotTakenForAFrame) {
 }
 
 TEST_F(SimTest, DroppedConnectionAndANewOne) {
+    // The simulator drops the connection within its 20 ms tick; two seconds
+    // cover a loaded machine that holds up its thread.
     sim.DropConnection();
-    platform::Sleep(2000);  // 100 ms
+    std::this_thread::sleep_for(std::chrono::seconds(2));
     EXPECT_EQ(command.Handshake(), 0);
     theApp.m_Socket.StopComm();
     ASSERT_TRUE(

@@ -437,11 +437,10 @@ TEST_P(SlowLinkTable, SplitRepliesGiveTheWholeResultOrFailTakingNothing) {
     // Without a connection nothing is asked: the outputs as they were.
     const std::string kept = RunRow();
     ASSERT_EQ(kept.substr(0, 2), "0|");
-    // The connect reads the model at its real time-out: it is not what is
-    // tested here.
-    platform::SetTimeScaleForTests(1.0);
-    ASSERT_TRUE(ConnectAsTheProgramDoes(sim));
+    // The connect reads the model at its real time-out (it is not what is
+    // tested here) and leaves the row's scale in force.
     platform::SetTimeScaleForTests(scale);
+    ASSERT_TRUE(ConnectAsTheProgramDoes(sim));
     const std::string whole = RunRow();
     ASSERT_EQ(whole.substr(0, 2), "1|") << whole.substr(0, 200);
 

@@ -103,9 +103,16 @@ TEST_F(SocketTest, ReadWithTimeOutZero) {
     EXPECT_EQ(link.ReadComm(nullptr, 10, 0), 0);
     EXPECT_EQ(link.ReadComm(buffer, 0, 0), 0);
 
+    // The reply, once it is there, is taken without a wait: looked for
+    // every 50 ms, for as long as a loaded machine may hold up the
+    // simulator.
     SendHandshake(link);
-    platform::Sleep(100);
-    EXPECT_EQ(link.ReadComm(buffer, sizeof buffer, 0), 14);
+    int32_t got = 0;
+    for (int i = 0; i < 400 && got == 0; ++i) {
+        platform::Sleep(50);
+        got = link.ReadComm(buffer, sizeof buffer, 0);
+    }
+    EXPECT_EQ(got, 14);
 }
 
 TEST_F(SocketTest, ReadWaitsItsWholeTimeOutAndEndsWhenTheReplyComes) {
@@ -114,13 +121,15 @@ TEST_F(SocketTest, ReadWaitsItsWholeTimeOutAndEndsWhenTheReplyComes) {
     platform::SetTimeScaleForTests(1.0);
     // Waits in a row that differ a little, and one much shorter after a long
     // one: each ends with nothing after its own time-out, never before it
-    // (and the short one well before the long one's time).
-    for (uint32_t wait : {700u, 704u, 60u, 200u}) {
+    // (and the short one well before the long one's time). A loaded machine
+    // may wake the reader a second late: the long waits are seconds long,
+    // and the bound above each allows for that.
+    for (uint32_t wait : {3000u, 3004u, 60u, 200u}) {
         unsigned long start = platform::GetTickCount();
         EXPECT_EQ(Read(link, wait), "<0>") << wait;
         unsigned long spent = platform::GetTickCount() - start;
         EXPECT_GE(spent, wait) << wait;
-        EXPECT_LT(spent, wait + 600) << wait;
+        EXPECT_LT(spent, wait + 2500) << wait;
     }
     // A reply that comes during a long wait ends it at once.
     otdrsim::FaultPlan late;

@@ -111,6 +111,12 @@ TEST_F(TablesTest, LateResponseRowDoesNotLandOnTheNextRow) {
         rec->PulseWidth = pulse;
         return command.ReadRespondParameter(rec);
     };
+    // At half the real times (the time-out 2,500 ms) the late row comes more
+    // than a second after row 000 gave up and more than a second before row
+    // 001 gives up: a loaded machine that holds up the test or the
+    // instrument for a second still sees it where the case puts it.
+    constexpr double kScale = 0.5;
+    platform::SetTimeScaleForTests(kScale);
     const struct {
         int pauseMs;  // after row 000 failed
         int nextResult;
@@ -126,7 +132,7 @@ TEST_F(TablesTest, LateResponseRowDoesNotLandOnTheNextRow) {
         // Past the 5000 ms time-out, and as far again before the next
         // request's: the late row comes while row 001 waits, with room on
         // both sides for a slow machine.
-        late.delayMs = ScaledForTests(7500);
+        late.delayMs = static_cast<int>(7500 * kScale);
         sim.AddFault(late);
         RespondRecord rec;
         EXPECT_EQ(ask("0", &rec), 0);
@@ -360,14 +366,17 @@ TEST_F(TablesTest, ZeroDriftPacketOfAnotherNumberIsNoAnswer) {
 TEST_F(TablesTest, ZeroDriftPacketCountWaitsItsOwnTimeOut) {
     // Its own 2000 ms, not the 5000 ms of other requests: the read gives up
     // well before 5000 ms, and the reply that comes after that is not taken.
+    // At the real times, seconds apart, so that a loaded machine does not
+    // blur them.
+    platform::SetTimeScaleForTests(1.0);
     otdrsim::FaultPlan late;
     late.code = "3030MODIfy:RPARameter:ZERO:PACKsum";
-    late.delayMs = ScaledForTests(6000);
+    late.delayMs = 6000;
     sim.AddFault(late);
     std::string packSum = "kept";
     unsigned long spent = Elapsed([&] { EXPECT_EQ(command.ReadZeroRespondPacksum(&packSum), 0); });
     EXPECT_EQ(packSum, "kept");
-    EXPECT_LT(spent, static_cast<unsigned long>(ScaledForTests(5000)));
+    EXPECT_LT(spent, 5000ul);
 }
 
 TEST_F(TablesTest, ZeroDriftFieldsThatDoNotFitAreRefused) {

@@ -74,6 +74,9 @@ TEST_F(TransportTest, FrameIsAlways5002BytesAndTakenWhole) {
 }
 
 TEST_F(TransportTest, WithoutAConnectionNothingIsSent) {
+    // At the real times, so that "at once" stays seconds below the shortest
+    // time-out even on a loaded machine.
+    platform::SetTimeScaleForTests(1.0);
     theApp.m_Socket.StopComm();
     std::string serial = "before";
     unsigned long ms = Elapsed([&] {
@@ -84,7 +87,7 @@ TEST_F(TransportTest, WithoutAConnectionNothingIsSent) {
         EXPECT_EQ(SendCommandText("0010HANDshake?", 5000, &reply), 0);
     });
     // At once: far inside the shortest time-out of these exchanges.
-    EXPECT_LT(ms, static_cast<unsigned long>(ScaledForTests(2000)));
+    EXPECT_LT(ms, 2000ul);
     EXPECT_EQ(serial, "before");
     EXPECT_EQ(sim.RequestCount(), 0u);
 }
@@ -166,7 +169,7 @@ TEST_F(TransportTest, WrongEchoFromTheInstrumentFails) {
 TEST_F(TransportTest, SplitReplyOfKnownLengthIsReceivedWhole) {
     otdrsim::FaultPlan split;
     split.splitAt = 30;       // inside the payload
-    split.splitDelayMs = 60;  // well within the 250 ms time-out
+    split.splitDelayMs = 60;  // well within the 1,000 ms wait
     sim.AddFault(split);
     SystemParamRecord rec;
     ASSERT_EQ(command.ReadSystemParameter(&rec), 1);

@@ -62,11 +62,15 @@ TEST_F(TerminalTest, KnownAnswersAreDecodedWhateverTheLanguage) {
 // A reply whose rest comes after its exchange has ended: the rest answers
 // no later command, so the box shows it as none's answer and decodes nothing
 // of it; the command asked again gets its own answer.
+// At the real times, the rest comes seconds after the reply's 200 ms gap and
+// seconds before the next command's 5,000 ms time-out: a test thread held up
+// on a loaded machine neither reads it with its own reply nor misses it.
 TEST_F(TerminalTest, LateRestOfAReplyIsNoOtherCommandsAnswer) {
+    platform::SetTimeScaleForTests(1.0);
     otdrsim::FaultPlan late;
     late.code = "1230";
     late.splitAt = 13;  // "1230ASKStart." now, "2" long after the reply's gap
-    late.splitDelayMs = 500;
+    late.splitDelayMs = 2500;
     sim.AddFault(late);
     sim.Update([](otdrsim::InstrumentState& s) { s.terminal.dataState = "4"; });
     Run([](CTerminal& dlg) {

@@ -53,10 +53,13 @@ TEST_F(UpgradeTest, HandshakeResultIsTheSameInEveryLanguage) {
 
 TEST_F(UpgradeTest, WithoutConnectionConnectFailsAtOnce) {
     theApp.m_Socket.StopComm();
+    // At the real times: "at once" is then seconds below the 2,000 ms that
+    // a wait for the handshake would take, even on a loaded machine.
+    platform::SetTimeScaleForTests(1.0);
     RunUpgrade([&](CUpgrade& dlg) {
         const unsigned long took = Elapsed([&] { dlg.Click(U::IDC_CONNECT); });
         EXPECT_EQ(dlg.ItemText(U::IDC_LOG), "连接失败\r\n");
-        EXPECT_LT(took, static_cast<unsigned long>(ScaledForTests(2000)));
+        EXPECT_LT(took, 2000ul);
     });
 }
 

@@ -42,14 +42,27 @@ inline std::vector<std::string> SentCodes(const otdrsim::InstrumentSim& sim) {
     return codes;
 }
 
+// The time scale in force now, as SetTimeScaleForTests took it.
+inline double TimeScaleNow() {
+    constexpr int probe = 1000000;
+    return static_cast<double>(platform::ScaledMs(probe)) / probe;
+}
+
 // Connects the application to sim over TCP and names the instrument's model
 // as the program's connect does, by the model query; false when either
-// fails. The query is left out of the simulator's record.
+// fails. The query is left out of the simulator's record. The connect is
+// not what the tests that call this test: it runs at its real time-outs (a
+// model reply has 2,000 ms, where a scaled 400 ms may pass on a loaded
+// machine before the instrument is given its turn), and the test's time
+// scale is put back after it.
 inline bool ConnectAsTheProgramDoes(otdrsim::InstrumentSim& sim) {
-    if (!theApp.m_Socket.ConnectTo("127.0.0.1", std::to_string(sim.Port()), SOCKET_FAMILY_INET,
-                                   SOCKET_TYPE_STREAM))
-        return false;
-    const bool named = theApp.m_Command.ReadModelName(&theApp.m_strModel) != 0;
+    const double scale = TimeScaleNow();
+    platform::SetTimeScaleForTests(1.0);
+    bool named = false;
+    if (theApp.m_Socket.ConnectTo("127.0.0.1", std::to_string(sim.Port()), SOCKET_FAMILY_INET,
+                                  SOCKET_TYPE_STREAM))
+        named = theApp.m_Command.ReadModelName(&theApp.m_strModel) != 0;
+    platform::SetTimeScaleForTests(scale);
     sim.ClearRequests();
     return named;
 }

@@ -160,8 +160,11 @@ TEST_F(ConnectCommandTest, AModelReplyThatNamesNoKnownModelIsSaidAndNamesNone) {
         {"another text", plan([](auto& p) { p.reply = "0290RMODelname.XK7710"; })},
         {"part of a name", plan([](auto& p) { p.reply = "0290RMODelname.SK77"; })},
         {"rest after the time-out", plan([](auto& p) {
-             p.splitAt = 19;                         // "0290RMODelname.SK77", then "10" too late
-             p.splitDelayMs = ScaledForTests(4000);  // well past the query's 2 s
+             // "0290RMODelname.SK77", then "10" two seconds past the query's
+             // 2 s (400 ms here), where a loaded machine cannot bring it in
+             // time.
+             p.splitAt = 19;
+             p.splitDelayMs = 2400;
          })},
         {"cut by a close", plan([](auto& p) {
              p.splitAt = 18;  // "0290RMODelname.SK7"
@@ -170,6 +173,10 @@ TEST_F(ConnectCommandTest, AModelReplyThatNamesNoKnownModelIsSaidAndNamesNone) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // A fresh instrument: one that still waits to send a late rest
+        // serves no new connection until then.
+        sim.Stop();
+        ASSERT_TRUE(sim.Start(0));
         sim.ClearFaults();
         sim.ClearRequests();
         theApp.m_strModel = "before";
