@@ -412,15 +412,8 @@ void Cpagetest::WriteTestSection() {
 
 void Cpagetest::WriteIndexSection() {
     const TestParamRecord now = ChosenOnPage();
-    TestParamRecord stored;
-    m_RecordData.ReadTest(&stored);
-    TestParamRecord shown = m_Shown;
-    pagetestnames::TakeIndexChanges(stored, shown, now);
-    // After a failed write the changes stay pending for the next store.
-    if (!m_RecordData.WriteTestChanges(stored))
+    if (!pagetestnames::StoreIndexChanges(m_RecordData, m_Shown, now))
         ReportPageStoreFailure(*this, m_RecordData.GetIniPath());
-    else
-        m_Shown = shown;
 }
 
 // The page's one measurement mode and its hidden values are not the user's

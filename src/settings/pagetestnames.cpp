@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/numbertext.h"
+#include "core/recorddata.h"
 #include "platform/core/text.h"
 
 namespace pagetestnames {
@@ -97,15 +98,21 @@ void TakeChanges(TestParamRecord& stored, const TestParamRecord& shown,
         if (now.*field != shown.*field) stored.*field = now.*field;
 }
 
-void TakeIndexChanges(TestParamRecord& stored, TestParamRecord& shown, const TestParamRecord& now) {
+bool StoreIndexChanges(CRecordData& data, TestParamRecord& shown, const TestParamRecord& now) {
     using R = TestParamRecord;
     static constexpr std::string R::*kIndexes[] = {
         &R::strRefractiveIndex1310,
         &R::strRefractiveIndex1550,
         &R::strRefractiveIndex1490,
     };
+    TestParamRecord stored;
+    data.ReadTest(&stored);
+    TestParamRecord taken = shown;
     for (const auto field : kIndexes)
-        if (now.*field != shown.*field) stored.*field = shown.*field = now.*field;
+        if (now.*field != taken.*field) stored.*field = taken.*field = now.*field;
+    if (!data.WriteTestChanges(stored)) return false;
+    shown = taken;
+    return true;
 }
 
 bool NumberInRange(const std::string& text, double lo, double hi) {

@@ -10,6 +10,8 @@
 
 #include "core/settingsrecords.h"
 
+class CRecordData;
+
 namespace pagetestnames {
 
 // True when the stored text names the same choice as the page's name: letter
@@ -30,10 +32,12 @@ std::string MinutesSeconds(int seconds);
 // choice opened for an empty key, a mode it cannot show, a hidden value).
 void TakeChanges(TestParamRecord& stored, const TestParamRecord& shown, const TestParamRecord& now);
 
-// The same for the refractive indexes only (1310, 1550 and 1490 nm); shown
-// takes them too. What the index box's focus loss and the default button
-// store: every other choice on the page waits for a tab switch or OK.
-void TakeIndexChanges(TestParamRecord& stored, TestParamRecord& shown, const TestParamRecord& now);
+// Stores the refractive indexes (1310, 1550 and 1490 nm) in which now
+// differs from shown, and nothing else: what the index box's focus loss and
+// the default button store, while every other choice on the page waits for
+// a tab switch or OK. shown takes the stored indexes; after a failed write
+// it stays as it was, so the changes are pending for the next store.
+bool StoreIndexChanges(CRecordData& data, TestParamRecord& shown, const TestParamRecord& now);
 
 // True when text is a number the store's check accepts within lo to hi (both
 // inclusive), without its message: digits, point and sign only, and a text

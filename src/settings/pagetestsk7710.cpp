@@ -566,15 +566,8 @@ void CPagetestSK7710::WriteTestSection(bool withScatter) {
 
 void CPagetestSK7710::WriteIndexSection() {
     const TestParamRecord now = ChosenOnPage(false);
-    TestParamRecord stored;
-    m_RecordData.ReadTest(&stored);
-    TestParamRecord shown = m_Shown;
-    pagetestnames::TakeIndexChanges(stored, shown, now);
-    // After a failed write the changes stay pending for the next store.
-    if (!m_RecordData.WriteTestChanges(stored))
+    if (!pagetestnames::StoreIndexChanges(m_RecordData, m_Shown, now))
         ReportPageStoreFailure(*this, m_RecordData.GetIniPath());
-    else
-        m_Shown = shown;
 }
 
 // The hidden controls (smoothing, sampling fields, noise offset, data type,
