@@ -4,7 +4,8 @@ standard blocks with events, the program's own block, the newer and older
 families' data blocks, an unknown block, a file as other makers write it
 (wavelength in 0.1 nm, an acquisition range, a spacing that does not divide
 evenly, a checksum of another convention), one with Latin-1 texts and a block
-of its maker's own, and one of full size (65,535 points, 200 events).
+of its maker's own, one of full size (65,535 points, 200 events), and pairs
+of them in one input (one file after another).
 
 With --makers it writes files in the layouts other makers' instruments use
 instead: wavelengths in 0.1 nm, user, acquisition and front-panel offsets,
@@ -197,6 +198,12 @@ def main():
     full = [("GenParams", gen()), ("SupParams", sup()), ("FxdParams", fxd(65535)), ("KeyEvents", key(200)),
             ("DataPts", data(65535)), ("OTDRUsrParams", usr(200))]
     (out / "full.sor").write_bytes(build(full))
+    # Two files in one input: the resave target opens the second after the
+    # first into the same slot.
+    for first, second in [("older", "foreign"), ("own-step3", "standard"), ("own", "foreign-texts"),
+                          ("foreign", "own")]:
+        pair = (out / f"{first}.sor").read_bytes() + (out / f"{second}.sor").read_bytes()
+        (out / f"pair-{first}-{second}.sor").write_bytes(pair)
 
 
 if __name__ == "__main__":

@@ -9,8 +9,16 @@
 // lists a block name more often than the file read did (twice where the file
 // had it once or not at all), and a second save that differs from the first
 // (saving a saved file must change nothing).
+//
+// An input longer than its Map says (the Map's own size and its blocks' sizes
+// added up) holds two files: the first is opened, and the second opened after
+// it into the same slot by the same reader, as a user opens one file after
+// another. The second must then open and save exactly as it does opened first
+// in a fresh trace window; that is a finding too. The resave checks run on
+// the whole input, as before.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -94,6 +102,31 @@ void RunThresholdPass() {
                                 theApp.m_nLanguage);
 }
 
+// A trace window just opened: a fresh slot, no sample, a new reader.
+void FreshWindow() {
+    theApp.m_byCurSlot = 1;
+    theApp.CurrentSlot() = FreshSlot();
+    std::fill(std::begin(g_TraceSamples[1]), std::end(g_TraceSamples[1]), 0.0);
+    Sor() = CSorFile();
+}
+
+// The length of the file the input begins with, as its Map gives it: 0 when
+// the Map cannot be read or the input holds no more than that file.
+size_t FirstFileLength(const std::vector<uint8_t>& input) {
+    SorByteReader r(input.data(), input.size(), 0);
+    if (r.RawText() != "Map") return 0;
+    r.Skip(2);
+    uint64_t total = r.U32();
+    const uint16_t count = r.U16();
+    for (int k = 1; k < count && r.Ok(); ++k) {
+        r.RawText();
+        r.Skip(2);
+        total += r.U32();
+    }
+    if (!r.Ok() || total == 0 || total >= input.size()) return 0;
+    return static_cast<size_t>(total);
+}
+
 bool Open(std::vector<uint8_t> bytes) {
     if (!Sor()
              .ReadSor({SorLoad::Loaded, std::move(bytes)}, "fuzz.sor", theApp.CurrentSlot(),
@@ -168,11 +201,33 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    theApp.m_byCurSlot = 1;
-    theApp.CurrentSlot() = FreshSlot();
-    Sor() = CSorFile();
+    FreshWindow();
     platform::SetProgramPathForTests(g_programs[size % 2]);
     const std::vector<uint8_t> input(data, data + size);
+    const size_t split = FirstFileLength(input);
+    if (split != 0) {
+        const std::vector<uint8_t> earlier(input.begin(), input.begin() + split);
+        const std::vector<uint8_t> later(input.begin() + split, input.end());
+        const bool alone = Open(later);
+        const std::vector<uint8_t> aloneSave = alone ? Save() : std::vector<uint8_t>();
+        FreshWindow();
+        // A file that does not open leaves the window as it was: the second
+        // is then opened first after all.
+        if (Open(earlier)) {
+            const bool after = Open(later);
+            if (after != alone)
+                Finding(alone ? "the second file does not open after the first"
+                              : "the second file opens only after the first",
+                        aloneSave);
+            if (after) {
+                const std::vector<uint8_t> afterSave = Save();
+                if (afterSave != aloneSave)
+                    Finding("the second file saves otherwise after the first", aloneSave,
+                            afterSave);
+            }
+        }
+        FreshWindow();
+    }
     if (!Open(input)) return 0;
     const std::vector<uint8_t> first = Save();
     if (SaveAddsAName(input, first))

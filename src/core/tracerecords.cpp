@@ -105,6 +105,33 @@ void ResetTraceView(TraceSlot& slot) {
     p.fDistanceFactor = 1.0f;
 }
 
+void ResetTraceFileFields(TraceSlot& slot) {
+    TraceParams& p = slot.Params;
+    p.nSampleStep = 1;
+    p.bNewFormat = 0;
+    p.nFiberStart = 0;
+    p.byRange = 0;
+    p.byPulseWidth = 0;
+    p.nRange = 0;
+    p.fDistanceFactor = 1.0f;
+    p.dBaseLevel = 0.0;
+    p.dMaxLevel = 0.0;
+    slot.strModel.clear();
+    slot.bDistanceOffsetOn = 0;
+    slot.fDistanceOffset = 0.0f;
+    slot.bLossOffsetOn = 0;
+    slot.fLossOffset = 0.0f;
+    slot.fRefractiveIndex = 0.0f;
+    slot.nEventCount = 0;
+    slot.nShownEventCount = 0;
+    slot.nOrigEventCount = 0;
+    slot.Events.fill(TraceEvent{});
+    slot.OrigEvents.fill(TraceEvent{});
+    slot.ShownEvents.fill(TraceEvent{});
+    slot.FileValues = TraceFileValues{};
+    slot.Info = TraceInfo{};
+}
+
 void InitTraceSlotsForView() {
     for (int s = 0; s < TRACE_SLOT_COUNT; ++s) {
         for (double& v : g_TraceSamples[s]) v = 0.0;

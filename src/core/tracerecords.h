@@ -332,3 +332,12 @@ void InitTraceSlotsForView();
 // 0, full window 0-100 x 0-50 and the visible window on it, no scroll, Y scale
 // and distance factor 1.
 void ResetTraceView(TraceSlot& slot);
+
+// Everything a trace file or a measurement gave the slot beyond its texts,
+// back to an empty slot's values: sample step 1, the older format, no model,
+// fibre start, range, range and pulse-width index 0, distance factor 1, no
+// base or tail level, no distance or loss offset, no refractive index of the
+// older family's block, empty event tables, no test information and no file
+// values. A trace read into the slot then owes nothing to the one it held
+// before.
+void ResetTraceFileFields(TraceSlot& slot);

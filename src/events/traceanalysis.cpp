@@ -287,7 +287,9 @@ double CTraceAnalysis::FitLineSlope(uint16_t start, uint16_t endIn, uint16_t nPa
 void CTraceAnalysis::EstimateBaseLevel() {
     TraceParams& tp = m_slot.Params;
     const int step = Step();
-    const int F = tp.nFiberStart;
+    // Another maker's file gives no fibre start: the level is taken where the
+    // search finds the fibre, behind the launch reflection, never on it.
+    const int F = m_slotIndex != 0 && m_slot.FileValues.bForeign ? FiberStart() : tp.nFiberStart;
     const double a = SlopeStandardPerMetre(tp.byWavelength);
     TrimmedMean mean(S(F));
     for (int j = 0; j < 10; ++j) mean.Add(S(F + j * step));

@@ -29,7 +29,8 @@ public:
     // falling trace; 0 (and intercept 0) when no fit is possible. Keeps the
     // fitted line's value at index 0 in FitIntercept().
     double FitLineSlope(uint16_t start, uint16_t end, uint16_t nParts, bool bNoTrim);
-    // Backscatter level at the fibre start into TraceParams::dBaseLevel.
+    // Backscatter level at the fibre start into TraceParams::dBaseLevel; for
+    // another maker's file (which gives none) at the start the search finds.
     void EstimateBaseLevel();
     // Level drop from sample a to sample b less the fibre's own attenuation.
     double MeasureEventLoss(uint16_t a, uint16_t b);

@@ -46,4 +46,7 @@ void SorBlocks::Reset() {
     FxdParams.Reset();
     KeyEvents.Reset();
     Cksum.Reset();
+    // The values the program's own block carries are this file's alone: a
+    // file without the block saves none of an earlier file's.
+    UsrParams = SorUsrParams();
 }

@@ -222,6 +222,7 @@ struct SorBlocks {
     SorDataPts DataPts;
     SorCksum Cksum;
     SorUsrParams UsrParams;
-    // The resets made before every read (DataPts and UsrParams have none).
+    // The resets made before every read (DataPts has none; UsrParams goes
+    // back to empty).
     void Reset();
 };

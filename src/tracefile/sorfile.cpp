@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 
@@ -69,8 +70,9 @@ constexpr int kRangeByIndex[10] = {3000,   20000,  50000,   100000,  200000,
 constexpr int kPulseWidthsNs[12] = {5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000};
 // R = this / data spacing gives the file's sampling rate in MHz.
 constexpr uint32_t kSamplingNumerator = 50000000;
-// Actual wavelengths from this value on are stored in 0.1 nm.
-constexpr int kTenthsOfNmFrom = 10000;
+// Actual wavelengths above this value are stored in 0.1 nm: no OTDR measures
+// beyond 2,000 nm, so 8500 is 850 nm and 13100 is 1310 nm.
+constexpr int kHighestNm = 2000;
 // Speed of light as the instrument family writes it (not 2.99792458).
 constexpr double kLightSpeed = 2.99792458458;
 // Longer than this the X axis is in km.
@@ -80,16 +82,19 @@ int Language() {
     return theApp.m_nLanguage;
 }
 
-// A stored actual wavelength in whole nm: the family stores nm, other makers
-// 0.1 nm (1310 nm as 13100).
-int WavelengthNmOf(uint16_t stored) {
-    return stored >= kTenthsOfNmFrom ? (stored + 5) / 10 : stored;
-}
-
 bool IsPulseWidthOfTable(int ns) {
     for (int w : kPulseWidthsNs)
         if (w == ns) return true;
     return false;
+}
+
+// The pulse-width index whose width lies nearest to ns (the shorter of two
+// as near): the analysis constants of a width the table does not hold.
+uint8_t NearestPulseWidthIndex(int ns) {
+    int best = 0;
+    for (int i = 1; i < 12; ++i)
+        if (std::abs(kPulseWidthsNs[i] - ns) < std::abs(kPulseWidthsNs[best] - ns)) best = i;
+    return static_cast<uint8_t>(best);
 }
 
 // A file of the format's first issue: its Map has no ID and begins with a
@@ -134,6 +139,15 @@ std::string RangeText(int nRange) {
 }
 
 }  // namespace
+
+int WavelengthNmOf(uint16_t stored) {
+    return stored > kHighestNm ? (stored + 5) / 10 : stored;
+}
+
+int SorRangeOf(const TraceParams& params) {
+    if (params.nRange != 0) return params.nRange;
+    return params.byRange < 10 ? kRangeByIndex[params.byRange] : 0;
+}
 
 std::string FileNameOf(const std::string& path) {
     std::vector<std::string> pieces;
@@ -336,7 +350,10 @@ SorRead CSorFile::ReadImage(const std::string& path, SorReadMode mode) {
         read.status = SorReadStatus::BadMap;
         return read;
     }
-    slot.Params.nRange = 0;
+    // Only this file's blocks fill the slot: nothing the slot held of an
+    // earlier file (its step, format, model, fibre start, indexes, offsets,
+    // events) is read, analysed or saved as this file's.
+    ResetTraceFileFields(slot);
     ReadBlocks(path, crc);
 
     if (!DerivationPossible()) {
@@ -531,9 +548,14 @@ void CSorFile::DeriveSlot(const std::string& path, SorReadMode mode, SorRead& re
     const int pulse = fxd.wPulseWidths[0];
     slot.strPulseWidth =
         pulse >= 1000 ? platform::Format("%dus", pulse / 1000) : platform::Format("%dns", pulse);
+    // A width the table does not hold takes the index of the family's own
+    // block where it gives one, else that of the nearest width.
     for (int i = 0; i < 12; ++i)
         if (kPulseWidthsNs[i] == pulse) params.byPulseWidth = static_cast<uint8_t>(i);
-    if (!IsPulseWidthOfTable(pulse)) kept.wPulseWidth = static_cast<uint16_t>(pulse);
+    if (!IsPulseWidthOfTable(pulse)) {
+        kept.wPulseWidth = static_cast<uint16_t>(pulse);
+        if (!m_bWavelengthIndexThisFile) params.byPulseWidth = NearestPulseWidthIndex(pulse);
+    }
     const std::string& fiberId = m_Blocks.GenParams.strFiberId;
     if (fiberId != platform::Format("%d", static_cast<uint16_t>(FiberNumberOf(fiberId))))
         kept.strFiberId = fiberId;
@@ -546,7 +568,7 @@ void CSorFile::DeriveSlot(const std::string& path, SorReadMode mode, SorRead& re
                               (fxd.nGroupIndex / 100000.0) / 100.0;
         params.nRange = static_cast<int>(std::min(std::lround(metres * 10.0), long{INT_MAX}));
     }
-    if (params.nRange == 0) params.nRange = params.byRange < 10 ? kRangeByIndex[params.byRange] : 0;
+    params.nRange = SorRangeOf(params);
     slot.strRange = RangeText(params.nRange);
 
     // 6. Refractive index of the trace's wavelength.
@@ -591,6 +613,10 @@ void CSorFile::DeriveSlot(const std::string& path, SorReadMode mode, SorRead& re
                 row[out++] = (65535.0 - static_cast<double>(tr.Points[j]) * tr.wScale) / 1000.0;
         }
     }
+    // No sample past the trace is left of an earlier file: the analysis
+    // reads a little beyond the last point.
+    std::fill(row + std::clamp(slot.nPointCount, 0, TRACE_MAX_SAMPLES), row + TRACE_MAX_SAMPLES,
+              0.0);
     const double refr = params.dRefractiveIndex[params.byWavelength];
     slot.dTraceLength =
         slot.nPointCount * kLightSpeed * 500.0 * params.fDistanceFactor / (rate * refr * 10.0);

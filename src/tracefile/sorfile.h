@@ -57,6 +57,15 @@ void ShowSorMessages(const std::vector<SorMessage>& messages);
 // read gives the trace.
 std::string FileNameOf(const std::string& path);
 
+// A stored actual wavelength in whole nm: the family stores nm, other makers
+// 0.1 nm (1310 nm as 13100, 850 nm as 8500); any value above 2,000 is in
+// 0.1 nm.
+int WavelengthNmOf(uint16_t stored);
+
+// The range in 0.1 m that a slot's values give: its own, or where that is 0
+// the one of its range index (0 for an index past the table).
+int SorRangeOf(const TraceParams& params);
+
 // The sampling rate in MHz that a data spacing gives: the low 16 bits of a
 // whole quotient of 50,000,000, as the family keeps it, or the exact quotient
 // of a spacing that does not divide it evenly; 0 for no spacing.
@@ -191,9 +200,9 @@ private:
     // of them placed the events on their samples.
     bool m_bOwnBlockThisFile = false;
     bool m_bOwnPositionsThisFile = false;
-    // Whether one of this file's own blocks gave the trace's wavelength
-    // index, and how many events this file's OTDRUsrParams block describes
-    // (0 without one).
+    // Whether one of this file's own blocks gave the trace's wavelength and
+    // pulse-width indexes, and how many events this file's OTDRUsrParams
+    // block describes (0 without one).
     bool m_bWavelengthIndexThisFile = false;
     int m_nUsrEventsThisFile = 0;
     // The stored checksum differs from the computed one.

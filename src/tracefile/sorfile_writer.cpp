@@ -255,9 +255,7 @@ void CSorFile::BuildSorFile() {
     const bool foreign = kept.bForeign;
     const uint16_t actualWavelength =
         kept.wWavelength != 0 ? kept.wWavelength : WavelengthNm(params.byWavelength);
-    uint16_t nominalWavelength = kept.wWavelength >= 10000
-                                     ? static_cast<uint16_t>((kept.wWavelength + 5) / 10)
-                                     : actualWavelength;
+    uint16_t nominalWavelength = static_cast<uint16_t>(WavelengthNmOf(actualWavelength));
     if (foreign) nominalWavelength = kept.wNominalWavelength;
     const std::vector<std::string_view>& blockNames = foreign ? kForeignBlocks : kFamilyBlocks;
     const int blockCount = static_cast<int>(blockNames.size()) + 1;
@@ -457,7 +455,9 @@ void CSorFile::BuildSorFile() {
         w.U32(Low32(slot.fSamplingRate * 1000000));
         w.U16(static_cast<uint16_t>(params.nSampleStep));
         w.I32(params.nFiberStart);
-        w.I32(params.nRange);
+        // A slot without a range of its own saves its range index's: the
+        // block holds no index to take it from again.
+        w.I32(SorRangeOf(params));
         w.U16(m_Blocks.UsrParams.wCarried1);
         w.U16(m_Blocks.UsrParams.wCarried2);
         w.U16(m_Blocks.UsrParams.wCarried3);

@@ -172,14 +172,9 @@ void CTraceSlots::ClearAllSlots() {
         TraceSlot& slot = theApp.m_TraceSlot[s];
         slot.nPointCount = 0;
         ResetSlotView(slot);
-        slot.bDistanceOffsetOn = 0;
-        slot.fDistanceOffset = 0.0f;
-        slot.bLossOffsetOn = 0;
-        slot.fLossOffset = 0.0f;
+        // Nothing of the files deleted stays for the next one opened here.
+        ResetTraceFileFields(slot);
         slot.strFileName.clear();
-        slot.Events.fill(TraceEvent{});
-        slot.OrigEvents.fill(TraceEvent{});
-        slot.ShownEvents.fill(TraceEvent{});
     }
 }
 

@@ -284,10 +284,13 @@ protected:
                     {"0F9999", 560 * 250, 300, 0},
                     {"1E9999", 1600 * 250, 0, -20000}};
         f.storedLevels = makerfile::Stored(2000, Db);
-        const auto bytes = makerfile::WithEndMarkers(f.Bytes(), {kConnectorEnd * 250});
+        // The splice at 450 has a marker one sample past the next event's
+        // start, which does not end it.
+        const auto bytes = makerfile::WithEndMarkers(f.Bytes(), {kConnectorEnd * 250, 561 * 250});
         ASSERT_TRUE(makerfile::ReadInto(reader, kSlot, folder, "maker.sor", bytes));
         EXPECT_EQ(Slot().Events[0].wEndPoint, kConnectorEnd);
-        EXPECT_EQ(Slot().Events[1].wEndPoint, 450);  // no marker: at its start
+        EXPECT_EQ(Slot().Events[1].wEndPoint, 450);  // at its start
+        EXPECT_EQ(Slot().Events[2].wEndPoint, 560);  // no marker: at its start
         ASSERT_LT(an.FiberStart(), kConnector);
     }
     void TearDown() override { theApp.m_byCurSlot = 0; }

@@ -4,15 +4,12 @@
 // such a file counts from its zero at the launch cable's end, and so does
 // every loss the program measures itself; the average loss spreads the
 // file's end-to-end loss over the span of the file's own end-to-end markers.
-#include <QApplication>
-#include <QMouseEvent>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include "events/limitfixture.h"
 #include "events/pagelimit.h"
-#include "platform/window/wnd_p.h"
 #include "support/launchcablesor.h"
 
 using namespace pagelimit;
@@ -77,26 +74,6 @@ protected:
         ASSERT_TRUE(theApp.m_pMainWnd->ChooseMenuItem(ID_OPEN_SOR));
         ASSERT_EQ(view->m_bTraceShown, 1);
         EXPECT_EQ(messages.Count(), 0u);
-    }
-
-    // Marker 1 placed by a click on the plot over sample k; the sample it
-    // landed on.
-    int PlaceMarker1(int k) {
-        view->Click(IDC_WAVE_MK1);
-        QWidget* plot = platform::ItemWidget(*view, IDC_WAVE_PLOT);
-        const platform::CRect m = view->m_gdiScreen.GetMargins();
-        const int W = plot->width() - m.left - m.right;
-        const TraceSlot& s = theApp.CurrentSlot();
-        const int a = static_cast<int>(s.nPointCount * s.Params.dViewXStart / s.Params.dFullXEnd);
-        const int b = static_cast<int>(s.nPointCount * s.Params.dViewXEnd / s.Params.dFullXEnd);
-        const QPointF p(m.left + (k - a) * static_cast<double>(W) / (b - a), plot->height() / 2);
-        for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent ev(type, p, plot->mapToGlobal(p), Qt::LeftButton,
-                           type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                           Qt::NoModifier);
-            QApplication::sendEvent(plot, &ev);
-        }
-        return view->m_gdiScreen.GetMarkerIndex(0);
     }
 
     FileChooser chooser;
@@ -219,3 +196,46 @@ TEST_F(LaunchCableLoss, AGainerLowersTheOffsetLossAndTheAddedEventsLoss) {
 }
 
 }  // namespace
+
+// A file measured without a launch cable, whose launch reflection takes its
+// first 60 samples: the offset loss and an added event's Total Loss are
+// measured from the fibre behind the reflection, within 0.1 dB of the
+// trace's own levels, never from the reflection's top.
+TEST_F(LaunchCableLoss, WithoutALaunchCableLossesCountFromBehindTheLaunchReflection) {
+    SetLimit("SPLICELIMIT", "ALL");
+    SetLimit("SLOPELIMIT", "ALL");
+    constexpr double kFibre = 0.2;  // dB/km
+    const double sample = 250 * kMetresPer100ps;
+    LaunchCableSor f;
+    f.userOffset = 0;
+    f.events = {{"0F9999", 600 * 250, 300, 0}, {"1E9999", 1600 * 250, 0, -20000}};
+    f.storedLevels.resize(2000);
+    for (int i = 0; i < 2000; ++i) {
+        double db = 30.0 - kFibre * i * sample / 1000.0 + 14.0 * std::exp(-i / 9.0);
+        if (i < 4) db = 45.0;
+        if (i >= 600) db -= kSpliceLoss;
+        if (i >= 1600 && i < 1605) db = 35.0;
+        if (i >= 1605) db = 2.0;
+        f.storedLevels[i] = static_cast<uint16_t>(65535 - std::lround(db * 1000));
+    }
+    OpenFile(f, "no-cable.sor");
+    const TraceSlot& slot = theApp.CurrentSlot();
+    ASSERT_EQ(slot.nEventCount, 2);
+    for (double offset : {500.0, 1000.0, 2500.0}) {
+        Run([&](platform::CDialog& d) {
+            if (d.GetCheck(IDC_OFFSET_CHECK) == 0) d.Click(IDC_OFFSET_CHECK);
+            d.SetItemText(IDC_OFFSET_EDIT, std::to_string(static_cast<int>(offset)));
+            d.SetCheck(IDC_NEGATIVE_CHECK, platform::BST_CHECKED);
+            d.Click(IDC_LIMIT_OK);
+        });
+        ASSERT_EQ(slot.bDistanceOffsetOn, 1);
+        EXPECT_NEAR(slot.fLossOffset, kFibre * offset / 1000.0, 0.1) << offset;
+    }
+    const int at = PlaceMarker1(1000);
+    ASSERT_NEAR(at, 1000, 100);
+    view->Click(IDC_WAVE_ADD_EVENT);
+    ASSERT_EQ(slot.nEventCount, 3);
+    const TraceEvent& added = slot.Events[1];
+    ASSERT_EQ(added.wPoint, at);
+    EXPECT_NEAR(added.fTotalLoss, kFibre * at * sample / 1000.0 + kSpliceLoss, 0.1);
+}

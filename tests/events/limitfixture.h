@@ -4,6 +4,8 @@
 // user's actions in the dialog it opens.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +16,7 @@
 #include "events/eventview.h"
 #include "platform/core/profile.h"
 #include "platform/shell/winapp.h"
+#include "platform/window/wnd_p.h"
 #include "support/guiscript.h"
 #include "support/messagelog.h"
 #include "support/sortestfile.h"
@@ -70,6 +73,26 @@ protected:
     }
     static bool Checked(const platform::CDialog& d, int id) {
         return d.GetCheck(id) == platform::BST_CHECKED;
+    }
+
+    // Marker 1 placed by a click on the plot over sample k; the sample it
+    // landed on.
+    int PlaceMarker1(int k) {
+        view->Click(IDC_WAVE_MK1);
+        QWidget* plot = platform::ItemWidget(*view, IDC_WAVE_PLOT);
+        const platform::CRect m = view->m_gdiScreen.GetMargins();
+        const int W = plot->width() - m.left - m.right;
+        const TraceSlot& s = theApp.CurrentSlot();
+        const int a = static_cast<int>(s.nPointCount * s.Params.dViewXStart / s.Params.dFullXEnd);
+        const int b = static_cast<int>(s.nPointCount * s.Params.dViewXEnd / s.Params.dFullXEnd);
+        const QPointF p(m.left + (k - a) * static_cast<double>(W) / (b - a), plot->height() / 2);
+        for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent ev(type, p, plot->mapToGlobal(p), Qt::LeftButton,
+                           type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                           Qt::NoModifier);
+            QApplication::sendEvent(plot, &ev);
+        }
+        return view->m_gdiScreen.GetMarkerIndex(0);
     }
 
     platform::CListCtrl EventList() const { return theApp.m_pEventView->GetListCtrl(); }

@@ -117,10 +117,12 @@ TEST_F(SorForeignTest, AnEventAddedOnCleanFibreOfSuchAFileReadsNoLoss) {
     EXPECT_NEAR(Slot().Events[0].fSpliceLoss, 1.0, 1e-6);  // the file's own loss stays
 }
 
-// Stored wavelengths of 10,000 and more are 0.1 nm: shown and judged in whole
-// nm, and saved in the unit they were read in (the nominal wavelength too). A
-// pulse width without an index, and a fibre ID that is no plain number, are
-// saved as they were read.
+// Stored wavelengths above 2,000 are 0.1 nm: shown and judged in whole nm,
+// and saved in the unit they were read in (the nominal wavelength too). A
+// pulse width without an index is analysed with the nearest width's index,
+// and saved as read, as is a fibre ID that is no plain number. Read by the
+// same reader into a slot that held one of the family's files, whose own
+// block gave other indexes, each file takes the same indexes.
 TEST_F(SorForeignTest, WavelengthPulseWidthAndFiberIdAreShownAndSavedAsRead) {
     struct Case {
         uint16_t stored;
@@ -128,37 +130,56 @@ TEST_F(SorForeignTest, WavelengthPulseWidthAndFiberIdAreShownAndSavedAsRead) {
         std::string fiberId;
         std::string wavelengthText;
         int index;             // wavelength index after reading: the nearer one's
+        int pulseIndex;        // the nearest width's
         uint16_t savedActual;  // FxdParams actual wavelength written
         uint16_t savedNominal;
         uint16_t savedPulse;
         std::string savedFiberId;
     } cases[] = {
-        {13100, 1000, "7", "1310nm", 0, 13100, 13100, 1000, "7"},
-        {15500, 30, "Fiber8", "1550nm", 1, 15500, 15500, 30, "Fiber8"},
-        {15486, 10, "008", "1549nm", 1, 15486, 15486, 10, "008"},
-        {16250, 3000, "12", "1625nm", 1, 16250, 16250, 3000, "12"},
-        {1625, 275, "", "1625nm", 1, 1625, 1625, 275, ""},
-        {13500, 100, "4", "1350nm", 0, 13500, 13500, 100, "4"},
-        {1550, 20000, "3", "1550nm", 1, 1550, 1550, 20000, "3"},
+        {13100, 1000, "7", "1310nm", 0, 7, 13100, 13100, 1000, "7"},
+        {15500, 30, "Fiber8", "1550nm", 1, 2, 15500, 15500, 30, "Fiber8"},
+        {15486, 10, "008", "1549nm", 1, 1, 15486, 15486, 10, "008"},
+        {16250, 3000, "12", "1625nm", 1, 8, 16250, 16250, 3000, "12"},
+        {1625, 275, "", "1625nm", 1, 5, 1625, 1625, 275, ""},
+        {13500, 100, "4", "1350nm", 0, 4, 13500, 13500, 100, "4"},
+        {1550, 20000, "3", "1550nm", 1, 11, 1550, 1550, 20000, "3"},
+        {8500, 400, "5", "850nm", 0, 6, 8500, 8500, 400, "5"},
+        {2000, 15000, "6", "2000nm", 1, 10, 2000, 2000, 15000, "6"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.wavelengthText + " " + std::to_string(c.pulseNs) + " " + c.fiberId);
-        SetUp();
-        SorSpec s;
-        s.wavelength = c.stored;
-        s.pulseNs = c.pulseNs;
-        s.fiberId = c.fiberId;
-        ASSERT_EQ(ReadSpec(s), 1);
-        EXPECT_EQ(Slot().strWavelength, c.wavelengthText);
-        EXPECT_EQ(Slot().Params.byWavelength, c.index);
-        ASSERT_EQ(SaveAndReadBack(), 1);
-        EXPECT_EQ(sor.m_Blocks.FxdParams.wActualWavelength, c.savedActual);
-        EXPECT_EQ(sor.m_Blocks.GenParams.wNominalWavelength, c.savedNominal);
-        EXPECT_EQ(sor.m_Blocks.FxdParams.wPulseWidths[0], c.savedPulse);
-        EXPECT_EQ(sor.m_Blocks.GenParams.strFiberId, c.savedFiberId);
-        EXPECT_EQ(Slot().strWavelength, c.wavelengthText);
-        EXPECT_EQ(Slot().Params.byWavelength, c.index);
-    }
+    for (const Case& c : cases)
+        for (bool afterOwnFile : {false, true}) {
+            SCOPED_TRACE(c.wavelengthText + " " + std::to_string(c.pulseNs) + " " + c.fiberId +
+                         (afterOwnFile ? " after a family file" : ""));
+            SetUp();
+            if (afterOwnFile) {
+                SorSpec own;
+                own.wavelength = 1490;
+                own.pulseNs = 150;
+                Rm6Spec r;
+                r.wavelength = 2;
+                r.pulse = 3;
+                auto blocks = StandardBlocks(own);
+                blocks.push_back({"RM6KDT", RM6KDTBlock(r)});
+                ASSERT_EQ(Read(BuildSor(blocks), "own.sor"), 1);
+                ASSERT_EQ(Slot().Params.byWavelength, 2);
+                ASSERT_EQ(Slot().Params.byPulseWidth, 3);
+            }
+            SorSpec s;
+            s.wavelength = c.stored;
+            s.pulseNs = c.pulseNs;
+            s.fiberId = c.fiberId;
+            ASSERT_EQ(ReadSpec(s), 1);
+            EXPECT_EQ(Slot().strWavelength, c.wavelengthText);
+            EXPECT_EQ(Slot().Params.byWavelength, c.index);
+            EXPECT_EQ(Slot().Params.byPulseWidth, c.pulseIndex);
+            ASSERT_EQ(SaveAndReadBack(), 1);
+            EXPECT_EQ(sor.m_Blocks.FxdParams.wActualWavelength, c.savedActual);
+            EXPECT_EQ(sor.m_Blocks.GenParams.wNominalWavelength, c.savedNominal);
+            EXPECT_EQ(sor.m_Blocks.FxdParams.wPulseWidths[0], c.savedPulse);
+            EXPECT_EQ(sor.m_Blocks.GenParams.strFiberId, c.savedFiberId);
+            EXPECT_EQ(Slot().strWavelength, c.wavelengthText);
+            EXPECT_EQ(Slot().Params.byWavelength, c.index);
+        }
 }
 
 // A fibre number the user changed is saved as the number, not as the text

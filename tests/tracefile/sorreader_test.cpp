@@ -97,7 +97,7 @@ TEST_F(SorReaderTest, StandardFileFillsTheSlot) {
     // file's.
     Slot().Events[3].byType = 4;
     Slot().Events[4].fSpliceLoss = 9.5f;
-    Slot().strModel = "SK7710";  // kept: no own block names a model
+    Slot().strModel = "SK7710";  // the earlier file's: this one names none
     ASSERT_EQ(ReadSpec(s), 1);
     EXPECT_EQ(messages.Count(), 0u);
     const TraceSlot& slot = Slot();
@@ -125,7 +125,7 @@ TEST_F(SorReaderTest, StandardFileFillsTheSlot) {
     EXPECT_DOUBLE_EQ(slot.Params.dRefractiveIndex[1], 1.4681);
     EXPECT_DOUBLE_EQ(read.dFileSamplingRate, 25.0);
     EXPECT_FLOAT_EQ(slot.fSamplingRate, 25.0f);
-    EXPECT_EQ(slot.strModel, "SK7710");
+    EXPECT_EQ(slot.strModel, "");
 
     ASSERT_EQ(slot.nPointCount, 4);
     EXPECT_DOUBLE_EQ(Row()[0], 0.0);
@@ -163,11 +163,13 @@ TEST_F(SorReaderTest, DerivedTexts) {
         const char* text;
         int nRange;
     };
+    // The last three have no range anywhere in the file: the first index's,
+    // whatever index the slot's earlier file left.
     const Case cases[] = {
         {20000, 0, 0, "2km", 20000}, {3000, 0, 0, "300m", 3000}, {-1, 0, 0, "Dead Zone", -1},
         {-1, 0, 1, "盲区", -1},      {-1, 0, 2, "Мертвый", -1},  {-1, 0, 5, "", -1},
         {10000, 0, 0, "1km", 10000}, {9990, 0, 0, "999m", 9990}, {1600000, 0, 0, "160km", 1600000},
-        {0, 9, 0, "300m", 3000},     {0, 1, 0, "2km", 20000},    {0, 12, 0, "0m", 0},
+        {0, 9, 0, "300m", 3000},     {0, 1, 0, "300m", 3000},    {0, 12, 0, "300m", 3000},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -188,13 +190,10 @@ TEST_F(SorReaderTest, DerivedTexts) {
     struct Pulse {
         uint16_t ns;
         const char* text;
-        int index;  // -1: left as it was (5)
+        int index;  // the nearest width's (the shorter of two as near)
     };
-    const Pulse pulses[] = {{1000, "1us", 7},
-                            {1500, "1us", -1},
-                            {500, "500ns", 6},
-                            {20000, "20us", 11},
-                            {3, "3ns", -1}};
+    const Pulse pulses[] = {
+        {1000, "1us", 7}, {1500, "1us", 7}, {500, "500ns", 6}, {20000, "20us", 11}, {3, "3ns", 0}};
     for (const auto& p : pulses) {
         SetUp();
         Slot().Params.byPulseWidth = 5;
@@ -202,7 +201,8 @@ TEST_F(SorReaderTest, DerivedTexts) {
         s.pulseNs = p.ns;
         ASSERT_EQ(ReadSpec(s), 1);
         EXPECT_EQ(Slot().strPulseWidth, p.text);
-        EXPECT_EQ(Slot().Params.byPulseWidth, p.index < 0 ? 5 : p.index) << p.ns;
+        // Never the index the slot held before.
+        EXPECT_EQ(Slot().Params.byPulseWidth, p.index) << p.ns;
         EXPECT_EQ(read.texts.strPulseWidth, p.text);
     }
 }

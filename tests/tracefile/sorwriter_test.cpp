@@ -328,14 +328,17 @@ TEST_F(SorWriterTest, SupplierTextsAndCarriedValuesComeFromTheFileReadLast) {
     EXPECT_EQ(U16At(f, u + 39), 15);
     EXPECT_EQ(U16At(f, u + 55 + 1), 16);  // after the empty corporation text
 
-    // A file without SupParams empties the texts the next save writes.
+    // A file without SupParams empties the texts the next save writes, and
+    // one without the program's own block the carried values: nothing of an
+    // earlier file is saved as this one's.
     theApp.m_byCurSlot = 3;
     SorSpec spec;
     auto blocksNoSup = StandardBlocks(spec);
     blocksNoSup.erase(blocksNoSup.begin() + 1);
     ASSERT_TRUE(ReadShown(view, Save("nosup.sor", BuildSor(blocksNoSup)), SorReadMode::View).Ok());
     EXPECT_EQ(view.m_Blocks.SupParams.strSupplier, "");
-    EXPECT_EQ(view.m_Blocks.UsrParams.wCarried1, 11);  // never reset
+    EXPECT_EQ(view.m_Blocks.UsrParams.wCarried1, 0);
+    EXPECT_EQ(view.m_Blocks.UsrParams.wCarried6, 0);
 }
 
 TEST_F(SorWriterTest, AReadFileWrittenBackGivesTheSameBytes) {

@@ -1,0 +1,295 @@
+// Every file the same whatever its slot held before: each file of a set (the
+// family's own in each format and step, other makers' with and without a
+// launch cable, with a gainer, at an off-table pulse width and at 850 nm) is
+// opened into the slot that every other one held, as the sixth file of a
+// full trace list, and shows and saves, through the threshold pass, an added
+// and a deleted event and an offset, exactly what it shows and saves opened
+// first in a program just started.
+#include <cmath>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "events/limitfixture.h"
+#include "events/makerfile.h"
+#include "events/pagelimit.h"
+#include "tracefile/sorfixtures.h"
+
+namespace {
+
+// A trace of n samples: a launch reflection dying away over the first
+// samples, fibre from 30 dB at 0.2 dB/km (m metres a sample), a connector's
+// reflection at 300 ending by 330 (0.5 dB), splices at 450 (0.2 dB, or a gain
+// of as much) and 560 (0.3 dB), the fibre's end at 1600 and a noise floor of
+// about 2 dB after it.
+std::vector<uint16_t> Levels(int n, double m, bool gainer = false) {
+    return makerfile::Stored(n, [m, gainer](int i) {
+        if (i >= 1605) return 2.0 + 0.05 * (i % 3);
+        double v = 30.0 - 0.0002 * i * m + 0.004 * ((i * 7) % 5 - 2);
+        v += 9.0 * std::exp(-i / 9.0);
+        if (i >= 300) v -= 0.5;
+        if (i >= 450) v -= gainer ? -0.2 : 0.2;
+        if (i >= 560) v -= 0.3;
+        if (i >= 300 && i < 306) v += 4.0;
+        if (i >= 306 && i < 330) v += 4.0 * std::exp(-(i - 305) / 3.0);
+        if (i >= 1600) v += 5.0;
+        return v;
+    });
+}
+
+constexpr int kEvents[] = {300, 450, 560, 1600};
+
+struct Fixture {
+    std::string name;
+    std::vector<uint8_t> bytes;
+    int points;
+};
+
+// The family's standard blocks at 25 MHz (200 x 100 ps a sample, 4.08 m at
+// its index) with its four events.
+SorSpec FamilySpec(int points) {
+    SorSpec s;
+    s.points = Levels(points, 4.0849);
+    s.pulseNs = 100;
+    const char* codes[] = {"1F9999", "0F9999", "0F9999", "1E9999"};
+    for (int k = 0; k < 4; ++k)
+        s.events.push_back({codes[k], static_cast<uint32_t>(kEvents[k] * 200), 200,
+                            static_cast<int16_t>(k == 3 ? 0 : 300 + 100 * k),
+                            k % 3 == 0 ? -40000 : 0, static_cast<uint16_t>(k + 1)});
+    return s;
+}
+
+std::vector<Fixture> Fixtures() {
+    std::vector<Fixture> files;
+    // Newer family: its own block with a fibre start, step 1 or 2, and a
+    // distance and loss offset switched on.
+    for (uint16_t step : {1, 2}) {
+        const SorSpec s = FamilySpec(2200);
+        UsrSpec u;
+        u.model = step == 1 ? "RM6100" : "RM5400";
+        u.step = step;
+        u.fiberStart = 31;
+        u.distanceFlag = 1;
+        u.distanceOffset = 1500;  // 150 m
+        u.lossFlag = 1;
+        u.lossOffset = 350;  // 0.35 dB
+        for (int k = 0; k < 4; ++k)
+            u.events.push_back({static_cast<uint8_t>(k == 3 ? 3 : k % 2), 0,
+                                static_cast<uint32_t>(kEvents[k]),
+                                static_cast<uint32_t>(kEvents[k] + (k == 0 ? 30 : 4)), 500 * k});
+        auto blocks = StandardBlocks(s);
+        blocks.push_back({"OTDRUsrParams", UsrParamsBlock(u)});
+        files.push_back({"own-step" + std::to_string(step), BuildSor(blocks), 2200});
+    }
+    // Newer family's data block with its offset extension, step 2 and a
+    // distance factor.
+    {
+        const SorSpec s = FamilySpec(2400);
+        Rm6Spec r;
+        r.points = 2400;
+        r.step = 2;
+        r.factor = 1.05f;
+        r.fiberStart = 17;
+        r.pulse = 4;
+        r.range = 3;
+        for (int k = 0; k < 4; ++k) {
+            Rm6EventSpec e;
+            e.type = static_cast<uint8_t>(k == 3 ? 3 : k % 2);
+            e.start = static_cast<uint16_t>(kEvents[k]);
+            e.end = static_cast<uint16_t>(kEvents[k] + 6);
+            e.values[0] = 0.3f;
+            e.values[4] = 0.5f * k;
+            r.events.push_back(e);
+        }
+        auto blocks = StandardBlocks(s);
+        blocks.push_back({"RM6KDT", RM6KDTBlock(r)});
+        blocks.push_back({"RM6KEX", RM6KEXBlock(1, 1, 250.0f, 0.6f)});
+        files.push_back({"own-rm6kdt", BuildSor(blocks), 2400});
+    }
+    // Older family, step 4.
+    {
+        const SorSpec s = FamilySpec(2600);
+        Rm5Spec r;
+        r.pulse = '4';
+        r.step = 4;
+        r.fiberStart = 12;
+        for (int k = 0; k < 4; ++k) {
+            Rm5EventSpec e;
+            e.fields[0] = std::to_string(k + 1);
+            e.start = static_cast<uint32_t>(kEvents[k]);
+            e.end = static_cast<uint32_t>(kEvents[k] + 8);
+            e.type = static_cast<uint8_t>(k == 3 ? 3 : 0);
+            e.loaded = e.type;
+            e.splice = 0.25f;
+            r.events.push_back(e);
+        }
+        files.push_back({"own-older-step4", FileWithRM5KDT(s, r), 2600});
+    }
+    // Other makers' files (20 MHz, 5.1 m a sample): without and with a
+    // launch cable (its end at the connector), with a gainer, at an
+    // off-table pulse width and at 850 nm stored in 0.1 nm.
+    struct Maker {
+        std::string name;
+        int points;
+        bool launch, gainer;
+        uint16_t pulseNs, tenthsNm;
+    } makers[] = {{"maker-plain", 2000, false, false, 100, 15500},
+                  {"maker-launch", 1900, true, false, 100, 15500},
+                  {"maker-gainer", 2100, false, true, 100, 13100},
+                  {"maker-pulse-3us", 1800, true, false, 3000, 15500},
+                  {"maker-850nm-30ns", 2300, false, false, 30, 8500}};
+    for (const Maker& mk : makers) {
+        LaunchCableSor f;
+        f.points = static_cast<uint32_t>(mk.points);
+        f.userOffset = mk.launch ? 300 * 250 : 0;
+        const int zero = mk.launch ? 300 : 0;
+        f.events.clear();
+        const char* codes[] = {"1F9999", "0F9999", "0F9999", "1E9999"};
+        const int16_t losses[] = {500, static_cast<int16_t>(mk.gainer ? -200 : 200), 300, 0};
+        for (int k = 0; k < 4; ++k)
+            f.events.push_back({codes[k], static_cast<uint32_t>((kEvents[k] - zero) * 250),
+                                losses[k], k % 3 == 0 ? -40000 : 0});
+        f.endToEndMarkers[1] = (1600 - zero) * 250;
+        f.storedLevels = Levels(mk.points, 5.1055, mk.gainer);
+        std::vector<uint8_t> bytes = makerfile::WithEndMarkers(f.Bytes(), {(330 - zero) * 250});
+        bytes = makerfile::WithWavelength(bytes, mk.tenthsNm);
+        makerfile::Put16(bytes, makerfile::BlockStart(bytes, "FxdParams") + 28, mk.pulseNs);
+        makerfile::Reseal(bytes);
+        files.push_back({mk.name, bytes, mk.points});
+    }
+    return files;
+}
+
+// Opens in an order in which each file follows every other at least once.
+std::vector<int> OrderOfOpens(int n) {
+    std::vector<int> order;
+    for (int a = 0; a < n; ++a)
+        for (int b = a + 1; b < n; ++b) {
+            order.push_back(a);
+            order.push_back(b);
+        }
+    order.push_back(0);
+    return order;
+}
+
+class SlotHistory : public LimitDialogTest {
+protected:
+    void SetUp() override {
+        LimitDialogTest::SetUp();
+        // Every event listed, and the offset the dialog stores below.
+        SetLimit("SPLICELIMIT", "ALL");
+        SetLimit("SLOPELIMIT", "ALL");
+        SetLimit("CHECKDISTANCEEXCURS", "Y");
+        SetLimit("EDITDISTANCEEXCURS", "1000");
+        SetLimit("CHECKDISTANCEMIN", "Y");
+    }
+
+    // A program just started, as SetUp leaves it.
+    void Restart() {
+        gui.reset();
+        ResetApp();
+        ASSERT_TRUE(StartProgram(gui));
+        view = theApp.m_pWaveView;
+        ASSERT_NE(view, nullptr);
+    }
+
+    void OpenAs(const std::string& name, const std::vector<uint8_t>& bytes) {
+        const std::string path = folder.Path(name);
+        ASSERT_TRUE(TempProgramFolder::WriteFile(path, std::string(bytes.begin(), bytes.end())));
+        view->OpenSorFile(path);
+        ASSERT_EQ(view->m_bTraceShown, 1) << name;
+        ASSERT_EQ(theApp.CurrentSlot().strFileName, name);
+    }
+
+    // What the view, its legend and the event list show.
+    void NoteShown(std::vector<std::string>& seen, const std::string& stage) {
+        const TraceSlot& s = theApp.CurrentSlot();
+        for (int id : {IDC_WAVE_WAVELENGTH, IDC_WAVE_PULSEWIDTH, IDC_WAVE_RANGE,
+                       IDC_WAVE_REFRACTIVE, IDC_WAVE_TOTAL_LENGTH})
+            seen.push_back(stage + ": " + view->ItemText(id));
+        seen.push_back(stage + ": " + s.strTotalLength + " | " + s.strTotalLoss + " | " +
+                       s.strAverageLoss);
+        platform::CListCtrl list = EventList();
+        for (int r = 0; r < list.GetItemCount(); ++r) {
+            std::string row = stage + " row:";
+            for (int c = 0; c < 8; ++c) row += " " + list.GetItemText(r, c);
+            seen.push_back(row);
+        }
+    }
+
+    // The file opened, then an event added on clean fibre and one near the
+    // trace's end, the splice at 450 deleted, a save, and the threshold
+    // dialog's offset of 1,000 m taken; everything shown and the saved bytes.
+    std::vector<std::string> Work(const Fixture& f, const std::string& name) {
+        std::vector<std::string> seen;
+        OpenAs(name, f.bytes);
+        NoteShown(seen, "opened");
+        for (int at : {1000, f.points - 6}) {
+            const int landed = PlaceMarker1(at);
+            seen.push_back("marker " + std::to_string(landed));
+            view->Click(IDC_WAVE_ADD_EVENT);
+            NoteShown(seen, "added at " + std::to_string(at));
+        }
+        PlaceMarker1(450);
+        view->Click(IDC_WAVE_DELETE_EVENT);
+        NoteShown(seen, "deleted");
+        const std::string saved = folder.Path("saved.sor");
+        EXPECT_EQ(view->WriteSorFile(saved), 1);
+        const std::string bytes = TempProgramFolder::ReadFile(saved);
+        for (size_t at = 0; at < bytes.size(); at += 32) {
+            std::string hex = "saved at " + std::to_string(at) + ":";
+            for (size_t b = at; b < at + 32 && b < bytes.size(); ++b)
+                hex += platform::Format(" %02x", static_cast<uint8_t>(bytes[b]));
+            seen.push_back(hex);
+        }
+        Run([](platform::CDialog& d) { d.Click(pagelimit::IDC_LIMIT_OK); });
+        seen.push_back("offset loss " + std::to_string(theApp.CurrentSlot().fLossOffset));
+        NoteShown(seen, "offset");
+        return seen;
+    }
+
+    // The first difference, named.
+    static std::string FirstDifference(const std::vector<std::string>& want,
+                                       const std::vector<std::string>& got) {
+        for (size_t i = 0; i < want.size() && i < got.size(); ++i)
+            if (want[i] != got[i]) return "want \"" + want[i] + "\"\n got \"" + got[i] + "\"";
+        return want.size() == got.size() ? std::string()
+                                         : "lengths " + std::to_string(want.size()) + " and " +
+                                               std::to_string(got.size());
+    }
+};
+
+}  // namespace
+
+TEST_F(SlotHistory, EveryFileOpenedAfterEveryOtherEqualsItOpenedFirst) {
+    const std::vector<Fixture> files = Fixtures();
+    const int n = static_cast<int>(files.size());
+    std::vector<std::vector<std::string>> first(files.size());
+    for (int k = 0; k < n; ++k) {
+        Restart();
+        first[k] = Work(files[k], files[k].name + ".sor");
+        ASSERT_EQ(messages.Count(), 0u) << files[k].name;
+        ASSERT_GT(first[k].size(), 30u);
+    }
+
+    // Four files fill the list; from the fifth on each file opened takes the
+    // last slot, which still holds the file opened before it.
+    Restart();
+    for (int k = 0; k < 4; ++k) OpenAs("filler" + std::to_string(k) + ".sor", files[k].bytes);
+    const std::vector<int> order = OrderOfOpens(n);
+    std::set<std::pair<int, int>> followed;
+    for (size_t i = 0; i < order.size(); ++i) {
+        const Fixture& f = files[static_cast<size_t>(order[i])];
+        const std::string after = i == 0 ? "the fillers" : files[order[i - 1]].name;
+        SCOPED_TRACE(f.name + " after " + after);
+        if (i > 0) followed.insert({order[i - 1], order[i]});
+        // A name of its own: the list holds a file's path but once.
+        const std::vector<std::string> seen = Work(f, std::to_string(i) + "-" + f.name + ".sor");
+        EXPECT_EQ(FirstDifference(first[static_cast<size_t>(order[i])], seen), "");
+        EXPECT_EQ(theApp.CurrentSlotIndex(), 5);
+    }
+    EXPECT_EQ(followed.size(), static_cast<size_t>(n * (n - 1)));
+    EXPECT_EQ(messages.Count(), 0u);
+}
