@@ -562,13 +562,16 @@ void CSorFile::DeriveSlot(const std::string& path, SorReadMode mode, SorRead& re
 
     // 5. Range: the own block's; a file without one gives its acquisition
     // range (100 ps of one-way time, as the event times); else the one of the
-    // range index.
+    // range index its own data block gives.
     if (!m_bOwnBlockThisFile && fxd.nAcqRange > 0) {
         const double metres = fxd.nAcqRange * kLightSpeed * params.fDistanceFactor /
                               (fxd.nGroupIndex / 100000.0) / 100.0;
         params.nRange = static_cast<int>(std::min(std::lround(metres * 10.0), long{INT_MAX}));
     }
-    params.nRange = SorRangeOf(params);
+    // A range index counts where this file's own block gave one: a file
+    // that gives no range anywhere has none, so that its save reads back as
+    // it was.
+    if (m_bWavelengthIndexThisFile) params.nRange = SorRangeOf(params);
     slot.strRange = RangeText(params.nRange);
 
     // 6. Refractive index of the trace's wavelength.

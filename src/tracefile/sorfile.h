@@ -200,8 +200,8 @@ private:
     // of them placed the events on their samples.
     bool m_bOwnBlockThisFile = false;
     bool m_bOwnPositionsThisFile = false;
-    // Whether one of this file's own blocks gave the trace's wavelength and
-    // pulse-width indexes, and how many events this file's OTDRUsrParams
+    // Whether one of this file's own blocks gave the trace's wavelength,
+    // pulse-width and range indexes, and how many events this file's OTDRUsrParams
     // block describes (0 without one).
     bool m_bWavelengthIndexThisFile = false;
     int m_nUsrEventsThisFile = 0;

@@ -163,13 +163,13 @@ TEST_F(SorReaderTest, DerivedTexts) {
         const char* text;
         int nRange;
     };
-    // The last three have no range anywhere in the file: the first index's,
-    // whatever index the slot's earlier file left.
+    // The last three have no range anywhere in the file: none, whatever index
+    // the slot's earlier file left.
     const Case cases[] = {
         {20000, 0, 0, "2km", 20000}, {3000, 0, 0, "300m", 3000}, {-1, 0, 0, "Dead Zone", -1},
         {-1, 0, 1, "盲区", -1},      {-1, 0, 2, "Мертвый", -1},  {-1, 0, 5, "", -1},
         {10000, 0, 0, "1km", 10000}, {9990, 0, 0, "999m", 9990}, {1600000, 0, 0, "160km", 1600000},
-        {0, 9, 0, "300m", 3000},     {0, 1, 0, "300m", 3000},    {0, 12, 0, "300m", 3000},
+        {0, 9, 0, "0m", 0},          {0, 1, 0, "0m", 0},         {0, 12, 0, "0m", 0},
     };
     for (const auto& c : cases) {
         SetUp();
