@@ -188,7 +188,7 @@ TEST_F(SorDamagedTest, TableOfDamagedFiles) {
              blocks.back() = {"DataPts", d.v};
              return BuildSor(blocks);
          },
-         0, 1},
+         1, 1, [](const TraceSlot& s) { EXPECT_EQ(s.nPointCount, 2); }},
         {"more than 10 data traces",
          [] {
              auto blocks = StandardBlocks(SorSpec());
@@ -429,7 +429,8 @@ TEST_F(SorDamagedTest, TableOfDamagedFiles) {
                                             "file longer than the image"};
     const std::set<std::string> eventsUnread = {"more than 200 events"};
     const std::set<std::string> eventsCut = {"event records cut by the end of the file"};
-    const std::set<std::string> countsDisagree = {"block running past its size"};
+    const std::set<std::string> countsDisagree = {"block running past its size",
+                                                  "joined traces whose total is not their sum"};
     for (const auto& c : cases) {
         SetUp();
         messages.Clear();
