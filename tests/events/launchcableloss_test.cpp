@@ -4,15 +4,12 @@
 // such a file counts from its zero at the launch cable's end, and so does
 // every loss the program measures itself; the average loss spreads the
 // file's end-to-end loss over the span of the file's own end-to-end markers.
-#include <QApplication>
-#include <QMouseEvent>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include "events/limitfixture.h"
 #include "events/pagelimit.h"
-#include "platform/window/wnd_p.h"
 #include "support/launchcablesor.h"
 
 using namespace pagelimit;
@@ -70,36 +67,8 @@ protected:
     }
 
     void OpenFile(const LaunchCableSor& f, const std::string& name = "launch.sor") {
-        const std::string path = folder.Path(name);
-        const std::vector<uint8_t> bytes = f.Bytes();
-        ASSERT_TRUE(TempProgramFolder::WriteFile(path, std::string(bytes.begin(), bytes.end())));
-        chooser.Answer(path);
-        ASSERT_TRUE(theApp.m_pMainWnd->ChooseMenuItem(ID_OPEN_SOR));
-        ASSERT_EQ(view->m_bTraceShown, 1);
-        EXPECT_EQ(messages.Count(), 0u);
+        OpenFileBytes(f.Bytes(), name);
     }
-
-    // Marker 1 placed by a click on the plot over sample k; the sample it
-    // landed on.
-    int PlaceMarker1(int k) {
-        view->Click(IDC_WAVE_MK1);
-        QWidget* plot = platform::ItemWidget(*view, IDC_WAVE_PLOT);
-        const platform::CRect m = view->m_gdiScreen.GetMargins();
-        const int W = plot->width() - m.left - m.right;
-        const TraceSlot& s = theApp.CurrentSlot();
-        const int a = static_cast<int>(s.nPointCount * s.Params.dViewXStart / s.Params.dFullXEnd);
-        const int b = static_cast<int>(s.nPointCount * s.Params.dViewXEnd / s.Params.dFullXEnd);
-        const QPointF p(m.left + (k - a) * static_cast<double>(W) / (b - a), plot->height() / 2);
-        for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent ev(type, p, plot->mapToGlobal(p), Qt::LeftButton,
-                           type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                           Qt::NoModifier);
-            QApplication::sendEvent(plot, &ev);
-        }
-        return view->m_gdiScreen.GetMarkerIndex(0);
-    }
-
-    FileChooser chooser;
 };
 
 TEST_F(LaunchCableLoss, LossesCountFromTheFilesZeroAndTheAverageOverItsMarkers) {

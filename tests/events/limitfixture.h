@@ -4,6 +4,8 @@
 // user's actions in the dialog it opens.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +16,7 @@
 #include "events/eventview.h"
 #include "platform/core/profile.h"
 #include "platform/shell/winapp.h"
+#include "platform/window/wnd_p.h"
 #include "support/guiscript.h"
 #include "support/messagelog.h"
 #include "support/sortestfile.h"
@@ -53,6 +56,37 @@ protected:
         messages.Clear();
     }
 
+    // Opens the bytes, written to the folder under name, through File > Open
+    // as the user does: the trace is shown without a message.
+    void OpenFileBytes(const std::vector<uint8_t>& bytes, const std::string& name) {
+        const std::string path = folder.Path(name);
+        ASSERT_TRUE(TempProgramFolder::WriteFile(path, std::string(bytes.begin(), bytes.end())));
+        chooser.Answer(path);
+        ASSERT_TRUE(theApp.m_pMainWnd->ChooseMenuItem(ID_OPEN_SOR));
+        ASSERT_EQ(view->m_bTraceShown, 1);
+        EXPECT_EQ(messages.Count(), 0u);
+    }
+
+    // Marker 1 placed by a click on the plot over sample k; the sample it
+    // landed on.
+    int PlaceMarker1(int k) {
+        view->Click(IDC_WAVE_MK1);
+        QWidget* plot = platform::ItemWidget(*view, IDC_WAVE_PLOT);
+        const platform::CRect m = view->m_gdiScreen.GetMargins();
+        const int W = plot->width() - m.left - m.right;
+        const TraceSlot& s = theApp.CurrentSlot();
+        const int a = static_cast<int>(s.nPointCount * s.Params.dViewXStart / s.Params.dFullXEnd);
+        const int b = static_cast<int>(s.nPointCount * s.Params.dViewXEnd / s.Params.dFullXEnd);
+        const QPointF p(m.left + (k - a) * static_cast<double>(W) / (b - a), plot->height() / 2);
+        for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent ev(type, p, plot->mapToGlobal(p), Qt::LeftButton,
+                           type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                           Qt::NoModifier);
+            QApplication::sendEvent(plot, &ev);
+        }
+        return view->m_gdiScreen.GetMarkerIndex(0);
+    }
+
     // Runs the event-threshold command; the dialog it opens runs script and
     // then ends with endWith unless the script ended it. The dialog's id.
     int Run(Script script, int endWith = platform::IDCANCEL) {
@@ -81,6 +115,7 @@ protected:
     MessageLog messages;
     std::unique_ptr<platform::CWinApp> gui;
     CWaveView* view = nullptr;
+    FileChooser chooser;
 };
 
 // A 2 km trace (range 20,000 x 0.1 m): about 2 m a sample, events at about
