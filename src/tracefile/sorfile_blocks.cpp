@@ -49,7 +49,7 @@ bool OneTracePoints(uint32_t total, uint32_t fxdCount, uint32_t held, uint32_t& 
     return true;
 }
 
-// count little-endian 16-bit levels from p into out.
+// The count little-endian 16-bit levels at p, into out.
 void CopyLevels(const uint8_t* p, uint32_t count, std::vector<uint16_t>& out) {
     out.resize(count);
     // An empty trace has no buffer to copy into.
