@@ -319,8 +319,10 @@ int CSorFile::ReadDataPts(int nStart, int nSize, SorDataPts& rec) {
     bool disagree = false;
     for (int t = 0; fits && t < d.wTraceCount; ++t) {
         // A trace whose header lies past the block's end is not the file's:
-        // the traces end with the block.
-        if (t > 0 && r.Pos() + 6 > static_cast<size_t>(nStart) + static_cast<size_t>(nSize)) {
+        // the traces end with the block, and a block without a whole first
+        // header holds no trace at all.
+        if (r.Pos() + 6 > static_cast<size_t>(nStart) + static_cast<size_t>(nSize)) {
+            if (t == 0) fits = false;
             d.wTraceCount = static_cast<uint16_t>(t);
             disagree = true;
             break;
@@ -329,11 +331,6 @@ int CSorFile::ReadDataPts(int nStart, int nSize, SorDataPts& rec) {
         tr.dwPoints = r.U32();
         // Every trace divides its levels by its own scale factor.
         tr.wScale = r.U16();
-        if (!several && r.Ok() && tr.dwPoints > static_cast<uint32_t>(SOR_MAX_TRACE_POINTS)) {
-            tooMany = true;
-            fits = false;
-            break;
-        }
         if (!r.Ok() || tr.wScale == 0) {
             fits = false;
             break;
@@ -396,13 +393,15 @@ int CSorFile::ReadDataPts(int nStart, int nSize, SorDataPts& rec) {
         }
         return 0;
     }
-    rec = std::move(d);
-    m_bDataThisFile = true;
-    m_bDataCountsDisagree = disagree;
+    // Nothing of a block that ran past its size reaches the slot: a file
+    // said to be unreadable is never shown or saved.
     if (Overran(r, nStart, nSize)) {
         Fail();
         return 0;
     }
+    rec = std::move(d);
+    m_bDataThisFile = true;
+    m_bDataCountsDisagree = disagree;
     return 1;
 }
 
