@@ -162,6 +162,16 @@ struct TraceFileValues {
     // It follows the refractive index as the events' distances do.
     double dZeroDistance = 0.0;
 
+    // The DataPts traces as read (their points and scale factors, in file
+    // order): a save writes the samples back in them while their points add
+    // up to the slot's, so that no sample changes; else one trace of 0.001 dB
+    // steps.
+    struct DataTrace {
+        uint32_t dwPoints = 0;
+        uint16_t wScale = 0;
+    };
+    std::vector<DataTrace> DataTraces;
+
     // The rest is kept only for a file without a block of the family's own:
     // a save writes back what the program does not itself measure. Its texts
     // are the file's bytes (without the NUL, whole, in whatever code page the

@@ -308,8 +308,10 @@ EditResult AddEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2,
             // loss of its neighbours sees it as their next event.
             slot.nEventCount = count + 1;
 
-            // A previous event that reaches past the marker ends at it.
-            if (ins > 0 && pos < slot.Events[ins - 1].wEndPoint) {
+            // A previous event that reaches past the marker ends at it. The
+            // events of another maker's file keep the end and the loss their
+            // file gives: that instrument measured them.
+            if (ins > 0 && pos < slot.Events[ins - 1].wEndPoint && !slot.FileValues.bForeign) {
                 slot.Events[ins - 1].wEndPoint = W16(pos);
                 slot.Events[ins - 1].fSpliceLoss =
                     static_cast<float>(an.ComputeEventLoss(W16(ins - 1)));
@@ -398,6 +400,7 @@ EditResult DeleteEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2,
             const int F = an.FiberStart();
             const int k = chosen;
             const int newCount = count - 1;
+            const int deletedEnd = slot.Events[k].wEndPoint;
             slot.nEventCount = newCount;
             slot.nShownEventCount = shown - 1;
             if (k < newCount) {
@@ -407,13 +410,21 @@ EditResult DeleteEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2,
                 }
                 TraceEvent& ev = slot.Events[k];
                 double s;
-                if (k > 0 && slot.Events[k - 1].wEndPoint >= F + 4 * step)
+                if (k > 0 && slot.Events[k - 1].wEndPoint >= F + 4 * step) {
                     s = an.FitLineSlope(slot.Events[k - 1].wEndPoint, ev.wPoint, 150, false);
-                else
+                } else if (k == 0) {
+                    // The new first section starts where the deleted event
+                    // ended, never across its reflection; one too short to
+                    // fit takes the fibre's standard slope.
+                    const int from = std::max(deletedEnd, F + 4 * step);
+                    s = ev.wPoint > from + 4 * step
+                            ? SlopeBefore(an, from, ev.wPoint)
+                            : SlopeStandardPerMetre(slot.Params.byWavelength) * 1000.0;
+                } else {
                     s = an.FitLineSlope(W16(F + 4 * step), ev.wPoint, 150, false);
-                if (!(k > 0 && slot.Events[k - 1].wEndPoint >= F + 4 * step) && s < 0 &&
-                    ev.wPoint > F)
-                    s = an.FitLineSlope(W16(F + (ev.wPoint - F) / 2), ev.wPoint, 150, false);
+                    if (s < 0 && ev.wPoint > F)
+                        s = an.FitLineSlope(W16(F + (ev.wPoint - F) / 2), ev.wPoint, 150, false);
+                }
                 ev.fSlope = static_cast<float>(s);
                 ev.fSection =
                     static_cast<float>(k > 0 ? ev.wPoint - slot.Events[k - 1].wPoint : ev.wPoint);

@@ -160,8 +160,7 @@ struct SorLnkParams {
 
 struct SorDataTrace {
     uint32_t dwPoints = 0;
-    // As read for a block of one trace; divided by 1000 for a block of several.
-    uint16_t wScale = 0;
+    uint16_t wScale = 0;           // as read, never 0
     std::vector<uint16_t> Points;  // dwPoints values
 };
 

@@ -605,16 +605,15 @@ void CSorFile::DeriveSlot(const std::string& path, SorReadMode mode, SorRead& re
 
     // 10. Samples in dB, and the trace's length.
     double* row = g_TraceSamples[&slot - theApp.m_TraceSlot];
-    if (oneTrace) {
-        const SorDataTrace& t = data.Traces[0];
-        SorLevelsToDb(t.Points.data(), t.dwPoints, t.wScale, row);
-    } else {
-        size_t out = 0;
-        for (int t = 0; t < data.wTraceCount; ++t) {
-            const SorDataTrace& tr = data.Traces[t];
-            for (uint32_t j = 0; j < tr.dwPoints; ++j)
-                row[out++] = (65535.0 - static_cast<double>(tr.Points[j]) * tr.wScale) / 1000.0;
-        }
+    // The traces one after another, each by its own scale factor; the save
+    // writes them back in the same traces and scales, so that every sample
+    // is stored as it was read.
+    size_t out = 0;
+    for (int t = 0; t < data.wTraceCount; ++t) {
+        const SorDataTrace& tr = data.Traces[t];
+        SorLevelsToDb(tr.Points.data(), tr.dwPoints, tr.wScale, row + out);
+        out += tr.dwPoints;
+        kept.DataTraces.push_back({tr.dwPoints, tr.wScale});
     }
     // No sample past the trace is left of an earlier file: the analysis
     // reads a little beyond the last point.

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <iterator>
+#include <vector>
 
 #include "appstate/verdanex.h"
 #include "tracefile/sorbytes.h"
@@ -46,6 +47,19 @@ bool OneTracePoints(uint32_t total, uint32_t fxdCount, uint32_t held, uint32_t& 
     if (total == points && fxdCount == points && points <= held) return false;
     points = held;
     return true;
+}
+
+// The count little-endian 16-bit levels at p, into out.
+void CopyLevels(const uint8_t* p, uint32_t count, std::vector<uint16_t>& out) {
+    out.resize(count);
+    // An empty trace has no buffer to copy into.
+    if (count == 0) return;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out.data(), p, size_t{2} * count);
+    } else {
+        for (uint32_t j = 0; j < count; ++j)
+            out[j] = static_cast<uint16_t>(p[2 * j] | (p[2 * j + 1] << 8));
+    }
 }
 
 }  // namespace
@@ -297,56 +311,79 @@ int CSorFile::ReadDataPts(int nStart, int nSize, SorDataPts& rec) {
     d.dwTotalPoints = r.U32();
     d.wTraceCount = r.U16();
     bool fits = r.Ok() && d.wTraceCount <= SOR_MAX_DATA_TRACES;
+    const bool several = d.wTraceCount > 1;
     // More points than a slot holds get a message of their own.
     bool tooMany = false;
     // The traces are joined in one slot row, so together they must fit it.
     uint32_t sum = 0;
     bool disagree = false;
     for (int t = 0; fits && t < d.wTraceCount; ++t) {
+        // A trace whose header lies past the block's end is not the file's:
+        // the traces end with the block, and a block without a whole first
+        // header holds no trace at all.
+        if (r.Pos() + 6 > static_cast<size_t>(nStart) + static_cast<size_t>(nSize)) {
+            if (t == 0) fits = false;
+            d.wTraceCount = static_cast<uint16_t>(t);
+            disagree = true;
+            break;
+        }
         SorDataTrace& tr = d.Traces[t];
         tr.dwPoints = r.U32();
-        const uint16_t scale = r.U16();
-        if (!r.Ok() || tr.dwPoints > static_cast<uint32_t>(SOR_MAX_TRACE_POINTS - sum)) {
-            tooMany = r.Ok();
+        // Every trace divides its levels by its own scale factor.
+        tr.wScale = r.U16();
+        if (!r.Ok() || tr.wScale == 0) {
             fits = false;
             break;
         }
-        if (d.wTraceCount == 1) {
-            // One trace divides its levels by the scale factor.
-            if (scale == 0) {
-                fits = false;
-                break;
-            }
-            tr.wScale = scale;
+        const uint32_t held = HeldSamples(r, nStart, nSize);
+        if (!several) {
             const uint32_t fxdCount =
                 m_bFxdThisFile ? m_Blocks.FxdParams.dwDataPoints : tr.dwPoints;
-            disagree = OneTracePoints(d.dwTotalPoints, fxdCount, HeldSamples(r, nStart, nSize),
-                                      tr.dwPoints);
-            if (tr.dwPoints > static_cast<uint32_t>(SOR_MAX_TRACE_POINTS)) {
-                tooMany = true;
-                fits = false;
-                break;
-            }
-        } else {
-            tr.wScale = static_cast<uint16_t>(scale / 1000);
+            disagree = OneTracePoints(d.dwTotalPoints, fxdCount, held, tr.dwPoints);
+        } else if (tr.dwPoints > held) {
+            // A count past the block: its samples stop at the block's end,
+            // and what follows is another block's bytes.
+            tr.dwPoints = held;
+            disagree = true;
+        }
+        if (tr.dwPoints > static_cast<uint32_t>(SOR_MAX_TRACE_POINTS) - sum) {
+            tooMany = true;
+            fits = false;
+            break;
         }
         const uint8_t* p = r.Take(size_t{2} * tr.dwPoints);
         if (!p) {
             fits = false;
             break;
         }
-        tr.Points.resize(tr.dwPoints);
-        if constexpr (std::endian::native == std::endian::little) {
-            // An empty trace has no buffer to copy into.
-            if (tr.dwPoints) std::memcpy(tr.Points.data(), p, size_t{2} * tr.dwPoints);
-        } else {
-            for (uint32_t j = 0, n = tr.dwPoints; j < n; ++j)
-                tr.Points[j] = static_cast<uint16_t>(p[2 * j] | (p[2 * j + 1] << 8));
-        }
+        CopyLevels(p, tr.dwPoints, tr.Points);
         sum += tr.dwPoints;
     }
-    // With several traces the slot takes the block's total as its point count.
-    if (fits && d.wTraceCount != 1 && d.dwTotalPoints != sum) fits = false;
+    if (fits && several) {
+        // Counts that disagree (the block's total or FxdParams' count with
+        // the traces', or a trace cut at the block's end) show every sample
+        // the block holds, as one trace does: what follows the last trace is
+        // its own.
+        if (d.dwTotalPoints != sum) disagree = true;
+        if (m_bFxdThisFile && m_Blocks.FxdParams.dwDataPoints != sum) disagree = true;
+        if (disagree && d.wTraceCount > 0) {
+            SorDataTrace& last = d.Traces[d.wTraceCount - 1];
+            const uint32_t rest = HeldSamples(r, nStart, nSize);
+            if (rest > static_cast<uint32_t>(SOR_MAX_TRACE_POINTS) - sum) {
+                tooMany = true;
+                fits = false;
+            } else if (rest > 0) {
+                std::vector<uint16_t> more;
+                CopyLevels(r.Take(size_t{2} * rest), rest, more);
+                last.Points.insert(last.Points.end(), more.begin(), more.end());
+                last.dwPoints += rest;
+                sum += rest;
+            }
+        }
+        d.dwTotalPoints = sum;
+    } else if (fits && d.wTraceCount == 0 && d.dwTotalPoints != 0) {
+        fits = false;
+    }
     if (!fits) {
         if (!tooMany) {
             Fail();
@@ -356,13 +393,15 @@ int CSorFile::ReadDataPts(int nStart, int nSize, SorDataPts& rec) {
         }
         return 0;
     }
-    rec = std::move(d);
-    m_bDataThisFile = true;
-    m_bDataCountsDisagree = disagree;
+    // Nothing of a block that ran past its size reaches the slot: a file
+    // said to be unreadable is never shown or saved.
     if (Overran(r, nStart, nSize)) {
         Fail();
         return 0;
     }
+    rec = std::move(d);
+    m_bDataThisFile = true;
+    m_bDataCountsDisagree = disagree;
     return 1;
 }
 

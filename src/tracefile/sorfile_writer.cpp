@@ -406,7 +406,11 @@ void CSorFile::BuildSorFile() {
                                   : Low32(std::max(0.0, std::round(time - timeOrigin))));
         }
         w.U16(Units16(ev.fSlope * 1000.0));
-        w.U16(Units16(ev.fSpliceLoss * 1000.0));
+        // The family's files carry no loss at their last event, which is
+        // written as the fibre end: reading one takes none there, so the
+        // save writes none, and saving the saved file changes nothing.
+        const bool lossKept = foreign || i != events - 1;
+        w.U16(lossKept ? Units16(ev.fSpliceLoss * 1000.0) : uint16_t{0});
         w.I32(Units32(ev.fReflectance * 1000.0));
         // An event of the file keeps its code, its end mark (or none)
         // included, whichever event the analysis shows as the fibre end.
@@ -431,20 +435,31 @@ void CSorFile::BuildSorFile() {
     w.I32(kept.nReturnLossMarkers[1]);
     endBlock();
 
-    // DataPts: one trace, 0.001 dB steps below 65.535 dB.
+    // DataPts: the traces and scale factors the file was read with, so that
+    // each sample goes back as the value it was read from whatever its
+    // scale; a trace of another origin is one trace of 0.001 dB steps below
+    // 65.535 dB.
+    std::vector<TraceFileValues::DataTrace> traces = kept.DataTraces;
+    uint64_t keptPoints = 0;
+    for (const TraceFileValues::DataTrace& t : traces) keptPoints += t.dwPoints;
+    if (traces.empty() || keptPoints != static_cast<uint64_t>(points))
+        traces = {{static_cast<uint32_t>(points), 1000}};
     w.Id("DataPts");
     w.U32(static_cast<uint32_t>(points));
-    w.U16(1);
-    w.U32(static_cast<uint32_t>(points));
-    w.U16(1000);
+    w.U16(static_cast<uint16_t>(traces.size()));
     const double* row = g_TraceSamples[slotIndex];
-    const size_t at = buf.size();
-    buf.resize(at + 2 * static_cast<size_t>(points));
-    uint8_t* out = buf.data() + at;
-    for (int i = 0; i < points; ++i) {
-        const uint16_t v = Units16(65535 - row[i] * 1000);
-        out[2 * i] = static_cast<uint8_t>(v);
-        out[2 * i + 1] = static_cast<uint8_t>(v >> 8);
+    for (const TraceFileValues::DataTrace& t : traces) {
+        w.U32(t.dwPoints);
+        w.U16(t.wScale);
+        const size_t at = buf.size();
+        buf.resize(at + 2 * static_cast<size_t>(t.dwPoints));
+        uint8_t* out = buf.data() + at;
+        for (uint32_t i = 0; i < t.dwPoints; ++i) {
+            const uint16_t v = Units16(65535 - row[i] * t.wScale);
+            out[2 * i] = static_cast<uint8_t>(v);
+            out[2 * i + 1] = static_cast<uint8_t>(v >> 8);
+        }
+        row += t.dwPoints;
     }
     endBlock();
 

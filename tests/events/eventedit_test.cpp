@@ -183,9 +183,11 @@ TEST(DeleteEvent, NearestShownEventAndItsFollowerRefitted) {
     ASSERT_EQ(t.slot.nEventCount, 2);
     EXPECT_EQ(t.slot.Events[0].wPoint, 3000);
     EXPECT_EQ(t.slot.Events[0].nIndex, 0);
-    // The new first event: section = its start; slope from the fibre start.
+    // The new first event: section = its start; slope from where the
+    // deleted event ended, not across its step.
     EXPECT_EQ(t.slot.Events[0].fSection, 3000.0f);
-    EXPECT_NEAR(t.slot.Events[0].fSlope, t.an.FitLineSlope(104, 3000, 150, false), 1e-6);
+    EXPECT_NEAR(t.slot.Events[0].fSlope, t.an.FitLineSlope(1010, 3000, 150, false), 1e-6);
+    EXPECT_NEAR(t.slot.Events[0].fSlope, 0.2, 0.005);
 
     // A tie between two: the later one goes.
     EditTrace tie;
@@ -347,4 +349,23 @@ TEST_F(MakerEdit, DeletingTheEventBeforeAnotherRefitsFromTheFilesEventEnd) {
     const TraceEvent& next = Slot().Events[1];
     ASSERT_EQ(next.wPoint, 560);
     EXPECT_NEAR(next.fSlope, FittedSlope(kConnectorEnd, 560), 0.15);
+}
+
+// Deleting the connector, the first event, refits the next slope from where
+// the file ends the connector's event, not from the fibre start across its
+// reflection; where too little is left between that end and the next event
+// to fit, the slope is the fibre's standard one at the trace's wavelength
+// (0.18 dB/km at 1550 nm).
+TEST_F(MakerEdit, DeletingTheFirstEventRefitsFromItsEnd) {
+    ASSERT_EQ(Edit(false, kConnector), EditResult::Done);
+    const TraceEvent& next = Slot().Events[0];
+    ASSERT_EQ(next.wPoint, 450);
+    EXPECT_NEAR(next.fSlope, FittedSlope(kConnectorEnd, 450), 0.15);
+    EXPECT_NEAR(next.fSlope, 0.2, 0.15);
+
+    SetUp();
+    Slot().Events[0].wEndPoint = 447;
+    ASSERT_EQ(Edit(false, kConnector), EditResult::Done);
+    ASSERT_EQ(Slot().Events[0].wPoint, 450);
+    EXPECT_FLOAT_EQ(Slot().Events[0].fSlope, 0.18f);
 }

@@ -67,16 +67,8 @@ protected:
     }
 
     void OpenFile(const LaunchCableSor& f, const std::string& name = "launch.sor") {
-        const std::string path = folder.Path(name);
-        const std::vector<uint8_t> bytes = f.Bytes();
-        ASSERT_TRUE(TempProgramFolder::WriteFile(path, std::string(bytes.begin(), bytes.end())));
-        chooser.Answer(path);
-        ASSERT_TRUE(theApp.m_pMainWnd->ChooseMenuItem(ID_OPEN_SOR));
-        ASSERT_EQ(view->m_bTraceShown, 1);
-        EXPECT_EQ(messages.Count(), 0u);
+        OpenFileBytes(f.Bytes(), name);
     }
-
-    FileChooser chooser;
 };
 
 TEST_F(LaunchCableLoss, LossesCountFromTheFilesZeroAndTheAverageOverItsMarkers) {

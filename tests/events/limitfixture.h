@@ -56,23 +56,15 @@ protected:
         messages.Clear();
     }
 
-    // Runs the event-threshold command; the dialog it opens runs script and
-    // then ends with endWith unless the script ended it. The dialog's id.
-    int Run(Script script, int endWith = platform::IDCANCEL) {
-        ModalDriver driver;
-        driver.Then(std::move(script), endWith);
-        theApp.m_pMainWnd->RouteCommand(kEventLimitCommand);
-        EXPECT_EQ(driver.SeenIds().size(), 1u);
-        return driver.SeenIds().empty() ? 0 : driver.SeenIds()[0];
-    }
-
-    // The user types text into an edit and moves on.
-    static void Leave(platform::CDialog& d, int id, const std::string& text) {
-        d.SetItemText(id, text);
-        d.KillFocus(id);
-    }
-    static bool Checked(const platform::CDialog& d, int id) {
-        return d.GetCheck(id) == platform::BST_CHECKED;
+    // Opens the bytes, written to the folder under name, through File > Open
+    // as the user does: the trace is shown without a message.
+    void OpenFileBytes(const std::vector<uint8_t>& bytes, const std::string& name) {
+        const std::string path = folder.Path(name);
+        ASSERT_TRUE(TempProgramFolder::WriteFile(path, std::string(bytes.begin(), bytes.end())));
+        chooser.Answer(path);
+        ASSERT_TRUE(theApp.m_pMainWnd->ChooseMenuItem(ID_OPEN_SOR));
+        ASSERT_EQ(view->m_bTraceShown, 1);
+        EXPECT_EQ(messages.Count(), 0u);
     }
 
     // Marker 1 placed by a click on the plot over sample k; the sample it
@@ -95,6 +87,25 @@ protected:
         return view->m_gdiScreen.GetMarkerIndex(0);
     }
 
+    // Runs the event-threshold command; the dialog it opens runs script and
+    // then ends with endWith unless the script ended it. The dialog's id.
+    int Run(Script script, int endWith = platform::IDCANCEL) {
+        ModalDriver driver;
+        driver.Then(std::move(script), endWith);
+        theApp.m_pMainWnd->RouteCommand(kEventLimitCommand);
+        EXPECT_EQ(driver.SeenIds().size(), 1u);
+        return driver.SeenIds().empty() ? 0 : driver.SeenIds()[0];
+    }
+
+    // The user types text into an edit and moves on.
+    static void Leave(platform::CDialog& d, int id, const std::string& text) {
+        d.SetItemText(id, text);
+        d.KillFocus(id);
+    }
+    static bool Checked(const platform::CDialog& d, int id) {
+        return d.GetCheck(id) == platform::BST_CHECKED;
+    }
+
     platform::CListCtrl EventList() const { return theApp.m_pEventView->GetListCtrl(); }
     platform::CListCtrl ReportList() const { return view->ListCtrl(IDC_WAVE_EVENT_LIST); }
 
@@ -104,6 +115,7 @@ protected:
     MessageLog messages;
     std::unique_ptr<platform::CWinApp> gui;
     CWaveView* view = nullptr;
+    FileChooser chooser;
 };
 
 // A 2 km trace (range 20,000 x 0.1 m): about 2 m a sample, events at about

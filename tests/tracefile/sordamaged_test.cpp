@@ -188,7 +188,34 @@ TEST_F(SorDamagedTest, TableOfDamagedFiles) {
              blocks.back() = {"DataPts", d.v};
              return BuildSor(blocks);
          },
-         0, 1},
+         1, 1, [](const TraceSlot& s) { EXPECT_EQ(s.nPointCount, 2); }},
+        // A count past 65,535 that runs past the block is no sample, as any
+        // count past the block: the file is not too large.
+        {"one trace counting past 65,535 in a block of 100 samples",
+         [] {
+             auto blocks = StandardBlocks(SorSpec());
+             Bytes d;
+             d.text("DataPts").u32(100).u16(1).u32(70000).u16(1000).zeros(200);
+             blocks.back() = {"DataPts", d.v};
+             return BuildSor(blocks);
+         },
+         1, 1, [](const TraceSlot& s) { EXPECT_EQ(s.nPointCount, 100); }},
+        // A trace header cut by the block's end gives no trace: the file
+        // cannot be opened, and nothing of it is shown.
+        {"one trace header cut by the block's end",
+         [] {
+             auto blocks = StandardBlocks(SorSpec());
+             blocks.back() = {"DataPts", Bytes().text("DataPts").u32(100).u16(1).u32(100).v};
+             return BuildSor(blocks);
+         },
+         0, 1, [](const TraceSlot& s) { EXPECT_TRUE(s.strFileName.empty()); }},
+        {"first of two trace headers cut by the block's end",
+         [] {
+             auto blocks = StandardBlocks(SorSpec());
+             blocks.back() = {"DataPts", Bytes().text("DataPts").u32(100).u16(2).u16(100).v};
+             return BuildSor(blocks);
+         },
+         0, 1, [](const TraceSlot& s) { EXPECT_TRUE(s.strFileName.empty()); }},
         {"more than 10 data traces",
          [] {
              auto blocks = StandardBlocks(SorSpec());
@@ -429,7 +456,9 @@ TEST_F(SorDamagedTest, TableOfDamagedFiles) {
                                             "file longer than the image"};
     const std::set<std::string> eventsUnread = {"more than 200 events"};
     const std::set<std::string> eventsCut = {"event records cut by the end of the file"};
-    const std::set<std::string> countsDisagree = {"block running past its size"};
+    const std::set<std::string> countsDisagree = {
+        "block running past its size", "joined traces whose total is not their sum",
+        "one trace counting past 65,535 in a block of 100 samples"};
     for (const auto& c : cases) {
         SetUp();
         messages.Clear();

@@ -887,13 +887,77 @@ TEST_F(SorForeignTest, OtherMakersFilesSurviveOpenSaveOpenSave) {
     }
 }
 
-// A one-trace DataPts whose counts disagree is shown with every sample its
-// block holds and the note says so, in each language, naming the file,
-// before the checksum note (which stays last). The note is said whichever
-// count is the low one, FxdParams' count among them; a count that runs past
-// the block is no sample, so the samples stop at the block's end and never
-// take the next block's bytes. A save writes the block's samples, with counts
-// that agree.
+// Deleting the fibre end of the family's file leaves another event last,
+// which a save writes as the end: without a loss, as reading the family's
+// files takes none there, so saving the saved file gives the same bytes.
+TEST_F(SorForeignTest, DeletingTheFamilysEndEventSavesTheSameTwice) {
+    SorSpec s;
+    s.points = VariedPoints(900);
+    s.events = {{"0F9999", 4000, 300, 100, 0, 1},
+                {"1F9999", 16000, 250, 200, -40000, 2},
+                {"2E9999", 30000, 0, 0, -20000, 3}};
+    UsrSpec u;
+    u.events = {{2, 2, 100, 105, 200}, {1, 1, 400, 420, 400}, {3, 3, 750, 760, 600}};
+    auto blocks = StandardBlocks(s);
+    blocks.push_back({"OTDRUsrParams", UsrParamsBlock(u)});
+    ASSERT_EQ(Read(BuildSor(blocks)), 1);
+    ASSERT_EQ(Slot().nEventCount, 3);
+    const int cur = theApp.m_byCurSlot;
+    CTraceAnalysis an(Slot(), g_TraceSamples[cur], cur);
+    int m1 = 750, m2 = -1;
+    eventedit::MarkerInput mk;
+    mk.bShown[0] = true;
+    mk.nIndex[0] = 750;
+    ASSERT_EQ(eventedit::DeleteEventAtMarker(an, m1, m2, mk), eventedit::EditResult::Done);
+    ASSERT_EQ(Slot().nEventCount, 2);
+    EXPECT_FLOAT_EQ(Slot().Events[1].fSpliceLoss, 0.2f);
+
+    ASSERT_EQ(sor.WriteSorFile(folder.Path("first.sor")), 1);
+    const auto first = Load(folder.Path("first.sor"));
+    ASSERT_EQ(ReadSor(folder.Path("first.sor")), 1);
+    ASSERT_EQ(Slot().nEventCount, 2);
+    ASSERT_EQ(sor.WriteSorFile(folder.Path("second.sor")), 1);
+    EXPECT_TRUE(Load(folder.Path("second.sor")) == first);
+}
+
+// The traces of a DataPts block as a save wrote them: each one's scale
+// factor and levels.
+struct WrittenTrace {
+    uint16_t scale = 0;
+    std::vector<uint16_t> levels;
+};
+struct WrittenData {
+    uint32_t total = 0;
+    std::vector<WrittenTrace> traces;
+};
+WrittenData TracesOf(const std::vector<uint8_t>& dataPts) {
+    WrittenData d;
+    if (dataPts.size() < 14) return d;
+    d.total = U32Of(dataPts, 8);
+    const int count = dataPts[12] | dataPts[13] << 8;
+    size_t p = 14;
+    for (int t = 0; t < count && p + 6 <= dataPts.size(); ++t) {
+        WrittenTrace tr;
+        const uint32_t points = U32Of(dataPts, p);
+        tr.scale = static_cast<uint16_t>(dataPts[p + 4] | dataPts[p + 5] << 8);
+        p += 6;
+        for (uint32_t j = 0; j < points && p + 1 < dataPts.size(); ++j, p += 2)
+            tr.levels.push_back(static_cast<uint16_t>(dataPts[p] | dataPts[p + 1] << 8));
+        d.traces.push_back(tr);
+    }
+    return d;
+}
+
+// A DataPts block whose counts disagree is shown with every sample it holds
+// and the note says so, in each language, naming the file, before the
+// checksum note (which stays last). The note is said whichever count is the
+// low one, FxdParams' count among them; a count that runs past the block is
+// no sample, so the samples stop at the block's end and never take the next
+// block's bytes; with several traces the samples after the last one are its
+// own. Every trace's levels are divided by its own scale factor, and a save
+// writes each sample back as the value it was read from, in the traces and
+// scales it was read with and with counts that agree: nothing is zeroed or
+// wrapped, whatever the scale.
 TEST_F(SorForeignTest, DataPointCountsThatDisagreeLoseNoSample) {
     const char* notes[] = {
         "The point counts of this file disagree. The trace is shown with every point its data "
@@ -901,52 +965,94 @@ TEST_F(SorForeignTest, DataPointCountsThatDisagreeLoseNoSample) {
         "该文件的数据点数不一致，曲线按数据块中的全部数据点显示。",
         "Число точек в файле указано по-разному. Рефлектограмма показана со всеми точками блока "
         "данных."};
-    const struct Case {
+    // The block's 300 samples lie in traces of `held` samples each; the
+    // block declares `counts` (a count beyond `held` has no header bytes).
+    struct Layout {
         const char* what;
-        uint32_t total, trace, fxd;
-    } cases[] = {
-        {"trace count low", 300, 120, 300},
-        {"total low", 120, 300, 300},
-        {"total past the block", 900, 120, 300},
-        {"total and FxdParams low, apart", 200, 120, 250},
-        {"FxdParams low, total above it", 300, 120, 200},
-        {"trace count past the block", 300, 428, 300},
-        {"every count past the block", 428, 428, 428},
+        uint32_t total, fxd;
+        std::vector<uint32_t> counts, held;
+        bool note = true;
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        SorSpec s;
-        s.points = VariedPoints(300);
-        auto blocks = StandardBlocks(s);
-        Bytes data;
-        data.text("DataPts").u32(c.total).u16(1).u32(c.trace).u16(1000);
-        for (uint16_t p : s.points) data.u16(p);
-        blocks.back().bytes = data.v;
-        for (int k = 0; k < 4; ++k)  // FxdParams' number of data points
-            blocks[2].bytes[34 + k] = static_cast<uint8_t>(c.fxd >> (8 * k));
-        // A maker's block after the data, whose ID text would read as levels.
-        blocks.push_back({"MakerBlock", Bytes().text("MakerBlock").chars("ID text").zeros(900).v});
-        auto bytes = BuildSor(blocks);
-        bytes.back() ^= 0x11;  // a checksum of another convention too
-        for (int lang = 0; lang < 3; ++lang) {
-            SetUp();
+    const Layout layouts[] = {
+        {"trace count low", 300, 300, {120}, {300}},
+        {"total low", 120, 300, {300}, {300}},
+        {"total past the block", 900, 300, {120}, {300}},
+        {"total and FxdParams low, apart", 200, 250, {120}, {300}},
+        {"FxdParams low, total above it", 300, 200, {120}, {300}},
+        {"trace count past the block", 300, 300, {428}, {300}},
+        {"every count past the block", 428, 428, {428}, {300}},
+        {"three traces that agree", 300, 300, {100, 100, 100}, {100, 100, 100}, false},
+        {"three traces, total low", 200, 300, {100, 100, 100}, {100, 100, 100}},
+        {"three traces, total past the block", 900, 300, {100, 100, 100}, {100, 100, 100}},
+        {"three traces, FxdParams low", 300, 200, {100, 100, 100}, {100, 100, 100}},
+        {"three traces, the last count past the block", 300, 300, {100, 100, 228}, {100, 100, 100}},
+        {"three traces, the last count below its samples",
+         240,
+         300,
+         {100, 100, 40},
+         {100, 100, 100}},
+        {"two traces, the second's header past the block", 300, 300, {300, 50}, {300}},
+    };
+    const uint16_t scales[] = {1, 500, 999, 1000, 2000};
+    const std::vector<uint16_t> points = VariedPoints(300);
+    for (const Layout& c : layouts) {
+        for (uint16_t scale : scales) {
+            SCOPED_TRACE(std::string(c.what) + ", scale " + std::to_string(scale));
+            // The middle of three traces keeps 1000, so that scales differ
+            // from trace to trace.
+            auto scaleOf = [&](size_t t) { return t == 1 ? uint16_t{1000} : scale; };
+            SorSpec s;
+            s.points = points;
+            auto blocks = StandardBlocks(s);
+            Bytes data;
+            data.text("DataPts").u32(c.total).u16(static_cast<uint16_t>(c.counts.size()));
+            std::vector<uint16_t> sampleScale;  // the scale each sample is read with
+            size_t next = 0;
+            for (size_t t = 0; t < c.held.size(); ++t) {
+                data.u32(c.counts[t]).u16(scaleOf(t));
+                for (uint32_t j = 0; j < c.held[t]; ++j) data.u16(points[next++]);
+                sampleScale.insert(sampleScale.end(), c.held[t], scaleOf(t));
+            }
+            blocks.back().bytes = data.v;
+            for (int k = 0; k < 4; ++k)  // FxdParams' number of data points
+                blocks[2].bytes[34 + k] = static_cast<uint8_t>(c.fxd >> (8 * k));
+            // A maker's block after the data, whose ID text would read as levels.
+            blocks.push_back(
+                {"MakerBlock", Bytes().text("MakerBlock").chars("ID text").zeros(900).v});
+            auto bytes = BuildSor(blocks);
+            bytes.back() ^= 0x11;  // a checksum of another convention too
+            for (int lang = 0; lang < 3; ++lang) {
+                SetUp();
+                messages.Clear();
+                theApp.m_nLanguage = lang;
+                ASSERT_EQ(Read(bytes), 1);
+                ASSERT_EQ(messages.Count(), c.note ? 2u : 1u);
+                if (c.note)
+                    EXPECT_EQ(messages.Texts()[0], notes[lang] + (" " + folder.Path("t.sor")));
+                ASSERT_EQ(Slot().nPointCount, 300);
+                for (size_t i = 0; i < 300; ++i)
+                    ASSERT_DOUBLE_EQ(Row()[i], (65535.0 - points[i]) / sampleScale[i]) << i;
+            }
+            ASSERT_EQ(sor.WriteSorFile(folder.Path("saved.sor")), 1);
+            const auto first = Load(folder.Path("saved.sor"));
+            const WrittenData written = TracesOf(BlockOf(first, "DataPts"));
+            EXPECT_EQ(written.total, 300u);
+            EXPECT_EQ(U32Of(BlockOf(first, "FxdParams"), 34), 300u);
+            std::vector<uint16_t> levels, levelScale;
+            for (const WrittenTrace& t : written.traces) {
+                levels.insert(levels.end(), t.levels.begin(), t.levels.end());
+                levelScale.insert(levelScale.end(), t.levels.size(), t.scale);
+            }
+            EXPECT_TRUE(levels == points);
+            EXPECT_TRUE(levelScale == sampleScale);
             messages.Clear();
-            theApp.m_nLanguage = lang;
-            ASSERT_EQ(Read(bytes), 1);
-            ASSERT_EQ(messages.Count(), 2u);
-            EXPECT_EQ(messages.Texts()[0], notes[lang] + (" " + folder.Path("t.sor")));
-            EXPECT_EQ(Slot().nPointCount, 300);
-            EXPECT_DOUBLE_EQ(Row()[299], (65535 - s.points[299]) / 1000.0);
+            ASSERT_EQ(ReadSor(folder.Path("saved.sor")), 1);
+            EXPECT_TRUE(messages.Texts().empty());
+            for (size_t i = 0; i < 300; ++i)
+                ASSERT_DOUBLE_EQ(Row()[i], (65535.0 - points[i]) / sampleScale[i]) << i;
+            ASSERT_EQ(sor.WriteSorFile(folder.Path("again.sor")), 1);
+            EXPECT_TRUE(Load(folder.Path("again.sor")) == first);
         }
-        ASSERT_EQ(sor.WriteSorFile(folder.Path("saved.sor")), 1);
-        const std::vector<uint8_t> data2 = BlockOf(Load(folder.Path("saved.sor")), "DataPts");
-        ASSERT_GE(data2.size(), 20u);
-        EXPECT_EQ(U32Of(data2, 8), 300u);
-        EXPECT_EQ(U32Of(data2, 14), 300u);
-        EXPECT_TRUE(LevelsHeld(data2) == s.points);
-        messages.Clear();
-        ASSERT_EQ(ReadSor(folder.Path("saved.sor")), 1);
-        EXPECT_TRUE(messages.Texts().empty());
     }
 }
 

@@ -382,12 +382,11 @@ TEST_F(SorReaderTest, SeveralDataTracesFollowOneAnother) {
     Bytes data;
     data.text("DataPts").u32(5).u16(2);
     data.u32(2).u16(1000).u16(65535).u16(64535);
-    data.u32(3).u16(2500).u16(65535).u16(30000).u16(0);  // scale 2500 is taken as 2
+    data.u32(3).u16(2500).u16(65535).u16(30000).u16(0);  // each by its own scale
     blocks.back() = {"DataPts", data.v};
     ASSERT_EQ(Read(BuildSor(blocks)), 1);
     EXPECT_EQ(Slot().nPointCount, 5);
-    const double expected[] = {0.0, 1.0, (65535 - 2 * 65535) / 1000.0, (65535 - 60000) / 1000.0,
-                               65.535};
+    const double expected[] = {0.0, 1.0, 0.0, (65535 - 30000) / 2500.0, 65535 / 2500.0};
     for (int i = 0; i < 5; ++i) EXPECT_DOUBLE_EQ(Row()[i], expected[i]) << i;
 }
 
