@@ -610,18 +610,15 @@ void CWaveView::PrintEventTable(const std::vector<std::string>& headings,
         double row =
             pPage->PrintFontInches(dRow0, titleCol, fonts.nTitle, "%s", strTitle.c_str()) + 0.1;
 
-        // The headings in one type, the largest in which each fits its column.
-        int headingPoints = fonts.nHeading;
-        for (int k = 0; k < count; ++k)
-            headingPoints =
-                std::min(headingPoints, FitCell(dc, headings[static_cast<size_t>(k)],
-                                                fonts.nHeading, widths[static_cast<size_t>(k)])
-                                            .nPoints);
+        // Each heading in the largest type, up to the table's, in which it
+        // fits its column.
         double next = row;
-        for (int k = 0; k < count; ++k)
-            next = std::max(
-                next, pPage->PrintFontInches(row, cols[static_cast<size_t>(k)], headingPoints, "%s",
-                                             headings[static_cast<size_t>(k)].c_str()));
+        for (int k = 0; k < count; ++k) {
+            const size_t c = static_cast<size_t>(k);
+            const Cell h = FitCell(dc, headings[c], fonts.nHeading, widths[c]);
+            next = std::max(next,
+                            pPage->PrintFontInches(row, cols[c], h.nPoints, "%s", h.text.c_str()));
+        }
         row = next;
 
         for (int e = nFirst; e < nEnd; ++e) {

@@ -467,15 +467,28 @@ TEST_F(PrintedLayout, EveryValueWholeInItsUnitInsideThePrintableAreaOnEveryPaper
         {Dlg::IDC_PRINT_FOUR, 4, {family, launch, launch2, family2}}};
     const std::vector<std::string> papers = Papers();
     ASSERT_GE(papers.size(), 4u);
+    // Each paper with the tall and the wide margins and one even set at
+    // every layout (A4 with every set), the language and the unit turning so
+    // that each paper prints in every pairing of the two.
+    struct Case {
+        size_t margins;
+        int lang, unit;
+    };
+    const size_t kTall = 4, kWide = 5;
     int run = 0;
-    for (const std::string& paper : papers)
-        for (const Layout& layout : layouts)
-            for (size_t m = 0; m < std::size(kMargins); ++m) {
-                // A4 with every margin set; the other papers with two of
-                // them each, every set in turn.
-                if (paper != "A4" && (m + static_cast<size_t>(run % 3)) % 3 != 0) continue;
-                const Margins& margins = kMargins[m];
-                const int u = run % 3, lang = (run / 3) % 3;
+    for (size_t p = 0; p < papers.size(); ++p)
+        for (size_t l = 0; l < layouts.size(); ++l) {
+            const Layout& layout = layouts[l];
+            const std::string& paper = papers[p];
+            std::vector<Case> cases;
+            const std::vector<size_t> sets =
+                paper == "A4" ? std::vector<size_t>{0, 1, 2, 3, kTall, kWide}
+                              : std::vector<size_t>{kTall, kWide, (p + l + 3) % 4};
+            for (size_t k = 0; k < sets.size(); ++k)
+                cases.push_back({sets[k], int((p + l + k) % 3), int((p + 2 * l + k) % 3)});
+            for (const Case& c : cases) {
+                const Margins& margins = kMargins[c.margins];
+                const int u = c.unit, lang = c.lang;
                 const std::string name = paper + "-" + std::to_string(layout.perPage) + "-" +
                                          margins.name + "-" + kUnits[u] + "-" +
                                          std::to_string(lang) + "-" + std::to_string(run++);
@@ -550,6 +563,7 @@ TEST_F(PrintedLayout, EveryValueWholeInItsUnitInsideThePrintableAreaOnEveryPaper
                 }
                 if (HasFailure()) return;  // one failing print tells enough
             }
+        }
 }
 
 }  // namespace
