@@ -322,6 +322,9 @@ protected:
         ASSERT_TRUE(theApp.m_pMainWnd->ChooseMenuItem(ID_BATCH_PRINT));
     }
 
+    // Layout 0, 1 or 2: one, two or four traces a page.
+    void PrintOnEveryPaper(size_t l);
+
     TempProgramFolder folder;
     MessageLog messages;
     FileChooser chooser;
@@ -436,10 +439,10 @@ bool TableReadsFile(const PrintedTable& t, const FileReading& file, int u, std::
     return true;
 }
 
-// Batches of the long family file and the launch-cable file at one, two and
-// four a page on every paper, each with a share of the margin sets (every
-// set on A4), the unit and the language turning with each print.
-TEST_F(PrintedLayout, EveryValueWholeInItsUnitInsideThePrintableAreaOnEveryPaper) {
+// Batches of the long family file and the launch-cable file at one, two or
+// four a page (layout l) on every paper, each with a share of the margin
+// sets (every set on A4), the unit and the language turning with each print.
+void PrintedLayout::PrintOnEveryPaper(size_t l) {
     const std::string family = LongFamilyFile(), launch = LaunchCableFile();
     auto bytesOf = [](const std::string& path) {
         const std::string s = TempProgramFolder::ReadFile(path);
@@ -475,95 +478,105 @@ TEST_F(PrintedLayout, EveryValueWholeInItsUnitInsideThePrintableAreaOnEveryPaper
         int lang, unit;
     };
     const size_t kTall = 4, kWide = 5;
+    const Layout& layout = layouts.at(l);
     int run = 0;
-    for (size_t p = 0; p < papers.size(); ++p)
-        for (size_t l = 0; l < layouts.size(); ++l) {
-            const Layout& layout = layouts[l];
-            const std::string& paper = papers[p];
-            std::vector<Case> cases;
-            const std::vector<size_t> sets =
-                paper == "A4" ? std::vector<size_t>{0, 1, 2, 3, kTall, kWide}
-                              : std::vector<size_t>{kTall, kWide, (p + l + 3) % 4};
-            for (size_t k = 0; k < sets.size(); ++k)
-                cases.push_back({sets[k], int((p + l + k) % 3), int((p + 2 * l + k) % 3)});
-            for (const Case& c : cases) {
-                const Margins& margins = kMargins[c.margins];
-                const int u = c.unit, lang = c.lang;
-                const std::string name = paper + "-" + std::to_string(layout.perPage) + "-" +
-                                         margins.name + "-" + kUnits[u] + "-" +
-                                         std::to_string(lang) + "-" + std::to_string(run++);
-                SCOPED_TRACE(name);
-                theApp.m_nLanguage = lang;
-                view->SetDistanceUnit(u);
-                messages.Clear();
-                const std::string pdf = folder.Path(name + ".pdf");
-                PrintBatch(layout.files, layout.button, pdf, paper, margins.mm);
-                EXPECT_TRUE(messages.Texts().empty())
-                    << (messages.Texts().empty() ? "" : messages.Texts().front());
-                const std::vector<std::vector<Word>> pages = PaperWords(pdf);
-                ASSERT_FALSE(pages.empty());
-                const auto [width, height] = PaperInches(pdf);
-                const double in = 1 / 25.4, slack = 0.01;
-                const Box printable{margins.mm[0] * in, margins.mm[1] * in,
-                                    width - margins.mm[2] * in, height - margins.mm[3] * in};
-                const std::vector<std::vector<Box>> pictures =
-                    PagePictures(pdf, static_cast<int>(pages.size()));
-                size_t rows = 0;
-                for (size_t p = 0; p < pages.size(); ++p) {
-                    const std::vector<Word>& words = pages[p];
-                    for (const Word& w : words) {
-                        EXPECT_TRUE(w.x0 >= printable.x0 - slack && w.y0 >= printable.y0 - slack &&
-                                    w.x1 <= printable.x1 + slack && w.y1 <= printable.y1 + slack)
-                            << w.text << " at " << w.x0 << "," << w.y0 << "-" << w.x1 << "," << w.y1
-                            << " page " << p + 1;
-                    }
-                    for (size_t a = 0; a < words.size(); ++a)
-                        for (size_t b = a + 1; b < words.size(); ++b)
-                            EXPECT_FALSE(Overlap(BoxOf(words[a]), BoxOf(words[b]), 0.01))
-                                << words[a].text << " and " << words[b].text << " at "
-                                << words[a].x0 << "," << words[a].y0 << " page " << p + 1;
-                    // Each trace's picture, inside the area, under no word.
-                    EXPECT_EQ(pictures[p].size(), size_t(std::min(layout.perPage, 4)))
-                        << "page " << p + 1;
-                    for (const Box& pic : pictures[p]) {
-                        EXPECT_TRUE(
-                            pic.x0 >= printable.x0 - slack && pic.y0 >= printable.y0 - slack &&
-                            pic.x1 <= printable.x1 + slack && pic.y1 <= printable.y1 + slack)
-                            << "picture at " << pic.x0 << "," << pic.y0 << "-" << pic.x1 << ","
-                            << pic.y1;
-                        for (const Word& w : words)
-                            EXPECT_FALSE(Overlap(BoxOf(w), pic, 0.02))
-                                << w.text << " over a picture at " << w.x0 << "," << w.y0;
-                        // A picture of the page's trace, not a sliver.
-                        EXPECT_GT(pic.y1 - pic.y0, 0.3 * (pic.x1 - pic.x0))
-                            << "picture " << pic.y1 - pic.y0 << " in tall";
-                    }
-                    for (const PrintedTable& t : TablesOf(words, static_cast<int>(lang))) {
-                        EXPECT_EQ(t.distanceHeading,
-                                  std::string(kDistance[lang]) + "(" + kUnits[u] + ")");
-                        EXPECT_EQ(t.sectionHeading,
-                                  std::string(kSection[lang]) + "(" + kUnits[u] + ")");
-                        EXPECT_FALSE(t.rows.empty()) << "a heading without a row";
-                        std::string why[2];
-                        EXPECT_TRUE(TableReadsFile(t, readings[0], u, &why[0]) ||
-                                    TableReadsFile(t, readings[1], u, &why[1]))
-                            << why[0] << " / " << why[1];
-                        rows += t.rows.size();
-                    }
+    for (size_t p = 0; p < papers.size(); ++p) {
+        const std::string& paper = papers[p];
+        std::vector<Case> cases;
+        const std::vector<size_t> sets = paper == "A4"
+                                             ? std::vector<size_t>{0, 1, 2, 3, kTall, kWide}
+                                             : std::vector<size_t>{kTall, kWide, (p + l + 3) % 4};
+        for (size_t k = 0; k < sets.size(); ++k)
+            cases.push_back({sets[k], int((p + l + k) % 3), int((p + 2 * l + k) % 3)});
+        for (const Case& c : cases) {
+            const Margins& margins = kMargins[c.margins];
+            const int u = c.unit, lang = c.lang;
+            const std::string name = paper + "-" + std::to_string(layout.perPage) + "-" +
+                                     margins.name + "-" + kUnits[u] + "-" + std::to_string(lang) +
+                                     "-" + std::to_string(run++);
+            SCOPED_TRACE(name);
+            theApp.m_nLanguage = lang;
+            view->SetDistanceUnit(u);
+            messages.Clear();
+            const std::string pdf = folder.Path(name + ".pdf");
+            PrintBatch(layout.files, layout.button, pdf, paper, margins.mm);
+            EXPECT_TRUE(messages.Texts().empty())
+                << (messages.Texts().empty() ? "" : messages.Texts().front());
+            const std::vector<std::vector<Word>> pages = PaperWords(pdf);
+            ASSERT_FALSE(pages.empty());
+            const auto [width, height] = PaperInches(pdf);
+            const double in = 1 / 25.4, slack = 0.01;
+            const Box printable{margins.mm[0] * in, margins.mm[1] * in, width - margins.mm[2] * in,
+                                height - margins.mm[3] * in};
+            const std::vector<std::vector<Box>> pictures =
+                PagePictures(pdf, static_cast<int>(pages.size()));
+            size_t rows = 0;
+            for (size_t p = 0; p < pages.size(); ++p) {
+                const std::vector<Word>& words = pages[p];
+                for (const Word& w : words) {
+                    EXPECT_TRUE(w.x0 >= printable.x0 - slack && w.y0 >= printable.y0 - slack &&
+                                w.x1 <= printable.x1 + slack && w.y1 <= printable.y1 + slack)
+                        << w.text << " at " << w.x0 << "," << w.y0 << "-" << w.x1 << "," << w.y1
+                        << " page " << p + 1;
                 }
-                // Every event of every file once on the pages of several
-                // traces (one a page lists the events its analysis shows).
-                size_t events = 0;
-                for (const std::string& f : layout.files)
-                    events += readings[f == family || f == family2 ? 0 : 1].events.size();
-                if (layout.perPage > 1) {
-                    EXPECT_EQ(rows, events);
-                } else {
-                    EXPECT_GE(rows, layout.files.size());
+                for (size_t a = 0; a < words.size(); ++a)
+                    for (size_t b = a + 1; b < words.size(); ++b)
+                        EXPECT_FALSE(Overlap(BoxOf(words[a]), BoxOf(words[b]), 0.01))
+                            << words[a].text << " and " << words[b].text << " at " << words[a].x0
+                            << "," << words[a].y0 << " page " << p + 1;
+                // Each trace's picture, inside the area, under no word.
+                EXPECT_EQ(pictures[p].size(), size_t(std::min(layout.perPage, 4)))
+                    << "page " << p + 1;
+                for (const Box& pic : pictures[p]) {
+                    EXPECT_TRUE(pic.x0 >= printable.x0 - slack && pic.y0 >= printable.y0 - slack &&
+                                pic.x1 <= printable.x1 + slack && pic.y1 <= printable.y1 + slack)
+                        << "picture at " << pic.x0 << "," << pic.y0 << "-" << pic.x1 << ","
+                        << pic.y1;
+                    for (const Word& w : words)
+                        EXPECT_FALSE(Overlap(BoxOf(w), pic, 0.02))
+                            << w.text << " over a picture at " << w.x0 << "," << w.y0;
+                    // A picture of the page's trace, not a sliver.
+                    EXPECT_GT(pic.y1 - pic.y0, 0.3 * (pic.x1 - pic.x0))
+                        << "picture " << pic.y1 - pic.y0 << " in tall";
                 }
-                if (HasFailure()) return;  // one failing print tells enough
+                for (const PrintedTable& t : TablesOf(words, static_cast<int>(lang))) {
+                    EXPECT_EQ(t.distanceHeading,
+                              std::string(kDistance[lang]) + "(" + kUnits[u] + ")");
+                    EXPECT_EQ(t.sectionHeading,
+                              std::string(kSection[lang]) + "(" + kUnits[u] + ")");
+                    EXPECT_FALSE(t.rows.empty()) << "a heading without a row";
+                    std::string why[2];
+                    EXPECT_TRUE(TableReadsFile(t, readings[0], u, &why[0]) ||
+                                TableReadsFile(t, readings[1], u, &why[1]))
+                        << why[0] << " / " << why[1];
+                    rows += t.rows.size();
+                }
             }
+            // Every event of every file once on the pages of several
+            // traces (one a page lists the events its analysis shows).
+            size_t events = 0;
+            for (const std::string& f : layout.files)
+                events += readings[f == family || f == family2 ? 0 : 1].events.size();
+            if (layout.perPage > 1) {
+                EXPECT_EQ(rows, events);
+            } else {
+                EXPECT_GE(rows, layout.files.size());
+            }
+            if (HasFailure()) return;  // one failing print tells enough
         }
+    }
+}
+
+TEST_F(PrintedLayout, OneTraceAPageEveryValueWholeInItsUnitInsideThePrintableArea) {
+    PrintOnEveryPaper(0);
+}
+
+TEST_F(PrintedLayout, TwoTracesAPageEveryValueWholeInItsUnitInsideThePrintableArea) {
+    PrintOnEveryPaper(1);
+}
+
+TEST_F(PrintedLayout, FourTracesAPageEveryValueWholeInItsUnitInsideThePrintableArea) {
+    PrintOnEveryPaper(2);
 }
 
 }  // namespace
