@@ -266,9 +266,10 @@ TablePlace LaterPagePlace(CDC* pDC, int nPicture, double f) {
 }
 
 // Where a picture of two or four a page stands, in inches of the printable
-// area: the left or right half of the width (the right one from 4.0 in of
-// A4's layout, scaled), cut at the printable area's right edge, between its
-// rows.
+// area: the left or right half of the layout's width (the right one from
+// 4.0 in of A4's layout, scaled), cut at the printable area's right edge,
+// between its rows. (On a page whose height sets the scale, half the page's
+// width would reach into the right picture.)
 struct PictureBox {
     double dTop, dLeft, dBottom, dRight;
 };
@@ -278,7 +279,7 @@ PictureBox MultiPictureBox(CDC* pDC, int nPicture, double f) {
     const double width = lpx > 0 ? double(pDC->GetDeviceCaps(platform::HORZRES)) / lpx : 0.0;
     const double v = reporthead::MultiRowScale(f);
     const double left = nPicture % 2 ? 4.0 * f : 0.0;
-    const double right = std::min(left + width / 2, width);
+    const double right = std::min(left + std::min(width, kLayoutWidth * f) / 2, width);
     if (TwoPerPage()) return {2.9 * v, left, 7.1 * v, right};
     const bool lower = nPicture >= 2;
     return {(lower ? 7.5 : 2.1) * v, left, (lower ? 9.2 : 3.8) * v, right};

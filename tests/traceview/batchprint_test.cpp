@@ -1043,7 +1043,8 @@ TEST_F(BatchPrint, TwoAndFourTracesOnEveryPaperPrintWholeInsideThePrintableArea)
             std::vector<Box> pictures;
             for (int i = 0; i < traces; ++i) {
                 const double left = i % 2 ? 4.0 * f : 0.0;
-                const double right = std::min(left + paper.width / 2, paper.width);
+                const double right =
+                    std::min(left + std::min(paper.width, a4 * f) / 2, paper.width);
                 if (traces == 2)
                     pictures.push_back({2.9 * v, left, 7.1 * v, right});
                 else

@@ -527,6 +527,10 @@ void PrintedLayout::PrintOnEveryPaper(size_t l) {
                 // Each trace's picture, inside the area, under no word.
                 EXPECT_EQ(pictures[p].size(), size_t(std::min(layout.perPage, 4)))
                     << "page " << p + 1;
+                for (size_t a = 0; a < pictures[p].size(); ++a)
+                    for (size_t b = a + 1; b < pictures[p].size(); ++b)
+                        EXPECT_FALSE(Overlap(pictures[p][a], pictures[p][b], 0.02))
+                            << "pictures " << a << " and " << b << " page " << p + 1;
                 for (const Box& pic : pictures[p]) {
                     EXPECT_TRUE(pic.x0 >= printable.x0 - slack && pic.y0 >= printable.y0 - slack &&
                                 pic.x1 <= printable.x1 + slack && pic.y1 <= printable.y1 + slack)
