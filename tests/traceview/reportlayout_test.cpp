@@ -16,8 +16,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
-#include <functional>
 #include <map>
 #include <optional>
 #include <regex>
@@ -247,7 +245,7 @@ protected:
         messages.Clear();
     }
     void TearDown() override {
-        view->SetDistanceUnit(0);
+        if (view) view->SetDistanceUnit(0);
         theApp.m_nLanguage = 0;
         platform::SetTimeScaleForTests(1.0);
         gui.reset();
