@@ -221,8 +221,14 @@ struct Margins {
     std::array<double, 4> mm;  // left, top, right, bottom
 };
 const Margins kMargins[] = {
-    {"0", {0, 0, 0, 0}},      {"10", {10, 10, 10, 10}}, {"25", {25, 25, 25, 25}},
-    {"40", {40, 40, 40, 40}}, {"tall", {6, 38, 9, 33}}, {"wide", {33, 6, 38, 9}},
+    {"0", {0, 0, 0, 0}},
+    {"10", {10, 10, 10, 10}},
+    {"25", {25, 25, 25, 25}},
+    {"40", {40, 40, 40, 40}},
+    {"tall", {6, 38, 9, 33}},
+    {"wide", {33, 6, 38, 9}},
+    // A printable width of 53 mm on A5: a quarter of the layout's.
+    {"narrow", {48, 8, 47, 8}},
 };
 
 // Every paper the program knows, by its key.
@@ -475,15 +481,16 @@ void PrintedLayout::PrintOnEveryPaper(size_t l) {
         size_t margins;
         int lang, unit;
     };
-    const size_t kTall = 4, kWide = 5;
+    const size_t kTall = 4, kWide = 5, kNarrow = 6;
     const Layout& layout = layouts.at(l);
     int run = 0;
     for (size_t p = 0; p < papers.size(); ++p) {
         const std::string& paper = papers[p];
         std::vector<Case> cases;
-        const std::vector<size_t> sets = paper == "A4"
-                                             ? std::vector<size_t>{0, 1, 2, 3, kTall, kWide}
-                                             : std::vector<size_t>{kTall, kWide, (p + l + 3) % 4};
+        std::vector<size_t> sets = paper == "A4"
+                                       ? std::vector<size_t>{0, 1, 2, 3, kTall, kWide}
+                                       : std::vector<size_t>{kTall, kWide, (p + l + 3) % 4};
+        if (paper == "A5") sets.push_back(kNarrow);
         for (size_t k = 0; k < sets.size(); ++k)
             cases.push_back({sets[k], int((p + l + k) % 3), int((p + 2 * l + k) % 3)});
         for (const Case& c : cases) {
