@@ -56,6 +56,20 @@ void CPrintRegion::DrawTitle(const std::string& strText, int nPointSize, unsigne
     it.nBottom = m_nBottom;
     it.strText = strText;
     it.nPointSize = nPointSize;
+    // A title wider than its region (a layout scaled down to a narrow
+    // printable area) prints whole in the largest smaller type that fits.
+    {
+        const unsigned flags = it.nTextFlags;
+        it.nTextFlags = nFlags | 0x200 | 0x800;
+        for (; it.nPointSize > 1; --it.nPointSize) {
+            it.nBottom = m_nBottom;
+            m_pPage->Printer().MeasureText(it, 1.0);
+            if (it.rcText.right - it.rcText.left <= m_nRight - m_nLeft) break;
+        }
+        it.nTextFlags = flags;
+        it.nBottom = m_nBottom;
+        nPointSize = it.nPointSize;
+    }
     int bandBottom;
     if (nFlags & 0x010) {
         // Measured with the flags current on the page, before the title's.

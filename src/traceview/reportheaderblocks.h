@@ -71,6 +71,13 @@ bool PrintBox(report::CPage* pPage, const Box& box, int lang, const std::string&
               int nTitlePoints, const std::vector<Line>& lines, int nLinePoints,
               unsigned nLineFlags = kInfoLineFlags);
 
+// The point size of the boxes' titles in a layout of scale dScale: the
+// Russian titles, the longest, scale with the layout so that they stay
+// inside their boxes.
+inline int BoxTitlePoints(int lang, double dScale) {
+    return lang == 2 ? static_cast<int>(8 * dScale) : 8;
+}
+
 // The page title, centred at dRow in nPoints points (none in a language
 // without texts).
 void PrintTitle(report::CPage* pPage, double dRow, int nPoints, int lang);

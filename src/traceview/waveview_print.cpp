@@ -17,6 +17,9 @@ namespace {
 using platform::CDC;
 using platform::CPrintInfo;
 
+// The slot a batch reads its files into: its pages print no marker read-out.
+constexpr int kBatchSlot = 6;
+
 // The wait after every printed or previewed page.
 constexpr int kPageWaitMs = 2000;
 
@@ -128,9 +131,69 @@ int RowsThatFit(CDC* pDC, double dRow0, int nLimit, const TableFonts& fonts, boo
     return n;
 }
 
-// The printable width the report layouts are drawn for: A4's with margins of
+// --- Cells of the event tables -------------------------------------------------
+
+// The width in device pixels of a text in Times New Roman of nPoints points
+// followed by a blank, the room it needs before the next column.
+int CellWidth(CDC* pDC, int nPoints, const std::string& text) {
+    const int lpy = pDC->GetDeviceCaps(platform::LOGPIXELSY);
+    if (lpy <= 0 || nPoints <= 0) return 0;
+    const platform::CFont old =
+        pDC->SelectObject(platform::PointFont("Times New Roman", nPoints * 10, lpy));
+    const int cx = pDC->GetTextExtent(text + " ").cx;
+    pDC->SelectObject(old);
+    return cx;
+}
+
+// The decimals of a plain number ("-12.34567"), or -1 for any other text.
+int Decimals(const std::string& text) {
+    const size_t digits = text.find_first_not_of('-') == 1 ? 1 : 0;
+    const size_t dot = text.find('.');
+    if (dot == std::string::npos || dot == digits) return -1;
+    for (size_t i = digits; i < text.size(); ++i)
+        if (i != dot && (text[i] < '0' || text[i] > '9')) return -1;
+    return static_cast<int>(text.size() - dot - 1);
+}
+
+// A cell as it prints.
+struct Cell {
+    std::string text;
+    int nPoints;
+};
+
+// The cell fitted to a column nWidth device pixels wide: a number too wide
+// for it drops decimals down to three (or as many as it has), and what still
+// does not fit prints in the largest smaller type that fits.
+Cell FitCell(CDC* pDC, const std::string& text, int nPoints, int nWidth) {
+    Cell c{text, nPoints};
+    if (text.empty() || nWidth <= 0 || CellWidth(pDC, nPoints, text) <= nWidth) return c;
+    const int decimals = Decimals(text);
+    const double value = std::strtod(text.c_str(), nullptr);
+    for (int d = decimals - 1; d >= std::min(decimals, 3); --d) {
+        c.text = platform::Format("%.*f", d, value);
+        if (CellWidth(pDC, nPoints, c.text) <= nWidth) return c;
+    }
+    while (c.nPoints > 1 && CellWidth(pDC, c.nPoints, c.text) > nWidth) --c.nPoints;
+    return c;
+}
+
+// The widths in device pixels of the columns starting at cols (inches, as
+// PrintFontInches takes them): each to the next column, the last as wide as
+// the one before it.
+std::vector<int> ColumnWidths(report::CPage* pPage, const std::vector<double>& cols) {
+    std::vector<int> x;
+    for (double col : cols)
+        x.push_back(static_cast<int>(pPage->InchesToPixels(col, report::Axis::Horizontal) / 2.0));
+    std::vector<int> widths(x.size());
+    for (size_t k = 0; k + 1 < x.size(); ++k) widths[k] = x[k + 1] - x[k];
+    if (x.size() >= 2) widths.back() = x.back() - x[x.size() - 2];
+    return widths;
+}
+
+// The printable area the report layouts are drawn for: A4's with margins of
 // a quarter inch.
 constexpr double kLayoutWidth = 210 / 25.4 - 0.5;
+constexpr double kLayoutHeight = 297 / 25.4 - 0.5;
 
 // The row of the page number on A4, in inches from the printable area's top.
 constexpr double kPageNumberRow = 11.0;
@@ -203,9 +266,10 @@ TablePlace LaterPagePlace(CDC* pDC, int nPicture, double f) {
 }
 
 // Where a picture of two or four a page stands, in inches of the printable
-// area: the left or right half of the width (the right one from 4.0 in of
-// A4's layout, scaled), cut at the printable area's right edge, between its
-// rows.
+// area: the left or right half of the layout's width (the right one from
+// 4.0 in of A4's layout, scaled), cut at the printable area's right edge,
+// between its rows. (On a page whose height sets the scale, half the page's
+// width would reach into the right picture.)
 struct PictureBox {
     double dTop, dLeft, dBottom, dRight;
 };
@@ -215,7 +279,7 @@ PictureBox MultiPictureBox(CDC* pDC, int nPicture, double f) {
     const double width = lpx > 0 ? double(pDC->GetDeviceCaps(platform::HORZRES)) / lpx : 0.0;
     const double v = reporthead::MultiRowScale(f);
     const double left = nPicture % 2 ? 4.0 * f : 0.0;
-    const double right = std::min(left + width / 2, width);
+    const double right = std::min(left + std::min(width, kLayoutWidth * f) / 2, width);
     if (TwoPerPage()) return {2.9 * v, left, 7.1 * v, right};
     const bool lower = nPicture >= 2;
     return {(lower ? 7.5 : 2.1) * v, left, (lower ? 9.2 : 3.8) * v, right};
@@ -330,16 +394,22 @@ void CWaveView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) {
         m_dPrintScaleX = m_dPrintScaleY = 1.0;
     }
     // Wider margins (the printer dialog's or the printer's own) leave less
-    // than the width the layouts are drawn for: they shrink to the width
-    // they get, so that no box, column or picture lies past the printable
-    // area.
+    // than the area the layouts are drawn for: they shrink by the smaller of
+    // what the width and the height they get allow, so that no box, column,
+    // picture or page number lies past the printable area.
     const int lpx = pDC->GetDeviceCaps(platform::LOGPIXELSX);
+    const int lpy = pDC->GetDeviceCaps(platform::LOGPIXELSY);
+    // (A part of a pixel over is no margin: the paper's own scale stays.)
+    constexpr double kPixelSlack = 0.01;
     if (lpx > 0) {
         const double width = double(pDC->GetDeviceCaps(platform::HORZRES)) / lpx;
-        // (A part of a pixel over is no margin: the paper's own scale stays.)
-        constexpr double kPixelSlack = 0.01;
         if (width > 0 && m_dPrintScaleX * kLayoutWidth > width + kPixelSlack)
             m_dPrintScaleX = width / kLayoutWidth;
+    }
+    if (lpy > 0) {
+        const double height = double(pDC->GetDeviceCaps(platform::VERTRES)) / lpy;
+        if (height > 0 && m_dPrintScaleX * kLayoutHeight > height + kPixelSlack)
+            m_dPrintScaleX = height / kLayoutHeight;
     }
     pInfo->m_rectDraw = {0, 0, pDC->GetDeviceCaps(platform::HORZRES),
                          pDC->GetDeviceCaps(platform::VERTRES)};
@@ -376,6 +446,13 @@ void CWaveView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
         m_markers.strMarkDistance.clear();
         m_markers.strMarkLoss.clear();
         m_markers.strMarkSlope.clear();
+    } else if (!m_markers.strMarkLoss.empty() && theApp.m_byCurSlot != kBatchSlot) {
+        // The read-out was made when the markers last moved, in the unit of
+        // that moment: the distance prints what they measure now, in the
+        // unit the heading names (the unit may have changed since).
+        CTraceAnalysis trace = CurrentAnalysis();
+        m_markers.strMarkDistance =
+            markerlogic::ReadMarkers(trace, m_nDistanceUnit, m_markers, {true, true}).distance;
     }
     switch (m_dlgReportHead.m_nPrintRange) {
         case CReportHead::kRangeTrace:
@@ -401,24 +478,28 @@ void CWaveView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
 void CWaveView::PrintHeaderSingle(report::CPage* pPage) {
     const int lang = theApp.m_nLanguage;
     const double f = m_dPrintScaleX;
-    reporthead::PrintTitle(pPage, 0.3, Points(24 * f), lang);
+    // The rows scale with the columns, so that the title, the boxes and the
+    // picture below them keep their places on the page at any scale.
+    reporthead::PrintTitle(pPage, 0.3 * f, Points(24 * f), lang);
     if (m_dPrintScaleY + 0.1 >= 1.0) m_dPrintScaleY = 0.9;
-    const double h = m_dPrintScaleY + 0.1;
+    const double h = std::min(m_dPrintScaleY + 0.1, f);
     const TraceSlot& slot = theApp.CurrentSlot();
     const int pt = Points(9 * f);
 
     // A box the page cannot hold is left out; the page goes on.
-    reporthead::PrintBox(pPage, {0.8, 0.1 * f, 3.2 * h, 3.9 * f, 0}, lang,
-                         LangText(reporthead::kInfoTitle, lang), 8,
+    reporthead::PrintBox(pPage, {0.8 * f, 0.1 * f, 3.2 * h, 3.9 * f, 0}, lang,
+                         LangText(reporthead::kInfoTitle, lang),
+                         reporthead::BoxTitlePoints(lang, f),
                          reporthead::InfoLines(lang, reporthead::InfoOf(slot), false), pt);
     std::vector<reporthead::Line> rows =
         reporthead::ConditionLines(lang, reporthead::ConditionOf(slot));
     if (theApp.m_byCurSlot != 6)
         for (auto& line : reporthead::MarkerLines(lang, slot.bKmUnit, m_nDistanceUnit, m_markers))
             rows.push_back(std::move(line));
-    reporthead::PrintBox(pPage, {0.8, 4.0 * f, 3.2 * h, 7.5 * f, 2}, lang,
-                         LangText(reporthead::kConditionTitle, lang), lang == 2 ? Points(8 * f) : 8,
-                         rows, pt, reporthead::kConditionLineFlags);
+    reporthead::PrintBox(pPage, {0.8 * f, 4.0 * f, 3.2 * h, 7.5 * f, 2}, lang,
+                         LangText(reporthead::kConditionTitle, lang),
+                         reporthead::BoxTitlePoints(lang, f), rows, pt,
+                         reporthead::kConditionLineFlags);
 }
 
 void CWaveView::PrintPicturePage(CDC* pDC, CPrintInfo* pInfo) {
@@ -433,7 +514,9 @@ void CWaveView::PrintPicturePage(CDC* pDC, CPrintInfo* pInfo) {
     const double f = m_dPrintScaleX;
     const int w = m_sizeReport.cx, h = m_sizeReport.cy;
     if (OnePerPage()) {
-        page.PrintPictureInches(3.3, 0, 7.5 * f, 12.0, pDC, m_dcReport.get(), w, h);
+        // Its share of the page at every scale: from below the boxes to
+        // where the table below it starts.
+        page.PrintPictureInches(3.3 * f, 0, 7.5 * f, 12.0, pDC, m_dcReport.get(), w, h);
         return;
     }
     // Each picture in its own share of the page, whole and inside the
@@ -498,44 +581,64 @@ void CWaveView::PrintEventTable(const std::vector<std::string>& headings,
     const double L = (nPicture == 1 || nPicture == 3) ? 8.8 : 0.8;
     const int count = static_cast<int>(headings.size());
 
-    double row = pPage->PrintFontInches(dRow0, 0.6, fonts.nTitle, "%s", strTitle.c_str()) + 0.1;
-    std::vector<double> cols(static_cast<size_t>(count));
-    double first = row;
-    for (int k = 0; k < count; ++k) {
-        const double col = one ? (k == 1 ? 2.3 : 1.6 * k + 1.6) : (k == 1 ? L + 0.7 : L + 0.8 * k);
-        cols[static_cast<size_t>(k)] = col * f;
-        first = pPage->PrintFontInches(row, col * f, fonts.nHeading, "%s",
-                                       headings[static_cast<size_t>(k)].c_str());
-    }
-    row = first;
-
     const std::vector<std::string>* batchRows =
         one ? nullptr : &theApp.m_batchEventRows[static_cast<size_t>(nPicture)];
-    if (batchRows) nEnd = std::min(nEnd, static_cast<int>(batchRows->size() / 8));
-    const int listCount = one ? m_listEvent.GetItemCount() : 0;
+    const int total =
+        batchRows ? static_cast<int>(batchRows->size() / 8) : m_listEvent.GetItemCount();
+    nEnd = std::min(nEnd, total);
     auto cell = [&](int e, int k) -> std::string {
         if (batchRows) {
             const size_t at =
                 static_cast<size_t>(e) * static_cast<size_t>(count) + static_cast<size_t>(k);
             return at < batchRows->size() ? (*batchRows)[at] : std::string();
         }
-        return e < listCount ? m_listEvent.GetItemText(e, k) : std::string();
+        return m_listEvent.GetItemText(e, k);
     };
 
-    for (int e = nFirst; e < nEnd; ++e) {
-        const double top = row;
+    // A title and headings stand over at least one row of their table: a
+    // page that holds none of its rows prints neither (a table without any
+    // row keeps them on its first page).
+    if (nFirst < nEnd || (nFirst == 0 && total == 0)) {
+        platform::CDC* dc = pPage->GetDC();
+        std::vector<double> cols(static_cast<size_t>(count));
+        for (int k = 0; k < count; ++k) {
+            const double col =
+                one ? (k == 1 ? 2.3 : 1.6 * k + 1.6) : (k == 1 ? L + 0.7 : L + 0.8 * k);
+            cols[static_cast<size_t>(k)] = col * f;
+        }
+        const std::vector<int> widths = ColumnWidths(pPage, cols);
+        const double titleCol = (one ? 0.6 : L - 0.2) * f;
+        double row =
+            pPage->PrintFontInches(dRow0, titleCol, fonts.nTitle, "%s", strTitle.c_str()) + 0.1;
+
+        // Each heading in the largest type, up to the table's, in which it
+        // fits its column.
         double next = row;
-        for (int k = 0; k < count; ++k)
-            next = pPage->PrintFontInches(top, cols[static_cast<size_t>(k)], fonts.nRow, "%s",
-                                          cell(e, k).c_str());
-        if (e % 5 == 0) {
-            if (one && count > 6 && !cell(e, 6).empty())
-                pPage->LineInches(top, 0.6, top, 7.5, 1, 0);
-            else if (!one)
-                pPage->LineInches(top, (L == 0.8 ? 0.1 : 4.2) * f, top, (L == 0.8 ? 3.4 : 7.4) * f,
-                                  1, 0);
+        for (int k = 0; k < count; ++k) {
+            const size_t c = static_cast<size_t>(k);
+            const Cell h = FitCell(dc, headings[c], fonts.nHeading, widths[c]);
+            next = std::max(next,
+                            pPage->PrintFontInches(row, cols[c], h.nPoints, "%s", h.text.c_str()));
         }
         row = next;
+
+        for (int e = nFirst; e < nEnd; ++e) {
+            const double top = row;
+            next = row + FontRowInches(dc, fonts.nRow);
+            for (int k = 0; k < count; ++k) {
+                const Cell c = FitCell(dc, cell(e, k), fonts.nRow, widths[static_cast<size_t>(k)]);
+                next = std::max(next, pPage->PrintFontInches(top, cols[static_cast<size_t>(k)],
+                                                             c.nPoints, "%s", c.text.c_str()));
+            }
+            if (e % 5 == 0) {
+                if (one && count > 6 && !cell(e, 6).empty())
+                    pPage->LineInches(top, 0.6 * f, top, 7.5 * f, 1, 0);
+                else if (!one)
+                    pPage->LineInches(top, (L == 0.8 ? 0.1 : 4.2) * f, top,
+                                      (L == 0.8 ? 3.4 : 7.4) * f, 1, 0);
+            }
+            row = next;
+        }
     }
 
     const bool numbered =

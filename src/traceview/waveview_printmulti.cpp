@@ -36,19 +36,21 @@ void CWaveView::PrintHeaderMulti(report::CPage* pPage, int nPicture) {
     if (theApp.m_bTwoPerPage) s = 7;
     const int pt = static_cast<int>(s * f);
 
-    reporthead::PrintTitle(pPage, 0.2, static_cast<int>(20 * f), lang);
+    // The boxes' rows, the title's too, scale with the rest of the layout,
+    // so that the lower blocks keep their room above their pictures on a
+    // small paper.
+    const double v = reporthead::MultiRowScale(f);
+    reporthead::PrintTitle(pPage, 0.2 * v, static_cast<int>(20 * f), lang);
     if (m_dPrintScaleY + 0.1 >= 1.0) m_dPrintScaleY = 0.9;
     if (nPicture < 0 || nPicture > 3) return;
-    // The boxes' rows scale with the rest of the layout, so that the lower
-    // blocks keep their room above their pictures on a small paper.
-    const double v = reporthead::MultiRowScale(f);
 
     const BlockPlace at = PlaceOf(nPicture, theApp.m_bFourPerPage != 0);
     const BatchHeaderRecord& header = theApp.m_batchHeader[nPicture];
     const double top = at.dTop * v, bottom = at.dBottom * v;
     // A box the page cannot hold is left out, as in the one-trace header.
     reporthead::PrintBox(pPage, {top, at.dInfoLeft * f, bottom, at.dInfoRight * f, 0}, lang,
-                         LangText(reporthead::kInfoTitle, lang), 8,
+                         LangText(reporthead::kInfoTitle, lang),
+                         reporthead::BoxTitlePoints(lang, f),
                          reporthead::InfoLines(lang, reporthead::InfoOf(header), true), pt);
 
     std::vector<reporthead::Line> rows =
@@ -59,6 +61,6 @@ void CWaveView::PrintHeaderMulti(report::CPage* pPage, int nPicture) {
             rows.push_back(std::move(line));
     reporthead::PrintBox(pPage, {top, at.dCondLeft * f, bottom, at.dCondRight * f, 2}, lang,
                          LangText(reporthead::kConditionTitle, lang),
-                         lang == 2 ? static_cast<int>(8 * f) : 8, rows, pt,
+                         reporthead::BoxTitlePoints(lang, f), rows, pt,
                          reporthead::kConditionLineFlags);
 }

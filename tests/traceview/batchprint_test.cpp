@@ -795,7 +795,8 @@ TEST_F(BatchPrint, HeaderBlocksStandInTheirBoxesAtTheirSizes) {
         const std::vector<Word> words = Words(pdf, 1);
         const Word* title = Find(words, "OTDR");
         ASSERT_NE(title, nullptr) << c.name;
-        EXPECT_NEAR(title->y0, 0.2, 0.06) << c.name;
+        // Its row scales with the layout's rows on a paper narrower than A4.
+        EXPECT_NEAR(title->y0, 0.2 * std::min(c.f, 1.0), 0.06) << c.name;
         EXPECT_EQ(Count(words, "OTDR"), 1) << c.name;
         // Point sizes from the words' heights, the title being int(20 f).
         const double perPoint = (title->y1 - title->y0) / int(20 * c.f);
@@ -1030,17 +1031,20 @@ TEST_F(BatchPrint, TwoAndFourTracesOnEveryPaperPrintWholeInsideThePrintableArea)
             int rows = 0;
             for (const Word& w : words) rows += w.text == "1" || w.text == "2" || w.text == "3";
             EXPECT_GE(rows, 3 * traces);
-            // The pictures: A4's layout in the paper's scale (the rows as
-            // A4's on a paper as wide), the right ones from 4.0 in and cut at
-            // the printable width.
-            const double f = paper.width / a4, v = std::min(f, 1.0);
+            // The pictures: A4's layout in the paper's scale, the smaller of
+            // what its printable width and height allow (the rows as A4's on
+            // a paper as large), the right ones from 4.0 in and cut at the
+            // printable width.
+            const double f = std::min(paper.width / a4, paper.height / (297 / 25.4 - 0.5));
+            const double v = std::min(f, 1.0);
             struct Box {
                 double top, left, bottom, right;
             };
             std::vector<Box> pictures;
             for (int i = 0; i < traces; ++i) {
                 const double left = i % 2 ? 4.0 * f : 0.0;
-                const double right = std::min(left + paper.width / 2, paper.width);
+                const double right =
+                    std::min(left + std::min(paper.width, a4 * f) / 2, paper.width);
                 if (traces == 2)
                     pictures.push_back({2.9 * v, left, 7.1 * v, right});
                 else

@@ -216,11 +216,16 @@ TEST_F(ReportPrint, PaperIsA4PortraitUnlessLetterA5OrB5) {
         const std::string pdf = PrintPdf(0, std::string(c.paper) + ".pdf", c.paper, c.orientation);
         EXPECT_EQ(PageSize(pdf), c.size) << c.paper;
         const bool own = std::string(c.paper) == "Letter" || std::string(c.paper) == "A5";
-        // Printable widths in inches at 600 dpi with quarter-inch margins.
+        // Printable widths and heights in inches at 600 dpi with
+        // quarter-inch margins: the smaller of the two scales.
         const double a4 = int((210.0 / 25.4 - 0.5) * 600) / 600.0;
-        const double w = std::string(c.paper) == "Letter" ? int((8.5 - 0.5) * 600) / 600.0
-                                                          : int((148.0 / 25.4 - 0.5) * 600) / 600.0;
-        EXPECT_NEAR(view->m_dPrintScaleX, own ? w / a4 : 1.0, 2e-3) << c.paper;
+        const double a4h = int((297.0 / 25.4 - 0.5) * 600) / 600.0;
+        const bool letter = std::string(c.paper) == "Letter";
+        const double w =
+            letter ? int((8.5 - 0.5) * 600) / 600.0 : int((148.0 / 25.4 - 0.5) * 600) / 600.0;
+        const double h =
+            letter ? int((11.0 - 0.5) * 600) / 600.0 : int((210.0 / 25.4 - 0.5) * 600) / 600.0;
+        EXPECT_NEAR(view->m_dPrintScaleX, own ? std::min(w / a4, h / a4h) : 1.0, 2e-3) << c.paper;
     }
 }
 
@@ -240,7 +245,9 @@ TEST_F(ReportPrint, LetterScaleFactorsComeFromThePrintableAreas) {
     EXPECT_EQ(info.m_devMode.dmOrientation, platform::DMORIENT_PORTRAIT);
     EXPECT_EQ(info.m_devMode.strPaper, "Letter");
     EXPECT_EQ(job.GetDC()->GetDeviceCaps(platform::HORZRES), 4800);
-    EXPECT_NEAR(view->m_dPrintScaleX, 4800.0 / int((210 / 25.4 - 0.5) * 600), 1e-3);
+    EXPECT_EQ(job.GetDC()->GetDeviceCaps(platform::VERTRES), 6300);
+    // Letter is wider than A4 but shorter: its height sets the scale.
+    EXPECT_NEAR(view->m_dPrintScaleX, 6300.0 / int((297 / 25.4 - 0.5) * 600), 1e-3);
     EXPECT_NEAR(view->m_dPrintScaleY, 6300.0 / int((297 / 25.4 - 0.5) * 600), 1e-3);
 }
 
