@@ -606,6 +606,31 @@ TEST(PrintQueue, TheDialogsChoiceReachesTheQueueAndItsAnswerTheOutcome) {
     SetTestDefaultPrinter(TestPrinter::Machine);
 }
 
+// A printer the machine does not have (removed since it was chosen) takes no
+// job: the outcome names it as a printer that printed nothing, not as a file
+// that could not be saved.
+TEST(PrintQueue, APrinterTheMachineDoesNotHaveIsSaidToHavePrintedNothing) {
+    SetTestDefaultPrinter(TestPrinter::Machine);
+    struct OnePage : CPrintClient {
+        void OnPrint(CDC* pDC, CPrintInfo*) override { pDC->TextOut(0, 0, "page"); }
+    } client;
+    DEVMODE dm = GetAppPrinterSettings();
+    dm.dmDeviceName = "Brenvale test printer that is not there";
+    dm.strOutputFile.clear();
+    SetAppPrinterSettings(dm);
+    const PrintDialogHandler old = SetPrintDialogHandler([](const PrintDialogCall&) {
+        PrintDialogResult r;
+        r.result = IDOK;
+        r.margins = {6.35, 6.35, 6.35, 6.35};
+        return r;
+    });
+    const PrintOutcome out = RunPrintJob(client);
+    SetPrintDialogHandler(old);
+    EXPECT_EQ(out.result, PrintResult::Refused);
+    EXPECT_EQ(out.strTarget, "Brenvale test printer that is not there");
+    SetTestDefaultPrinter(TestPrinter::Machine);
+}
+
 // The real preview window takes the screen's available area and no more,
 // so its tool bar, page and scroll bars are all in view.
 TEST(PrintingContext, PreviewWindowFitsTheAvailableScreen) {

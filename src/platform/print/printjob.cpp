@@ -397,11 +397,19 @@ std::string TargetName(const CPrintJob& job, const DEVMODE& dm) {
     return file.empty() ? dm.dmDeviceName : file;
 }
 
+// A job that printed nothing on strTarget: a printer (no file) that did not
+// take it, be it its queue that refused it or a printer the machine no longer
+// has, or a file that could not be written.
+PrintOutcome NotPrinted(const CPrintJob& job, const std::string& strTarget) {
+    const bool printer = job.OutputFile().empty() && !strTarget.empty();
+    return {job.Refused() || printer ? PrintResult::Refused : PrintResult::Failed, strTarget};
+}
+
 // The outcome of a job's end: printed, refused by the printer's queue, or a
 // file or printer that could not be finished.
 PrintOutcome Ended(CPrintJob& job, const std::string& strTarget) {
     if (job.EndDoc()) return {PrintResult::Printed, {}};
-    return {job.Refused() ? PrintResult::Refused : PrintResult::Failed, strTarget};
+    return NotPrinted(job, strTarget);
 }
 
 }  // namespace
@@ -469,7 +477,8 @@ PrintOutcome RunPrintJob(CPrintClient& client, bool bDirect) {
         // A batch's document for another file or printer is finished before
         // this one.
         const PrintOutcome ended = batch->End();
-        if (ended.result == PrintResult::Failed) return ended;
+        if (ended.result == PrintResult::Failed || ended.result == PrintResult::Refused)
+            return ended;
         batch->Join(info.m_devMode, info);
     }
     // The pages are numbered on through a batch's document, and its range
@@ -500,7 +509,7 @@ PrintOutcome RunPrintJob(CPrintClient& client, bool bDirect) {
     if (!appended && !job->StartDoc("Brenvale")) {
         if (batch) batch->Leave();
         client.OnEndPrinting(dc, &info);
-        return {PrintResult::Failed, TargetName(*job, info.m_devMode)};
+        return NotPrinted(*job, TargetName(*job, info.m_devMode));
     }
     for (int page = first; page <= last; ++page) {
         job->StartPage();
