@@ -288,8 +288,15 @@ void PrintScreenBitmapFile(const std::string& path) {
         memDC.SelectObject(old);
         inOrder = job.EndPage();
     }
-    if (inOrder)
-        job.EndDoc();
-    else
+    if (!inOrder) {
         job.AbortDoc();
+        return;
+    }
+    if (job.EndDoc()) return;
+    // Nothing was printed: the printer's queue did not take the page, or
+    // the default printer's file could not be written.
+    if (job.Refused())
+        ReportPrinterRefused(platform::DefaultPrinterName());
+    else if (!job.OutputFile().empty())
+        ReportWriteFailure(job.OutputFile());
 }

@@ -228,12 +228,6 @@ constexpr LangTexts kNoPageInRangeText{
     "В выбранном диапазоне нет ни одной страницы отчёта (всего страниц: %d): ничего не "
     "напечатано."};
 
-// Said when the printer's queue did not take the job, naming the printer.
-constexpr LangTexts kPrinterRefusedText{
-    "The printer %s refused the job: nothing was printed.",
-    "打印机 %s 拒绝了打印作业，未打印任何内容。",
-    "Принтер %s отказался принять задание: ничего не напечатано."};
-
 // Where a picture's table stands on the first page of a mode, and on the
 // pages after it, with the lowest device row its rows may reach there.
 struct TablePlace {
@@ -331,9 +325,7 @@ void CWaveView::SayPrintOutcome(const platform::PrintOutcome& out) {
     if (out.result == platform::PrintResult::Failed && !out.strTarget.empty())
         ReportWriteFailure(out.strTarget);
     if (out.result == platform::PrintResult::Refused) {
-        const std::string text = LangText(kPrinterRefusedText);
-        if (!text.empty())
-            platform::MessageBox(platform::Format(text.c_str(), out.strTarget.c_str()));
+        ReportPrinterRefused(out.strTarget);
         return;
     }
     if (out.result != platform::PrintResult::NothingInRange) return;

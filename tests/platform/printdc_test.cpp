@@ -542,6 +542,95 @@ TEST(PrinterSettings, OneSetPerRunWhetherOrNotThereIsAPrinter) {
     SetTestDefaultPrinter(TestPrinter::Machine);
 }
 
+// A job on a printer runs through the printer's queue: the copies and the
+// paper the printer dialog chose reach the job the queue takes, and a queue
+// that does not take the job ends it Refused, naming the printer, with
+// nothing printed.
+TEST(PrintQueue, TheDialogsChoiceReachesTheQueueAndItsAnswerTheOutcome) {
+    TempProgramFolder folder;
+    struct TwoPages : CPrintClient {
+        void OnBeginPrinting(CDC*, CPrintInfo* pInfo) override { pInfo->SetMaxPage(2); }
+        void OnPrint(CDC* pDC, CPrintInfo* pInfo) override {
+            pDC->TextOut(0, 0, "page" + std::to_string(pInfo->m_nCurPage));
+        }
+    } client;
+    struct Case {
+        TestPrinter printer;
+        int copies;
+        const char* paper;
+        int orientation;
+        PrintResult result;
+        const char* size;  // the spooled pages' size in points
+    };
+    const Case cases[] = {
+        {TestPrinter::Spooler, 1, "A4", DMORIENT_PORTRAIT, PrintResult::Printed, "595 x 842"},
+        {TestPrinter::Spooler, 3, "Letter", DMORIENT_LANDSCAPE, PrintResult::Printed, "792 x 612"},
+        {TestPrinter::Spooler, 2, "A5", DMORIENT_PORTRAIT, PrintResult::Printed, "420 x 595"},
+        {TestPrinter::Refusing, 1, "A4", DMORIENT_PORTRAIT, PrintResult::Refused, nullptr},
+        {TestPrinter::Refusing, 4, "A5", DMORIENT_LANDSCAPE, PrintResult::Refused, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.copies) + " " + c.paper);
+        SetTestDefaultPrinter(c.printer, folder.Path("spool.pdf"));
+        const std::string name = DefaultPrinterName();
+        const PrintDialogHandler old = SetPrintDialogHandler([&](const PrintDialogCall& call) {
+            EXPECT_EQ(call.settings.dmDeviceName, name);
+            PrintDialogResult r;
+            r.result = IDOK;
+            r.nCopies = c.copies;
+            r.strPaper = c.paper;
+            r.nOrientation = c.orientation;
+            r.nResolution = 300;
+            r.margins = {6.35, 6.35, 6.35, 6.35};
+            return r;
+        });
+        const PrintOutcome out = RunPrintJob(client);
+        SetPrintDialogHandler(old);
+        EXPECT_EQ(out.result, c.result);
+        if (c.result == PrintResult::Refused) {
+            EXPECT_EQ(out.strTarget, name);
+            EXPECT_TRUE(TestSpooledJobs().empty());
+            EXPECT_FALSE(std::ifstream(folder.Path("spool-1.pdf")).good());
+            continue;
+        }
+        ASSERT_EQ(TestSpooledJobs().size(), 1u);
+        const SpooledJob job = TestSpooledJobs()[0];
+        EXPECT_EQ(job.nCopies, c.copies);
+        EXPECT_EQ(job.nPages, 2);
+        const std::string info = RunCommand("pdfinfo -f 1 -l 2 '" + job.strFile + "' 2>&1");
+        EXPECT_NE(info.find("Pages:           2\n"), std::string::npos) << info;
+        EXPECT_NE(info.find(std::string("Page    2 size:  ") + c.size), std::string::npos) << info;
+        const std::string text = RunCommand("pdftotext '" + job.strFile + "' - 2>&1");
+        EXPECT_NE(text.find("page2"), std::string::npos) << text;
+    }
+    SetTestDefaultPrinter(TestPrinter::Machine);
+}
+
+// A printer the machine does not have (removed since it was chosen) takes no
+// job: the outcome names it as a printer that printed nothing, not as a file
+// that could not be saved.
+TEST(PrintQueue, APrinterTheMachineDoesNotHaveIsSaidToHavePrintedNothing) {
+    SetTestDefaultPrinter(TestPrinter::Machine);
+    struct OnePage : CPrintClient {
+        void OnPrint(CDC* pDC, CPrintInfo*) override { pDC->TextOut(0, 0, "page"); }
+    } client;
+    DEVMODE dm = GetAppPrinterSettings();
+    dm.dmDeviceName = "Brenvale test printer that is not there";
+    dm.strOutputFile.clear();
+    SetAppPrinterSettings(dm);
+    const PrintDialogHandler old = SetPrintDialogHandler([](const PrintDialogCall&) {
+        PrintDialogResult r;
+        r.result = IDOK;
+        r.margins = {6.35, 6.35, 6.35, 6.35};
+        return r;
+    });
+    const PrintOutcome out = RunPrintJob(client);
+    SetPrintDialogHandler(old);
+    EXPECT_EQ(out.result, PrintResult::Refused);
+    EXPECT_EQ(out.strTarget, "Brenvale test printer that is not there");
+    SetTestDefaultPrinter(TestPrinter::Machine);
+}
+
 // The real preview window takes the screen's available area and no more,
 // so its tool bar, page and scroll bars are all in view.
 TEST(PrintingContext, PreviewWindowFitsTheAvailableScreen) {

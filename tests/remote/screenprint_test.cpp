@@ -5,6 +5,7 @@
 #include "platform/core/paths.h"
 #include "platform/print/printsettings.h"
 #include "screenfixture.h"
+#include "support/filesizelimit.h"
 
 namespace {
 
@@ -148,6 +149,51 @@ TEST_F(PrintTest, NoBitmapOrNoPrinterPrintsNothing) {
     Print(folder.Path("q.bmp"));
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{"No printer found!"});
     EXPECT_FALSE(platform::FileExists(pdf));
+}
+
+// A page the default printer does not print is said, as the report says
+// it: a queue that refuses the job by the printer's name in the program's
+// language, a file that cannot be written by the file's name.
+TEST_F(PrintTest, APageThatIsNotPrintedIsSaid) {
+    const std::string bmp = folder.Path("quarters.bmp");
+    TempProgramFolder::WriteFile(bmp, Quarters());
+    const std::string spool = folder.Path("spool.pdf");
+    const std::vector<std::string> refused = {
+        "The printer Test Refusing refused the job: nothing was printed.",
+        "打印机 Test Refusing 拒绝了打印作业，未打印任何内容。",
+        "Принтер Test Refusing отказался принять задание: ничего не напечатано."};
+    for (int lang = 0; lang < 3; ++lang) {
+        SCOPED_TRACE(lang);
+        theApp.m_nLanguage = lang;
+        platform::SetTestDefaultPrinter(platform::TestPrinter::Refusing, spool);
+        messages.Clear();
+        Print(bmp);
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{refused[size_t(lang)]});
+        EXPECT_TRUE(platform::TestSpooledJobs().empty());
+    }
+    theApp.m_nLanguage = 0;
+    for (const std::string& name : FilesIn(folder.Dir()))
+        EXPECT_EQ(name.find("spool"), std::string::npos) << name;
+
+    // The printer's twin that takes the job: printed, nothing said.
+    platform::SetTestDefaultPrinter(platform::TestPrinter::Spooler, spool);
+    messages.Clear();
+    Print(bmp);
+    EXPECT_TRUE(messages.Texts().empty());
+    EXPECT_EQ(platform::TestSpooledJobs().size(), 1u);
+
+    // A default printer's file on a full disk: the earlier file stays.
+    platform::SetTestDefaultPrinter(platform::TestPrinter::PdfFile, pdf);
+    Print(bmp);
+    const std::string earlier = ReadAll(pdf);
+    ASSERT_FALSE(earlier.empty());
+    messages.Clear();
+    {
+        FileSizeLimit limit(earlier.size() / 2);
+        Print(bmp);
+    }
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Failed to save the file: " + pdf});
+    EXPECT_TRUE(ReadAll(pdf) == earlier);
 }
 
 }  // namespace

@@ -86,10 +86,11 @@ bool PdfIsWhole(const std::string& path) {
 }  // namespace
 
 struct CPrintJob::Impl {
-    // A job on a printer prints through a Qt printer. A file's job (and a
-    // job with neither, which only tells a page's metrics) goes through a
-    // PDF writer: a Qt printer would ask the print server for its default
-    // printer first, which costs more than the page itself.
+    // A job on a printer prints through a Qt printer, the test printers'
+    // jobs too. A file's job (and a job with neither, which only tells a
+    // page's metrics) goes through a PDF writer: a Qt printer would ask the
+    // print server for its default printer first, which costs more than the
+    // page itself.
     std::unique_ptr<QPrinter> printer;
     QFile out;
     std::unique_ptr<QPdfWriter> writer;
@@ -101,11 +102,8 @@ struct CPrintJob::Impl {
     // temporary beside it that the writer writes.
     std::string target;
     std::optional<CFileReplacement> file;
-    // The test printer's job: the file it lands in.
-    std::string spool;
     std::string device;  // the printer (empty for a file)
-    int copies = 1;
-    // A job on a printer: whether the print system took it.
+    // A job on a printer: its queue, and whether the queue took it.
     std::unique_ptr<CQueueWatch> watch;
     bool refused = false;
 
@@ -117,16 +115,12 @@ struct CPrintJob::Impl {
     void Make(const DEVMODE& dm) {
         printer.reset();
         writer.reset();
-        spool = dm.strOutputFile.empty() ? TestSpoolFile(dm.dmDeviceName) : std::string();
+        watch.reset();
         device = dm.strOutputFile.empty() ? dm.dmDeviceName : std::string();
-        copies = std::max(1, dm.dmCopies);
         refused = false;
-        const bool pdf = !dm.strOutputFile.empty() || dm.dmDeviceName.empty() || !spool.empty();
-        if (!pdf) {
+        if (!device.empty()) {
             printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
             ApplyPrinterSettings(*printer, dm);
-            // A printer the machine does not have leaves a PDF printer
-            // without a file: it cannot start.
             target.clear();
             return;
         }
@@ -139,23 +133,22 @@ struct CPrintJob::Impl {
     // Opens where the pages go: false when they cannot go there.
     bool Begin(const std::string& strDocName) {
         if (printer) {
-            if (printer->outputFormat() == QPrinter::PdfFormat) return false;
-            printer->setDocName(QString::fromStdString(strDocName));
-            watch = std::make_unique<CQueueWatch>(device);
-            return painter.begin(printer.get());
-        }
-        if (target.empty() && spool.empty()) return false;
-        std::string path = spool;
-        if (!target.empty()) {
-            // The earlier file stays until the whole document is written.
-            file.emplace(target);
-            if (!file->IsOpen()) {
-                file.reset();
+            watch = std::make_unique<CQueueWatch>(*printer, device);
+            if (!watch->Ready()) {
+                watch.reset();
                 return false;
             }
-            path = file->TemporaryPath();
+            printer->setDocName(QString::fromStdString(strDocName));
+            return painter.begin(printer.get());
         }
-        out.setFileName(QString::fromStdString(path));
+        if (target.empty()) return false;
+        // The earlier file stays until the whole document is written.
+        file.emplace(target);
+        if (!file->IsOpen()) {
+            file.reset();
+            return false;
+        }
+        out.setFileName(QString::fromStdString(file->TemporaryPath()));
         writer->setTitle(QString::fromStdString(strDocName));
         if (out.open(QIODevice::WriteOnly | QIODevice::Truncate) && painter.begin(writer.get()))
             return true;
@@ -166,25 +159,17 @@ struct CPrintJob::Impl {
 
     // Ends the document; a PDF file replaces its target only when whole.
     bool Finish() {
+        if (watch) watch->Sending();
         const bool ended = painter.end();
         if (!writer) {
-            // The printer engine sent the job as the painter ended.
-            refused = ended && watch && !watch->JobTaken();
+            // The printer engine handed the job to the queue as the painter
+            // ended.
+            refused = ended && watch && !watch->JobTaken(pages);
             watch.reset();
             return ended && !refused;
         }
-        const bool flushed = out.flush();
+        out.flush();
         out.close();
-        if (!spool.empty()) {
-            if (!TestPrinterTakesJobs(device)) {
-                // The queue took nothing: nothing of the job lands.
-                refused = ended && flushed;
-                QFile::remove(QString::fromStdString(spool));
-                return false;
-            }
-            if (ended && flushed) NoteTestSpooledJob({spool, pages, copies});
-            return ended && flushed;
-        }
         if (!file) return false;
         const bool whole = ended && PdfIsWhole(file->TemporaryPath()) && file->Commit();
         file.reset();
@@ -265,6 +250,7 @@ void CPrintJob::AbortDoc() {
     m_p->started = false;
     if (m_p->printer) m_p->printer->abort();
     m_p->painter.end();
+    m_p->watch.reset();
     m_p->out.close();
     m_p->file.reset();
 }
@@ -411,11 +397,19 @@ std::string TargetName(const CPrintJob& job, const DEVMODE& dm) {
     return file.empty() ? dm.dmDeviceName : file;
 }
 
+// A job that printed nothing on strTarget: a printer (no file) that did not
+// take it, be it its queue that refused it or a printer the machine no longer
+// has, or a file that could not be written.
+PrintOutcome NotPrinted(const CPrintJob& job, const std::string& strTarget) {
+    const bool printer = job.OutputFile().empty() && !strTarget.empty();
+    return {job.Refused() || printer ? PrintResult::Refused : PrintResult::Failed, strTarget};
+}
+
 // The outcome of a job's end: printed, refused by the printer's queue, or a
 // file or printer that could not be finished.
 PrintOutcome Ended(CPrintJob& job, const std::string& strTarget) {
     if (job.EndDoc()) return {PrintResult::Printed, {}};
-    return {job.Refused() ? PrintResult::Refused : PrintResult::Failed, strTarget};
+    return NotPrinted(job, strTarget);
 }
 
 }  // namespace
@@ -483,7 +477,8 @@ PrintOutcome RunPrintJob(CPrintClient& client, bool bDirect) {
         // A batch's document for another file or printer is finished before
         // this one.
         const PrintOutcome ended = batch->End();
-        if (ended.result == PrintResult::Failed) return ended;
+        if (ended.result == PrintResult::Failed || ended.result == PrintResult::Refused)
+            return ended;
         batch->Join(info.m_devMode, info);
     }
     // The pages are numbered on through a batch's document, and its range
@@ -514,7 +509,7 @@ PrintOutcome RunPrintJob(CPrintClient& client, bool bDirect) {
     if (!appended && !job->StartDoc("Brenvale")) {
         if (batch) batch->Leave();
         client.OnEndPrinting(dc, &info);
-        return {PrintResult::Failed, TargetName(*job, info.m_devMode)};
+        return NotPrinted(*job, TargetName(*job, info.m_devMode));
     }
     for (int page = first; page <= last; ++page) {
         job->StartPage();

@@ -2,49 +2,77 @@
 
 #include <cups/cups.h>
 
+#include <QFile>
+#include <QPrinter>
+
+#include "platform/print/printsettings.h"
+
 namespace platform {
 
 namespace {
 
-// The highest job number of the queue; -1 when the print system cannot list
-// it (no server to ask).
-int HighestJob(const std::string& printer) {
-    constexpr int kMyJobs = 1;  // the jobs of this user, who sends the job
-    cups_job_t* jobs = nullptr;
-    const int n = cupsGetJobs(&jobs, printer.c_str(), kMyJobs, CUPS_WHICHJOBS_ALL);
-    if (n < 0) return -1;
-    int highest = 0;
-    for (int i = 0; i < n; ++i)
-        if (jobs[i].id > highest) highest = jobs[i].id;
-    cupsFreeJobs(n, jobs);
-    return highest;
+// Sets the status of the last request this thread made to an error, without
+// a request. The client library keeps that status per thread and has no call
+// to set it; validating an attribute with a malformed name sets it to
+// "bad request". Done right before the job is handed over, a status that is
+// no error afterwards can only be the submission's own.
+void MarkNothingSent() {
+    ipp_t* probe = ippNew();
+    ippValidateAttribute(ippAddInteger(probe, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "not sent", 0));
+    ippDelete(probe);
 }
 
 }  // namespace
 
 struct CQueueWatch::Impl {
-    std::string printer;
-    int before = -1;
+    QPrinter& printer;
+    std::string name;
+    // A test printer's job: the file it lands in; empty for the machine's
+    // queues.
+    std::string spool;
+    bool ready = false;
 };
 
-CQueueWatch::CQueueWatch(const std::string& strPrinter) : m_p(std::make_unique<Impl>()) {
-    m_p->printer = strPrinter;
-    m_p->before = HighestJob(strPrinter);
+CQueueWatch::CQueueWatch(QPrinter& printer, const std::string& strPrinter)
+    : m_p(std::make_unique<Impl>(Impl{printer, strPrinter, TestSpoolFile(strPrinter)})) {
+    if (!m_p->spool.empty()) {
+        // No queue of the machine's: the printer writes the job's PDF file,
+        // with everything else as set up for the printer.
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(m_p->spool));
+        m_p->ready = true;
+        return;
+    }
+    // A printer the machine does not have leaves a PDF printer without a
+    // file.
+    m_p->ready = printer.outputFormat() == QPrinter::NativeFormat;
 }
 
 CQueueWatch::~CQueueWatch() = default;
 
-bool CQueueWatch::JobTaken() {
-    // The print system could not be asked before the job went: nothing to
-    // tell now.
-    if (m_p->before < 0) return true;
-    // The status of the last request this thread made: the submission the
-    // printer engine made as the painter ended. Read before the queue is
-    // listed, which sets a status of its own.
-    const ipp_status_t submitted = cupsLastError();
-    const int after = HighestJob(m_p->printer);
-    if (after > m_p->before) return true;
-    return submitted < IPP_STATUS_ERROR_BAD_REQUEST;
+bool CQueueWatch::Ready() const {
+    return m_p->ready;
+}
+
+void CQueueWatch::Sending() {
+    if (m_p->spool.empty()) MarkNothingSent();
+}
+
+bool CQueueWatch::JobTaken(int nPages) {
+    if (!m_p->spool.empty()) {
+        if (!TestPrinterTakesJobs(m_p->name)) {
+            // The queue took nothing: nothing of the job lands.
+            QFile::remove(QString::fromStdString(m_p->spool));
+            return false;
+        }
+        NoteTestSpooledJob({m_p->spool, nPages, m_p->printer.copyCount()});
+        return true;
+    }
+    // The printer engine submitted the job as the painter ended, on this
+    // thread: the print system's answer to that submission (a queue that
+    // rejects jobs, a server that cannot be reached, or no submission at
+    // all leave an error).
+    return cupsLastError() < IPP_STATUS_ERROR_BAD_REQUEST;
 }
 
 }  // namespace platform

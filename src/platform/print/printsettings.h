@@ -66,17 +66,18 @@ bool HasDefaultPrinter();
 
 // Which default printer the program sees, for tests: the machine's own, none
 // at all, a PDF file at strPdfPath, or a printer of its own (Spooler) that
-// the program prints on as on any printer, not into a file: each job it
-// finishes lands in a PDF file of its own ("spool.pdf" gives "spool-1.pdf",
-// "spool-2.pdf", ...) and is counted. Choosing starts a fresh settings set
-// and an empty list of spooled jobs.
-// A Refusing printer is such a printer whose queue refuses every job: the
-// print system takes none of them and nothing lands.
+// the program prints on as on any printer, not into a file: its jobs run
+// through the Qt printer and the queue check a machine's printer has
+// (printqueue.h), and each job it takes lands in a PDF file of its own
+// ("spool.pdf" gives "spool-1.pdf", "spool-2.pdf", ...) and is counted.
+// Choosing starts a fresh settings set and an empty list of spooled jobs.
+// A Refusing printer is such a printer whose queue refuses every job: it
+// takes none of them and nothing lands.
 enum class TestPrinter { Machine, None, PdfFile, Spooler, Refusing };
 void SetTestDefaultPrinter(TestPrinter kind, const std::string& strPdfPath = {});
 
-// A job the test printer finished: its file, the pages begun in it and the
-// copies it was sent with.
+// A job the test printer took: its file, the pages begun in it and the
+// copies its Qt printer was set to print.
 struct SpooledJob {
     std::string strFile;
     int nPages = 0;
