@@ -657,3 +657,25 @@ TEST_F(IpSetTest, AStoredMaskWithAGapIsNotMadeWholeByLeavingItsBox) {
         EXPECT_TRUE(sim.Requests().empty());
     }
 }
+
+TEST_F(IpSetTest, AReadAddressTheBoxCannotHoldIsStoredAsReadButNotSentBack) {
+    // The instrument's broadcast octet is past the address box's range: the
+    // box leaves it blank rather than showing 254, and PC->OTDR refuses until
+    // the user types the address.
+    theApp.m_strModel = "SK7710";
+    const std::string network = "192.168.001.255192.168.001.001255.255.255.000";
+    sim.Update([&](otdrsim::InstrumentState& s) { s.network = network; });
+    Run([&](COTDRIPSet& d) {
+        d.Click(Ids::IDC_READ_IP);
+        EXPECT_EQ(d.GetAddress(Ids::IDC_INSTRUMENT_IP), (std::vector<int>{192, 168, 1, -1}));
+        d.Click(Ids::IDC_WRITE_IP);
+        EXPECT_EQ(messages.Texts(),
+                  std::vector<std::string>{
+                      "The value of IPSetup cannot be sent to the device. Please check it."});
+        TypeAddress(d, Ids::IDC_INSTRUMENT_IP, "192.168.1.25");
+        d.Click(Ids::IDC_WRITE_IP);
+    });
+    ExpectSetup("192.168.001.025", "192.168.001.001", "255.255.255.000");
+    EXPECT_EQ(NetworkWrites(sim), std::vector<std::string>{"192.168.001.025192.168.001.001"
+                                                           "255.255.255.000"});
+}
