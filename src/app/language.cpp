@@ -112,9 +112,13 @@ void CVerdanex10App::SelectLanguage(const std::string& language) {
         if (platform::CreateDirectory(dir) && !ExtractResourceFile(kEnglishResource, path))
             ReportWriteFailureOnce(path);
         m_strLangFile = path;
-        requested = "English";
         if (!CanRead(path)) SetLanguageStandIn(path, BuiltInBytes(kEnglishResource));
     }
+    // Only a language chosen by name, and one there is a file for, is kept:
+    // the stored name (whatever it is, a missing one too) stays as it was
+    // until the user chooses, so a language file the user means to add later
+    // is not forgotten by a start in English.
+    if (language.empty() || !found) return;
     if (!platform::WritePrivateProfileString("Setting", "Language", requested.c_str(),
                                              m_strIniFile))
         ReportWriteFailureOnce(m_strIniFile);

@@ -104,6 +104,10 @@ public:
 
     // Language files and dialog texts. The non-window operations work
     // without any GUI.
+    // Makes the language file that names language current ("": the one
+    // m_strIniFile's [Setting] Language names), English when no file names
+    // it. Only a language given by name that has a file is stored in
+    // [Setting] Language; otherwise the stored name stays as it is.
     void SelectLanguage(const std::string& language);
     std::string GetLangString(const std::string& key);
     void ApplyDialogLanguage(platform::CWnd& wnd, int dialogId);

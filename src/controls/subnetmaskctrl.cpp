@@ -14,7 +14,7 @@ bool CSubnetMaskCtrl::SubclassDlgItem(int nID, platform::CWnd* pParent) {
 }
 
 void CSubnetMaskCtrl::OnKillfocus() {
-    if (!m_pParent) return;
+    if (!m_pParent || m_bKeepAsShown) return;
     const std::vector<int> fields = m_pParent->GetAddress(m_nID);
     if (fields.size() != 4) return;
     const std::uint32_t mask = controls::NormaliseSubnetMask(

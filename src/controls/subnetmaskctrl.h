@@ -17,11 +17,15 @@ public:
     platform::CWnd* Control() const { return m_pParent ? m_pParent->GetDlgItem(m_nID) : nullptr; }
 
     // The box lost the focus: keeps the leading run of 1-bits and writes all
-    // four fields back.
+    // four fields back, unless it shows a mask to be kept as shown.
     void OnKillfocus();
+    // keep: the box shows a mask the program set that the user has not
+    // typed in since; focus loss leaves it as it is.
+    void KeepAsShown(bool keep) { m_bKeepAsShown = keep; }
 
 private:
     platform::CWnd* m_pParent = nullptr;
     int m_nID = 0;
+    bool m_bKeepAsShown = false;
     platform::ControlHook m_focusHook;
 };

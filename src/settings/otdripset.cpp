@@ -3,12 +3,12 @@
 #include "settings/otdripset.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
-#include <initializer_list>
+#include <string_view>
 
 #include "appstate/langtext.h"
 #include "appstate/verdanex.h"
-#include "controls/dlgbind.h"
 #include "controls/showenable.h"
 #include "controls/subnetmask.h"
 #include "core/models.h"
@@ -76,19 +76,60 @@ constexpr FieldRanges kRanges[] = {
     {COTDRIPSet::IDC_MASK, {128, 0, 0, 0}, {255, 255, 255, 255}},
 };
 
-// The instrument's network settings: shown as stored, taken back with every
-// field written in three digits, the form the instrument and [IPPORTSETUP]
-// hold.
-const dlgbind::Table<IpPortSetupRecord>& NetworkRows() {
-    using R = IpPortSetupRecord;
-    const auto asStored = [](const std::string& text) { return text; };
-    const auto padded = [](const std::string& text) { return PaddedAddress(text); };
-    static const dlgbind::Table<R> kRows{
-        dlgbind::Convert(COTDRIPSet::IDC_INSTRUMENT_IP, &R::strIPSetup, asStored, padded),
-        dlgbind::Convert(COTDRIPSet::IDC_GATEWAY, &R::strGateWaySetup, asStored, padded),
-        dlgbind::Convert(COTDRIPSet::IDC_MASK, &R::strMASKSetup, asStored, padded),
-    };
-    return kRows;
+const FieldRanges& RangesOf(int id) {
+    for (const FieldRanges& r : kRanges)
+        if (r.id == id) return r;
+    return kRanges[0];
+}
+
+// The instrument's network settings, in the order of the 45 characters the
+// instrument reads and writes, with the [IPPORTSETUP] key each is kept under.
+struct NetworkBox {
+    int id;
+    const char* key;
+    std::string IpPortSetupRecord::*member;
+};
+constexpr NetworkBox kNetworkBoxes[COTDRIPSet::kNetworkBoxCount] = {
+    {COTDRIPSet::IDC_INSTRUMENT_IP, "IPSetup", &IpPortSetupRecord::strIPSetup},
+    {COTDRIPSet::IDC_GATEWAY, "GateWaySetup", &IpPortSetupRecord::strGateWaySetup},
+    {COTDRIPSet::IDC_MASK, "MASKSetup", &IpPortSetupRecord::strMASKSetup},
+};
+
+// The fields of an address text as the box id can hold them: the text is
+// four groups of one to three decimal digits joined by '.', and a group
+// whose value lies in its field's range is that field's value. Every other
+// field is blank (-1): nothing is brought into the range.
+std::array<int, 4> HeldFields(int id, std::string_view text) {
+    std::array<int, 4> out{-1, -1, -1, -1};
+    std::array<std::string_view, 4> groups;
+    size_t count = 0;
+    for (size_t start = 0;;) {
+        if (count == groups.size()) return out;  // a fifth group
+        const size_t dot = text.find('.', start);
+        groups[count++] = text.substr(start, dot == std::string_view::npos ? dot : dot - start);
+        if (dot == std::string_view::npos) break;
+        start = dot + 1;
+    }
+    if (count != groups.size()) return out;
+    const FieldRanges& r = RangesOf(id);
+    for (int i = 0; i < 4; ++i) {
+        const std::string_view g = groups[i];
+        if (g.empty() || g.size() > 3 ||
+            !std::all_of(g.begin(), g.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        const int value = std::atoi(std::string(g).c_str());
+        if (value >= r.lo[i] && value <= r.hi[i]) out[i] = value;
+    }
+    return out;
+}
+
+// True when the box id holds the address whole: every field has a value,
+// and a mask is one run of 1-bits from the top.
+bool HoldsWhole(int id, const std::array<int, 4>& fields) {
+    if (std::any_of(fields.begin(), fields.end(), [](int f) { return f < 0; })) return false;
+    if (id != COTDRIPSet::IDC_MASK) return true;
+    const std::uint32_t mask = controls::AddressFromFields(fields);
+    return controls::NormaliseSubnetMask(mask) == mask;
 }
 
 }  // namespace
@@ -125,6 +166,22 @@ COTDRIPSet::COTDRIPSet(platform::CWnd* pParent) : CDialog(IpSetTemplate(), pPare
     OnClicked(IDC_DO_NOT_CONNECT, [this] { OnDoNotConnect(); });
     OnClicked(IDC_READ_IP, [this] { OnReadIpFromInstrument(); });
     OnClicked(IDC_WRITE_IP, [this] { OnWriteIpToInstrument(); });
+    for (int i = 0; i < kNetworkBoxCount; ++i) {
+        OnChange(kNetworkBoxes[i].id, [this, i] {
+            m_bUntyped[i] = false;
+            if (kNetworkBoxes[i].id == IDC_MASK) m_ipMask.KeepAsShown(false);
+        });
+    }
+}
+
+void COTDRIPSet::ShowNetwork() {
+    for (int i = 0; i < kNetworkBoxCount; ++i) {
+        const NetworkBox& box = kNetworkBoxes[i];
+        const std::array<int, 4> fields = HeldFields(box.id, m_IpPortSetup.*box.member);
+        SetAddress(box.id, fields[0], fields[1], fields[2], fields[3]);
+        m_bUntyped[i] = !HoldsWhole(box.id, fields);
+    }
+    m_ipMask.KeepAsShown(m_bUntyped[2]);
 }
 
 bool COTDRIPSet::OnInitDialog() {
@@ -140,7 +197,7 @@ bool COTDRIPSet::OnInitDialog() {
     // The stored PORT is not shown: the program always connects to one port.
     m_nPort = kPort;
     SetItemText(IDC_PORT, platform::Format("%d", m_nPort));
-    dlgbind::ShowRecord(*this, m_IpPortSetup, NetworkRows());
+    ShowNetwork();
 
     // The connected instrument's model while the link is open, else the
     // current trace's: a model named by a connection that has since closed
@@ -188,23 +245,27 @@ void COTDRIPSet::OnReadIpFromInstrument() {
     m_IpPortSetup.strIPSetup = wire::Slice(network, 0, 15);
     m_IpPortSetup.strGateWaySetup = wire::Slice(network, 15, 15);
     m_IpPortSetup.strMASKSetup = wire::Slice(network, 30, 15);
-    dlgbind::ShowRecord(*this, m_IpPortSetup, NetworkRows());
+    ShowNetwork();
     if (!m_RecordData.WriteIpPortSetup(m_IpPortSetup))
         ReportWriteFailure(m_RecordData.GetIniPath());
 }
 
 void COTDRIPSet::OnWriteIpToInstrument() {
-    dlgbind::TakeRecord(*this, m_IpPortSetup, NetworkRows());
-    // An address with a blank field would give the instrument an address of
-    // the wrong form: refused, naming it, before anything is stored or sent.
-    for (const auto& [name, text] : {std::pair{"IPSetup", &m_IpPortSetup.strIPSetup},
-                                     {"GateWaySetup", &m_IpPortSetup.strGateWaySetup},
-                                     {"MASKSetup", &m_IpPortSetup.strMASKSetup}}) {
-        if (!IsPaddedAddress(*text)) {
-            wire::ShowRefusedField(name);
+    // An address the box could not show whole (a stored or read one with an
+    // octet past its field's range, a mask that is not contiguous, a blank
+    // field) would give the instrument a value nobody chose: refused, naming
+    // it, before anything is stored or sent, until the user types it.
+    IpPortSetupRecord taken = m_IpPortSetup;
+    for (int i = 0; i < kNetworkBoxCount; ++i) {
+        const NetworkBox& box = kNetworkBoxes[i];
+        const std::string text = ItemText(box.id);
+        if (m_bUntyped[i] || !HoldsWhole(box.id, HeldFields(box.id, text))) {
+            wire::ShowRefusedField(box.key);
             return;
         }
+        taken.*box.member = PaddedAddress(text);
     }
+    m_IpPortSetup = taken;
     const std::string network =
         m_IpPortSetup.strIPSetup + m_IpPortSetup.strGateWaySetup + m_IpPortSetup.strMASKSetup;
     if (!theApp.m_Command.Handshake()) {

@@ -34,6 +34,8 @@ public:
     };
     // The only port the program connects to.
     static constexpr int kPort = 5888;
+    // The instrument's address, gateway and mask.
+    static constexpr int kNetworkBoxCount = 3;
 
     explicit COTDRIPSet(platform::CWnd* pParent = nullptr);
 
@@ -57,6 +59,15 @@ public:
     bool m_bAddressIncomplete = false;
     std::string m_strTCPorUDP = "TCP";
     CSubnetMaskCtrl m_ipMask;
+
+private:
+    // Shows m_IpPortSetup in the three network boxes, each as far as its box
+    // can hold it.
+    void ShowNetwork();
+
+    // Per network box: it was last set to an address it cannot hold whole
+    // (stored or read), and the user has not typed in it since.
+    bool m_bUntyped[kNetworkBoxCount] = {};
 };
 
 // An address text as [IPPORTSETUP] and the instrument keep it: each of the

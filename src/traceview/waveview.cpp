@@ -173,7 +173,7 @@ void CWaveView::OnTimer(int id) {
 void CWaveView::OnInitialUpdate() {
     CFormView::OnInitialUpdate();
     FillLanguageCombo();
-    OnSelchangeLanguage();
+    ShowLanguage(false);
     for (int id : {IDC_WAVE_MK1, IDC_WAVE_MK2, IDC_WAVE_MK3}) EnableItem(id, false);
     SetItemText(IDC_WAVE_MARK_CAPTION, "\xCE\x94Mark:");
     m_listEvent.SetExtendedStyle(platform::LVS_EX_GRIDLINES | platform::LVS_EX_FULLROWSELECT);

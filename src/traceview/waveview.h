@@ -90,6 +90,9 @@ public:
     // --- Language ------------------------------------------------------------
     void FillLanguageCombo();
     void OnSelchangeLanguage();
+    // Switches the window, its menus and titles to the language the box
+    // shows; chosen: the user chose it there, so it is stored.
+    void ShowLanguage(bool chosen);
     void RelabelMenu(platform::CMenu& menu);
 
     // --- Commands ------------------------------------------------------------

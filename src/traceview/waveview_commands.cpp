@@ -116,13 +116,19 @@ void CWaveView::FillLanguageCombo() {
     std::string saved =
         platform::GetPrivateProfileString("Setting", "Language", "English", theApp.m_strIniFile);
     if (saved.size() > 1000) saved.resize(1000);
-    if (saved == "English")
+    for (const std::string& name : wavelang::LanguageNames(theApp.m_strExeDir + "Language/"))
+        AddString(IDC_WAVE_LANGUAGE, name);
+    // The box shows the stored language only when it offers that very name;
+    // a name it does not offer (an empty one, a language file that is not
+    // there) selects nothing, and the program runs in English.
+    int shown = -1;
+    for (int i = 0; i < GetCount(IDC_WAVE_LANGUAGE) && shown < 0; ++i)
+        if (GetLBText(IDC_WAVE_LANGUAGE, i) == saved) shown = i;
+    SetCurSel(IDC_WAVE_LANGUAGE, shown);
+    if (shown < 0 || saved == "English")
         theApp.m_nLanguage = 0;
     else if (saved == "Chinese")
         theApp.m_nLanguage = 1;
-    for (const std::string& name : wavelang::LanguageNames(theApp.m_strExeDir + "Language/"))
-        AddString(IDC_WAVE_LANGUAGE, name);
-    SelectString(IDC_WAVE_LANGUAGE, -1, saved);
 }
 
 void CWaveView::RelabelMenu(platform::CMenu& menu) {
@@ -134,10 +140,16 @@ void CWaveView::RelabelMenu(platform::CMenu& menu) {
 }
 
 void CWaveView::OnSelchangeLanguage() {
+    ShowLanguage(true);
+}
+
+void CWaveView::ShowLanguage(bool chosen) {
     const int sel = GetCurSel(IDC_WAVE_LANGUAGE);
     const std::string name = sel >= 0 ? GetLBText(IDC_WAVE_LANGUAGE, sel) : std::string();
     if (auto index = wavelang::LanguageIndexOf(name)) theApp.m_nLanguage = *index;
-    theApp.SelectLanguage(name);
+    // The window's first showing takes the stored language as it is and
+    // stores nothing; only the user's choice in the box is kept.
+    theApp.SelectLanguage(chosen ? name : std::string());
 
     if (CMainFrame* main = theApp.m_pMainWnd) {
         if (platform::CMenu* menu = main->GetMenu()) {

@@ -79,7 +79,7 @@ TEST_F(LanguageFixture, LanguagesAreFoundByTheNameInsideTheFile) {
         {"english", "Multi_eng.ini", "English"},  // names compare with their case
         {"French", "Multi_por.ini", "French"},
         {"Portuguese", "Multi_fre.ini", "Portuguese"},
-        {"Klingon", "Multi_eng.ini", "English"},
+        {"Klingon", "Multi_eng.ini", "Portuguese"},  // no file names it: not stored
         {"Russian", "Multi_rus.ini", "Russian"},
     };
     for (const auto& c : cases) {
@@ -130,7 +130,7 @@ TEST_F(LanguageFixture, FolderThatCannotBeMadeIsReportedOnceAndTheBuiltInFilesSt
         const char* saved;
     } cases[] = {{"Chinese", "文件(&F)", "Chinese"},
                  {"Russian", "&Файл", "Russian"},
-                 {"Klingon", "&File", "English"},
+                 {"Klingon", "&File", "Russian"},
                  {"English", "&File", "English"}};
     for (const auto& c : cases) {
         theApp.SelectLanguage(c.language);

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "support/startedprogram.h"
 #include "support/tempfolder.h"
 #include "traceview/wavedoc.h"
+#include "traceview/waveform.h"
 #include "traceview/waveframe.h"
 #include "traceview/waveview.h"
 
@@ -113,8 +115,9 @@ TEST_F(Started, SecondStartKeepsTheFilesItFinds) {
     TempProgramFolder::WriteFile(folder.IniPath(), "[IPPORT]\r\nIP=127.0.0.1\r\n");
     TempProgramFolder::WriteFile(folder.Path("setting.ini"), "[Setting]\r\nLanguage=Russian\r\n");
     ASSERT_TRUE(Start());
-    // The trace window's language switch stores the language it starts with.
-    const std::string stored = "[IPPORT]\r\nIP=127.0.0.1\r\n[Setting]\r\nLanguage=English\r\n";
+    // Starting stores nothing: the file has no language, and the program
+    // opens in English without writing one.
+    const std::string stored = "[IPPORT]\r\nIP=127.0.0.1\r\n";
     EXPECT_EQ(TempProgramFolder::ReadFile(folder.IniPath()), stored);
     ASSERT_TRUE(Start());
     EXPECT_EQ(TempProgramFolder::ReadFile(folder.IniPath()), stored);
@@ -127,8 +130,8 @@ TEST_F(Started, ConfigurationThatIsNotTextStillStarts) {
     const std::string junk("\xFF\xFE\x00\x81[Setting\r\n\x80\x80=\xFF\r\n", 16);
     TempProgramFolder::WriteFile(folder.IniPath(), junk);
     ASSERT_TRUE(Start());
-    // Kept, with the language the trace window stores after it.
-    EXPECT_EQ(TempProgramFolder::ReadFile(folder.IniPath()).substr(0, junk.size()), junk);
+    // Kept as it is: starting stores no language.
+    EXPECT_EQ(TempProgramFolder::ReadFile(folder.IniPath()), junk);
     EXPECT_EQ(platform::GetPrivateProfileString("Setting", "Language", "English", folder.IniPath()),
               "English");
     EXPECT_EQ(Main().GetTitle(), "Quorlix analysis system");
@@ -176,6 +179,65 @@ TEST_F(Started, LanguageTheFolderCannotGiveComesFromItsBuiltInCopy) {
         "[Setting]\r\nLanguage=English\r\n[String]\r\nIDS_MENU_FILE=Mine\r\n");
     platform::FlushProfileCache();
     EXPECT_EQ(theApp.GetLangString("IDS_MENU_FILE"), "Mine");
+}
+
+TEST_F(Started, AStoredLanguageTheProgramDoesNotKnowOpensEnglishAndStaysUntilTheUserChooses) {
+    // The [Setting] keys of the built-in configuration file, each with stored
+    // values of every kind: the program opens in the language the box offers
+    // under that very name, else in English, and the file keeps what it holds
+    // until the user chooses in the box.
+    const std::string defaults = folder.Path("built-in.ini");
+    ASSERT_TRUE(TempProgramFolder::WriteFile(defaults, Resource(206)));
+    ASSERT_EQ(platform::GetPrivateProfileKeys("Setting", defaults),
+              std::vector<std::string>{"Language"});
+    struct Case {
+        const char* kind;
+        std::optional<std::string> stored;  // nullopt: no key
+        const char* shown;                  // the box's selection, "" for none
+        const char* file;
+        const char* menuFile;
+    };
+    const Case cases[] = {
+        {"missing", std::nullopt, "English", "Multi_eng.ini", "&File"},
+        {"empty", "", "", "Multi_eng.ini", "&File"},
+        {"garbage", "#?!", "", "Multi_eng.ini", "&File"},
+        {"too long", std::string(3000, 'R'), "", "Multi_eng.ini", "&File"},
+        {"a language file the user placed", "Deutsch", "", "Multi_eng.ini", "&File"},
+        {"other spelling", "chinese", "", "Multi_eng.ini", "&File"},
+        {"a name's start", "Chin", "", "Multi_eng.ini", "&File"},
+        {"known", "Russian", "Russian", "Multi_rus.ini", "&Файл"},
+        {"known", "Chinese", "Chinese", "Multi_ch.ini", "文件(&F)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.stored.value_or("").substr(0, 10));
+        std::filesystem::create_directories(folder.Path("Language"));
+        TempProgramFolder::WriteFile(folder.Path("Language/Multi_deu.ini"),
+                                     "[Setting]\r\nLanguage=Deutsch\r\n");
+        const std::string stored =
+            "[IPPORT]\r\nIP=127.0.0.1\r\n" +
+            (c.stored ? "[Setting]\r\nLanguage=" + *c.stored + "\r\n" : std::string());
+        TempProgramFolder::WriteFile(folder.IniPath(), stored);
+        ASSERT_TRUE(Start());
+        CWaveView* view = theApp.m_pWaveView;
+        ASSERT_NE(view, nullptr);
+        const int sel = view->GetCurSel(IDC_WAVE_LANGUAGE);
+        EXPECT_EQ(sel >= 0 ? view->GetLBText(IDC_WAVE_LANGUAGE, sel) : std::string(), c.shown);
+        EXPECT_EQ(theApp.m_strLangFile, folder.Path("Language/") + c.file);
+        EXPECT_EQ(Main().MenuBarTitles().at(0), c.menuFile);
+        EXPECT_EQ(theApp.m_nLanguage, c.shown == std::string("Chinese")   ? 1
+                                      : c.shown == std::string("Russian") ? 2
+                                                                          : 0);
+        EXPECT_EQ(TempProgramFolder::ReadFile(folder.IniPath()), stored);
+
+        // The user's choice is kept.
+        const int english = view->FindStringExact(IDC_WAVE_LANGUAGE, -1, "English");
+        ASSERT_GE(english, 0);
+        view->ChooseItem(IDC_WAVE_LANGUAGE, english);
+        EXPECT_EQ(theApp.m_strLangFile, folder.Path("Language/Multi_eng.ini"));
+        EXPECT_EQ(Main().MenuBarTitles().at(0), "&File");
+        EXPECT_EQ(platform::GetPrivateProfileString("Setting", "Language", "", folder.IniPath()),
+                  "English");
+    }
 }
 
 TEST_F(Started, EveryMenuItemHasItsTextInEachLanguage) {
@@ -484,8 +546,7 @@ TEST(WholeProgram, StartsInAnEmptyFolderWritesItsFilesAndExits) {
     }
     EXPECT_EQ(TempProgramFolder::ReadFile(folder.Path("setting.ini")).substr(0, 27),
               "[Setting]\r\nLanguage=Chinese");
-    EXPECT_EQ(TempProgramFolder::ReadFile(folder.IniPath()),
-              "[IPPORT]\r\nIP=127.0.0.1\r\n[Setting]\r\nLanguage=English\r\n");
+    EXPECT_EQ(TempProgramFolder::ReadFile(folder.IniPath()), "[IPPORT]\r\nIP=127.0.0.1\r\n");
     EXPECT_FALSE(std::filesystem::exists(folder.Path("Language/Mine.ini")));
     EXPECT_TRUE(std::filesystem::exists(folder.Path("Language/readme.txt")));
     for (const char* f :

@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QButtonGroup>
 #include <ctime>
 #include <regex>
 
 #include "appstate/verdanex.h"
 #include "platform/shell/winapp.h"
 #include "platform/widgets/ctl_datetime.h"
+#include "platform/window/wnd_p.h"
 #include "support/guiscript.h"
 #include "support/messagelog.h"
 #include "support/startedprogram.h"
@@ -130,6 +132,24 @@ TEST_F(ReportHeadDialog, PrintRangeCarriesOverToTheNextOpeningAndCancelChangesNo
     EXPECT_EQ(after.Info.nFiberType, before.Info.nFiberType);
     EXPECT_EQ(after.strDateTime, before.strDateTime);
     EXPECT_EQ(after.strDirection, before.strDirection);
+}
+
+TEST_F(ReportHeadDialog, EveryOpeningFreesItsRadioGroupsWhenItCloses) {
+    // The trace window keeps one dialog object for every print, so what an
+    // opening builds must go when it closes, not when the program ends.
+    const auto groups = [this] { return head.State().guard->findChildren<QButtonGroup*>().size(); };
+    for (int opening = 0; opening < 12; ++opening) {
+        SCOPED_TRACE(opening);
+        Run(
+            [&](CDialog& d) {
+                EXPECT_EQ(groups(), 2) << "direction and print range";
+                // The groups of this opening still keep their radios apart.
+                d.Click(Dlg::IDC_DIR_EO);
+                EXPECT_EQ(d.GetCheck(Dlg::IDC_DIR_OE), 0);
+            },
+            opening % 2 == 0);
+        EXPECT_EQ(groups(), 0);
+    }
 }
 
 TEST_F(ReportHeadDialog, DatesShowTheLanguagesFormatAndOkStoresTheShownTexts) {

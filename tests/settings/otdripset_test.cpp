@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 
 #include "platform/window/wnd_p.h"
 #include "settings/settingsfixture.h"
@@ -40,10 +41,21 @@ protected:
         COTDRIPSet dlg;
         Run(dlg, std::move(script));
     }
+    // Types a dotted address into a box field by field, as the user does
+    // (an empty part leaves its field blank).
+    static void TypeAddress(COTDRIPSet& d, int id, const std::string& dotted) {
+        size_t pos = 0;
+        for (int field = 0; field < 4; ++field) {
+            const size_t dot = field < 3 ? dotted.find('.', pos) : std::string::npos;
+            const std::string part = pos <= dotted.size() ? dotted.substr(pos, dot - pos) : "";
+            d.TypeAddressField(id, field, part);
+            pos = dot == std::string::npos ? dotted.size() + 1 : dot + 1;
+        }
+    }
     void SetNetworkBoxes(COTDRIPSet& d, const char* ip, const char* gateway, const char* mask) {
-        d.SetItemText(Ids::IDC_INSTRUMENT_IP, ip);
-        d.SetItemText(Ids::IDC_GATEWAY, gateway);
-        d.SetItemText(Ids::IDC_MASK, mask);
+        TypeAddress(d, Ids::IDC_INSTRUMENT_IP, ip);
+        TypeAddress(d, Ids::IDC_GATEWAY, gateway);
+        TypeAddress(d, Ids::IDC_MASK, mask);
     }
     void ExpectSetup(const char* ip, const char* gateway, const char* mask) {
         EXPECT_EQ(Ini("IPPORTSETUP", "IPSetup"), ip);
@@ -114,15 +126,23 @@ TEST_F(IpSetTest, OpensByTheInstrumentsModelWithTheLinkAndTheFixedPort) {
     }
 }
 
-TEST_F(IpSetTest, StoredTextsThatAreNoAddressesOpenByTheirLeadingDigits) {
+TEST_F(IpSetTest, StoredTextsThatAreNoAddressesOpenAsFarAsTheBoxesCanHoldThem) {
+    // The link box reads a stored text by its leading digits; the
+    // instrument's boxes show only the octets their fields can hold and
+    // leave the others blank, nothing brought into range.
     struct Case {
         std::string stored;
         std::vector<int> link;
+        std::vector<int> instrument;
     };
     const Case cases[] = {
-        {"", {-1, -1, -1, -1}},        {"300.1.1.1", {223, 1, 1, 1}},
-        {"a.b.c.d", {-1, -1, -1, -1}}, {std::string(10000, '7'), {223, -1, -1, -1}},
-        {"10.0.0.0", {10, 0, 0, 1}},
+        {"", {-1, -1, -1, -1}, {-1, -1, -1, -1}},
+        {"300.1.1.1", {223, 1, 1, 1}, {-1, 1, 1, 1}},
+        {"a.b.c.d", {-1, -1, -1, -1}, {-1, -1, -1, -1}},
+        {std::string(10000, '7'), {223, -1, -1, -1}, {-1, -1, -1, -1}},
+        {"10.0.0.0", {10, 0, 0, 1}, {10, 0, 0, -1}},
+        {"10.0.0.5.6", {10, 0, 0, 5}, {-1, -1, -1, -1}},
+        {"10.0.0.05", {10, 0, 0, 5}, {10, 0, 0, 5}},
     };
     theApp.m_strModel = "SK7710";
     for (const Case& c : cases) {
@@ -132,7 +152,7 @@ TEST_F(IpSetTest, StoredTextsThatAreNoAddressesOpenByTheirLeadingDigits) {
         SetIni("IPPORTSETUP", "MASKSetup", c.stored);
         Run([&](COTDRIPSet& d) {
             EXPECT_EQ(d.GetAddress(Ids::IDC_LINK_ADDRESS), c.link);
-            EXPECT_EQ(d.GetAddress(Ids::IDC_INSTRUMENT_IP), c.link);
+            EXPECT_EQ(d.GetAddress(Ids::IDC_INSTRUMENT_IP), c.instrument);
         });
     }
 }
@@ -467,4 +487,195 @@ TEST_F(IpSetTest, TypedFieldsOutsideTheirRangesAreRefused) {
         d.KillFocus(Ids::IDC_MASK);
         EXPECT_EQ(d.ItemText(Ids::IDC_MASK), "255.254.0.0");
     });
+}
+
+namespace {
+
+// The [IPPORTSETUP] keys as the settings store writes them, each with the
+// place of its value in the record (the order of the instrument's 45
+// characters): a record of marked values written through the store and read
+// back key by key.
+struct NetworkKey {
+    std::string key;
+    int index;
+};
+std::vector<NetworkKey> NetworkKeysOfTheStore(const std::string& ini) {
+    CRecordData store;
+    EXPECT_EQ(store.GetIniPath(), ini);
+    EXPECT_EQ(store.WriteIpPortSetup({"#0", "#1", "#2"}), 1);
+    std::vector<NetworkKey> keys;
+    for (const std::string& key : platform::GetPrivateProfileKeys("IPPORTSETUP", ini)) {
+        const std::string marked = platform::GetPrivateProfileString("IPPORTSETUP", key, "", ini);
+        keys.push_back({key, marked.size() == 2 ? marked[1] - '0' : -1});
+    }
+    return keys;
+}
+
+// The values the instrument received in its network writes.
+std::vector<std::string> NetworkWrites(const otdrsim::InstrumentSim& sim) {
+    std::vector<std::string> writes;
+    for (const std::string& text : SentTexts(sim))
+        if (text.rfind("0260WIPAddr?", 0) == 0) writes.push_back(text.substr(12));
+    return writes;
+}
+
+}  // namespace
+
+TEST_F(IpSetTest, EveryStoredNetworkKeyGoesOutOnlyAsTheBoxShowsItOrAsTypedOrRead) {
+    // For every key of the store's table, stored values of every kind, the
+    // dialog left every way, with and without a read: the instrument gets
+    // the values the boxes show whole, the ones the user typed or the ones
+    // it sent, else a refusal naming the key; [IPPORTSETUP] changes only by
+    // a read or a write the user pressed.
+    theApp.m_strModel = "SK7710";
+    const std::string ini = folder->IniPath();
+    const std::vector<NetworkKey> keys = NetworkKeysOfTheStore(ini);
+    ASSERT_EQ(keys.size(), 3u);
+    const int boxes[3] = {Ids::IDC_INSTRUMENT_IP, Ids::IDC_GATEWAY, Ids::IDC_MASK};
+    const std::string good[3] = {"192.168.001.049", "192.168.001.002", "255.255.255.000"};
+    const std::string unpadded[3] = {"192.168.1.49", "192.168.1.2", "255.255.255.0"};
+    const std::string typed[3] = {"10.1.2.3", "10.1.2.254", "255.255.0.0"};
+    const std::string typedPadded[3] = {"010.001.002.003", "010.001.002.254", "255.255.000.000"};
+    const std::string instrument = "010.000.000.005010.000.000.001255.000.000.000";
+    const std::vector<std::pair<const char*, std::function<void(COTDRIPSet&)>>> ways = {
+        {"Connect", [](COTDRIPSet& d) { d.Click(Ids::IDC_CONNECT); }},
+        {"DisConnect", [](COTDRIPSet& d) { d.Click(Ids::IDC_DO_NOT_CONNECT); }},
+        {"Escape", [](COTDRIPSet& d) { d.PressEscape(); }},
+        {"close box", [](COTDRIPSet& d) { platform::WidgetOf(d)->close(); }},
+    };
+    const auto setupSection = [&] {
+        std::string section;
+        for (const std::string& key : platform::GetPrivateProfileKeys("IPPORTSETUP", ini))
+            section +=
+                key + "=" + platform::GetPrivateProfileString("IPPORTSETUP", key, "", ini) + "\n";
+        return section;
+    };
+    for (const NetworkKey& k : keys) {
+        ASSERT_TRUE(k.index >= 0 && k.index < 3) << k.key;
+        struct Value {
+            const char* kind;
+            std::optional<std::string> stored;  // nullopt: the key is missing
+            bool held;                          // the box shows it whole
+        };
+        const Value values[] = {
+            {"missing", std::nullopt, false},
+            {"empty", "", false},
+            {"garbage", "abc", false},
+            {"garbage after digits", "12x.001.001.001", false},
+            {"out of range", "999.999.999.999", false},
+            {"off the box's list", "255.000.255.000", false},  // above 223; a mask with a gap
+            {"other spelling", unpadded[k.index], true},
+        };
+        for (const Value& v : values) {
+            for (bool read : {false, true}) {
+                for (const auto& [way, leave] : ways) {
+                    SCOPED_TRACE(k.key + " " + v.kind + (read ? ", read" : "") + ", " + way);
+                    for (const NetworkKey& other : keys)
+                        SetIni("IPPORTSETUP", other.key.c_str(), good[other.index]);
+                    ASSERT_TRUE(platform::WritePrivateProfileString(
+                        "IPPORTSETUP", k.key.c_str(), v.stored ? v.stored->c_str() : nullptr, ini));
+                    sim.Update([&](otdrsim::InstrumentState& s) { s.network = instrument; });
+                    sim.ClearRequests();
+                    messages.Clear();
+                    const std::string before = setupSection();
+                    COTDRIPSet dlg;
+                    Run(dlg, [&, &leave = leave](COTDRIPSet& d) {
+                        if (read) d.Click(Ids::IDC_READ_IP);
+                        d.Click(Ids::IDC_WRITE_IP);
+                        leave(d);
+                    });
+                    std::string sent;
+                    for (int i = 0; i < 3; ++i) sent += good[i];
+                    if (read) {
+                        EXPECT_EQ(NetworkWrites(sim), std::vector<std::string>{instrument});
+                        EXPECT_EQ(messages.Count(), 0u);
+                    } else if (v.held) {
+                        EXPECT_EQ(NetworkWrites(sim), std::vector<std::string>{sent});
+                        EXPECT_EQ(messages.Count(), 0u);
+                    } else {
+                        EXPECT_TRUE(sim.Requests().empty());
+                        EXPECT_EQ(messages.Texts(),
+                                  std::vector<std::string>{"The value of " + k.key +
+                                                           " cannot be sent to the device. "
+                                                           "Please check it."});
+                        EXPECT_EQ(setupSection(), before);
+                        continue;
+                    }
+                    const std::string stored = read ? instrument : sent;
+                    for (const NetworkKey& each : keys)
+                        EXPECT_EQ(Ini("IPPORTSETUP", each.key.c_str()),
+                                  stored.substr(static_cast<size_t>(each.index) * 15, 15))
+                            << each.key;
+                }
+            }
+            if (v.held) continue;
+            // Refused until the user types the box; then what was typed goes
+            // out with the other boxes as stored.
+            SCOPED_TRACE(k.key + " " + v.kind + ", typed");
+            sim.ClearRequests();
+            messages.Clear();
+            for (const NetworkKey& other : keys)
+                SetIni("IPPORTSETUP", other.key.c_str(), good[other.index]);
+            ASSERT_TRUE(platform::WritePrivateProfileString(
+                "IPPORTSETUP", k.key.c_str(), v.stored ? v.stored->c_str() : nullptr, ini));
+            Run([&](COTDRIPSet& d) {
+                d.Click(Ids::IDC_WRITE_IP);
+                EXPECT_TRUE(sim.Requests().empty());
+                TypeAddress(d, boxes[k.index], typed[k.index]);
+                d.Click(Ids::IDC_WRITE_IP);
+            });
+            std::string sent;
+            for (int i = 0; i < 3; ++i) sent += i == k.index ? typedPadded[i] : good[i];
+            EXPECT_EQ(NetworkWrites(sim), std::vector<std::string>{sent});
+            EXPECT_EQ(Ini("IPPORTSETUP", k.key.c_str()), typedPadded[k.index]);
+            EXPECT_EQ(messages.Count(), 1u);
+        }
+    }
+}
+
+TEST_F(IpSetTest, AStoredMaskWithAGapIsNotMadeWholeByLeavingItsBox) {
+    // Focus loss makes a typed mask whole; a stored one the user did not
+    // type stays as it is shown and is refused until typed.
+    theApp.m_strModel = "SK7710";
+    SetIni("IPPORTSETUP", "IPSetup", "192.168.001.049");
+    SetIni("IPPORTSETUP", "GateWaySetup", "192.168.001.002");
+    for (const char* stored : {"255.000.255.000", ""}) {
+        SCOPED_TRACE(stored);
+        SetIni("IPPORTSETUP", "MASKSetup", stored);
+        messages.Clear();
+        const std::string before = IniBytes();
+        Run([&](COTDRIPSet& d) {
+            const std::string shown = d.ItemText(Ids::IDC_MASK);
+            d.KillFocus(Ids::IDC_MASK);
+            EXPECT_EQ(d.ItemText(Ids::IDC_MASK), shown);
+            d.Click(Ids::IDC_WRITE_IP);
+        });
+        EXPECT_EQ(messages.Texts(),
+                  std::vector<std::string>{
+                      "The value of MASKSetup cannot be sent to the device. Please check it."});
+        EXPECT_EQ(IniBytes(), before);
+        EXPECT_TRUE(sim.Requests().empty());
+    }
+}
+
+TEST_F(IpSetTest, AReadAddressTheBoxCannotHoldIsStoredAsReadButNotSentBack) {
+    // The instrument's broadcast octet is past the address box's range: the
+    // box leaves it blank rather than showing 254, and PC->OTDR refuses until
+    // the user types the address.
+    theApp.m_strModel = "SK7710";
+    const std::string network = "192.168.001.255192.168.001.001255.255.255.000";
+    sim.Update([&](otdrsim::InstrumentState& s) { s.network = network; });
+    Run([&](COTDRIPSet& d) {
+        d.Click(Ids::IDC_READ_IP);
+        EXPECT_EQ(d.GetAddress(Ids::IDC_INSTRUMENT_IP), (std::vector<int>{192, 168, 1, -1}));
+        d.Click(Ids::IDC_WRITE_IP);
+        EXPECT_EQ(messages.Texts(),
+                  std::vector<std::string>{
+                      "The value of IPSetup cannot be sent to the device. Please check it."});
+        TypeAddress(d, Ids::IDC_INSTRUMENT_IP, "192.168.1.25");
+        d.Click(Ids::IDC_WRITE_IP);
+    });
+    ExpectSetup("192.168.001.025", "192.168.001.001", "255.255.255.000");
+    EXPECT_EQ(NetworkWrites(sim), std::vector<std::string>{"192.168.001.025192.168.001.001"
+                                                           "255.255.255.000"});
 }

@@ -94,6 +94,10 @@ void CWnd::DestroyWindow() {
     for (auto& t : m_state->timers) delete t.second.timer;
     m_state->timers.clear();
     m_state->children.clear();
+    // The radio groups belong to this build of the controls: a dialog object
+    // that is shown again builds new ones, so the old ones go with the window
+    // rather than with the object.
+    for (QButtonGroup* group : m_state->radioGroups) delete group;
     m_state->radioGroups.clear();
     m_state->ReleaseWidget();
 }
