@@ -136,7 +136,7 @@ protected:
                                    }});
             }
         }
-        r.session = [this](const Body& body) {
+        r.session = [](const Body& body) {
             ModalDriver driver;
             driver.Then([&](platform::CDialog& d) {
                 body({[&d] { d.Click(autoamend::IDC_READ_SETUP); },
@@ -242,7 +242,7 @@ protected:
                                    s.storage.screen.announcedPackets = packets;
                                }});
         auto shown = std::make_shared<const platform::CStatic*>(nullptr);
-        r.session = [this, shown](const Body& body) {
+        r.session = [shown](const Body& body) {
             ModalDriver driver;
             driver.Then([&](platform::CDialog& d) {
                 auto& dlg = static_cast<CScreenPrintingSK7730&>(d);
