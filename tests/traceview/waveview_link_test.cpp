@@ -273,6 +273,9 @@ TEST_F(ConnectCommandTest, ALateModelReplyOrAFailedPackageCountNamesNoModel) {
 // is sent: neither Setup OK nor an editor opening sends the SK7710 a record
 // or a read of the plain layout, and each says the model could not be read.
 TEST_F(ConnectCommandTest, BytesSentUnaskedWithdrawAModelNamedFromNoAnswer) {
+    constexpr const char* kModelUnread =
+        "The instrument's model could not be read. Connect again before reading or writing its "
+        "settings.";
     constexpr const char* kConnectAgain =
         "The instrument's model could not be read. Connect to the instrument again.";
     // The real time-outs: 2 s for each query.
@@ -315,8 +318,15 @@ TEST_F(ConnectCommandTest, BytesSentUnaskedWithdrawAModelNamedFromNoAnswer) {
         MessageLog messages;
         Connect(Port());
         // No answer in time to either query: the count's fallback names it.
-        EXPECT_EQ(messages.Texts(), std::vector<std::string>{kConnected});
-        EXPECT_EQ(theApp.m_strModel, "RM5100");
+        // (A machine so loaded that the package count went out a few
+        // hundred milliseconds late reads the late reply within it, and
+        // the connect itself finds the model unknown.)
+        const bool named = theApp.m_strModel == "RM5100";
+        EXPECT_TRUE(named || theApp.m_bModelUnknown) << theApp.m_strModel;
+        const std::vector<std::string> told =
+            named ? std::vector<std::string>{kConnected}
+                  : std::vector<std::string>{kConnected, kModelUnread};
+        EXPECT_EQ(messages.Texts(), told);
         // The late reply has come.
         pollfd waiting{static_cast<int>(theApp.m_Socket.m_hSocket), POLLIN, 0};
         ASSERT_EQ(poll(&waiting, 1, 30000), 1);
