@@ -236,6 +236,12 @@ bool CDistanceSK7710::ReadGrid() {
         return false;
     }
     PrepareListForFill();
+    // A cell no entry of this read names holds no value of the instrument's:
+    // it is left empty (which "Tran" names and refuses), not with an
+    // earlier read's value that "Tran" would send as the instrument's.
+    for (int r = 0; r < m_listDistance.GetItemCount(); ++r)
+        for (const int col : {int{COL_INTERCEPT_1310}, COL_INTERCEPT_1310 + 6})
+            m_listDistance.SetItemText(r, col, "");
     const std::vector<HalfCodes> left = CodesOfRows(0);
     const std::vector<HalfCodes> right = CodesOfRows(6);
     for (int e = 0; e < 2 * m_nRowCount; ++e) {

@@ -21,6 +21,7 @@
 #include "calibration/respond.h"
 #include "calibration/respondnew.h"
 #include "calibration/respondtable.h"
+#include "core/tablerecords.h"
 #include "instrumentsim.h"
 #include "platform/draw/drawcontext_qt.h"
 #include "platform/shell/winapp.h"
@@ -265,6 +266,53 @@ protected:
         return r;
     }
 
+    // Entries whose codes name no cell of the grid, or a cell another entry
+    // names too: each code field of the first and the last entry one past
+    // the grid's codes, and the last entry naming the first's cell.
+    static std::vector<Spoilt> EntriesNamingNoCell() {
+        std::vector<Spoilt> cases;
+        namespace dp = distancepackets;
+        struct Field {
+            const char* name;
+            size_t at, width;
+        };
+        const Field fields[] = {{"wavelength", 0, 1}, {"range", 1, 2}, {"pulse", 3, 2}};
+        std::string highest[3];
+        for (int wave = 0; wave < 2; ++wave)
+            for (int r = 0; r < dp::kGridRows; ++r) {
+                DistanceEntry codes;
+                int w = -1, l = -1, m = -1;
+                dp::NamesToCodes(dp::WaveName(wave), dp::RangeName(r / dp::kPulses),
+                                 dp::PulseName(r % dp::kPulses), &w, &l, &m, &codes);
+                for (std::string* code : {&codes.WaveLength, &codes.Range, &codes.PulseWidth}) {
+                    std::string& top = highest[code == &codes.WaveLength ? 0
+                                               : code == &codes.Range    ? 1
+                                                                         : 2];
+                    if (top.empty() || std::stoi(*code, nullptr, 16) > std::stoi(top, nullptr, 16))
+                        top = *code;
+                }
+            }
+        const size_t last = (dp::kEntries - 1) * dp::kEntryBytes;
+        for (size_t i = 0; i < std::size(fields); ++i) {
+            const Field& f = fields[i];
+            const int next = std::stoi(highest[i], nullptr, 16) + 1;
+            const std::string code =
+                f.width == 1 ? std::string(1, "0123456789ABCDEF"[next]) : Hex3(next).substr(1);
+            for (size_t entry : {size_t{0}, last}) {
+                cases.push_back(
+                    {std::string("entry at ") + std::to_string(entry) + " " + f.name + " " + code,
+                     [entry, f, code](auto& s) {
+                         s.storage.distancePackets.replace(entry + f.at, f.width, code);
+                     }});
+            }
+        }
+        cases.push_back({"two entries name one cell", [last](auto& s) {
+                             s.storage.distancePackets.replace(
+                                 last, 5, s.storage.distancePackets.substr(0, 5));
+                         }});
+        return cases;
+    }
+
     // Requests since the last clear whose keyword begins with code.
     size_t RequestsOf(const std::string& code) const {
         size_t n = 0;
@@ -319,6 +367,35 @@ TEST_F(ReadWriteBack, AValueNoControlCanShowFailsTheReadAndTheWriteSendsNothing)
             }
         });
     }
+}
+
+// A distance read whose entries leave a cell of the grid unnamed succeeds
+// with that cell empty, never with an earlier read's value in it: "Tran"
+// names the cell and sends nothing.
+TEST_F(ReadWriteBack, ADistanceCellNoEntryNamesIsLeftEmptyAndTranSendsNothing) {
+    Reader reader = DistancePackets();
+    const std::vector<Spoilt> cases = EntriesNamingNoCell();
+    reader.session([&](const Actions& act) {
+        for (const Spoilt& c : cases) {
+            SCOPED_TRACE(c.what);
+            const otdrsim::InstrumentState kept = sim.State();
+            // Every cell shown from the instrument first.
+            act.read();
+            sim.Update(c.spoil);
+            const std::string before = reader.held();
+            messages.Clear();
+            act.read();
+            EXPECT_EQ(messages.Texts(), Texts{reader.readSuccess});
+            messages.Clear();
+            sim.ClearRequests();
+            act.write();
+            ASSERT_EQ(messages.Texts().size(), 1u);
+            EXPECT_EQ(messages.Texts()[0].rfind("The value in row ", 0), 0u) << messages.Texts()[0];
+            EXPECT_EQ(sim.RequestCount(), 0u);
+            EXPECT_TRUE(reader.held() == before);
+            sim.Update([&kept](otdrsim::InstrumentState& s) { s = kept; });
+        }
+    });
 }
 
 // What lifts the refusal: a read that succeeds, or values the user chose.
