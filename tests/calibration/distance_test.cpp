@@ -238,8 +238,9 @@ TEST_F(PlainEditorTest, ACellNoEntryNamesIsLeftEmptyAndTranSendsNothing) {
     cases.push_back({"two entries of one row", twice});
     Connect();
     auto dlg = OpenEditor();
-    for (const auto& [what, spoilt] : cases) {
-        SCOPED_TRACE(what);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        const std::string& spoilt = c.second;
         sim.Update([&table](otdrsim::InstrumentState& s) { s.storage.distanceBlock = table; });
         dlg->Click(CDistance::IDC_READ);
         sim.Update([&spoilt](otdrsim::InstrumentState& s) { s.storage.distanceBlock = spoilt; });
