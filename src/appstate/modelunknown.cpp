@@ -13,6 +13,7 @@ constexpr LangTexts kUnknownModelText{
 }  // namespace
 
 bool RefuseUnknownModel() {
+    theApp.WithdrawUnansweredModel();
     if (!theApp.ConnectedModelUnknown()) return false;
     LangMessageBox(kUnknownModelText, {}, platform::MB_OK | platform::MB_ICONWARNING);
     return true;

@@ -7,5 +7,7 @@
 
 // True when a connection is open whose model is unknown: the user has been
 // told to connect again, and the caller reads and sends nothing. False
-// otherwise (nothing shown).
+// otherwise (nothing shown). A model the package count named is first
+// withdrawn if the instrument has sent bytes unasked since
+// (CVerdanex10App::WithdrawUnansweredModel).
 bool RefuseUnknownModel();

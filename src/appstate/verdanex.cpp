@@ -44,6 +44,15 @@ bool CVerdanex10App::ConnectedModelUnknown() const {
     return m_Socket.IsOpen() && m_bModelUnknown;
 }
 
+void CVerdanex10App::WithdrawUnansweredModel() {
+    if (!m_Socket.IsOpen() || !m_bModelByFallback) return;
+    m_Socket.DiscardPending();
+    if (m_Socket.m_nDiscardedBytes == 0) return;
+    m_bModelByFallback = false;
+    m_bModelUnknown = true;
+    m_strModel.clear();
+}
+
 void CVerdanex10App::ResetState() {
     m_Socket.StopComm();
     static_cast<AppState&>(*this) = AppState();

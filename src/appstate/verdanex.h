@@ -68,6 +68,11 @@ struct AppState {
     // but its reply named no model the program knows (cut short, or another
     // text): nothing that goes by model may then be read or written.
     bool m_bModelUnknown = false;
+    // Set when the open connection's model was named by the package count
+    // because the model query got no answer in its time. An instrument
+    // that answers late did answer it: bytes it sends unasked withdraw the
+    // name (WithdrawUnansweredModel).
+    bool m_bModelByFallback = false;
     // Menu 128, shared by both document templates and never destroyed.
     std::shared_ptr<platform::CMenu> m_hSharedMenu;
 
@@ -131,6 +136,13 @@ public:
     // True while a connection is open whose instrument's model could not be
     // read (m_bModelUnknown).
     bool ConnectedModelUnknown() const;
+    // For the start of every exchange that goes by model: where the open
+    // connection's model was named by the package count, bytes the
+    // instrument sent unasked since (waiting now, or thrown away by an
+    // exchange before its request) make the model unknown. The instrument
+    // answered the model query after all, and its answer is lost: what it
+    // is, no count can tell.
+    void WithdrawUnansweredModel();
 
     // Closes the connection and puts every member of the state back as the
     // program starts with it (tests start each case from here).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "appstate/verdanex.h"
 #include "core/numbertext.h"
@@ -296,12 +297,19 @@ void CAutoAmend::StoreSetup() {
 }
 
 void CAutoAmend::ShowSetupValues(int param, int limit, int slope) {
-    SetItemText(IDC_SETUP_PARAM, std::to_string(Clamp(param, PARAM_MIN, PARAM_MAX)));
-    SetItemText(IDC_SETUP_LIMIT, std::to_string(Clamp(limit, LIMIT_MIN, LIMIT_MAX)));
-    SetItemText(IDC_SETUP_SLOPE, std::to_string(Clamp(slope, SLOPE_MIN, SLOPE_MAX)));
+    SetItemText(IDC_SETUP_PARAM, std::to_string(param));
+    SetItemText(IDC_SETUP_LIMIT, std::to_string(limit));
+    SetItemText(IDC_SETUP_SLOPE, std::to_string(slope));
+}
+
+std::vector<std::string> CAutoAmend::SetupTexts() const {
+    return {ItemText(IDC_SETUP_PARAM), ItemText(IDC_SETUP_LIMIT), ItemText(IDC_SETUP_SLOPE)};
 }
 
 void CAutoAmend::OnWriteReflectSetup() {
+    // After a failed read the boxes hold no setup of the instrument's; sent
+    // untouched, they would replace the one it has.
+    if (m_failedRead.Refuses(SetupTexts())) return;
     NormaliseAll();
     // The file first, whatever the instrument then says.
     StoreSetup();
@@ -313,10 +321,18 @@ void CAutoAmend::OnWriteReflectSetup() {
 
 void CAutoAmend::OnReadReflectSetup() {
     int param = 0, limit = 0, slope = 0;
-    if (!theApp.m_Command.ReadReflectSetup(&param, &limit, &slope)) {
+    // A value the boxes' ranges do not hold is no setup this dialog can show
+    // or send back: clamped, it would go back to the instrument as a value
+    // it never had. The read fails and nothing is shown or stored.
+    const auto within = [](int value, int lo, int hi) { return value >= lo && value <= hi; };
+    if (!theApp.m_Command.ReadReflectSetup(&param, &limit, &slope) ||
+        !within(param, PARAM_MIN, PARAM_MAX) || !within(limit, LIMIT_MIN, LIMIT_MAX) ||
+        !within(slope, SLOPE_MIN, SLOPE_MAX)) {
+        m_failedRead.ReadFailed(SetupTexts());
         LangMessageBox(kConnectFailedText);
         return;
     }
+    m_failedRead.Clear();
     ShowSetupValues(param, limit, slope);
     TakeEditTexts();
     StoreSetup();
@@ -329,6 +345,7 @@ void CAutoAmend::OnRestoreDefaults() {
     SetItemText(IDC_SETUP_SLOPE, std::string(DefaultReflectSetupSlope));
     TakeEditTexts();
     StoreSetup();
+    m_failedRead.Clear();
     SetCheck(IDC_DEFAULT, platform::BST_CHECKED);
 }
 

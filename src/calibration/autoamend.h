@@ -7,8 +7,10 @@
 // modally; Enter and Escape never close it, and the close box does nothing
 // while the port-reflection worker runs.
 #include <string>
+#include <vector>
 
 #include "appstate/langtext.h"
+#include "calibration/failedread.h"
 #include "calibration/portreflect.h"
 #include "core/recorddata.h"
 #include "core/settingsrecords.h"
@@ -120,11 +122,16 @@ private:
     // naming the file.
     void StoreSetup();
     void ShowSetupValues(int param, int limit, int slope);
+    // The three setup boxes' texts.
+    std::vector<std::string> SetupTexts() const;
     void EnableIdleButtons(bool enable);
     void ClearDefaultTick();
 
     ReflectSetupRecord m_ReflectSetup;
     CRecordData m_RecordData;
+    // Set by a failed setup read: PC->OTDR refuses what the boxes still
+    // held then.
+    FailedReadGuard m_failedRead;
     int m_bAmending = 0;
     bool m_bPolling = false;
     PortReflectControls m_PortReflectControls;

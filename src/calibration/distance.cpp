@@ -248,6 +248,13 @@ void CDistance::OnRead() {
     m_nRowCount = distancetable::RowCount(layout);
     m_bLongLayout = distancetable::IsLong(layout);
     PrepareListForFill(layoutChanged);
+    // A cell no entry of this read names holds no value of the instrument's:
+    // it is left empty (which "Tran" names and refuses), not with an
+    // earlier read's value that "Tran" would send as the instrument's.
+    for (int r = 0; r < m_listDistance.GetItemCount(); ++r)
+        for (const int col :
+             {int{COL_COEF_1310}, COL_COEF_1310 + 1, int{COL_COEF_1550}, COL_COEF_1550 + 1})
+            m_listDistance.SetItemText(r, col, "");
 
     const std::vector<HalfCodes> left = CodesOfRows(COL_WAVE_1310);
     const std::vector<HalfCodes> right = CodesOfRows(COL_WAVE_1550);

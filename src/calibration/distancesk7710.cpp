@@ -124,6 +124,9 @@ bool CDistanceSK7710::OnInitDialog() {
     m_listDistance.AddEditableCell(-1, COL_INTERCEPT_1310);
     m_listDistance.AddEditableCell(-1, COL_INTERCEPT_1550);
     OnRead();
+    // A failed read at opening leaves only empty cells, which "Tran" names
+    // and refuses on its own.
+    m_failedRead.Clear();
     return true;
 }
 
@@ -205,27 +208,55 @@ int CDistanceSK7710::PlaceEntry(const DistanceEntry& entry, const std::vector<Ha
 
 void CDistanceSK7710::OnRead() {
     if (RefuseOtherInstrument(EditorFamily::SK7710)) return;
+    if (!ReadGrid()) {
+        m_failedRead.ReadFailed(AllCells());
+        return;
+    }
+    m_failedRead.Clear();
+    LangMessageBox(distancetexts::kReadSuccess);
+}
+
+bool CDistanceSK7710::ReadGrid() {
     std::string packSum;
     if (!theApp.m_Command.ReadDistancePacksum(&packSum)) {
         ShowMessage(kPackSumReadFailure);
-        return;
+        return false;
     }
-    const int packets = theApp.m_Util.HexToInt(packSum);
-    // A count the block cannot hold is refused before any packet is asked for.
+    // The table is four packets: fewer would leave entries unread, whose
+    // cells would keep an earlier read's values and go back as the
+    // instrument's. Any other count fails before a packet is asked for.
+    if (theApp.m_Util.HexToInt(packSum) != dp::kPackets) {
+        ShowMessage(kPacketReadFailure);
+        return false;
+    }
     std::vector<uint8_t> block(dp::kBlockBytes, 0);
     std::string payload;
-    if (!theApp.m_Command.ReadDistanceParameter(&payload, block, packets)) {
+    if (!theApp.m_Command.ReadDistanceParameter(&payload, block, dp::kPackets)) {
         ShowMessage(kPacketReadFailure);
-        return;
+        return false;
     }
     PrepareListForFill();
+    // A cell no entry of this read names holds no value of the instrument's:
+    // it is left empty (which "Tran" names and refuses), not with an
+    // earlier read's value that "Tran" would send as the instrument's.
+    for (int r = 0; r < m_listDistance.GetItemCount(); ++r)
+        for (const int col : {int{COL_INTERCEPT_1310}, COL_INTERCEPT_1310 + 6})
+            m_listDistance.SetItemText(r, col, "");
     const std::vector<HalfCodes> left = CodesOfRows(0);
     const std::vector<HalfCodes> right = CodesOfRows(6);
     for (int e = 0; e < 2 * m_nRowCount; ++e) {
         const DistanceEntry entry = dp::DecodeEntry(block.data() + dp::kEntryBytes * e);
         PlaceEntry(entry, left, right, COL_INTERCEPT_1310, entry.NoiseDataSum);
     }
-    LangMessageBox(distancetexts::kReadSuccess);
+    return true;
+}
+
+std::vector<std::string> CDistanceSK7710::AllCells() const {
+    std::vector<std::string> cells;
+    const int rows = m_listDistance.GetItemCount();
+    for (int r = 0; r < rows; ++r)
+        for (int col = 0; col < COLUMNS; ++col) cells.push_back(m_listDistance.GetItemText(r, col));
+    return cells;
 }
 
 bool CDistanceSK7710::CheckCellsForSend() {
@@ -252,6 +283,9 @@ void CDistanceSK7710::OnTransfer() {
         LangMessageBox(distancetexts::kNoData);
         return;
     }
+    // After a failed read the cells hold an earlier read's or a file's
+    // values, not the instrument's.
+    if (m_failedRead.Refuses(AllCells())) return;
     if (!CheckCellsForSend()) return;
 
     std::vector<uint8_t> block(dp::kBlockBytes, 0);
@@ -349,6 +383,7 @@ void CDistanceSK7710::OnOpen() {
     }
     PrepareListForFill();
     ReadTableFile(path, COL_INTERCEPT_1310, nullptr);
+    m_failedRead.Clear();
     LangMessageBox(distancetexts::kOpenSuccess);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "calibration/distancepackets.h"
+#include "calibration/failedread.h"
 #include "controls/listctrlex.h"
 #include "controls/vokdialog.h"
 #include "core/recorddata.h"
@@ -65,6 +66,8 @@ public:
     CRecordData m_RecordData;
 
 private:
+    // Set by a failed read: "Tran" refuses the cells the list held then.
+    FailedReadGuard m_failedRead;
     // The grid's own 12 columns and 120 named rows, intercept cells empty.
     void BuildGrid(bool compareHeadings);
     void PrepareListForFill();
@@ -81,6 +84,11 @@ private:
     // nm) or leftColumn + 6 (1550 nm). The row, or -1.
     int PlaceEntry(const DistanceEntry& entry, const std::vector<HalfCodes>& left,
                    const std::vector<HalfCodes>& right, int leftColumn, const std::string& text);
+    // The read behind "Read": the whole grid shown, or false with its
+    // failure said and the list as it was.
+    bool ReadGrid();
+    // Every cell of the list, row by row.
+    std::vector<std::string> AllCells() const;
     bool CheckCellsForSend();
     // Reads one table file into the list; its entries into *pTable.
     void ReadTableFile(const std::string& path, int leftColumn, EntryTable* pTable);

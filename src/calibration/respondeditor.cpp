@@ -192,11 +192,15 @@ int CRespondEditor::ReadRows(RowLoop& loop, ReadMode mode) {
     for (int r = 0; r < rows; ++r) {
         respond::RowCells cells = RowCellsOf(r);
         RespondRecord& cell = StageRow(loop, cells);
-        if (!theApp.m_Command.ReadRespondParameter(&cell)) {
+        // Read aside: a row whose reply fails, or holds a choice its list
+        // does not have, keeps its cells and its record as they were.
+        RespondRecord read = cell;
+        if (!theApp.m_Command.ReadRespondParameter(&read) || !respond::ChoicesListed(read)) {
             if (mode == ReadMode::StopAtFailure) return rows - r;
             ++failed;
             continue;
         }
+        cell = read;
         m_shownIndex = loop.index;
         m_filePositions[static_cast<size_t>(r)].reset();
         const respond::RowCells before = cells;
@@ -211,6 +215,8 @@ int CRespondEditor::ReadRows(RowLoop& loop, ReadMode mode) {
 void CRespondEditor::FirstRead() {
     // The refractive index is read in the connected model's layout.
     if (RefuseUnknownModel()) return;
+    // The rows it cannot read stay empty, which "Tran" refuses anyway: no
+    // earlier read's cells are there to go out.
     RowLoop loop;
     if (!BeginExchange(true, loop)) return;
     ReadRows(loop, ReadMode::StopAtFailure);
@@ -219,13 +225,29 @@ void CRespondEditor::FirstRead() {
 void CRespondEditor::OnRead() {
     if (RefuseUnknownModel()) return;
     RowLoop loop;
-    if (!BeginExchange(true, loop)) return;
+    if (!BeginExchange(true, loop)) {
+        m_failedRead.ReadFailed(AllCells());
+        return;
+    }
     PrepareListForFill();
     const int failed = ReadRows(loop, ReadMode::SkipFailure);
-    if (failed > 0)
+    if (failed > 0) {
+        m_failedRead.ReadFailed(AllCells());
         LangMessageBox(kReadFailureText);
-    else if (!m_bQuietRead)
-        LangMessageBox(kReadSuccessText);
+        return;
+    }
+    m_failedRead.Clear();
+    if (!m_bQuietRead) LangMessageBox(kReadSuccessText);
+}
+
+std::vector<std::string> CRespondEditor::AllCells() const {
+    std::vector<std::string> texts;
+    const int rows = m_List.GetItemCount();
+    texts.reserve(static_cast<size_t>(rows) * respond::kColumnCount);
+    for (int r = 0; r < rows; ++r)
+        for (int col = 0; col < respond::kColumnCount; ++col)
+            texts.push_back(m_List.GetItemText(r, col));
+    return texts;
 }
 
 bool CRespondEditor::TakeRowsForSend(RowLoop loop, std::vector<RespondRecord>* outgoing) const {
@@ -246,6 +268,9 @@ bool CRespondEditor::TakeRowsForSend(RowLoop loop, std::vector<RespondRecord>* o
 
 void CRespondEditor::OnTransfer() {
     if (RefuseComparisonView() || RefuseUnknownModel()) return;
+    // After a failed read the rows it could not read hold an earlier read's
+    // or a file's cells: untouched, they are not the instrument's to send.
+    if (m_failedRead.Refuses(AllCells())) return;
     // Every cell is checked before the first request, so a bad one is named
     // also without a connection. A distance gives its fewest samples at the
     // lowest index: one that cannot go then cannot go at any index.

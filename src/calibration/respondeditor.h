@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "calibration/failedread.h"
 #include "calibration/respondtable.h"
 #include "controls/listctrlex.h"
 #include "controls/vokdialog.h"
@@ -92,6 +93,8 @@ public:
     };
     std::vector<std::optional<FilePositions>> m_filePositions;
     CListCtrlEx m_List;
+    // Set by a failed read: "Tran" refuses the cells the list held then.
+    FailedReadGuard m_failedRead;
     // The nine option lists and their sizes, filled when the window opens.
     std::vector<std::string> m_Options[respond::kOptionListCount];
     int m_nOptionCount[respond::kOptionListCount] = {};
@@ -152,6 +155,8 @@ private:
     // Reads every row into the list; the number of rows whose read failed
     // (with StopAtFailure, the rows from the failed one on count as failed).
     int ReadRows(RowLoop& loop, ReadMode mode);
+    // Every cell of the list, row by row.
+    std::vector<std::string> AllCells() const;
     void FirstRead();
 
     respond::Layout m_layout;

@@ -124,6 +124,7 @@ void CRespondEditor::OnOpen() {
             m_filePositions[static_cast<size_t>(r)].reset();
     }
     platform::ListSetRedraw(*m_List.Control(), true);
+    m_failedRead.Clear();
     LangMessageBox(kOpenSuccessText);
 }
 

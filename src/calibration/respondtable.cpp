@@ -233,6 +233,16 @@ void ShowRecord(const RespondRecord& rec, double n, double fs, RowCells& cells) 
     }
 }
 
+bool ChoicesListed(const RespondRecord& rec) {
+    for (int col = 3; col < kColumnCount; ++col) {
+        if (KindOfColumn(col) != CellKind::Choice) continue;
+        const int v = HexDigit(rec.Field(col));
+        if (v < 0 || v >= static_cast<int>(OptionList(OptionListOfColumn(col)).size()))
+            return false;
+    }
+    return true;
+}
+
 void TakeRow(const RowCells& cells, double n, double fs, RespondRecord* pRecord) {
     for (int col = 3; col < kColumnCount; ++col) {
         const std::string& text = cells[static_cast<size_t>(col)];

@@ -91,6 +91,11 @@ long long MetresToSamples(double metres, double n, double fs);
 // cell as it was; DA values as they stand; juncture sample counts in metres,
 // "%3.2f"). Columns 0-2 are not touched.
 void ShowRecord(const RespondRecord& rec, double n, double fs, RowCells& cells);
+// Whether every choice field of a record read from the instrument is one
+// hexadecimal digit inside its list: only then can its row show the record
+// (a row that cannot would keep an earlier read's choice, which a write then
+// sends as the instrument's).
+bool ChoicesListed(const RespondRecord& rec);
 // The take rule: fields 3-44 of *pRecord from columns 3-44 (choices by
 // OptionTextToIndex; DA values as they stand; metres, read by their leading
 // number, to the nearest whole sample count as seven-digit decimal text).

@@ -87,6 +87,7 @@ bool CSocketComm::ConnectTo(const std::string& host, const std::string& port, in
     m_Socket = std::move(socket);
     m_hSocket = static_cast<uintptr_t>(m_Socket.Handle());
     m_nDiscardsDue = 1;
+    m_nDiscardedBytes = 0;
     return true;
 }
 
@@ -101,6 +102,7 @@ void CSocketComm::CloseComm() {
     ShutdownConnection(m_Socket);
     m_hSocket = SOCKET_INVALID_HANDLE;
     m_nDiscardsDue = 1;
+    m_nDiscardedBytes = 0;
 }
 
 int32_t CSocketComm::ReadComm(uint8_t* buffer, uint32_t size, uint32_t timeoutMs) {
@@ -126,6 +128,7 @@ uint32_t CSocketComm::DiscardPending() {
         if (count <= 0) break;
         discarded += static_cast<uint32_t>(count);
     }
+    m_nDiscardedBytes += discarded;
     return discarded;
 }
 

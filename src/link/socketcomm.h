@@ -101,6 +101,11 @@ public:
     // length that comes whole and sets it again after any other exchange; a
     // new or closed connection sets it to 1.
     int m_nDiscardsDue = 1;
+    // Bytes DiscardPending has thrown away unread on this connection: bytes
+    // the instrument sent that no exchange took as its reply. A new or
+    // closed connection sets it to 0, and so may whoever counts from a
+    // point of its own.
+    uint64_t m_nDiscardedBytes = 0;
 
 private:
     platform::Socket m_Socket;

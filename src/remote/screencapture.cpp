@@ -97,6 +97,10 @@ void MirrorScreenRows(std::span<std::uint8_t> buf, std::size_t rowBytes, int row
 
 bool ReceiveScreenPackets(int count, std::span<std::uint8_t, SCREEN_PACKET_BUF_BYTES> packetBuf,
                           std::span<std::uint8_t> work) {
+    // Every picture is whole packets of the same length: a packet of
+    // another length would put the rest of the picture out of place.
+    if (count <= 0 || work.size() % static_cast<std::size_t>(count) != 0) return false;
+    const std::size_t packetBytes = work.size() / static_cast<std::size_t>(count);
     for (int i = 0; i < count; ++i) {
         const std::string packNo = theApp.m_Util.IntToStrA(i, 16, 4);
         std::string strData;
@@ -104,10 +108,9 @@ bool ReceiveScreenPackets(int count, std::span<std::uint8_t, SCREEN_PACKET_BUF_B
         if (!theApp.m_Command.ReadImageDataEx(packNo, packetBuf.data(), &strData, &iPackNum))
             return false;
         const std::size_t n = static_cast<std::size_t>(iPackNum);
-        const std::size_t at = static_cast<std::size_t>(i) * n;
-        // A packet that would run past the picture fails the capture.
-        if (n > SCREEN_PACKET_DATA_BYTES || at > work.size() || work.size() - at < n) return false;
-        std::memcpy(work.data() + at, packetBuf.data() + SCREEN_PACKET_DATA_AT, n);
+        if (n != packetBytes || n > SCREEN_PACKET_DATA_BYTES) return false;
+        std::memcpy(work.data() + static_cast<std::size_t>(i) * n,
+                    packetBuf.data() + SCREEN_PACKET_DATA_AT, n);
     }
     return true;
 }

@@ -61,8 +61,9 @@ void MirrorScreenRows(std::span<std::uint8_t> buf, std::size_t rowBytes, int row
                       std::size_t pixelBytes);
 
 // Fetches packets 0 .. count - 1 one after the other through packetBuf and
-// puts packet i's N data bytes at offset i x N of work. False at the first
-// exchange that fails or a packet that would run past work.
+// puts packet i's N data bytes at offset i x N of work, where the count's
+// packets fill work exactly. False when they cannot, at the first exchange
+// that fails, and at a packet that announces a length other than N.
 bool ReceiveScreenPackets(int count, std::span<std::uint8_t, SCREEN_PACKET_BUF_BYTES> packetBuf,
                           std::span<std::uint8_t> work);
 

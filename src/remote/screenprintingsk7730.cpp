@@ -42,8 +42,9 @@ void CScreenPrintingSK7730::OnCapture() {
         return;
     }
     const int count = theApp.m_Util.HexToInt(strPackSum);
-    // More packets than the picture holds are never asked for.
-    if (count < 0 || count > SCREEN_PACKETS_480) {
+    // The screen is 510 packets: fewer would leave part of the picture black,
+    // more are never asked for.
+    if (count != SCREEN_PACKETS_480) {
         ScreenConnectionMessage();
         return;
     }

@@ -71,6 +71,7 @@ void CWaveView::ConnectInstrument() {
     // trace until a connection names a model again.
     theApp.m_strModel.clear();
     theApp.m_bModelUnknown = false;
+    theApp.m_bModelByFallback = false;
     const bool bSuccess = theApp.m_Socket.ConnectTo(m_IP, m_Port, SOCKET_FAMILY_INET, type);
     if (!bSuccess) {
         LangMessageBox(kNotConnectedText);
@@ -104,10 +105,14 @@ void CWaveView::ConnectInstrument() {
     std::string strPackSum;
     bool packSumAnswered = false;
     const bool packSumRead = theApp.m_Command.ReadZeroRespondPacksum(&strPackSum, &packSumAnswered);
-    if (!lateModelReply && packSumRead) {
-        theApp.m_strModel = theApp.m_Util.HexToInt(strPackSum) == 4 ? kNewerModel : kOlderModel;
-    } else if (!lateModelReply && !packSumAnswered) {
-        theApp.m_strModel = kOlderModel;
+    if (!lateModelReply && (packSumRead || !packSumAnswered)) {
+        theApp.m_strModel =
+            packSumRead && theApp.m_Util.HexToInt(strPackSum) == 4 ? kNewerModel : kOlderModel;
+        // Named from no answer to the model query: a model reply (or a
+        // package-count reply) that comes later still withdraws the name
+        // before anything that goes by model is sent. Counted from here.
+        theApp.m_bModelByFallback = true;
+        theApp.m_Socket.m_nDiscardedBytes = 0;
     } else {
         theApp.m_bModelUnknown = true;
         LangMessageBox(kModelUnreadText);

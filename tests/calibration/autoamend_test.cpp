@@ -65,8 +65,9 @@ TEST_F(AutoAmendTest, OpensWithTheDefaultsOrTheStoredTextsAndClampsOnLeaving) {
     EXPECT_TRUE(messages.Texts().empty());
 }
 
-TEST_F(AutoAmendTest, ReadFromTheInstrumentClampsShowsAndStores) {
-    sim.Update([](otdrsim::InstrumentState& s) { s.storage.reflectSetup = "3E8000258"; });
+TEST_F(AutoAmendTest, ReadFromTheInstrumentShowsAndStores) {
+    // The ends of the boxes' ranges; a value past them fails the read.
+    sim.Update([](otdrsim::InstrumentState& s) { s.storage.reflectSetup = "3E80001F4"; });
     Run([&](CAutoAmend& d) {
         d.Click(IDC_READ_SETUP);
         EXPECT_EQ(d.ItemText(IDC_SETUP_PARAM), "1000");

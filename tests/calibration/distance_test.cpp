@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 
@@ -208,6 +209,52 @@ TEST_F(PlainEditorTest, ATableOf28EntriesIsWrittenAtItsOwnPositions) {
     for (size_t e = 0; e < 56; ++e) {
         EXPECT_EQ(sent.substr(8 * e, 3), held.substr(8 * e, 3)) << e;
         EXPECT_EQ(sent[8 * e + 7], held[8 * e + 7]) << e;
+    }
+}
+
+// A read whose entries leave a cell unnamed (a code the layout lacks in any
+// of an entry's three code bytes, or two entries of one row) shows that
+// cell empty, never with the earlier read's value: "Tran" names it and
+// sends nothing.
+TEST_F(PlainEditorTest, ACellNoEntryNamesIsLeftEmptyAndTranSendsNothing) {
+    HoldTable(22);
+    const std::string table = otdrsim::DistanceLayoutBlock(22);
+    // One past the highest code the table's entries use, in each code byte.
+    char past[3] = {0, 0, 0};
+    for (size_t at = 0; at + 8 <= 22 * 2 * 8; at += 8)
+        for (size_t i = 0; i < 3; ++i)
+            past[i] = std::max(past[i], static_cast<char>(table[at + i] + 1));
+    std::vector<std::pair<std::string, std::string>> cases;
+    const size_t last = (22 * 2 - 1) * 8;
+    for (size_t i = 0; i < 3; ++i)
+        for (size_t entry : {size_t{0}, last}) {
+            std::string spoilt = table;
+            spoilt[entry + i] = past[i];
+            cases.push_back(
+                {"entry at " + std::to_string(entry) + " byte " + std::to_string(i), spoilt});
+        }
+    std::string twice = table;
+    twice.replace(last, 3, table.substr(0, 3));
+    cases.push_back({"two entries of one row", twice});
+    Connect();
+    auto dlg = OpenEditor();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        const std::string& spoilt = c.second;
+        sim.Update([&table](otdrsim::InstrumentState& s) { s.storage.distanceBlock = table; });
+        dlg->Click(CDistance::IDC_READ);
+        sim.Update([&spoilt](otdrsim::InstrumentState& s) { s.storage.distanceBlock = spoilt; });
+        messages.Clear();
+        dlg->Click(CDistance::IDC_READ);
+        EXPECT_EQ(messages.Texts(),
+                  std::vector<std::string>{"Read the success of the distance parameters"});
+        messages.Clear();
+        sim.ClearRequests();
+        dlg->Click(CDistance::IDC_TRAN);
+        ASSERT_EQ(messages.Texts().size(), 1u);
+        EXPECT_EQ(messages.Texts()[0].rfind("The value in row ", 0), 0u) << messages.Texts()[0];
+        EXPECT_TRUE(RequestsOf("3051").empty());
+        EXPECT_EQ(sim.State().storage.distanceBlock, spoilt);
     }
 }
 

@@ -109,13 +109,12 @@ TEST_F(PacketEditorTest, PacketCountsAndFailuresOfTheRead) {
     const std::vector<std::string> read = Column(dlg->m_listDistance, 3);
     ASSERT_EQ(read[12], "12");
 
-    // A count of 0 reads no packet and changes no cell.
+    // A count of 0 is no table: no packet is asked for, no cell changes.
     HoldPackets(std::string(2400, '\0'), 0);
     sim.ClearRequests();
     messages.Clear();
     dlg->Click(CDistanceSK7710::IDC_READ);
-    EXPECT_EQ(messages.Texts(),
-              std::vector<std::string>{"Read the success of the distance parameters"});
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Read the failure of the distance data"});
     EXPECT_EQ(sim.RequestCount(), 1u);
     EXPECT_EQ(Column(dlg->m_listDistance, 3), read);
 

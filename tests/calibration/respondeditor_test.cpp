@@ -517,7 +517,8 @@ TEST_F(RespondEditor, OddRepliesAreShownWithoutShiftingTheLayout) {
 
 // A row whose reply stops in its middle and whose rest comes after the
 // wait: the Read says it failed, the row keeps what it showed, and a Tran
-// that follows gives the instrument back its own table.
+// that follows refuses what the read could not give, so the instrument
+// keeps its own table.
 TEST_F(RespondEditor, RowLateInItsMiddleIsNotShownNorSentBack) {
     Connect();
     CRespond& editor = OpenStandard();
@@ -545,9 +546,13 @@ TEST_F(RespondEditor, RowLateInItsMiddleIsNotShownNorSentBack) {
     // The late rest has come, seconds ago even on a loaded machine.
     std::this_thread::sleep_for(std::chrono::milliseconds(3500));
     messages.Clear();
+    sim.ClearRequests();
     editor.Click(IDC_TRAN);
     EXPECT_EQ(messages.Texts(),
-              std::vector<std::string>{"Write the success of the respond parameter"});
+              std::vector<std::string>{
+                  "The last read from the instrument failed: these values are not the "
+                  "instrument's. Read again, or change or open the values, before writing them."});
+    EXPECT_EQ(sim.RequestCount(), 0u);
     for (const std::string& key : keys) EXPECT_EQ(InstrumentRow(key), before[key]) << key;
 }
 

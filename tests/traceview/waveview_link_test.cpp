@@ -2,9 +2,11 @@
 // connection dialog answered with the simulator's port, the outcome told in
 // the program's language and the connected instrument's model recorded.
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <QTest>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -261,6 +263,83 @@ TEST_F(ConnectCommandTest, ALateModelReplyOrAFailedPackageCountNamesNoModel) {
         EXPECT_TRUE(none.SeenIds().empty());
         EXPECT_EQ(messages.Texts(), std::vector<std::string>{kConnectAgain});
         EXPECT_EQ(sim.RequestCount(), 0u);
+    }
+}
+
+// The model query answered only after its time-out and the package count's
+// (4.3 s late), or the package count after its own: the package count named
+// the model from no answer, but the instrument has answered since. Those
+// bytes, sent unasked, withdraw the name before anything that goes by model
+// is sent: neither Setup OK nor an editor opening sends the SK7710 a record
+// or a read of the plain layout, and each says the model could not be read.
+TEST_F(ConnectCommandTest, BytesSentUnaskedWithdrawAModelNamedFromNoAnswer) {
+    constexpr const char* kModelUnread =
+        "The instrument's model could not be read. Connect again before reading or writing its "
+        "settings.";
+    constexpr const char* kConnectAgain =
+        "The instrument's model could not be read. Connect to the instrument again.";
+    // The real time-outs: 2 s for each query.
+    platform::SetTimeScaleForTests(1.0);
+    auto plan = [](const char* code, auto set) {
+        otdrsim::FaultPlan p;
+        p.code = code;
+        set(p);
+        return p;
+    };
+    const std::vector<otdrsim::FaultPlan> lateModel = {
+        plan("0290", [](auto& p) { p.delayMs = 4300; })};
+    const std::vector<otdrsim::FaultPlan> latePackSum = {
+        plan("0290", [](auto& p) { p.silent = true; }),
+        plan("3030", [](auto& p) { p.delayMs = 2500; })};
+    const auto setupOk = [] {
+        ModalDriver sheet;
+        sheet.Then([](platform::CDialog& d) { d.Click(platform::IDOK); });
+        theApp.m_pMainWnd->RouteCommand(ID_SHEET);
+    };
+    const auto command = [](int id) { return [id] { theApp.m_pMainWnd->RouteCommand(id); }; };
+    struct Case {
+        const char* name;
+        const std::vector<otdrsim::FaultPlan>& plans;
+        std::function<void()> first;
+    };
+    const Case cases[] = {
+        {"model reply late, Setup OK", lateModel, setupOk},
+        {"model reply late, response editor", lateModel, command(ID_RESPOND)},
+        {"model reply late, distance editor", lateModel, command(ID_DISTANCE)},
+        {"package count late, Setup OK", latePackSum, setupOk},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A fresh instrument: one still holding a late reply serves no new
+        // connection until it is sent.
+        sim.Stop();
+        ASSERT_TRUE(sim.Start(0));
+        for (const otdrsim::FaultPlan& p : c.plans) sim.AddFault(p);
+        MessageLog messages;
+        Connect(Port());
+        // No answer in time to either query: the count's fallback names it.
+        // (A machine so loaded that the package count went out a few
+        // hundred milliseconds late reads the late reply within it, and
+        // the connect itself finds the model unknown.)
+        const bool named = theApp.m_strModel == "RM5100";
+        EXPECT_TRUE(named || theApp.m_bModelUnknown) << theApp.m_strModel;
+        const std::vector<std::string> told =
+            named ? std::vector<std::string>{kConnected}
+                  : std::vector<std::string>{kConnected, kModelUnread};
+        EXPECT_EQ(messages.Texts(), told);
+        // The late reply has come.
+        pollfd waiting{static_cast<int>(theApp.m_Socket.m_hSocket), POLLIN, 0};
+        ASSERT_EQ(poll(&waiting, 1, 30000), 1);
+        messages.Clear();
+        sim.ClearRequests();
+        c.first();
+        EXPECT_EQ(RequestsOf("1030"), 0u);
+        EXPECT_EQ(RequestsOf("1040"), 0u);
+        EXPECT_EQ(RequestsOf("3020"), 0u);
+        EXPECT_EQ(RequestsOf("3050"), 0u);
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{kConnectAgain});
+        EXPECT_TRUE(theApp.m_bModelUnknown);
+        EXPECT_EQ(theApp.m_strModel, "");
     }
 }
 

@@ -1,0 +1,436 @@
+// Read, then the write-back with nothing touched, against the simulated
+// SK7710: for every field a reader takes from the instrument, a value of the
+// right shape that its control cannot show (a choice one past its list, a
+// number past its box's range, a packet count other than the table's) fails
+// the read, and the write that follows sends nothing, so the instrument
+// keeps what it held byte for byte. The instrument's own values go back
+// unchanged. The cases are made from each reader's own layout.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/mainfrm.h"
+#include "appstate/commandids.h"
+#include "calibration/autoamend.h"
+#include "calibration/distancepackets.h"
+#include "calibration/distancesk7710.h"
+#include "calibration/respond.h"
+#include "calibration/respondnew.h"
+#include "calibration/respondtable.h"
+#include "core/tablerecords.h"
+#include "instrumentsim.h"
+#include "platform/draw/drawcontext_qt.h"
+#include "platform/shell/winapp.h"
+#include "remote/screencapture.h"
+#include "remote/screenprintingsk7730.h"
+#include "simstorage.h"
+#include "support/guiscript.h"
+#include "support/messagelog.h"
+#include "support/simulatorfixture.h"
+#include "support/startedprogram.h"
+#include "support/tempfolder.h"
+#include "traceview/waveview.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+constexpr const char* kReadAgain =
+    "The last read from the instrument failed: these values are not the instrument's. Read "
+    "again, or change or open the values, before writing them.";
+constexpr const char* kConnectFailed = "Failed to connect to the device";
+
+// A value the instrument may hold that the reader must not take.
+struct Spoilt {
+    std::string what;
+    std::function<void(otdrsim::InstrumentState&)> spoil;
+};
+
+// The reader's two buttons.
+struct Actions {
+    std::function<void()> read, write;
+};
+using Body = std::function<void(const Actions&)>;
+
+struct Reader {
+    std::string name;
+    std::vector<Spoilt> cases;
+    // Opens the reader's window and runs body with its buttons.
+    std::function<void(const Body&)> session;
+    // What a write-back (or a capture) would change, as bytes.
+    std::function<std::string()> held;
+    std::string readSuccess;  // empty: the read shows no message
+    std::string readFailure;
+    std::string writeCode;  // empty: no write-back to the instrument
+};
+
+// A three-digit hexadecimal field of a reply, as the instrument writes it.
+std::string Hex3(int value) {
+    static const char* digits = "0123456789abcdef";
+    return {digits[(value >> 8) & 0xF], digits[(value >> 4) & 0xF], digits[value & 0xF]};
+}
+
+class ReadWriteBack : public SimulatorTest {
+protected:
+    void SetUp() override {
+        SimulatorTest::SetUp();
+        ResetApp();
+        theApp.m_nLanguage = 0;
+        // Every response row the editors show is one the instrument holds, so
+        // a row written back is compared with its own bytes.
+        sim.Update([](otdrsim::InstrumentState& s) {
+            for (respond::Layout layout : {respond::Layout::Standard, respond::Layout::New}) {
+                for (const respond::RowLabels& row : respond::Rows(layout)) {
+                    const std::string key = KeyOf(layout, row);
+                    if (!s.storage.respondRows.count(key))
+                        s.storage.respondRows[key] = otdrsim::DefaultRespondRow(key);
+                }
+            }
+        });
+        ASSERT_TRUE(StartProgram(gui));
+        view = theApp.m_pWaveView;
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(ConnectAsTheProgramDoes(sim));
+        ASSERT_EQ(theApp.m_strModel, "SK7710");
+        messages.Clear();
+    }
+    void TearDown() override {
+        theApp.m_Socket.StopComm();
+        gui.reset();
+        ResetApp();
+        SimulatorTest::TearDown();
+    }
+
+    static std::string KeyOf(respond::Layout layout, const respond::RowLabels& row) {
+        int k = 0, l = 0, m = 0;
+        double rate = 0;
+        RespondRecord rec;
+        respond::RowTextToCodes(layout, row.waveLength, row.range, row.pulseWidth, &k, &l, &m, &rec,
+                                &rate);
+        return rec.WaveLength + rec.Range + rec.PulseWidth;
+    }
+
+    // The automatic calibration's reflect setup: each of its three boxes
+    // one past either end of its range, where three hexadecimal digits
+    // hold it.
+    Reader AutoAmend() {
+        struct Box {
+            const char* name;
+            size_t at;
+            int lo, hi;
+        };
+        const Box boxes[] = {{"sensitivity", 0, autoamend::PARAM_MIN, autoamend::PARAM_MAX},
+                             {"lower limit", 3, autoamend::LIMIT_MIN, autoamend::LIMIT_MAX},
+                             {"range", 6, autoamend::SLOPE_MIN, autoamend::SLOPE_MAX}};
+        Reader r;
+        r.name = "automatic calibration";
+        for (const Box& box : boxes) {
+            for (int value : {box.lo - 1, box.hi + 1}) {
+                if (value < 0 || value > 0xFFF) continue;
+                r.cases.push_back({std::string(box.name) + " " + std::to_string(value),
+                                   [at = box.at, value](otdrsim::InstrumentState& s) {
+                                       s.storage.reflectSetup.replace(at, 3, Hex3(value));
+                                   }});
+            }
+        }
+        r.session = [](const Body& body) {
+            ModalDriver driver;
+            driver.Then([&](platform::CDialog& d) {
+                body({[&d] { d.Click(autoamend::IDC_READ_SETUP); },
+                      [&d] { d.Click(autoamend::IDC_WRITE_SETUP); }});
+            });
+            theApp.m_pMainWnd->RouteCommand(ID_AUTO_AMEND);
+            EXPECT_EQ(driver.SeenIds(), std::vector<int>{autoamend::IDD});
+        };
+        r.held = [this] { return sim.State().storage.reflectSetup; };
+        r.readSuccess = "OK!";
+        r.readFailure = kConnectFailed;
+        r.writeCode = "3071";
+        return r;
+    }
+
+    // A response editor: in the first row, each choice field one past its
+    // option list, where one hexadecimal digit holds it.
+    Reader Respond(respond::Layout layout) {
+        Reader r;
+        const bool standard = layout == respond::Layout::Standard;
+        r.name = standard ? "response editor" : "new response editor";
+        const std::string key = KeyOf(layout, respond::Rows(layout).front());
+        // The wire widths of the columns' kinds; fields follow the row's
+        // three codes in column order.
+        size_t at = key.size();
+        for (int col = 3; col < respond::kColumnCount; ++col) {
+            const respond::CellKind kind = respond::KindOfColumn(col);
+            const size_t width = kind == respond::CellKind::Choice   ? 1
+                                 : kind == respond::CellKind::Number ? 3
+                                                                     : 5;
+            if (kind == respond::CellKind::Choice) {
+                const size_t options = respond::OptionList(respond::OptionListOfColumn(col)).size();
+                if (options < 16) {
+                    const char digit = "0123456789abcdef"[options];
+                    r.cases.push_back({respond::ColumnHeader(col, 0) + " " + digit,
+                                       [key, at, digit](otdrsim::InstrumentState& s) {
+                                           s.storage.respondRows[key][at] = digit;
+                                       }});
+                }
+            }
+            at += width;
+        }
+        r.session = [this, standard](const Body& body) {
+            theApp.m_pMainWnd->RouteCommand(standard ? ID_RESPOND : ID_RESPOND_NEW);
+            CRespondEditor* editor =
+                standard ? static_cast<CRespondEditor*>(view->m_pRespond) : view->m_pRespondNew;
+            ASSERT_NE(editor, nullptr);
+            body({[editor] { editor->Click(respondeditor::IDC_READ); },
+                  [editor] { editor->Click(respondeditor::IDC_TRAN); }});
+        };
+        r.held = [this] {
+            std::string rows;
+            for (const auto& [k, row] : sim.State().storage.respondRows) rows += k + row + "|";
+            return rows;
+        };
+        r.readSuccess = "Read the success of the respond parameter";
+        r.readFailure = "Read the failure of the respond parameter";
+        r.writeCode = "3010";
+        return r;
+    }
+
+    // The SK7710 distance editor: every packet count but the table's, up to
+    // one past it.
+    Reader DistancePackets() {
+        Reader r;
+        r.name = "distance packets";
+        for (int count = 0; count <= distancepackets::kPackets + 1; ++count) {
+            if (count == distancepackets::kPackets) continue;
+            r.cases.push_back({"count " + std::to_string(count),
+                               [count](auto& s) { s.storage.distancePackCount = count; }});
+        }
+        r.session = [this](const Body& body) {
+            theApp.m_pMainWnd->RouteCommand(ID_DISTANCE);
+            CDistanceSK7710* editor = view->m_pDistanceSK7710;
+            ASSERT_NE(editor, nullptr);
+            body({[editor] { editor->Click(CDistanceSK7710::IDC_READ); },
+                  [editor] { editor->Click(CDistanceSK7710::IDC_TRAN); }});
+        };
+        r.held = [this] {
+            const otdrsim::StorageState st = sim.State().storage;
+            return std::to_string(st.distancePackCount) + "|" + st.distancePackets + "|" +
+                   st.distanceBlock;
+        };
+        r.readSuccess = "Read the success of the distance parameters";
+        r.readFailure = "Read the failure of the distance data";
+        r.writeCode = "3093";
+        return r;
+    }
+
+    // The SK7710 screen: every packet count from one below to one above the
+    // picture's, and packets of every length one off the picture's share.
+    Reader Screen() {
+        Reader r;
+        r.name = "screen capture";
+        const int packets = SCREEN_PACKETS_480;
+        const int share = static_cast<int>(BMP_BUF_510_BYTES) / packets;
+        for (int count : {0, packets - 1, packets + 1})
+            r.cases.push_back({"count " + std::to_string(count),
+                               [count](auto& s) { s.storage.screen.announcedPackets = count; }});
+        for (int bytes : {share - 1, share + 1})
+            r.cases.push_back({"packets of " + std::to_string(bytes), [packets, bytes](auto& s) {
+                                   s.storage.screen.packetBytes = static_cast<size_t>(bytes);
+                                   s.storage.screen.announcedPackets = packets;
+                               }});
+        auto shown = std::make_shared<const platform::CStatic*>(nullptr);
+        r.session = [shown](const Body& body) {
+            ModalDriver driver;
+            driver.Then([&](platform::CDialog& d) {
+                auto& dlg = static_cast<CScreenPrintingSK7730&>(d);
+                *shown = &dlg.m_stcPicture;
+                // The instrument's own screen first: a failed capture must
+                // leave it as it is.
+                dlg.Click(CScreenPrintingSK7730::IDC_CAPTURE);
+                ASSERT_FALSE(dlg.m_stcPicture.GetBitmap().IsNull());
+                body({[&dlg] { dlg.Click(CScreenPrintingSK7730::IDC_CAPTURE); }, {}});
+            });
+            theApp.m_pMainWnd->RouteCommand(ID_SCREEN_PRINTING);
+            EXPECT_EQ(driver.SeenIds(), std::vector<int>{CScreenPrintingSK7730::IDD});
+        };
+        r.held = [shown] {
+            const QImage img = platform::BitmapToImage((*shown)->GetBitmap());
+            return std::string(reinterpret_cast<const char*>(img.constBits()),
+                               static_cast<size_t>(img.sizeInBytes()));
+        };
+        r.readFailure = kConnectFailed;
+        return r;
+    }
+
+    // Entries whose codes name no cell of the grid, or a cell another entry
+    // names too: each code field of the first and the last entry one past
+    // the grid's codes, and the last entry naming the first's cell.
+    static std::vector<Spoilt> EntriesNamingNoCell() {
+        std::vector<Spoilt> cases;
+        namespace dp = distancepackets;
+        struct Field {
+            const char* name;
+            size_t at, width;
+        };
+        const Field fields[] = {{"wavelength", 0, 1}, {"range", 1, 2}, {"pulse", 3, 2}};
+        std::string highest[3];
+        for (int wave = 0; wave < 2; ++wave)
+            for (int r = 0; r < dp::kGridRows; ++r) {
+                DistanceEntry codes;
+                int w = -1, l = -1, m = -1;
+                dp::NamesToCodes(dp::WaveName(wave), dp::RangeName(r / dp::kPulses),
+                                 dp::PulseName(r % dp::kPulses), &w, &l, &m, &codes);
+                for (std::string* code : {&codes.WaveLength, &codes.Range, &codes.PulseWidth}) {
+                    std::string& top = highest[code == &codes.WaveLength ? 0
+                                               : code == &codes.Range    ? 1
+                                                                         : 2];
+                    if (top.empty() || std::stoi(*code, nullptr, 16) > std::stoi(top, nullptr, 16))
+                        top = *code;
+                }
+            }
+        const size_t last = (dp::kEntries - 1) * dp::kEntryBytes;
+        for (size_t i = 0; i < std::size(fields); ++i) {
+            const Field& f = fields[i];
+            const int next = std::stoi(highest[i], nullptr, 16) + 1;
+            const std::string code =
+                f.width == 1 ? std::string(1, "0123456789ABCDEF"[next]) : Hex3(next).substr(1);
+            for (size_t entry : {size_t{0}, last}) {
+                cases.push_back(
+                    {std::string("entry at ") + std::to_string(entry) + " " + f.name + " " + code,
+                     [entry, f, code](auto& s) {
+                         s.storage.distancePackets.replace(entry + f.at, f.width, code);
+                     }});
+            }
+        }
+        cases.push_back({"two entries name one cell", [last](auto& s) {
+                             s.storage.distancePackets.replace(
+                                 last, 5, s.storage.distancePackets.substr(0, 5));
+                         }});
+        return cases;
+    }
+
+    // Requests since the last clear whose keyword begins with code.
+    size_t RequestsOf(const std::string& code) const {
+        size_t n = 0;
+        for (const std::string& req : sim.Requests()) n += req.compare(0, code.size(), code) == 0;
+        return n;
+    }
+
+    TempProgramFolder folder;
+    MessageLog messages;
+    std::unique_ptr<platform::CWinApp> gui;
+    CWaveView* view = nullptr;
+};
+
+TEST_F(ReadWriteBack, AValueNoControlCanShowFailsTheReadAndTheWriteSendsNothing) {
+    const Reader readers[] = {AutoAmend(), Respond(respond::Layout::Standard),
+                              Respond(respond::Layout::New), DistancePackets(), Screen()};
+    for (const Reader& reader : readers) {
+        SCOPED_TRACE(reader.name);
+        ASSERT_FALSE(reader.cases.empty());
+        reader.session([&](const Actions& act) {
+            // The instrument's own values go back as they are.
+            if (!reader.writeCode.empty()) {
+                const std::string before = reader.held();
+                messages.Clear();
+                act.read();
+                EXPECT_EQ(messages.Texts(), Texts{reader.readSuccess});
+                sim.ClearRequests();
+                act.write();
+                EXPECT_GT(RequestsOf(reader.writeCode), 0u);
+                EXPECT_TRUE(reader.held() == before);
+            }
+            for (const Spoilt& c : reader.cases) {
+                SCOPED_TRACE(c.what);
+                const otdrsim::InstrumentState kept = sim.State();
+                sim.Update(c.spoil);
+                const std::string before = reader.held();
+                // The program's settings too: a failed read stores nothing.
+                const std::string settings = TempProgramFolder::ReadFile(folder.IniPath());
+                messages.Clear();
+                act.read();
+                EXPECT_EQ(messages.Texts(), Texts{reader.readFailure});
+                if (act.write) {
+                    messages.Clear();
+                    sim.ClearRequests();
+                    act.write();
+                    EXPECT_EQ(messages.Texts(), Texts{kReadAgain});
+                    EXPECT_EQ(sim.RequestCount(), 0u);
+                }
+                EXPECT_TRUE(reader.held() == before);
+                EXPECT_TRUE(TempProgramFolder::ReadFile(folder.IniPath()) == settings);
+                sim.Update([&kept](otdrsim::InstrumentState& s) { s = kept; });
+            }
+        });
+    }
+}
+
+// A distance read whose entries leave a cell of the grid unnamed succeeds
+// with that cell empty, never with an earlier read's value in it: "Tran"
+// names the cell and sends nothing.
+TEST_F(ReadWriteBack, ADistanceCellNoEntryNamesIsLeftEmptyAndTranSendsNothing) {
+    Reader reader = DistancePackets();
+    const std::vector<Spoilt> cases = EntriesNamingNoCell();
+    reader.session([&](const Actions& act) {
+        for (const Spoilt& c : cases) {
+            SCOPED_TRACE(c.what);
+            const otdrsim::InstrumentState kept = sim.State();
+            // Every cell shown from the instrument first.
+            act.read();
+            sim.Update(c.spoil);
+            const std::string before = reader.held();
+            messages.Clear();
+            act.read();
+            EXPECT_EQ(messages.Texts(), Texts{reader.readSuccess});
+            messages.Clear();
+            sim.ClearRequests();
+            act.write();
+            ASSERT_EQ(messages.Texts().size(), 1u);
+            EXPECT_EQ(messages.Texts()[0].rfind("The value in row ", 0), 0u) << messages.Texts()[0];
+            EXPECT_EQ(sim.RequestCount(), 0u);
+            EXPECT_TRUE(reader.held() == before);
+            sim.Update([&kept](otdrsim::InstrumentState& s) { s = kept; });
+        }
+    });
+}
+
+// What lifts the refusal: a read that succeeds, or values the user chose.
+TEST_F(ReadWriteBack, AReadOrTheUsersChoiceLiftsTheRefusal) {
+    Reader reader = AutoAmend();
+    reader.session([&](const Actions& act) {
+        sim.Update(reader.cases.front().spoil);
+        messages.Clear();
+        act.read();
+        EXPECT_EQ(messages.Texts(), Texts{kConnectFailed});
+        sim.Update([](otdrsim::InstrumentState& s) {
+            s.storage.reflectSetup = otdrsim::StorageState().reflectSetup;
+        });
+        // Read again: its values go back.
+        act.read();
+        sim.ClearRequests();
+        messages.Clear();
+        act.write();
+        EXPECT_EQ(RequestsOf("3071"), 1u);
+    });
+    // After a failed read, a value the user types goes.
+    ModalDriver driver;
+    driver.Then([&](platform::CDialog& d) {
+        sim.Update(reader.cases.front().spoil);
+        messages.Clear();
+        d.Click(autoamend::IDC_READ_SETUP);
+        EXPECT_EQ(messages.Texts(), Texts{kConnectFailed});
+        d.SetItemText(autoamend::IDC_SETUP_SLOPE, "123");
+        sim.ClearRequests();
+        messages.Clear();
+        d.Click(autoamend::IDC_WRITE_SETUP);
+        EXPECT_EQ(messages.Texts(), Texts{"OK!"});
+        EXPECT_EQ(sim.State().storage.reflectSetup.substr(6), "07b");
+    });
+    theApp.m_pMainWnd->RouteCommand(ID_AUTO_AMEND);
+}
+
+}  // namespace
