@@ -63,6 +63,9 @@ struct Reader {
     // and a value put there that is none of its list's (a letter, a digit
     // outside the list, seconds or minutes past 59, a contrast past 100 %).
     std::vector<std::pair<size_t, std::string>> unlisted = {};
+    // The same for the last value each bound still holds (hour 23, minute
+    // and second 59): a reply holding it is read.
+    std::vector<std::pair<size_t, std::string>> bounds = {};
 };
 
 void PrintTo(const Reader& r, std::ostream* os) {
@@ -116,7 +119,8 @@ std::vector<Reader> Readers() {
           {24, "z"},
           {24, "4"},
           {25, "z"},
-          {25, "3"}}},
+          {25, "3"}},
+         {{2, "23"}, {5, "59"}, {8, "59"}}},
         {"ReadCPLDVersion", "0200RCVEr?",
          [](C& c) {
              std::string parts[4] = {"k", "k", "k", "k"};
@@ -147,7 +151,8 @@ std::vector<Reader> Readers() {
           {4, "4"},
           {7, "60"},
           {25, "z"},
-          {25, "9"}}},
+          {25, "9"}},
+         {{7, "59"}}},
         {"ReadSamplingParameterEx",
          "1040CURRent:SAMPling:RPARameter?",
          [](C& c) {
@@ -171,7 +176,8 @@ std::vector<Reader> Readers() {
           {6, "4"},
           {9, "60"},
           {27, "z"},
-          {27, "9"}}},
+          {27, "9"}},
+         {{9, "59"}}},
         {"ReadSamplingPacksumEx",
          "1080CURRent:SAMPling:DATAs:PACKsum?",
          [](C& c) {
@@ -394,6 +400,19 @@ TEST_P(ReplyContentTable, OnlyAWholeReplyOfItsLayoutIsTaken) {
         plan.reply->replace(echo + at, value.size(), value);
         ExpectFailsWith(plan, kept);
     }
+    for (const auto& [at, value] : row.bounds) {
+        SCOPED_TRACE("\"" + value + "\" at payload character " + std::to_string(at));
+        ASSERT_LE(echo + at + value.size(), reply.size());
+        otdrsim::FaultPlan plan = Plan();
+        plan.reply = reply;
+        plan.reply->replace(echo + at, value.size(), value);
+        sim.AddFault(plan);
+        const std::string read = RunRow();
+        sim.ClearFaults();
+        EXPECT_EQ(read.substr(0, 2), "1|");
+        EXPECT_NE(read, whole);
+        EXPECT_NE(read.find(value), std::string::npos) << read;
+    }
     if (!row.other.empty()) {
         SCOPED_TRACE("the reply to " + row.other);
         otdrsim::FaultPlan plan = Plan();
@@ -437,23 +456,22 @@ TEST_F(ConnectedTest, RowReplyWhoseTextEndsEarlyFails) {
 // After a time-out the next two requests first discard what is waiting: the
 // late reply answers neither the retry nor the command after it.
 TEST_F(ConnectedTest, AfterATimeOutNoLateReplyPassesForALaterOne) {
-    // At half the real times (the time-out 2,500 ms), every reply comes more
-    // than a second from the wait or the request it must miss, so that a
-    // loaded machine that holds up the test or the instrument does not move
-    // it to the other side.
-    platform::SetTimeScaleForTests(0.5);
+    // At the real times (the time-out 5,000 ms): the first late reply comes
+    // two and a half seconds after its wait ended, the second just as the
+    // retry is asked, so that a loaded machine that holds up the test or the
+    // instrument does not move either to the other side.
     const std::string echo = "0250RIPAddr.";
     const std::string late = "010.000.000.001010.000.000.002255.000.000.000";
     otdrsim::FaultPlan slow;
     slow.code = "0250";
-    slow.delayMs = 3500;
+    slow.delayMs = 7500;
     slow.reply = echo + late;
     sim.AddFault(slow);
     std::string network = "kept";
     EXPECT_EQ(command.ReadIPGatewayMask(&network), 0);
     EXPECT_EQ(network, "kept");
     // The late reply comes while nothing is asked; the retry takes its own.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    ASSERT_TRUE(LateBytesCame());
     ASSERT_EQ(command.ReadIPGatewayMask(&network), 1);
     EXPECT_NE(network, late);
     const std::string own = network;
@@ -461,6 +479,8 @@ TEST_F(ConnectedTest, AfterATimeOutNoLateReplyPassesForALaterOne) {
     // Asked again at once, the retry may take the late reply (it cannot be
     // told from its own), but its own reply, coming after it, must not
     // answer the command after that.
+    slow.delayMs = 0;
+    slow.untilNextRequest = true;  // sent as the retry is asked
     sim.AddFault(slow);
     otdrsim::FaultPlan after;  // the retry's own reply a little after the late one
     after.code = "0250";
@@ -469,7 +489,9 @@ TEST_F(ConnectedTest, AfterATimeOutNoLateReplyPassesForALaterOne) {
     EXPECT_EQ(command.ReadIPGatewayMask(&network), 0);
     network = "kept";
     EXPECT_EQ(command.ReadIPGatewayMask(&network), 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // The retry's own reply has come (unless a held-up test read it with
+    // the late one).
+    LateBytesCame(3000);
     std::string parts[4];
     EXPECT_EQ(command.ReadCPLDVersion(&parts[0], &parts[1], &parts[2], &parts[3]), 1);
     EXPECT_EQ(command.ReadIPGatewayMask(&network), 1);

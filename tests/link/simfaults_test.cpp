@@ -216,4 +216,23 @@ TEST(OtdrSimSlowLink, EachReplyComesInPiecesWithItsPause) {
     EXPECT_TRUE(process.waitForFinished(5000));
 }
 
+// A reply kept until the next request is sent only when that request comes,
+// just before its own reply: however long the peer waits first.
+TEST(OtdrSimFaults, AReplyKeptUntilTheNextRequestComesJustBeforeItsReply) {
+    otdrsim::InstrumentSim sim;
+    otdrsim::FaultPlan plan;
+    plan.code = "0110";
+    plan.untilNextRequest = true;
+    sim.AddFault(plan);
+    ASSERT_TRUE(sim.Start(0));
+    RawPeer peer(sim.Port());
+    ASSERT_TRUE(peer.Connected());
+    EXPECT_TRUE(peer.Ask("0110RIDN?").empty());
+    std::string both;
+    for (const RawPeer::Piece& piece : peer.Ask("0010HANDshake?", 3000)) both += piece.bytes;
+    EXPECT_EQ(both, "0110RIDN." + sim.State().serial + "0010HANDshake.");
+    // Only the one reply was kept.
+    EXPECT_EQ(peer.Reply("0010HANDshake?"), "0010HANDshake.");
+}
+
 }  // namespace

@@ -220,7 +220,6 @@ TEST(SimGeneration, ModelChoosesTheGeneration) {
                           {"SK7710", std::nullopt, "04"},
                           {"SK7710", otdrsim::Generation::Older, "01"},
                           {"RM5100", otdrsim::Generation::Newer, "04"}};
-    platform::SetTimeScaleForTests(LINK_TEST_TIME_SCALE);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.model);
         otdrsim::InstrumentState state = otdrsim::InstrumentState::ForModel(c.model);
@@ -236,7 +235,6 @@ TEST(SimGeneration, ModelChoosesTheGeneration) {
         EXPECT_EQ(distance, c.count);
         theApp.m_Socket.StopComm();
     }
-    platform::SetTimeScaleForTests(1.0);
 }
 
 // Runs otdr-sim with args until it has said how to stop it; its output.
@@ -300,7 +298,6 @@ TEST(OtdrSimProgram, SaysWhereUdpGoesWhenItsPortIsTaken) {
     EXPECT_NE(other, taken);
 
     // The UDP port it names answers, as an instrument of the older generation.
-    platform::SetTimeScaleForTests(LINK_TEST_TIME_SCALE);
     ASSERT_TRUE(theApp.m_Socket.ConnectTo("127.0.0.1", std::to_string(other), SOCKET_FAMILY_INET,
                                           SOCKET_TYPE_DGRAM));
     std::string model, count;
@@ -309,7 +306,6 @@ TEST(OtdrSimProgram, SaysWhereUdpGoesWhenItsPortIsTaken) {
     EXPECT_EQ(theApp.m_Command.ReadZeroRespondPacksum(&count), 1);
     EXPECT_EQ(count, "01");
     theApp.m_Socket.StopComm();
-    platform::SetTimeScaleForTests(1.0);
     process.terminate();
     EXPECT_TRUE(process.waitForFinished(5000));
 }

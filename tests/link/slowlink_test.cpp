@@ -8,8 +8,11 @@
 // result.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "appstate/verdanex.h"
@@ -421,15 +424,17 @@ protected:
 
 TEST_P(SlowLinkTable, SplitRepliesGiveTheWholeResultOrFailTakingNothing) {
     const Row& row = GetParam();
-    // A reply of fixed length waits for its rest 5,000 ms (1,000 here); one of
-    // no fixed length ends after a pause of 200 ms, kept at its real length.
-    // On a loaded machine a thread may wait its turn for the better part of a
-    // second: a short pause stays far inside either wait, and a long one ends
-    // seconds after it, so that a late test thread still finds the rest
-    // missing. The model reply is read on past a pause within its 2,000 ms
-    // time-out: its long pause stays well inside that.
+    // A reply of fixed length waits for its rest 5,000 ms; one of no fixed
+    // length ends after a pause of 200 ms. On a loaded machine a thread may
+    // wait its turn for a second and more: every read that is to give the
+    // whole result runs at the real times, with a short pause far inside
+    // either wait. A long pause ends seconds after the wait it is to miss, so
+    // that a late test thread still finds the rest missing; the read that
+    // fails on it has its fixed-length wait shortened (1,000 ms), the only
+    // wait of that read. The model reply is read on past a pause within its
+    // 2,000 ms time-out: its long pause stays well inside that.
     const bool model = std::string_view(row.name) == "ReadModelName";
-    const double scale = row.open ? 1.0 : LINK_TEST_TIME_SCALE;
+    const bool shortened = !row.open && !model;
     const int waitMs = row.open ? 200 : ScaledForTests(5000);
     const int shortPauseMs = row.open ? 10 : 40;
     const int longPauseMs = model ? 700 : waitMs + 2000;
@@ -437,9 +442,6 @@ TEST_P(SlowLinkTable, SplitRepliesGiveTheWholeResultOrFailTakingNothing) {
     // Without a connection nothing is asked: the outputs as they were.
     const std::string kept = RunRow();
     ASSERT_EQ(kept.substr(0, 2), "0|");
-    // The connect reads the model at its real time-out (it is not what is
-    // tested here) and leaves the row's scale in force.
-    platform::SetTimeScaleForTests(scale);
     ASSERT_TRUE(ConnectAsTheProgramDoes(sim));
     const std::string whole = RunRow();
     ASSERT_EQ(whole.substr(0, 2), "1|") << whole.substr(0, 200);
@@ -451,7 +453,10 @@ TEST_P(SlowLinkTable, SplitRepliesGiveTheWholeResultOrFailTakingNothing) {
 
         SplitNext(split, longPauseMs);
         const unsigned long asked = platform::GetTickCount();
+        std::optional<ShortTimeOuts> shortWaits;
+        if (shortened) shortWaits.emplace();
         const std::string late = RunRow();
+        shortWaits.reset();
         // Within its time-out the model reply comes whole however it is split.
         if (model) {
             EXPECT_EQ(late, whole);
@@ -462,7 +467,7 @@ TEST_P(SlowLinkTable, SplitRepliesGiveTheWholeResultOrFailTakingNothing) {
         // nothing asked later.
         const unsigned long restCame = asked + static_cast<unsigned long>(longPauseMs) + 1000;
         const unsigned long now = platform::GetTickCount();
-        if (now < restCame) platform::Sleep(static_cast<int>((restCame - now) / scale));
+        if (now < restCame) std::this_thread::sleep_for(std::chrono::milliseconds(restCame - now));
         EXPECT_EQ(RunRow(), whole);
     }
 }

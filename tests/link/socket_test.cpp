@@ -196,8 +196,7 @@ TEST_F(SocketTest, SendWithCrLfAppendsTheLineEnd) {
     ASSERT_TRUE(Connect(link));
     const uint8_t text[] = {'0', '0', '2', '0', 'E', 'X', 'I', 'T', '?', 0};
     EXPECT_EQ(link.SendWithCrLf(text, sizeof text, 1000), 12);
-    // Generous: the time scale of the tests makes 1000 ms a short wait on a
-    // loaded machine.
+    // Generous: a loaded machine may hold up the simulator for seconds.
     EXPECT_EQ(Read(link, 20000), "0020EXIT.");
     EXPECT_EQ(sim.Requests().at(0), Bytes("0020EXIT?\0\r\n", 12));
     // Too long for the work buffer: nothing goes.
@@ -319,11 +318,18 @@ TEST_F(SocketTest, SendThatFindsNoRoomWaitsItsTimeOutAndReportsWhatWent) {
 TEST_F(SocketTest, ConnectGivesUpWhenThePeerNeverAnswers) {
     FullBacklog peer;
     CSocketInterface link;
-    unsigned long start = platform::GetTickCount();
-    EXPECT_FALSE(link.ConnectTo("127.0.0.1", peer.Port(), SOCKET_FAMILY_INET, SOCKET_TYPE_STREAM));
-    unsigned long ms = platform::GetTickCount() - start;
+    unsigned long ms = 0;
+    {
+        ShortTimeOuts shortWaits;
+        unsigned long start = platform::GetTickCount();
+        EXPECT_FALSE(
+            link.ConnectTo("127.0.0.1", peer.Port(), SOCKET_FAMILY_INET, SOCKET_TYPE_STREAM));
+        ms = platform::GetTickCount() - start;
+    }
+    // The bound above allows a wake-up seconds late on a loaded machine, and
+    // stays far below a wait of twice the time.
     EXPECT_GE(ms, static_cast<unsigned long>(ScaledForTests(21000)) - 10);
-    EXPECT_LT(ms, static_cast<unsigned long>(ScaledForTests(21000)) + 1500);
+    EXPECT_LT(ms, static_cast<unsigned long>(ScaledForTests(21000)) + 3000);
     EXPECT_FALSE(link.IsOpen());
 
     // A port that nothing listens on: held by a socket that never listens.
