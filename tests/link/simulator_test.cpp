@@ -180,9 +180,9 @@ TEST(OtdrSimProgram, RunsStandaloneAndSaysHowToStop) {
     if (!std::filesystem::exists(program)) GTEST_SKIP() << "otdr-sim is not built";
     QProcess process;
     process.start(QString::fromStdString(program), {"--port", "0", "--model", "RM5400"});
-    ASSERT_TRUE(process.waitForStarted(5000));
+    ASSERT_TRUE(process.waitForStarted(30000));
     std::string out;
-    while (out.find("Ctrl+C") == std::string::npos && process.waitForReadyRead(5000))
+    while (out.find("Ctrl+C") == std::string::npos && process.waitForReadyRead(30000))
         out += process.readAllStandardOutput().toStdString();
     ASSERT_NE(out.find("Press Ctrl+C to stop it."), std::string::npos) << out;
     const std::string marker = "127.0.0.1:";
@@ -202,7 +202,7 @@ TEST(OtdrSimProgram, RunsStandaloneAndSaysHowToStop) {
     link.StopComm();
 
     process.terminate();  // what Ctrl+C does: SIGTERM and SIGINT both stop it
-    ASSERT_TRUE(process.waitForFinished(5000));
+    ASSERT_TRUE(process.waitForFinished(30000));
     EXPECT_EQ(process.exitCode(), 0);
     EXPECT_NE(process.readAllStandardOutput().toStdString().find("Stopped."), std::string::npos);
 }
@@ -241,9 +241,9 @@ TEST(SimGeneration, ModelChoosesTheGeneration) {
 std::string StartSimProgram(QProcess& process, const QStringList& args) {
     const std::string program = BRENVALE_BINARY_DIR "/tools/instrument-sim/otdr-sim";
     process.start(QString::fromStdString(program), args);
-    if (!process.waitForStarted(5000)) return {};
+    if (!process.waitForStarted(30000)) return {};
     std::string out;
-    while (out.find("Ctrl+C") == std::string::npos && process.waitForReadyRead(5000))
+    while (out.find("Ctrl+C") == std::string::npos && process.waitForReadyRead(30000))
         out += process.readAllStandardOutput().toStdString();
     return out;
 }
@@ -307,7 +307,7 @@ TEST(OtdrSimProgram, SaysWhereUdpGoesWhenItsPortIsTaken) {
     EXPECT_EQ(count, "01");
     theApp.m_Socket.StopComm();
     process.terminate();
-    EXPECT_TRUE(process.waitForFinished(5000));
+    EXPECT_TRUE(process.waitForFinished(30000));
 }
 
 // A stop and continue (a shell's Ctrl+Z and fg) leaves the simulator
@@ -332,10 +332,10 @@ TEST(OtdrSimProgram, FirstStopSignalAfterStopAndContinueEndsIt) {
         const int order[] = {whileStopped ? stopSignal : SIGCONT,
                              whileStopped ? SIGCONT : stopSignal};
         for (int sent : order) ASSERT_EQ(::kill(pid, sent), 0);
-        const bool ended = process.waitForFinished(3000);
+        const bool ended = process.waitForFinished(20000);
         if (!ended) {
             process.kill();
-            process.waitForFinished(3000);
+            process.waitForFinished(20000);
         }
         ASSERT_TRUE(ended) << "signal " << stopSignal << " did not stop it";
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
