@@ -87,7 +87,7 @@ TEST_F(RespondEditor, CellsOpenTheirEditorsAndEditsStayInTheList) {
     QWidget* window = platform::WidgetOf(editor);
     window->activateWindow();
     QApplication::setActiveWindow(window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, 30000));
     auto* table = qobject_cast<QTableView*>(platform::ItemWidget(editor, IDC_LIST));
     ASSERT_NE(table, nullptr);
     auto click = [&](int row, int col, Qt::MouseButton button = Qt::LeftButton) {

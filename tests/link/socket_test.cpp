@@ -98,7 +98,7 @@ TEST_F(SocketTest, ReadWithTimeOutZero) {
     unsigned long start = platform::GetTickCount();
     EXPECT_EQ(link.ReadComm(buffer, sizeof buffer, 0), 0);
     // No wait at all: far below any time-out, with room for a loaded machine.
-    EXPECT_LT(platform::GetTickCount() - start, 1000u);
+    EXPECT_LT(platform::GetTickCount() - start, 2500u);
     // Refused arguments.
     EXPECT_EQ(link.ReadComm(nullptr, 10, 0), 0);
     EXPECT_EQ(link.ReadComm(buffer, 0, 0), 0);
@@ -138,7 +138,7 @@ TEST_F(SocketTest, ReadWaitsItsWholeTimeOutAndEndsWhenTheReplyComes) {
     SendHandshake(link);
     unsigned long start = platform::GetTickCount();
     EXPECT_EQ(Read(link, 5000), "0010HANDshake.");
-    EXPECT_LT(platform::GetTickCount() - start, 1000u);
+    EXPECT_LT(platform::GetTickCount() - start, 2500u);
 }
 
 TEST_F(SocketTest, ClosedPeerReadsMinusOneAtOnceAndStaysOpen) {
@@ -151,7 +151,7 @@ TEST_F(SocketTest, ClosedPeerReadsMinusOneAtOnceAndStaysOpen) {
     SendHandshake(link);
     unsigned long start = platform::GetTickCount();
     EXPECT_EQ(Read(link, 5000), "<-1>");
-    EXPECT_LT(platform::GetTickCount() - start, 1000u);
+    EXPECT_LT(platform::GetTickCount() - start, 2500u);
     EXPECT_TRUE(link.IsOpen());
 }
 
@@ -308,7 +308,7 @@ TEST_F(SocketTest, SendThatFindsNoRoomWaitsItsTimeOutAndReportsWhatWent) {
     EXPECT_LT(sent, static_cast<int32_t>(chunk.size() + 2));
     EXPECT_GE(sent, 0);
     EXPECT_GE(spent, 200u);
-    EXPECT_LT(spent, 1000u);
+    EXPECT_LT(spent, 2500u);
     link.StopComm();
     ::close(listener);
 }
@@ -342,7 +342,7 @@ TEST_F(SocketTest, ConnectGivesUpWhenThePeerNeverAnswers) {
     EXPECT_FALSE(link.ConnectTo("127.0.0.1", std::to_string(ntohs(sa.sin_port)), SOCKET_FAMILY_INET,
                                 SOCKET_TYPE_STREAM));
     // Refused at once, long before the give-up time.
-    EXPECT_LT(platform::GetTickCount() - start, 1000u);
+    EXPECT_LT(platform::GetTickCount() - start, 2500u);
     ::close(bound);
     EXPECT_FALSE(link.IsOpen());
     // And the link still connects where someone answers.

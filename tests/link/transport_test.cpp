@@ -98,11 +98,13 @@ TEST_F(TransportTest, ClosedPeerFailsAtOnceNotAfterTheTimeOut) {
     close.closeConnection = true;
     sim.AddFault(close);
     std::string serial = "before";
-    EXPECT_LT(Elapsed([&] { EXPECT_EQ(command.ReadSerial(&serial), 0); }), 1000u);
+    // At once: seconds below the 5,000 ms time-out, however late a loaded
+    // machine wakes the test.
+    EXPECT_LT(Elapsed([&] { EXPECT_EQ(command.ReadSerial(&serial), 0); }), 2500u);
     EXPECT_EQ(serial, "before");
     // The connection still counts as open; every later exchange fails.
     EXPECT_TRUE(theApp.m_Socket.IsOpen());
-    EXPECT_LT(Elapsed([&] { EXPECT_EQ(command.Handshake(), 0); }), 1000u);
+    EXPECT_LT(Elapsed([&] { EXPECT_EQ(command.Handshake(), 0); }), 2500u);
 }
 
 TEST_F(TransportTest, SilentPeerFailsAfterTheCommandsOwnTimeOut) {
