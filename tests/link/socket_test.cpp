@@ -338,7 +338,7 @@ TEST_F(SocketTest, ConnectGivesUpWhenThePeerNeverAnswers) {
     ASSERT_EQ(::bind(bound, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
     socklen_t len = sizeof sa;
     ::getsockname(bound, reinterpret_cast<sockaddr*>(&sa), &len);
-    start = platform::GetTickCount();
+    const unsigned long start = platform::GetTickCount();
     EXPECT_FALSE(link.ConnectTo("127.0.0.1", std::to_string(ntohs(sa.sin_port)), SOCKET_FAMILY_INET,
                                 SOCKET_TYPE_STREAM));
     // Refused at once, long before the give-up time.
