@@ -22,6 +22,9 @@ namespace {
 using C = COTDRCommand;
 using Run = std::function<std::string(C&)>;
 
+// "rc|outputs". Each row calls its read in a statement of its own before
+// this: as another argument of the same call the outputs could be read
+// before the read fills them (the order of arguments is unspecified).
 std::string Result(int rc, const std::string& outputs) {
     return std::to_string(rc) + "|" + outputs;
 }
@@ -78,7 +81,8 @@ std::vector<Reader> Readers() {
          "0110RIDN?",
          [](C& c) {
              std::string s = "kept";
-             return Result(c.ReadSerial(&s), s);
+             const int rc = c.ReadSerial(&s);
+             return Result(rc, s);
          },
          {},
          {},
@@ -87,7 +91,8 @@ std::vector<Reader> Readers() {
          "0250RIPAddr?",
          [](C& c) {
              std::string s = "kept";
-             return Result(c.ReadIPGatewayMask(&s), s);
+             const int rc = c.ReadIPGatewayMask(&s);
+             return Result(rc, s);
          },
          {{5, 'x'}}},
         {"ReadSystemParameter",
@@ -132,7 +137,8 @@ std::vector<Reader> Readers() {
          [](C& c) {
              SamplingParamRecord r;
              r.strMode = "k";
-             return Result(c.ReadSamplingParameter(&r), SamplingText(r));
+             const int rc = c.ReadSamplingParameter(&r);
+             return Result(rc, SamplingText(r));
          },
          {{2, 'g'}, {5, 'z'}},
          {},
@@ -158,7 +164,8 @@ std::vector<Reader> Readers() {
          [](C& c) {
              SamplingParamRecord r;
              r.strMode = "k";
-             return Result(c.ReadSamplingParameterEx(&r), SamplingText(r));
+             const int rc = c.ReadSamplingParameterEx(&r);
+             return Result(rc, SamplingText(r));
          },
          {{3, 'z'}, {7, 'z'}, {12, 'z'}},
          {},
@@ -191,7 +198,8 @@ std::vector<Reader> Readers() {
          "1100CURRent:SAMPling:EVENts:PACKsum?",
          [](C& c) {
              std::string a = "k", b = "k", s = "k";
-             return Result(c.ReadEventPacksumEx(&a, &b, &s), a + b + s);
+             const int rc = c.ReadEventPacksumEx(&a, &b, &s);
+             return Result(rc, a + b + s);
          },
          {{1, 'g'}, {6, 'g'}}},
         {"ReadImageDataEx",
@@ -233,7 +241,8 @@ std::vector<Reader> Readers() {
          [](C& c) {
              TempRespondRecord r;
              for (std::string& v : r.Value) v = "k";
-             return Result(c.ReadTemperatureRespondParameter(&r), Fields(r));
+             const int rc = c.ReadTemperatureRespondParameter(&r);
+             return Result(rc, Fields(r));
          },
          {{19, 'g'}}},
         {"ReadRespondParameter",
@@ -244,7 +253,8 @@ std::vector<Reader> Readers() {
              r.WaveLength = "0";
              r.Range = "7";
              r.PulseWidth = "2";
-             return Result(c.ReadRespondParameter(&r), Fields(r));
+             const int rc = c.ReadRespondParameter(&r);
+             return Result(rc, Fields(r));
          },
          {{36, 'g'}, {60, 'g'}},
          "3020MODIfy:RPARameter?073"},
@@ -256,7 +266,8 @@ std::vector<Reader> Readers() {
              r.WaveLength = "1";
              r.Range = "0B";
              r.PulseWidth = "05";
-             return Result(c.ReadSpliceRespondParameter(&r), Fields(r));
+             const int rc = c.ReadSpliceRespondParameter(&r);
+             return Result(rc, Fields(r));
          },
          {{54, 'g'}, {80, 'g'}},
          "3120MODIfy:RPARameter?10B06",
@@ -279,7 +290,8 @@ std::vector<Reader> Readers() {
          "3070MODIfy:RPARameter:REFLectsetup?",
          [](C& c) {
              int a = -1, b = -1, r = -1;
-             return Result(c.ReadReflectSetup(&a, &b, &r), Numbers({a, b, r}));
+             const int rc = c.ReadReflectSetup(&a, &b, &r);
+             return Result(rc, Numbers({a, b, r}));
          },
          {{4, 'g'}}},
         {"ReadColorData",
@@ -296,7 +308,8 @@ std::vector<Reader> Readers() {
          [](C& c) {
              int files = -1, pages = -1;
              c.SendFilePath(0, 0, "/mnt/sdcard/OTDR");
-             return Result(c.ReadFileSum(0, &files, &pages), Numbers({files, pages}));
+             const int rc = c.ReadFileSum(0, &files, &pages);
+             return Result(rc, Numbers({files, pages}));
          },
          {{3, 'g'}}},
         {"ReadFileList",
@@ -316,7 +329,8 @@ std::vector<Reader> Readers() {
          "2060FILE:PATHCONTENT?0000",
          [](C& c) {
              std::string path = "kept";
-             return Result(c.ReadFilePathContent(0, 0, &path), path);
+             const int rc = c.ReadFilePathContent(0, 0, &path);
+             return Result(rc, path);
          },
          {},
          "2060FILE:PATHCONTENT?0001",

@@ -114,7 +114,12 @@ TEST_F(SimTest, MalformedRequestsChangeNothingAndTheNextIsServed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.request.substr(0, 48));
         std::string reply = "none";
+        // A request that is to go unanswered waits out a shortened time;
+        // one that is to be answered has its whole time.
+        std::optional<ShortTimeOuts> shortWaits;
+        if (!c.answer) shortWaits.emplace();
         const int answered = SendCommandText(c.request, 2000, &reply);
+        shortWaits.reset();
         EXPECT_EQ(answered == 1 ? std::optional(reply) : std::nullopt, c.answer);
         EXPECT_EQ(command.Handshake(), 1);
     }
@@ -124,7 +129,10 @@ TEST_F(SimTest, MalformedRequestsChangeNothingAndTheNextIsServed) {
         std::vector<uint8_t> frame(COMMAND_FRAME_SIZE, 0);
         std::memcpy(frame.data(), head, std::strlen(head));
         std::string reply;
-        EXPECT_EQ(SendCommandFrame(frame.data(), 0, 2000, nullptr, &reply), 0);
+        {
+            ShortTimeOuts shortWaits;
+            EXPECT_EQ(SendCommandFrame(frame.data(), 0, 2000, nullptr, &reply), 0);
+        }
         EXPECT_EQ(command.Handshake(), 1);
     }
     const otdrsim::InstrumentState after = sim.State();
