@@ -113,13 +113,13 @@ TEST_F(TransportTest, SilentPeerFailsAfterTheCommandsOwnTimeOut) {
     silent.times = -1;
     sim.AddFault(silent);
     std::string text;
-    // 2000 ms and 5000 ms, scaled: no reply is taken here.
-    ShortTimeOuts shortWaits;
+    // 2000 ms and 5000 ms, at their real lengths: three seconds apart, so
+    // that a test woken late on a loaded machine still tells them apart.
     unsigned long model = Elapsed([&] { EXPECT_EQ(command.ReadModelName(&text), 0); });
     unsigned long serial = Elapsed([&] { EXPECT_EQ(command.ReadSerial(&text), 0); });
-    EXPECT_GE(model, static_cast<unsigned long>(ScaledForTests(2000)) - 5);
-    EXPECT_LT(model, static_cast<unsigned long>(ScaledForTests(4900)));
-    EXPECT_GE(serial, static_cast<unsigned long>(ScaledForTests(5000)) - 5);
+    EXPECT_GE(model, 2000ul - 5);
+    EXPECT_LT(model, 4900ul);
+    EXPECT_GE(serial, 5000ul - 5);
 }
 
 // Echo rules: the reply the instrument sends, and what the command makes of it.
