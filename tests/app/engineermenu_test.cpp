@@ -371,10 +371,11 @@ TEST(EngineerOption, WholeProgramRefusesAnUnknownOptionWithTheUsageAndOpensNothi
         TempProgramFolder folder;
         std::filesystem::copy_file(program, folder.Path("Brenvale"));
         // Offscreen, a message box would wait for ever: the time-out ends a
-        // program that opened one.
+        // program that opened one. It is as long as the other starts' here:
+        // a start can take ten seconds on a loaded machine.
         const std::string run =
             "cd '" + folder.Dir() + "' && env QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME='" +
-            folder.Dir() + "cfg' timeout 20 ./Brenvale " + option + " >out.txt 2>err.txt";
+            folder.Dir() + "cfg' timeout 50 ./Brenvale " + option + " >out.txt 2>err.txt";
         const int status = std::system(run.c_str());
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 2);

@@ -81,7 +81,6 @@ TEST_F(AutoAmendCommandTest, TakesItsTextsFromTheLanguageFile) {
 // While connected, the connected instrument's model decides, whatever trace
 // is open (none, or another model's); without a connection the trace's.
 TEST_F(AutoAmendCommandTest, TheConnectedInstrumentsModelDecidesWhateverTraceIsOpen) {
-    platform::SetTimeScaleForTests(LINK_TEST_TIME_SCALE);
     struct Case {
         const char* connected;  // nullptr: no connection
         const char* trace;
@@ -108,13 +107,11 @@ TEST_F(AutoAmendCommandTest, TheConnectedInstrumentsModelDecidesWhateverTraceIsO
         theApp.m_Socket.StopComm();
         theApp.m_strModel.clear();
     }
-    platform::SetTimeScaleForTests(1.0);
 }
 
 // An instrument whose model could not be read may be of either family: the
 // command says to connect again, and no dialog opens, whatever trace is open.
 TEST_F(AutoAmendCommandTest, AConnectedInstrumentOfUnknownModelIsToldToConnectAgain) {
-    platform::SetTimeScaleForTests(LINK_TEST_TIME_SCALE);
     otdrsim::InstrumentSim sim(otdrsim::InstrumentState::ForModel("SK7710"));
     ASSERT_TRUE(sim.Start(0));
     ASSERT_TRUE(theApp.m_Socket.ConnectTo("127.0.0.1", std::to_string(sim.Port()),
@@ -135,5 +132,4 @@ TEST_F(AutoAmendCommandTest, AConnectedInstrumentOfUnknownModelIsToldToConnectAg
     EXPECT_EQ(sim.RequestCount(), 0u);
     theApp.m_Socket.StopComm();
     theApp.m_bModelUnknown = false;
-    platform::SetTimeScaleForTests(1.0);
 }

@@ -146,7 +146,7 @@ TEST_F(PacketEditorTest, TranSendsFourPacketsOfTheGridEachAfterItsWait) {
     dlg->Click(CDistanceSK7710::IDC_TRAN);
     const unsigned long elapsed = platform::GetTickCount() - start;
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Write the success of the distance data"});
-    EXPECT_GE(elapsed, static_cast<unsigned long>(4 * 2000 * LINK_TEST_TIME_SCALE) - 4);
+    EXPECT_GE(elapsed, 4u * 2000u - 4u);
 
     const std::vector<std::string> requests = sim.Requests();
     ASSERT_EQ(requests.size(), 5u);

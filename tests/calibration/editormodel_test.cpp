@@ -206,7 +206,8 @@ TEST_F(EditorModelTest, WhileTheConnectedModelIsUnknownNoEditorReadsOrWrites) {
         otdrsim::FaultPlan cut;
         cut.code = "0290";
         cut.splitAt = 19;
-        // Seconds after the query's 400 ms: a test held up on a loaded
+        // Two seconds after the query's shortened 400 ms (the only wait
+        // shortened: the query is to fail): a test held up on a loaded
         // machine still finds the reply cut.
         cut.splitDelayMs = kCutRestMs;
         sim.AddFault(cut);
@@ -214,7 +215,10 @@ TEST_F(EditorModelTest, WhileTheConnectedModelIsUnknownNoEditorReadsOrWrites) {
                                               SOCKET_FAMILY_INET, SOCKET_TYPE_STREAM));
         std::string model = "kept";
         bool answered = false;
-        EXPECT_EQ(theApp.m_Command.ReadModelName(&model, &answered), 0);
+        {
+            ShortTimeOuts shortWaits;
+            EXPECT_EQ(theApp.m_Command.ReadModelName(&model, &answered), 0);
+        }
         EXPECT_TRUE(answered);
         // As the connect records it.
         theApp.m_strModel.clear();
@@ -231,7 +235,7 @@ TEST_F(EditorModelTest, WhileTheConnectedModelIsUnknownNoEditorReadsOrWrites) {
         EXPECT_EQ(messages.Texts(), std::vector<std::string>{kConnectAgain});
         editor->PressCloseBox();
         // The cut reply's rest goes out before the next connect asks again.
-        std::this_thread::sleep_for(std::chrono::milliseconds(kCutRestMs + 500));
+        EXPECT_TRUE(LateBytesCame());
     }
     theApp.m_bModelUnknown = false;
 }

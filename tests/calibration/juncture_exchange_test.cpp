@@ -389,14 +389,16 @@ TEST_F(JunctureExchange, AReplyLatePastItsTimeOutNeverLandsOnAnotherSet) {
     RunJuncture([&](CJuncture& d) {
         otdrsim::FaultPlan plan;
         plan.code = "3120";
-        plan.delayMs = ScaledForTests(12000);  // past the 5000 ms time-out
+        // Two and a half seconds past the 5000 ms time-out: a test held up
+        // on a loaded machine still finds the set late.
+        plan.delayMs = 7500;
         sim.AddFault(plan);
         d.Click(IDC_READ_INSTRUMENT);
         EXPECT_EQ(messages.Texts(), std::vector<std::string>{kReadFailed});
         EXPECT_EQ(d.Cell(1, 5, 0).DAValue[0], "");
 
         // The next read, of another set, arrives after the late reply has.
-        std::this_thread::sleep_for(std::chrono::milliseconds(ScaledForTests(14000)));
+        ASSERT_TRUE(LateBytesCame());
         d.CheckRadioButton(IDC_RANGE_FIRST, IDC_RANGE_LAST, IDC_RANGE_FIRST + 6);  // 20 km
         messages.Clear();
         d.Click(IDC_READ_INSTRUMENT);

@@ -87,7 +87,7 @@ TEST_F(RespondEditor, CellsOpenTheirEditorsAndEditsStayInTheList) {
     QWidget* window = platform::WidgetOf(editor);
     window->activateWindow();
     QApplication::setActiveWindow(window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, 30000));
     auto* table = qobject_cast<QTableView*>(platform::ItemWidget(editor, IDC_LIST));
     ASSERT_NE(table, nullptr);
     auto click = [&](int row, int col, Qt::MouseButton button = Qt::LeftButton) {
@@ -481,10 +481,11 @@ TEST_F(RespondEditor, TranSaysSoWhenTheSamplingParametersDoNotCome) {
     Drop(kSampling, "");
     messages.Clear();
     sim.ClearRequests();
-    // The 60 s wait of this one read, scaled to 120 ms.
+    // The 60 s wait of this one read (the only exchange of this Tran),
+    // scaled to 120 ms.
     platform::SetTimeScaleForTests(0.002);
     editor.Click(IDC_TRAN);
-    platform::SetTimeScaleForTests(LINK_TEST_TIME_SCALE);
+    platform::SetTimeScaleForTests(1.0);
     EXPECT_EQ(Sent(), std::vector<std::string>{kSampling});
     EXPECT_EQ(messages.Texts(),
               std::vector<std::string>{"Write the failure of the respond parameter"});
@@ -531,10 +532,10 @@ TEST_F(RespondEditor, RowLateInItsMiddleIsNotShownNorSentBack) {
     otdrsim::FaultPlan late;
     late.code = kRead;
     late.argument = keys[7];
-    // The echo and 40 row characters, the rest a second past the 5,000 ms
-    // wait (1,000 here) that counts from the first byte.
+    // The echo and 40 row characters, the rest two and a half seconds past
+    // the 5,000 ms wait that counts from the first byte.
     late.splitAt = std::string(kRead).size() + 40;
-    late.splitDelayMs = 2000;
+    late.splitDelayMs = 7500;
     sim.AddFault(late);
     messages.Clear();
     editor.Click(IDC_READ);
@@ -544,7 +545,7 @@ TEST_F(RespondEditor, RowLateInItsMiddleIsNotShownNorSentBack) {
         EXPECT_EQ(editor.m_List.GetItemText(7, col), shown[static_cast<size_t>(col)]) << col;
 
     // The late rest has come, seconds ago even on a loaded machine.
-    std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5000));
     messages.Clear();
     sim.ClearRequests();
     editor.Click(IDC_TRAN);

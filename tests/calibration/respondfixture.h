@@ -1,6 +1,6 @@
 #pragma once
 // The program started in a temporary folder beside the simulated instrument
-// on 127.0.0.1 (time-outs and pauses scaled down), the response editors
+// on 127.0.0.1 (at the real time-outs), the response editors
 // opened by their commands, and the instrument's rows seeded with values that
 // every option list holds.
 #include <gtest/gtest.h>
@@ -76,7 +76,7 @@ class RespondEditorTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetApp();
-        platform::SetTimeScaleForTests(LINK_TEST_TIME_SCALE);
+        platform::SetTimeScaleForTests(1.0);
         ASSERT_TRUE(sim.Start(0));
         // Index 1.29 is refused with package count 4: every row takes the
         // default of its wavelength.

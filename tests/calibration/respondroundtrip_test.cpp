@@ -251,9 +251,10 @@ TEST_F(RespondRoundTrip, ARowReplyDelayedPastItsTimeOutLandsOnNoOtherRow) {
     otdrsim::FaultPlan late;
     late.code = kRead;
     late.argument = keys[5];
-    // A second and a half past the 5,000 ms time-out (1,000 here): a test
-    // held up on a loaded machine still finds the row late.
-    late.delayMs = 2500;
+    // Sent only once the next row is asked, that is after the row gave up
+    // its 5,000 ms wait, however late a loaded machine runs the test; every
+    // other row has that wait at its real length.
+    late.untilNextRequest = true;
     sim.AddFault(late);
     messages.Clear();
     editor.Click(IDC_READ);

@@ -17,7 +17,7 @@ inline void ShowActive(platform::CDialog& dlg) {
     w->show();
     w->activateWindow();
     QApplication::setActiveWindow(w);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w, 30000));
 }
 
 inline QWidget* Item(const platform::CWnd& wnd, int id) {

@@ -157,8 +157,8 @@ TEST_F(CalibrationTest, PacketTableWrittenWithItsPauses) {
     ASSERT_EQ(command.WriteDistancePacksum("04"), 1);
     unsigned long spent =
         Elapsed([&] { ASSERT_EQ(command.WriteDistanceParameter(table, 120, 4), 1); });
-    // Four pauses of 2000 ms, scaled.
-    EXPECT_GE(spent, 4u * 95u);
+    // Four pauses of 2000 ms.
+    EXPECT_GE(spent, 4u * 1990u);
     const auto requests = sim.Requests();
     ASSERT_EQ(requests.size(), 5u);
     EXPECT_EQ(requests[0], Bytes("3091MODIfy:WPARameter:DISTance:PACKsum?04\0\r\n", 44));

@@ -22,6 +22,9 @@ namespace {
 using C = COTDRCommand;
 using Run = std::function<std::string(C&)>;
 
+// "rc|outputs". Each row calls its read in a statement of its own before
+// this: as another argument of the same call the outputs could be read
+// before the read fills them (the order of arguments is unspecified).
 std::string Result(int rc, const std::string& outputs) {
     return std::to_string(rc) + "|" + outputs;
 }
@@ -63,6 +66,9 @@ struct Reader {
     // and a value put there that is none of its list's (a letter, a digit
     // outside the list, seconds or minutes past 59, a contrast past 100 %).
     std::vector<std::pair<size_t, std::string>> unlisted = {};
+    // The same for the last value each bound still holds (hour 23, minute
+    // and second 59): a reply holding it is read.
+    std::vector<std::pair<size_t, std::string>> bounds = {};
 };
 
 void PrintTo(const Reader& r, std::ostream* os) {
@@ -75,7 +81,8 @@ std::vector<Reader> Readers() {
          "0110RIDN?",
          [](C& c) {
              std::string s = "kept";
-             return Result(c.ReadSerial(&s), s);
+             const int rc = c.ReadSerial(&s);
+             return Result(rc, s);
          },
          {},
          {},
@@ -84,7 +91,8 @@ std::vector<Reader> Readers() {
          "0250RIPAddr?",
          [](C& c) {
              std::string s = "kept";
-             return Result(c.ReadIPGatewayMask(&s), s);
+             const int rc = c.ReadIPGatewayMask(&s);
+             return Result(rc, s);
          },
          {{5, 'x'}}},
         {"ReadSystemParameter",
@@ -116,7 +124,8 @@ std::vector<Reader> Readers() {
           {24, "z"},
           {24, "4"},
           {25, "z"},
-          {25, "3"}}},
+          {25, "3"}},
+         {{2, "23"}, {5, "59"}, {8, "59"}}},
         {"ReadCPLDVersion", "0200RCVEr?",
          [](C& c) {
              std::string parts[4] = {"k", "k", "k", "k"};
@@ -128,7 +137,8 @@ std::vector<Reader> Readers() {
          [](C& c) {
              SamplingParamRecord r;
              r.strMode = "k";
-             return Result(c.ReadSamplingParameter(&r), SamplingText(r));
+             const int rc = c.ReadSamplingParameter(&r);
+             return Result(rc, SamplingText(r));
          },
          {{2, 'g'}, {5, 'z'}},
          {},
@@ -147,13 +157,15 @@ std::vector<Reader> Readers() {
           {4, "4"},
           {7, "60"},
           {25, "z"},
-          {25, "9"}}},
+          {25, "9"}},
+         {{7, "59"}}},
         {"ReadSamplingParameterEx",
          "1040CURRent:SAMPling:RPARameter?",
          [](C& c) {
              SamplingParamRecord r;
              r.strMode = "k";
-             return Result(c.ReadSamplingParameterEx(&r), SamplingText(r));
+             const int rc = c.ReadSamplingParameterEx(&r);
+             return Result(rc, SamplingText(r));
          },
          {{3, 'z'}, {7, 'z'}, {12, 'z'}},
          {},
@@ -171,7 +183,8 @@ std::vector<Reader> Readers() {
           {6, "4"},
           {9, "60"},
           {27, "z"},
-          {27, "9"}}},
+          {27, "9"}},
+         {{9, "59"}}},
         {"ReadSamplingPacksumEx",
          "1080CURRent:SAMPling:DATAs:PACKsum?",
          [](C& c) {
@@ -185,7 +198,8 @@ std::vector<Reader> Readers() {
          "1100CURRent:SAMPling:EVENts:PACKsum?",
          [](C& c) {
              std::string a = "k", b = "k", s = "k";
-             return Result(c.ReadEventPacksumEx(&a, &b, &s), a + b + s);
+             const int rc = c.ReadEventPacksumEx(&a, &b, &s);
+             return Result(rc, a + b + s);
          },
          {{1, 'g'}, {6, 'g'}}},
         {"ReadImageDataEx",
@@ -227,7 +241,8 @@ std::vector<Reader> Readers() {
          [](C& c) {
              TempRespondRecord r;
              for (std::string& v : r.Value) v = "k";
-             return Result(c.ReadTemperatureRespondParameter(&r), Fields(r));
+             const int rc = c.ReadTemperatureRespondParameter(&r);
+             return Result(rc, Fields(r));
          },
          {{19, 'g'}}},
         {"ReadRespondParameter",
@@ -238,7 +253,8 @@ std::vector<Reader> Readers() {
              r.WaveLength = "0";
              r.Range = "7";
              r.PulseWidth = "2";
-             return Result(c.ReadRespondParameter(&r), Fields(r));
+             const int rc = c.ReadRespondParameter(&r);
+             return Result(rc, Fields(r));
          },
          {{36, 'g'}, {60, 'g'}},
          "3020MODIfy:RPARameter?073"},
@@ -250,7 +266,8 @@ std::vector<Reader> Readers() {
              r.WaveLength = "1";
              r.Range = "0B";
              r.PulseWidth = "05";
-             return Result(c.ReadSpliceRespondParameter(&r), Fields(r));
+             const int rc = c.ReadSpliceRespondParameter(&r);
+             return Result(rc, Fields(r));
          },
          {{54, 'g'}, {80, 'g'}},
          "3120MODIfy:RPARameter?10B06",
@@ -273,7 +290,8 @@ std::vector<Reader> Readers() {
          "3070MODIfy:RPARameter:REFLectsetup?",
          [](C& c) {
              int a = -1, b = -1, r = -1;
-             return Result(c.ReadReflectSetup(&a, &b, &r), Numbers({a, b, r}));
+             const int rc = c.ReadReflectSetup(&a, &b, &r);
+             return Result(rc, Numbers({a, b, r}));
          },
          {{4, 'g'}}},
         {"ReadColorData",
@@ -290,7 +308,8 @@ std::vector<Reader> Readers() {
          [](C& c) {
              int files = -1, pages = -1;
              c.SendFilePath(0, 0, "/mnt/sdcard/OTDR");
-             return Result(c.ReadFileSum(0, &files, &pages), Numbers({files, pages}));
+             const int rc = c.ReadFileSum(0, &files, &pages);
+             return Result(rc, Numbers({files, pages}));
          },
          {{3, 'g'}}},
         {"ReadFileList",
@@ -310,7 +329,8 @@ std::vector<Reader> Readers() {
          "2060FILE:PATHCONTENT?0000",
          [](C& c) {
              std::string path = "kept";
-             return Result(c.ReadFilePathContent(0, 0, &path), path);
+             const int rc = c.ReadFilePathContent(0, 0, &path);
+             return Result(rc, path);
          },
          {},
          "2060FILE:PATHCONTENT?0001",
@@ -394,6 +414,19 @@ TEST_P(ReplyContentTable, OnlyAWholeReplyOfItsLayoutIsTaken) {
         plan.reply->replace(echo + at, value.size(), value);
         ExpectFailsWith(plan, kept);
     }
+    for (const auto& [at, value] : row.bounds) {
+        SCOPED_TRACE("\"" + value + "\" at payload character " + std::to_string(at));
+        ASSERT_LE(echo + at + value.size(), reply.size());
+        otdrsim::FaultPlan plan = Plan();
+        plan.reply = reply;
+        plan.reply->replace(echo + at, value.size(), value);
+        sim.AddFault(plan);
+        const std::string read = RunRow();
+        sim.ClearFaults();
+        EXPECT_EQ(read.substr(0, 2), "1|");
+        EXPECT_NE(read, whole);
+        EXPECT_NE(read.find(value), std::string::npos) << read;
+    }
     if (!row.other.empty()) {
         SCOPED_TRACE("the reply to " + row.other);
         otdrsim::FaultPlan plan = Plan();
@@ -437,23 +470,22 @@ TEST_F(ConnectedTest, RowReplyWhoseTextEndsEarlyFails) {
 // After a time-out the next two requests first discard what is waiting: the
 // late reply answers neither the retry nor the command after it.
 TEST_F(ConnectedTest, AfterATimeOutNoLateReplyPassesForALaterOne) {
-    // At half the real times (the time-out 2,500 ms), every reply comes more
-    // than a second from the wait or the request it must miss, so that a
-    // loaded machine that holds up the test or the instrument does not move
-    // it to the other side.
-    platform::SetTimeScaleForTests(0.5);
+    // At the real times (the time-out 5,000 ms): the first late reply comes
+    // two and a half seconds after its wait ended, the second just as the
+    // retry is asked, so that a loaded machine that holds up the test or the
+    // instrument does not move either to the other side.
     const std::string echo = "0250RIPAddr.";
     const std::string late = "010.000.000.001010.000.000.002255.000.000.000";
     otdrsim::FaultPlan slow;
     slow.code = "0250";
-    slow.delayMs = 3500;
+    slow.delayMs = 7500;
     slow.reply = echo + late;
     sim.AddFault(slow);
     std::string network = "kept";
     EXPECT_EQ(command.ReadIPGatewayMask(&network), 0);
     EXPECT_EQ(network, "kept");
     // The late reply comes while nothing is asked; the retry takes its own.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    ASSERT_TRUE(LateBytesCame());
     ASSERT_EQ(command.ReadIPGatewayMask(&network), 1);
     EXPECT_NE(network, late);
     const std::string own = network;
@@ -461,6 +493,8 @@ TEST_F(ConnectedTest, AfterATimeOutNoLateReplyPassesForALaterOne) {
     // Asked again at once, the retry may take the late reply (it cannot be
     // told from its own), but its own reply, coming after it, must not
     // answer the command after that.
+    slow.delayMs = 0;
+    slow.untilNextRequest = true;  // sent as the retry is asked
     sim.AddFault(slow);
     otdrsim::FaultPlan after;  // the retry's own reply a little after the late one
     after.code = "0250";
@@ -469,7 +503,9 @@ TEST_F(ConnectedTest, AfterATimeOutNoLateReplyPassesForALaterOne) {
     EXPECT_EQ(command.ReadIPGatewayMask(&network), 0);
     network = "kept";
     EXPECT_EQ(command.ReadIPGatewayMask(&network), 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // The retry's own reply has come (unless a held-up test read it with
+    // the late one).
+    LateBytesCame(3000);
     std::string parts[4];
     EXPECT_EQ(command.ReadCPLDVersion(&parts[0], &parts[1], &parts[2], &parts[3]), 1);
     EXPECT_EQ(command.ReadIPGatewayMask(&network), 1);

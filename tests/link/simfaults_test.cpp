@@ -26,9 +26,9 @@ const std::string kProgram = BRENVALE_BINARY_DIR "/tools/instrument-sim/otdr-sim
 // Runs otdr-sim with args until it has said how to stop it; its output.
 std::string StartProgram(QProcess& process, const QStringList& args) {
     process.start(QString::fromStdString(kProgram), args);
-    if (!process.waitForStarted(5000)) return {};
+    if (!process.waitForStarted(30000)) return {};
     std::string out;
-    while (out.find("Ctrl+C") == std::string::npos && process.waitForReadyRead(5000))
+    while (out.find("Ctrl+C") == std::string::npos && process.waitForReadyRead(30000))
         out += process.readAllStandardOutput().toStdString();
     return out;
 }
@@ -70,8 +70,9 @@ public:
 
     // Sends request as the program does (its text, NUL, CR and LF) and
     // receives until nothing has come for quietMs after the first bytes (or
-    // within 5 s before them), or the peer closes.
-    std::vector<Piece> Ask(const std::string& request, int quietMs = 300) {
+    // within firstMs before them: long enough for a simulator held up on a
+    // loaded machine), or the peer closes.
+    std::vector<Piece> Ask(const std::string& request, int quietMs = 300, int firstMs = 20000) {
         const std::string wire = request + std::string("\0\r\n", 3);
         if (::send(fd_, wire.data(), wire.size(), MSG_NOSIGNAL) !=
             static_cast<ssize_t>(wire.size()))
@@ -79,7 +80,7 @@ public:
         std::vector<Piece> pieces;
         char buffer[65536];
         pollfd p{fd_, POLLIN, 0};
-        while (::poll(&p, 1, pieces.empty() ? 5000 : quietMs) > 0) {
+        while (::poll(&p, 1, pieces.empty() ? firstMs : quietMs) > 0) {
             const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
             if (n <= 0) {
                 closed_ = true;
@@ -144,7 +145,7 @@ TEST(OtdrSimFaults, EachFaultOptionSpoilsTheRepliesItNames) {
     EXPECT_TRUE(peer.Closed());
 
     process.terminate();
-    EXPECT_TRUE(process.waitForFinished(5000));
+    EXPECT_TRUE(process.waitForFinished(30000));
 }
 
 TEST(OtdrSimFaults, MalformedFaultOptionIsRefusedWithTheUsage) {
@@ -163,7 +164,7 @@ TEST(OtdrSimFaults, MalformedFaultOptionIsRefusedWithTheUsage) {
     for (const QStringList& args : cases) {
         QProcess process;
         process.start(QString::fromStdString(kProgram), QStringList{"--port", "0"} + args);
-        ASSERT_TRUE(process.waitForFinished(5000)) << args.join(' ').toStdString();
+        ASSERT_TRUE(process.waitForFinished(30000)) << args.join(' ').toStdString();
         EXPECT_EQ(process.exitCode(), 2) << args.join(' ').toStdString();
         EXPECT_NE(process.readAllStandardError().toStdString().find("--fault-nul REQUEST:OFFSET"),
                   std::string::npos);
@@ -213,7 +214,27 @@ TEST(OtdrSimSlowLink, EachReplyComesInPiecesWithItsPause) {
     RawPeer peer(PortIn(out));
     check(peer);
     process.terminate();
-    EXPECT_TRUE(process.waitForFinished(5000));
+    EXPECT_TRUE(process.waitForFinished(30000));
+}
+
+// A reply kept until the next request is sent only when that request comes,
+// just before its own reply: however long the peer waits first.
+TEST(OtdrSimFaults, AReplyKeptUntilTheNextRequestComesJustBeforeItsReply) {
+    otdrsim::InstrumentSim sim;
+    otdrsim::FaultPlan plan;
+    plan.code = "0110";
+    plan.untilNextRequest = true;
+    sim.AddFault(plan);
+    ASSERT_TRUE(sim.Start(0));
+    RawPeer peer(sim.Port());
+    ASSERT_TRUE(peer.Connected());
+    // Nothing comes while the peer waits.
+    EXPECT_TRUE(peer.Ask("0110RIDN?", 300, 2000).empty());
+    std::string both;
+    for (const RawPeer::Piece& piece : peer.Ask("0010HANDshake?", 3000)) both += piece.bytes;
+    EXPECT_EQ(both, "0110RIDN." + sim.State().serial + "0010HANDshake.");
+    // Only the one reply was kept.
+    EXPECT_EQ(peer.Reply("0010HANDshake?"), "0010HANDshake.");
 }
 
 }  // namespace

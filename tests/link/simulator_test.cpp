@@ -114,7 +114,12 @@ TEST_F(SimTest, MalformedRequestsChangeNothingAndTheNextIsServed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.request.substr(0, 48));
         std::string reply = "none";
+        // A request that is to go unanswered waits out a shortened time;
+        // one that is to be answered has its whole time.
+        std::optional<ShortTimeOuts> shortWaits;
+        if (!c.answer) shortWaits.emplace();
         const int answered = SendCommandText(c.request, 2000, &reply);
+        shortWaits.reset();
         EXPECT_EQ(answered == 1 ? std::optional(reply) : std::nullopt, c.answer);
         EXPECT_EQ(command.Handshake(), 1);
     }
@@ -124,7 +129,10 @@ TEST_F(SimTest, MalformedRequestsChangeNothingAndTheNextIsServed) {
         std::vector<uint8_t> frame(COMMAND_FRAME_SIZE, 0);
         std::memcpy(frame.data(), head, std::strlen(head));
         std::string reply;
-        EXPECT_EQ(SendCommandFrame(frame.data(), 0, 2000, nullptr, &reply), 0);
+        {
+            ShortTimeOuts shortWaits;
+            EXPECT_EQ(SendCommandFrame(frame.data(), 0, 2000, nullptr, &reply), 0);
+        }
         EXPECT_EQ(command.Handshake(), 1);
     }
     const otdrsim::InstrumentState after = sim.State();
@@ -180,9 +188,9 @@ TEST(OtdrSimProgram, RunsStandaloneAndSaysHowToStop) {
     if (!std::filesystem::exists(program)) GTEST_SKIP() << "otdr-sim is not built";
     QProcess process;
     process.start(QString::fromStdString(program), {"--port", "0", "--model", "RM5400"});
-    ASSERT_TRUE(process.waitForStarted(5000));
+    ASSERT_TRUE(process.waitForStarted(30000));
     std::string out;
-    while (out.find("Ctrl+C") == std::string::npos && process.waitForReadyRead(5000))
+    while (out.find("Ctrl+C") == std::string::npos && process.waitForReadyRead(30000))
         out += process.readAllStandardOutput().toStdString();
     ASSERT_NE(out.find("Press Ctrl+C to stop it."), std::string::npos) << out;
     const std::string marker = "127.0.0.1:";
@@ -202,7 +210,7 @@ TEST(OtdrSimProgram, RunsStandaloneAndSaysHowToStop) {
     link.StopComm();
 
     process.terminate();  // what Ctrl+C does: SIGTERM and SIGINT both stop it
-    ASSERT_TRUE(process.waitForFinished(5000));
+    ASSERT_TRUE(process.waitForFinished(30000));
     EXPECT_EQ(process.exitCode(), 0);
     EXPECT_NE(process.readAllStandardOutput().toStdString().find("Stopped."), std::string::npos);
 }
@@ -220,7 +228,6 @@ TEST(SimGeneration, ModelChoosesTheGeneration) {
                           {"SK7710", std::nullopt, "04"},
                           {"SK7710", otdrsim::Generation::Older, "01"},
                           {"RM5100", otdrsim::Generation::Newer, "04"}};
-    platform::SetTimeScaleForTests(LINK_TEST_TIME_SCALE);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.model);
         otdrsim::InstrumentState state = otdrsim::InstrumentState::ForModel(c.model);
@@ -236,16 +243,15 @@ TEST(SimGeneration, ModelChoosesTheGeneration) {
         EXPECT_EQ(distance, c.count);
         theApp.m_Socket.StopComm();
     }
-    platform::SetTimeScaleForTests(1.0);
 }
 
 // Runs otdr-sim with args until it has said how to stop it; its output.
 std::string StartSimProgram(QProcess& process, const QStringList& args) {
     const std::string program = BRENVALE_BINARY_DIR "/tools/instrument-sim/otdr-sim";
     process.start(QString::fromStdString(program), args);
-    if (!process.waitForStarted(5000)) return {};
+    if (!process.waitForStarted(30000)) return {};
     std::string out;
-    while (out.find("Ctrl+C") == std::string::npos && process.waitForReadyRead(5000))
+    while (out.find("Ctrl+C") == std::string::npos && process.waitForReadyRead(30000))
         out += process.readAllStandardOutput().toStdString();
     return out;
 }
@@ -300,7 +306,6 @@ TEST(OtdrSimProgram, SaysWhereUdpGoesWhenItsPortIsTaken) {
     EXPECT_NE(other, taken);
 
     // The UDP port it names answers, as an instrument of the older generation.
-    platform::SetTimeScaleForTests(LINK_TEST_TIME_SCALE);
     ASSERT_TRUE(theApp.m_Socket.ConnectTo("127.0.0.1", std::to_string(other), SOCKET_FAMILY_INET,
                                           SOCKET_TYPE_DGRAM));
     std::string model, count;
@@ -309,9 +314,8 @@ TEST(OtdrSimProgram, SaysWhereUdpGoesWhenItsPortIsTaken) {
     EXPECT_EQ(theApp.m_Command.ReadZeroRespondPacksum(&count), 1);
     EXPECT_EQ(count, "01");
     theApp.m_Socket.StopComm();
-    platform::SetTimeScaleForTests(1.0);
     process.terminate();
-    EXPECT_TRUE(process.waitForFinished(5000));
+    EXPECT_TRUE(process.waitForFinished(30000));
 }
 
 // A stop and continue (a shell's Ctrl+Z and fg) leaves the simulator
@@ -336,10 +340,10 @@ TEST(OtdrSimProgram, FirstStopSignalAfterStopAndContinueEndsIt) {
         const int order[] = {whileStopped ? stopSignal : SIGCONT,
                              whileStopped ? SIGCONT : stopSignal};
         for (int sent : order) ASSERT_EQ(::kill(pid, sent), 0);
-        const bool ended = process.waitForFinished(3000);
+        const bool ended = process.waitForFinished(20000);
         if (!ended) {
             process.kill();
-            process.waitForFinished(3000);
+            process.waitForFinished(20000);
         }
         ASSERT_TRUE(ended) << "signal " << stopSignal << " did not stop it";
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);

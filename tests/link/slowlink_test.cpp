@@ -8,8 +8,11 @@
 // result.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "appstate/verdanex.h"
@@ -36,6 +39,9 @@ std::string Fields(const Record& rec) {
     return text;
 }
 
+// "rc|outputs". Each row calls its read in a statement of its own before
+// this: as another argument of the same call the outputs could be read
+// before the read fills them (the order of arguments is unspecified).
 std::string Result(int rc, const std::string& outputs) {
     return std::to_string(rc) + "|" + outputs;
 }
@@ -51,7 +57,8 @@ Row TextRead(const char* name, const char* code, int (COTDRCommand::*read)(std::
              bool open = true) {
     return {name, code, "", open, [read](COTDRCommand& c) {
                 std::string out = "kept";
-                return Result((c.*read)(&out), out);
+                const int rc = (c.*read)(&out);
+                return Result(rc, out);
             }};
 }
 
@@ -95,7 +102,8 @@ std::vector<Row> Rows() {
         {"ReadIPGatewayMask", "0250", "", false,
          [](C& c) {
              std::string out = "kept";
-             return Result(c.ReadIPGatewayMask(&out), out);
+             const int rc = c.ReadIPGatewayMask(&out);
+             return Result(rc, out);
          }},
         Write("WriteSerial", "0111", [](C& c) { return c.WriteSerial("SN-1"); }),
         Write("WriteHardwareVersion", "0131", [](C& c) { return c.WriteHardwareVersion("H2"); }),
@@ -108,15 +116,16 @@ std::vector<Row> Rows() {
         {"ReadCPLDVersion", "0200", "", false,
          [](C& c) {
              std::string v[4] = {"k", "k", "k", "k"};
-             return Result(c.ReadCPLDVersion(&v[0], &v[1], &v[2], &v[3]),
-                           v[0] + v[1] + v[2] + v[3]);
+             const int rc = c.ReadCPLDVersion(&v[0], &v[1], &v[2], &v[3]);
+             return Result(rc, v[0] + v[1] + v[2] + v[3]);
          }},
         Write("WriteCPLDVersion", "0201",
               [](C& c) { return c.WriteCPLDVersion("C001", "C002", "C003", "C004"); }),
         {"ReadMACAddress", "0300", "", false,
          [](C& c) {
              std::string out = "kept";
-             return Result(c.ReadMACAddress(&out), out);
+             const int rc = c.ReadMACAddress(&out);
+             return Result(rc, out);
          }},
         Write("WriteMACAddress", "0310",
               [](C& c) { return c.WriteMACAddress("00:11:22:33:44:55"); }),
@@ -147,14 +156,16 @@ std::vector<Row> Rows() {
          [](C& c) {
              SamplingParamRecord r;
              r.strMode = "k";
-             return Result(c.ReadSamplingParameter(&r), SamplingText(r));
+             const int rc = c.ReadSamplingParameter(&r);
+             return Result(rc, SamplingText(r));
          },
          "RM5100"},
         {"ReadSamplingParameterEx", "1040", "", true,
          [](C& c) {
              SamplingParamRecord r;
              r.strMode = "k";
-             return Result(c.ReadSamplingParameterEx(&r), SamplingText(r));
+             const int rc = c.ReadSamplingParameterEx(&r);
+             return Result(rc, SamplingText(r));
          }},
         Write("StartSamplingEx", "1050", [](C& c) { return c.StartSamplingEx("1"); }),
         Write("StopSampling", "1060", [](C& c) { return c.StopSampling(); }),
@@ -166,7 +177,8 @@ std::vector<Row> Rows() {
         {"SamplingReadOkEx", "1120", "", false,
          [](C& c) {
              std::string a = "k", d = "k";
-             return Result(c.SamplingReadOkEx(&a, &d), a + d);
+             const int rc = c.SamplingReadOkEx(&a, &d);
+             return Result(rc, a + d);
          }},
         {"ReadSamplingPacksumEx", "1080", "", false,
          [](C& c) {
@@ -188,13 +200,15 @@ std::vector<Row> Rows() {
         {"ReadEventPacksum", "1100", "", false,
          [](C& c) {
              std::string a = "k", b = "k";
-             return Result(c.ReadEventPacksum(&a, &b), a + b);
+             const int rc = c.ReadEventPacksum(&a, &b);
+             return Result(rc, a + b);
          },
          "RM5100"},
         {"ReadEventPacksumEx", "1100", "", false,
          [](C& c) {
              std::string a = "k", b = "k", s = "k";
-             return Result(c.ReadEventPacksumEx(&a, &b, &s), a + b + s);
+             const int rc = c.ReadEventPacksumEx(&a, &b, &s);
+             return Result(rc, a + b + s);
          }},
         {"ReadEventData", "1101", "", false,
          [](C& c) {
@@ -210,7 +224,8 @@ std::vector<Row> Rows() {
          [](C& c) {
              std::string e = "k", m = "k";
              float a = -1, b = -1;
-             return Result(c.ReadDistanceOffset(&e, &m, &a, &b), e + m + Floats({a, b}));
+             const int rc = c.ReadDistanceOffset(&e, &m, &a, &b);
+             return Result(rc, e + m + Floats({a, b}));
          }},
         Write("WriteDistanceOffset", "1160",
               [](C& c) { return c.WriteDistanceOffset(1, 0, 12.5f, 0.25f); }),
@@ -232,12 +247,14 @@ std::vector<Row> Rows() {
         {"ReadFilePathSum", "2050", "", false,
          [](C& c) {
              int n = -1;
-             return Result(c.ReadFilePathSum(0, &n), std::to_string(n));
+             const int rc = c.ReadFilePathSum(0, &n);
+             return Result(rc, std::to_string(n));
          }},
         {"ReadFilePathContent", "2060", "", true,
          [](C& c) {
              std::string path = "kept";
-             return Result(c.ReadFilePathContent(0, 0, &path), path);
+             const int rc = c.ReadFilePathContent(0, 0, &path);
+             return Result(rc, path);
          }},
         Write("SendFilePath", "2070",
               [](C& c) { return c.SendFilePath(0, 0, "/mnt/sdcard/OTDR"); }),
@@ -245,8 +262,8 @@ std::vector<Row> Rows() {
          [](C& c) {
              int files = -1, pages = -1;
              c.SendFilePath(0, 0, "/mnt/sdcard/OTDR");
-             return Result(c.ReadFileSum(0, &files, &pages),
-                           std::to_string(files) + "," + std::to_string(pages));
+             const int rc = c.ReadFileSum(0, &files, &pages);
+             return Result(rc, std::to_string(files) + "," + std::to_string(pages));
          }},
         {"ReadFileList", "2020", "", true,
          [](C& c) {
@@ -262,8 +279,8 @@ std::vector<Row> Rows() {
              long size = -1;
              int blocks = -1;
              c.SendFilePath(0, 0, "/mnt/sdcard/OTDR");
-             return Result(c.ReadFileSize(0, "T3000.SOR", &size, &blocks),
-                           std::to_string(size) + "," + std::to_string(blocks));
+             const int rc = c.ReadFileSize(0, "T3000.SOR", &size, &blocks);
+             return Result(rc, std::to_string(size) + "," + std::to_string(blocks));
          }},
         {"ReadFileContent", "2040", "", false,
          [](C& c) {
@@ -288,7 +305,8 @@ std::vector<Row> Rows() {
              r.WaveLength = "0";
              r.Range = "7";
              r.PulseWidth = "2";
-             return Result(c.ReadRespondParameter(&r), Fields(r));
+             const int rc = c.ReadRespondParameter(&r);
+             return Result(rc, Fields(r));
          }},
         {"ReadSpliceRespondParameter", "3120", "", false,
          [](C& c) {
@@ -297,7 +315,8 @@ std::vector<Row> Rows() {
              r.WaveLength = "1";
              r.Range = "0B";
              r.PulseWidth = "05";
-             return Result(c.ReadSpliceRespondParameter(&r), Fields(r));
+             const int rc = c.ReadSpliceRespondParameter(&r);
+             return Result(rc, Fields(r));
          }},
         Write("WriteSpliceRespondParameter", "3110",
               [](C& c) {
@@ -332,7 +351,8 @@ std::vector<Row> Rows() {
          [](C& c) {
              TempRespondRecord r;
              for (std::string& v : r.Value) v = "k";
-             return Result(c.ReadTemperatureRespondParameter(&r), Fields(r));
+             const int rc = c.ReadTemperatureRespondParameter(&r);
+             return Result(rc, Fields(r));
          }},
         Write("WriteTemperatureRespondParameter", "3041",
               [](C& c) {
@@ -362,7 +382,8 @@ std::vector<Row> Rows() {
         {"ReadReflectSetup", "3070", "", false,
          [](C& c) {
              int a = -1, b = -1, r = -1;
-             return Result(c.ReadReflectSetup(&a, &b, &r),
+             const int rc = c.ReadReflectSetup(&a, &b, &r);
+             return Result(rc,
                            std::to_string(a) + "," + std::to_string(b) + "," + std::to_string(r));
          }},
         Write("WriteReflectSetup", "3071", [](C& c) { return c.WriteReflectSetup(10, 20, 30); }),
@@ -421,15 +442,17 @@ protected:
 
 TEST_P(SlowLinkTable, SplitRepliesGiveTheWholeResultOrFailTakingNothing) {
     const Row& row = GetParam();
-    // A reply of fixed length waits for its rest 5,000 ms (1,000 here); one of
-    // no fixed length ends after a pause of 200 ms, kept at its real length.
-    // On a loaded machine a thread may wait its turn for the better part of a
-    // second: a short pause stays far inside either wait, and a long one ends
-    // seconds after it, so that a late test thread still finds the rest
-    // missing. The model reply is read on past a pause within its 2,000 ms
-    // time-out: its long pause stays well inside that.
+    // A reply of fixed length waits for its rest 5,000 ms; one of no fixed
+    // length ends after a pause of 200 ms. On a loaded machine a thread may
+    // wait its turn for a second and more: every read that is to give the
+    // whole result runs at the real times, with a short pause far inside
+    // either wait. A long pause ends seconds after the wait it is to miss, so
+    // that a late test thread still finds the rest missing; the read that
+    // fails on it has its fixed-length wait shortened (1,000 ms), the only
+    // wait of that read. The model reply is read on past a pause within its
+    // 2,000 ms time-out: its long pause stays well inside that.
     const bool model = std::string_view(row.name) == "ReadModelName";
-    const double scale = row.open ? 1.0 : LINK_TEST_TIME_SCALE;
+    const bool shortened = !row.open && !model;
     const int waitMs = row.open ? 200 : ScaledForTests(5000);
     const int shortPauseMs = row.open ? 10 : 40;
     const int longPauseMs = model ? 700 : waitMs + 2000;
@@ -437,9 +460,6 @@ TEST_P(SlowLinkTable, SplitRepliesGiveTheWholeResultOrFailTakingNothing) {
     // Without a connection nothing is asked: the outputs as they were.
     const std::string kept = RunRow();
     ASSERT_EQ(kept.substr(0, 2), "0|");
-    // The connect reads the model at its real time-out (it is not what is
-    // tested here) and leaves the row's scale in force.
-    platform::SetTimeScaleForTests(scale);
     ASSERT_TRUE(ConnectAsTheProgramDoes(sim));
     const std::string whole = RunRow();
     ASSERT_EQ(whole.substr(0, 2), "1|") << whole.substr(0, 200);
@@ -451,7 +471,10 @@ TEST_P(SlowLinkTable, SplitRepliesGiveTheWholeResultOrFailTakingNothing) {
 
         SplitNext(split, longPauseMs);
         const unsigned long asked = platform::GetTickCount();
+        std::optional<ShortTimeOuts> shortWaits;
+        if (shortened) shortWaits.emplace();
         const std::string late = RunRow();
+        shortWaits.reset();
         // Within its time-out the model reply comes whole however it is split.
         if (model) {
             EXPECT_EQ(late, whole);
@@ -462,7 +485,7 @@ TEST_P(SlowLinkTable, SplitRepliesGiveTheWholeResultOrFailTakingNothing) {
         // nothing asked later.
         const unsigned long restCame = asked + static_cast<unsigned long>(longPauseMs) + 1000;
         const unsigned long now = platform::GetTickCount();
-        if (now < restCame) platform::Sleep(static_cast<int>((restCame - now) / scale));
+        if (now < restCame) std::this_thread::sleep_for(std::chrono::milliseconds(restCame - now));
         EXPECT_EQ(RunRow(), whole);
     }
 }

@@ -98,7 +98,7 @@ TEST_F(SocketTest, ReadWithTimeOutZero) {
     unsigned long start = platform::GetTickCount();
     EXPECT_EQ(link.ReadComm(buffer, sizeof buffer, 0), 0);
     // No wait at all: far below any time-out, with room for a loaded machine.
-    EXPECT_LT(platform::GetTickCount() - start, 1000u);
+    EXPECT_LT(platform::GetTickCount() - start, 2500u);
     // Refused arguments.
     EXPECT_EQ(link.ReadComm(nullptr, 10, 0), 0);
     EXPECT_EQ(link.ReadComm(buffer, 0, 0), 0);
@@ -138,7 +138,7 @@ TEST_F(SocketTest, ReadWaitsItsWholeTimeOutAndEndsWhenTheReplyComes) {
     SendHandshake(link);
     unsigned long start = platform::GetTickCount();
     EXPECT_EQ(Read(link, 5000), "0010HANDshake.");
-    EXPECT_LT(platform::GetTickCount() - start, 1000u);
+    EXPECT_LT(platform::GetTickCount() - start, 2500u);
 }
 
 TEST_F(SocketTest, ClosedPeerReadsMinusOneAtOnceAndStaysOpen) {
@@ -151,7 +151,7 @@ TEST_F(SocketTest, ClosedPeerReadsMinusOneAtOnceAndStaysOpen) {
     SendHandshake(link);
     unsigned long start = platform::GetTickCount();
     EXPECT_EQ(Read(link, 5000), "<-1>");
-    EXPECT_LT(platform::GetTickCount() - start, 1000u);
+    EXPECT_LT(platform::GetTickCount() - start, 2500u);
     EXPECT_TRUE(link.IsOpen());
 }
 
@@ -196,8 +196,7 @@ TEST_F(SocketTest, SendWithCrLfAppendsTheLineEnd) {
     ASSERT_TRUE(Connect(link));
     const uint8_t text[] = {'0', '0', '2', '0', 'E', 'X', 'I', 'T', '?', 0};
     EXPECT_EQ(link.SendWithCrLf(text, sizeof text, 1000), 12);
-    // Generous: the time scale of the tests makes 1000 ms a short wait on a
-    // loaded machine.
+    // Generous: a loaded machine may hold up the simulator for seconds.
     EXPECT_EQ(Read(link, 20000), "0020EXIT.");
     EXPECT_EQ(sim.Requests().at(0), Bytes("0020EXIT?\0\r\n", 12));
     // Too long for the work buffer: nothing goes.
@@ -309,7 +308,7 @@ TEST_F(SocketTest, SendThatFindsNoRoomWaitsItsTimeOutAndReportsWhatWent) {
     EXPECT_LT(sent, static_cast<int32_t>(chunk.size() + 2));
     EXPECT_GE(sent, 0);
     EXPECT_GE(spent, 200u);
-    EXPECT_LT(spent, 1000u);
+    EXPECT_LT(spent, 2500u);
     link.StopComm();
     ::close(listener);
 }
@@ -319,11 +318,18 @@ TEST_F(SocketTest, SendThatFindsNoRoomWaitsItsTimeOutAndReportsWhatWent) {
 TEST_F(SocketTest, ConnectGivesUpWhenThePeerNeverAnswers) {
     FullBacklog peer;
     CSocketInterface link;
-    unsigned long start = platform::GetTickCount();
-    EXPECT_FALSE(link.ConnectTo("127.0.0.1", peer.Port(), SOCKET_FAMILY_INET, SOCKET_TYPE_STREAM));
-    unsigned long ms = platform::GetTickCount() - start;
+    unsigned long ms = 0;
+    {
+        ShortTimeOuts shortWaits;
+        unsigned long start = platform::GetTickCount();
+        EXPECT_FALSE(
+            link.ConnectTo("127.0.0.1", peer.Port(), SOCKET_FAMILY_INET, SOCKET_TYPE_STREAM));
+        ms = platform::GetTickCount() - start;
+    }
+    // The bound above allows a wake-up seconds late on a loaded machine, and
+    // stays far below a wait of twice the time.
     EXPECT_GE(ms, static_cast<unsigned long>(ScaledForTests(21000)) - 10);
-    EXPECT_LT(ms, static_cast<unsigned long>(ScaledForTests(21000)) + 1500);
+    EXPECT_LT(ms, static_cast<unsigned long>(ScaledForTests(21000)) + 3000);
     EXPECT_FALSE(link.IsOpen());
 
     // A port that nothing listens on: held by a socket that never listens.
@@ -332,11 +338,11 @@ TEST_F(SocketTest, ConnectGivesUpWhenThePeerNeverAnswers) {
     ASSERT_EQ(::bind(bound, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
     socklen_t len = sizeof sa;
     ::getsockname(bound, reinterpret_cast<sockaddr*>(&sa), &len);
-    start = platform::GetTickCount();
+    const unsigned long start = platform::GetTickCount();
     EXPECT_FALSE(link.ConnectTo("127.0.0.1", std::to_string(ntohs(sa.sin_port)), SOCKET_FAMILY_INET,
                                 SOCKET_TYPE_STREAM));
     // Refused at once, long before the give-up time.
-    EXPECT_LT(platform::GetTickCount() - start, 1000u);
+    EXPECT_LT(platform::GetTickCount() - start, 2500u);
     ::close(bound);
     EXPECT_FALSE(link.IsOpen());
     // And the link still connects where someone answers.

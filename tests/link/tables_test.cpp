@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "link/otdrcommand.h"
@@ -111,37 +113,38 @@ TEST_F(TablesTest, LateResponseRowDoesNotLandOnTheNextRow) {
         rec->PulseWidth = pulse;
         return command.ReadRespondParameter(rec);
     };
-    // At half the real times (the time-out 2,500 ms) the late row comes more
-    // than a second after row 000 gave up and more than a second before row
-    // 001 gives up: a loaded machine that holds up the test or the
-    // instrument for a second still sees it where the case puts it.
-    constexpr double kScale = 0.5;
-    platform::SetTimeScaleForTests(kScale);
+    // The late row comes when row 001 is asked, or two and a half seconds
+    // after row 000 gave up its 5,000 ms and before row 001 is asked: a
+    // loaded machine that holds up the test or the instrument for a second
+    // still sees it where the case puts it.
     const struct {
-        int pauseMs;  // after row 000 failed
+        bool waitForIt;  // after row 000 failed, until the late row has come
         int nextResult;
     } cases[] = {
-        {0, 0},      // the late row arrives while row 001 waits: refused
-        {15000, 1},  // the late row waits before row 001 is asked: discarded
+        {false, 0},  // the late row arrives while row 001 waits: refused
+        {true, 1},   // the late row waits before row 001 is asked: discarded
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.pauseMs);
+        SCOPED_TRACE(c.waitForIt);
         otdrsim::FaultPlan late;
         late.code = "3020";
         late.argument = "000";
-        // Past the 5000 ms time-out, and as far again before the next
-        // request's: the late row comes while row 001 waits, with room on
-        // both sides for a slow machine.
-        late.delayMs = static_cast<int>(7500 * kScale);
+        if (c.waitForIt)
+            late.delayMs = 7500;
+        else
+            late.untilNextRequest = true;
         sim.AddFault(late);
         RespondRecord rec;
         EXPECT_EQ(ask("0", &rec), 0);
-        platform::Sleep(c.pauseMs);
+        if (c.waitForIt) {
+            ASSERT_TRUE(LateBytesCame());
+        }
         rec.DAValue[0] = "kept";
         EXPECT_EQ(ask("1", &rec), c.nextResult);
         EXPECT_EQ(rec.DAValue[0], c.nextResult ? "0273" : "kept");
         EXPECT_EQ(rec.WaveLength + rec.Range + rec.PulseWidth, "001");
-        platform::Sleep(8000);
+        // Row 001's own reply, right behind the late row, has come.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
         ASSERT_EQ(ask("1", &rec), 1);
         EXPECT_EQ(rec.DAValue[0], "0273");
     }

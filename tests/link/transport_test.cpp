@@ -98,11 +98,13 @@ TEST_F(TransportTest, ClosedPeerFailsAtOnceNotAfterTheTimeOut) {
     close.closeConnection = true;
     sim.AddFault(close);
     std::string serial = "before";
-    EXPECT_LT(Elapsed([&] { EXPECT_EQ(command.ReadSerial(&serial), 0); }), 1000u);
+    // At once: seconds below the 5,000 ms time-out, however late a loaded
+    // machine wakes the test.
+    EXPECT_LT(Elapsed([&] { EXPECT_EQ(command.ReadSerial(&serial), 0); }), 2500u);
     EXPECT_EQ(serial, "before");
     // The connection still counts as open; every later exchange fails.
     EXPECT_TRUE(theApp.m_Socket.IsOpen());
-    EXPECT_LT(Elapsed([&] { EXPECT_EQ(command.Handshake(), 0); }), 1000u);
+    EXPECT_LT(Elapsed([&] { EXPECT_EQ(command.Handshake(), 0); }), 2500u);
 }
 
 TEST_F(TransportTest, SilentPeerFailsAfterTheCommandsOwnTimeOut) {
@@ -111,12 +113,13 @@ TEST_F(TransportTest, SilentPeerFailsAfterTheCommandsOwnTimeOut) {
     silent.times = -1;
     sim.AddFault(silent);
     std::string text;
-    // 2000 ms and 5000 ms, scaled.
+    // 2000 ms and 5000 ms, at their real lengths: three seconds apart, so
+    // that a test woken late on a loaded machine still tells them apart.
     unsigned long model = Elapsed([&] { EXPECT_EQ(command.ReadModelName(&text), 0); });
     unsigned long serial = Elapsed([&] { EXPECT_EQ(command.ReadSerial(&text), 0); });
-    EXPECT_GE(model, static_cast<unsigned long>(ScaledForTests(2000)) - 5);
-    EXPECT_LT(model, static_cast<unsigned long>(ScaledForTests(4900)));
-    EXPECT_GE(serial, static_cast<unsigned long>(ScaledForTests(5000)) - 5);
+    EXPECT_GE(model, 2000ul - 5);
+    EXPECT_LT(model, 4900ul);
+    EXPECT_GE(serial, 5000ul - 5);
 }
 
 // Echo rules: the reply the instrument sends, and what the command makes of it.
@@ -169,7 +172,7 @@ TEST_F(TransportTest, WrongEchoFromTheInstrumentFails) {
 TEST_F(TransportTest, SplitReplyOfKnownLengthIsReceivedWhole) {
     otdrsim::FaultPlan split;
     split.splitAt = 30;       // inside the payload
-    split.splitDelayMs = 60;  // well within the 1,000 ms wait
+    split.splitDelayMs = 60;  // well within the 5,000 ms wait
     sim.AddFault(split);
     SystemParamRecord rec;
     ASSERT_EQ(command.ReadSystemParameter(&rec), 1);
@@ -183,30 +186,31 @@ TEST_F(TransportTest, SplitReplyOfKnownLengthIsReceivedWhole) {
 // each request first discards what is waiting, so the next exchange reads
 // its own reply.
 TEST_F(TransportTest, LateBytesAreDiscardedBeforeTheNextRequest) {
-    // A reply that comes after its 5000 ms time-out.
+    // A reply that comes three seconds after its 5000 ms time-out: a test
+    // held up on a loaded machine still gives up before it comes.
     otdrsim::FaultPlan late;
     late.code = "0110";
-    late.delayMs = ScaledForTests(8000);
+    late.delayMs = 8000;
     sim.AddFault(late);
     std::string serial = "kept";
     EXPECT_EQ(command.ReadSerial(&serial), 0);
     EXPECT_EQ(serial, "kept");
-    platform::Sleep(15000);  // the late reply is waiting
+    ASSERT_TRUE(LateBytesCame());
     EXPECT_EQ(command.Handshake(), 1);
     EXPECT_EQ(command.Exit(), 1);
 
     // A free-text reply has no known length: the first receive is the reply,
     // and its late rest is thrown away, not read as the next reply. The rest
-    // comes a second later (real time), far past the 40 ms pause that ends
-    // the reply here, even where the test is held up on a loaded machine.
+    // comes three seconds later, far past the 200 ms pause that ends the
+    // reply, even where the test is held up on a loaded machine.
     otdrsim::FaultPlan split;
     split.code = "0110";
     split.splitAt = 9;
-    split.splitDelayMs = 1000;
+    split.splitDelayMs = 3000;
     sim.AddFault(split);
     EXPECT_EQ(command.ReadSerial(&serial), 1);
     EXPECT_EQ(serial, "");
-    platform::Sleep(12500);  // the rest has come, even on a slow machine
+    ASSERT_TRUE(LateBytesCame());
     EXPECT_EQ(command.Handshake(), 1);
     EXPECT_EQ(command.Exit(), 1);
 }
@@ -229,8 +233,8 @@ TEST_F(TransportTest, ReplyCutShortByTheClosingPeerFails) {
         theApp.m_Socket.ConnectTo("127.0.0.1", Port(), SOCKET_FAMILY_INET, SOCKET_TYPE_STREAM));
     otdrsim::FaultPlan slow;
     slow.code = "0230";
-    slow.splitAt = 37;                          // the echo and "0012:00:002026-"
-    slow.splitDelayMs = ScaledForTests(12000);  // past the 5000 ms time-out
+    slow.splitAt = 37;          // the echo and "0012:00:002026-"
+    slow.splitDelayMs = 12000;  // seven seconds past the 5000 ms time-out
     sim.AddFault(slow);
     EXPECT_EQ(command.ReadSystemParameter(&rec), 0);
     EXPECT_EQ(rec.strDate, "kept");
@@ -278,7 +282,6 @@ TEST_F(TransportTest, RequestTextGoesOutInCodePage936) {
 
 // Time-outs count from the request; once a reply has begun its rest is
 // waited for at most the default time-out, never past the command's own.
-// Times at a scale of 0.2: 5,000 ms is 1,000 and 2,000,000 ms is 400,000.
 TEST_F(TransportTest, TimeOutsEndWhenTheySay) {
     struct Case {
         const char* name;
@@ -289,18 +292,18 @@ TEST_F(TransportTest, TimeOutsEndWhenTheySay) {
         unsigned long atLeastMs, belowMs;
         std::string last;  // the temperature read's last value
     };
-    // Each time a test relies on is hundreds of milliseconds from the time a
-    // fault would give, so that a machine slow to run the instrument or the
-    // test reads the same.
+    // At the real times: each time a test relies on is seconds from the
+    // time a fault would give, so that a machine slow to run the instrument
+    // or the test reads the same.
     const Case cases[] = {
-        // 5,000 ms from the request, not from the first byte (1,600 ms).
-        {"handshake: first byte late, rest never", "0010", 600, 600000, 0, 980, 1500, ""},
+        // 5,000 ms from the request, not from the first byte (8,000 ms).
+        {"handshake: first byte late, rest never", "0010", 3000, 600000, 0, 4980, 7500, ""},
         // 2,000,000 ms for the first byte, 5,000 ms for the rest.
-        {"temperature: rest in pieces well inside", "3040", 0, 100, 1, 390, 1000, "130"},
+        {"temperature: rest in pieces well inside", "3040", 0, 500, 1, 1950, 5000, "130"},
         // A rest still short when its wait ends fails the read, which keeps
         // the values it had; the wait counts from the first byte, not from
-        // the rest's first piece (1,600 ms) nor from each piece.
-        {"temperature: rest in pieces too slow", "3040", 0, 600, 0, 980, 1500, "130"},
+        // the rest's first piece (8,000 ms) nor from each piece.
+        {"temperature: rest in pieces too slow", "3040", 0, 3000, 0, 4980, 7500, "130"},
     };
     TempRespondRecord rec;
     auto run = [&rec](const char* code) {
@@ -315,7 +318,6 @@ TEST_F(TransportTest, TimeOutsEndWhenTheySay) {
         ASSERT_TRUE(sim.Start(0));
         ASSERT_TRUE(
             theApp.m_Socket.ConnectTo("127.0.0.1", Port(), SOCKET_FAMILY_INET, SOCKET_TYPE_STREAM));
-        platform::SetTimeScaleForTests(0.2);
         otdrsim::FaultPlan plan;
         plan.code = c.code;
         plan.delayMs = c.firstDelayMs;

@@ -41,7 +41,7 @@ TEST(ListBox, AClickTogglesAnEntryOfAMultipleSelectionList) {
     ASSERT_TRUE(dlg.Create());
     QWidget* w = WidgetOf(dlg);
     w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w, 30000));
     auto* list = qobject_cast<QListWidget*>(ItemWidget(dlg, 10));
     ASSERT_NE(list, nullptr);
     const std::string longPath = "/" + std::string(300, 'p') + "/trace.sor";

@@ -42,7 +42,7 @@ struct Shown {
         w->show();
         w->activateWindow();
         QApplication::setActiveWindow(w);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w, 30000));
     }
     QWidget* Item(int id) { return ItemWidget(dlg, id); }
 };

@@ -220,7 +220,7 @@ TEST_F(BatchDialog, ListsMoveOnlyWhatIsMissingAndCtrlASelectsTheImportList) {
         QWidget* w = platform::WidgetOf(d);
         w->show();
         QApplication::setActiveWindow(w);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w, 30000));
         QWidget* list = platform::ItemWidget(d, Dlg::IDC_PRINT_LIST);
         list->setFocus(Qt::MouseFocusReason);
         QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
@@ -308,7 +308,7 @@ TEST_F(BatchDialog, ExitCloseBoxAndEnterPutTheStartSlotBackEscapeDoesNot) {
         QWidget* w = platform::WidgetOf(d);
         w->show();
         QApplication::setActiveWindow(w);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w, 30000));
         d.FocusItem(Dlg::IDC_PRINT_ONE);
         d.PressEnter();
         EXPECT_FALSE(d.IsEnded());

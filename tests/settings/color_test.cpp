@@ -63,7 +63,7 @@ protected:
         w->show();
         w->activateWindow();
         QApplication::setActiveWindow(w);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w, 30000));
         table = qobject_cast<QTableView*>(platform::ItemWidget(*dlg, CColor::IDC_COLOR_LIST));
         ASSERT_NE(table, nullptr);
     }

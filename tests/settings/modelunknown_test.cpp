@@ -29,7 +29,8 @@ protected:
         otdrsim::FaultPlan cut;
         cut.code = "0290";
         cut.splitAt = 19;
-        // Seconds after the query's 400 ms: a test held up on a loaded
+        // Two seconds after the query's shortened 400 ms (the only wait
+        // shortened: the query is to fail): a test held up on a loaded
         // machine still finds the reply cut.
         cut.splitDelayMs = 2400;
         sim.AddFault(cut);
@@ -37,12 +38,15 @@ protected:
             theApp.m_Socket.ConnectTo("127.0.0.1", Port(), SOCKET_FAMILY_INET, SOCKET_TYPE_STREAM));
         std::string model = "kept";
         bool answered = false;
-        ASSERT_EQ(theApp.m_Command.ReadModelName(&model, &answered), 0);
+        {
+            ShortTimeOuts shortWaits;
+            ASSERT_EQ(theApp.m_Command.ReadModelName(&model, &answered), 0);
+        }
         ASSERT_TRUE(answered);
         theApp.m_strModel.clear();
         theApp.m_bModelUnknown = true;
         // The rest of the reply comes after the query gave up.
-        std::this_thread::sleep_for(std::chrono::milliseconds(2400 + 200));
+        ASSERT_TRUE(LateBytesCame());
         // A plain trace is open: its model must not stand in for the
         // instrument's.
         SetModel("RM6100");

@@ -13,7 +13,7 @@ inline bool ActivateForTyping(QWidget* window) {
     window->show();
     window->activateWindow();
     QApplication::setActiveWindow(window);
-    return QTest::qWaitForWindowActive(window);
+    return QTest::qWaitForWindowActive(window, 30000);
 }
 
 // One key: a digit, '.', ' ', '\b' (Backspace) or a letter; modifiers as

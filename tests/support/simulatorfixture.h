@@ -1,8 +1,13 @@
 #pragma once
 // The simulated instrument on 127.0.0.1 and the application's connection to
-// it, with every time-out scaled down so that waiting tests stay quick. Test
-// programs that use it link instrument_sim.
+// it. Every exchange runs at the program's real time-outs: on a machine
+// loaded five times over its cores, or on two cores, a reply can be held up
+// for a second and more, and a time-out shortened for speed would then fail
+// an exchange the test expects to pass. A test that waits out a time-out on
+// purpose shortens it (ShortTimeOuts) for that stretch alone, where no reply
+// is to be taken. Test programs that use it link instrument_sim.
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <string>
 #include <vector>
@@ -12,16 +17,28 @@
 #include "link/socketinterface.h"
 #include "platform/core/timing.h"
 
-// 5000 ms time-outs become 1000 ms, 2000 ms become 400 ms: short enough for
-// tests that wait out a time-out, long enough that a reply on a machine three
-// times oversubscribed still comes within its time.
+// The time scale of a stretch in which every wait is to run out: 5000 ms
+// time-outs become 1000 ms, 2000 ms become 400 ms.
 constexpr double LINK_TEST_TIME_SCALE = 0.2;
 
 // A real time in milliseconds that stands where `ms` of the instrument's time
-// stands: for fault delays and elapsed-time bounds, which are not scaled.
+// stands at LINK_TEST_TIME_SCALE: for fault delays and elapsed-time bounds,
+// which are not scaled.
 constexpr int ScaledForTests(int ms) {
     return static_cast<int>(ms * LINK_TEST_TIME_SCALE);
 }
+
+// While it lives, waits are shortened to LINK_TEST_TIME_SCALE: only for a
+// stretch of a test in which no exchange is to succeed (a silent or cut
+// reply), never one in which a reply is to be taken; the real times come
+// back after it.
+class ShortTimeOuts {
+public:
+    ShortTimeOuts() { platform::SetTimeScaleForTests(LINK_TEST_TIME_SCALE); }
+    ~ShortTimeOuts() { platform::SetTimeScaleForTests(1.0); }
+    ShortTimeOuts(const ShortTimeOuts&) = delete;
+    ShortTimeOuts& operator=(const ShortTimeOuts&) = delete;
+};
 
 inline std::string Bytes(const char* text, size_t length) {
     return std::string(text, length);
@@ -48,13 +65,21 @@ inline double TimeScaleNow() {
     return static_cast<double>(platform::ScaledMs(probe)) / probe;
 }
 
+// Waits until bytes that no exchange has taken wait on the application's
+// connection: a reply, or a reply's rest, that came after its exchange gave
+// up. A condition, not a time: limitMs only bounds a wait for bytes that
+// never come. True when they came.
+inline bool LateBytesCame(int limitMs = 30000) {
+    pollfd p{static_cast<int>(theApp.m_Socket.m_hSocket), POLLIN, 0};
+    return ::poll(&p, 1, limitMs) > 0;
+}
+
 // Connects the application to sim over TCP and names the instrument's model
 // as the program's connect does, by the model query; false when either
 // fails. The query is left out of the simulator's record. The connect is
-// not what the tests that call this test: it runs at its real time-outs (a
-// model reply has 2,000 ms, where a scaled 400 ms may pass on a loaded
-// machine before the instrument is given its turn), and the test's time
-// scale is put back after it.
+// not what the tests that call this test: it runs at its real time-outs
+// whatever scale the test has set, and the test's scale is put back after
+// it.
 inline bool ConnectAsTheProgramDoes(otdrsim::InstrumentSim& sim) {
     const double scale = TimeScaleNow();
     platform::SetTimeScaleForTests(1.0);
@@ -73,7 +98,7 @@ protected:
         : sim(otdrsim::InstrumentState::ForModel(model)) {}
 
     void SetUp() override {
-        platform::SetTimeScaleForTests(LINK_TEST_TIME_SCALE);
+        platform::SetTimeScaleForTests(1.0);
         ASSERT_TRUE(sim.Start(0));
     }
     void TearDown() override {

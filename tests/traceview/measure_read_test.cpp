@@ -287,8 +287,8 @@ TEST_F(MeasureRead, EventCountWaitsWhileTheInstrumentIsBusy) {
     sim.ClearRequests();
     const unsigned long ms = Elapsed([&] { view->ReadInstrumentEvents(0); });
     EXPECT_EQ(SentTo("1100").size(), 3u);
-    // 1000 ms after each request, at the tests' time scale.
-    EXPECT_GE(ms, 3u * ScaledForTests(1000));
+    // 1000 ms after each request.
+    EXPECT_GE(ms, 3u * 1000u);
     EXPECT_EQ(Slot().nEventCount, 1);
     EXPECT_TRUE(messages.Calls().empty());
 

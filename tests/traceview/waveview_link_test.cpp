@@ -162,11 +162,11 @@ TEST_F(ConnectCommandTest, AModelReplyThatNamesNoKnownModelIsSaidAndNamesNone) {
         {"another text", plan([](auto& p) { p.reply = "0290RMODelname.XK7710"; })},
         {"part of a name", plan([](auto& p) { p.reply = "0290RMODelname.SK77"; })},
         {"rest after the time-out", plan([](auto& p) {
-             // "0290RMODelname.SK77", then "10" two seconds past the query's
-             // 2 s (400 ms here), where a loaded machine cannot bring it in
+             // "0290RMODelname.SK77", then "10" two and a half seconds past
+             // the query's 2 s, where a loaded machine cannot bring it in
              // time.
              p.splitAt = 19;
-             p.splitDelayMs = 2400;
+             p.splitDelayMs = 4500;
          })},
         {"cut by a close", plan([](auto& p) {
              p.splitAt = 18;  // "0290RMODelname.SK7"
@@ -211,10 +211,9 @@ TEST_F(ConnectCommandTest, ALateModelReplyOrAFailedPackageCountNamesNoModel) {
         "settings.";
     constexpr const char* kConnectAgain =
         "The instrument's model could not be read. Connect to the instrument again.";
-    // The real time-outs (2 s for each query): the late reply comes 3 s
-    // after the model query, a second past its time-out and a second before
-    // the package count's ends.
-    platform::SetTimeScaleForTests(1.0);
+    // The late model reply comes just as the package count is asked, that
+    // is after the model query gave up its 2 s, however late a loaded
+    // machine runs the test, and well inside the package count's 2 s.
     auto plan = [](const char* code, auto set) {
         otdrsim::FaultPlan p;
         p.code = code;
@@ -227,7 +226,7 @@ TEST_F(ConnectCommandTest, ALateModelReplyOrAFailedPackageCountNamesNoModel) {
         std::vector<otdrsim::FaultPlan> plans;
     };
     const Case cases[] = {
-        {"model reply 3 s late", {plan("0290", [](auto& p) { p.delayMs = 3000; })}},
+        {"model reply late", {plan("0290", [](auto& p) { p.untilNextRequest = true; })}},
         {"package count with a letter",
          {silentModel,
           plan("3030", [](auto& p) { p.reply = "3030MODIfy:RPARameter:ZERO:PACKsum.4z"; })}},
@@ -400,8 +399,8 @@ TEST_F(ConnectCommandTest, CancelKeepsTheConnectionAndFailureClosesIt) {
     sim.ClearRequests();
     const unsigned long start = platform::GetTickCount();
     EXPECT_EQ(theApp.m_Command.Handshake(), 0);
-    // Fails at once: well inside the handshake's own time-out.
-    EXPECT_LT(platform::GetTickCount() - start, static_cast<unsigned long>(ScaledForTests(2500)));
+    // Fails at once: seconds inside the handshake's own 5,000 ms time-out.
+    EXPECT_LT(platform::GetTickCount() - start, 2500ul);
     EXPECT_EQ(sim.RequestCount(), 0u);
 }
 

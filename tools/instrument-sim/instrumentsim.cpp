@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <utility>
 
 namespace otdrsim {
 namespace {
@@ -261,6 +262,11 @@ void InstrumentSim::TcpLoop() {
 
 void InstrumentSim::Serve(int fd) {
     using Clock = std::chrono::steady_clock;
+    {
+        // A reply kept for the connection before is no reply on this one.
+        std::lock_guard lock(mutex_);
+        held_.reset();
+    }
     std::string pending;
     std::vector<char> buffer(65536);
     auto send = [fd](const std::string& bytes) { return SendAll(fd, bytes); };
@@ -424,9 +430,11 @@ InstrumentSim::Outcome InstrumentSim::Process(const Request& request,
                                               const std::function<bool(const std::string&)>& send) {
     std::optional<std::string> reply;
     std::optional<FaultPlan> fault;
+    std::optional<std::string> held;
     SlowLink slow;
     {
         std::lock_guard lock(mutex_);
+        held = std::exchange(held_, std::nullopt);
         slow = slowLink_;
         if (requests_.size() == kKeptRequests) requests_.pop_front();
         requests_.push_back(request.bytes);
@@ -439,6 +447,7 @@ InstrumentSim::Outcome InstrumentSim::Process(const Request& request,
                 reply = spec->handler(request, state_);
         }
     }
+    if (held && !send(*held)) return Outcome::Close;
     if (!fault) {
         if (reply && !SendInPieces(*reply, slow, send)) return Outcome::Close;
         return Outcome::Keep;
@@ -458,6 +467,11 @@ InstrumentSim::Outcome InstrumentSim::Process(const Request& request,
     if (reply && fault->splitAtOf) fault->splitAt = fault->splitAtOf(*reply);
     if (reply) *reply += fault->trailing;
     if (!Pause(fault->delayMs)) return Outcome::Close;
+    if (fault->untilNextRequest) {
+        std::lock_guard lock(mutex_);
+        held_ = reply;
+        return Outcome::Keep;
+    }
     if (fault->closeConnection) {
         if (reply && fault->splitAt > 0) send(reply->substr(0, fault->splitAt));
         return Outcome::Close;

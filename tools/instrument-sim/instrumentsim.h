@@ -61,6 +61,11 @@ struct FaultPlan {
     // instead: another packet's, row's or block's number gets that one's
     // reply, with that one's number in it.
     std::optional<std::string> answerAs;
+    // Keep the reply until the next request on the connection comes, and
+    // send it just before that request's reply: a reply that comes after
+    // the peer gave up waiting for it (it asks the next thing only then),
+    // however long that took.
+    bool untilNextRequest = false;
 };
 
 // A slow link: every reply goes out in pieces of bytesPerPiece bytes, the
@@ -144,13 +149,15 @@ private:
     bool Pause(int ms);
 
     CommandTable table_;
-    mutable std::mutex mutex_;  // state_, requests_, peers_, faults_
+    mutable std::mutex mutex_;  // state_, requests_, peers_, faults_, held_
     InstrumentState state_;
     std::deque<std::string> requests_;
     size_t requestCount_ = 0;
     std::vector<std::string> peers_;
     std::deque<FaultPlan> faults_;
     SlowLink slowLink_;
+    // A reply kept by untilNextRequest, for the connection being served.
+    std::optional<std::string> held_;
 
     std::atomic<bool> stop_{false};
     std::atomic<bool> drop_{false};
