@@ -92,11 +92,22 @@ void Cpagetest::OnReadFromInstrument() {
         EnableItem(IDC_MODE_REALTIME, false);
         CheckRadioButton(IDC_MODE_REALTIME, IDC_MODE_AVERAGE, IDC_MODE_AVERAGE);
 
-        const int row = EffectiveRangeRow(RangeRowByCode(p.strDistanceRange));
-        CheckRangeRow(row < 0 ? 0 : row);
-        OnRange(row < 0 ? 0 : row);
+        // A range the page has no button for (a code past "9", or 200 km
+        // where the page hides it) checks none: OK then names the group
+        // until the user chooses, rather than writing another range over the
+        // instrument's.
+        int row = RangeRowByCode(p.strDistanceRange);
+        if (row == kRow200km && !m_bAllow200km) row = -1;
+        CheckRangeRow(row);
+        if (row >= 0) {
+            OnRange(row);
+        } else {
+            for (const PulseRow& r : kPulses) EnableItem(r.button, true);
+        }
         const int pulse = PulseRowByCode(p.strPulseWidth);
-        CheckRadioButton(IDC_PULSE_FIRST, IDC_PULSE_LAST, kPulses[pulse < 0 ? 0 : pulse].button);
+        for (const PulseRow& r : kPulses)
+            SetCheck(r.button,
+                     pulse >= 0 && r.button == kPulses[pulse].button ? platform::BST_CHECKED : 0);
         const int smoothing =
             p.strSmoothing.size() == 1 && p.strSmoothing[0] >= '0' && p.strSmoothing[0] <= '3'
                 ? p.strSmoothing[0] - '0'

@@ -253,12 +253,15 @@ bool CPagetestSK7710::OnInitDialog() {
 
     ShowMeasureTime();
 
+    // The page shows 1310 and 1550 nm: a stored 1490 nm (whose button stays
+    // hidden) or a value that is no wavelength checks none, and OK names the
+    // group until the user chooses or reads the instrument.
     if (t.strWavelength == "1550")
         CheckOne(*this, kWaveButtons, IDC_WAVE_1550);
-    else if (t.strWavelength == "1490")
-        CheckOne(*this, kWaveButtons, IDC_WAVE_1490);
-    else
+    else if (t.strWavelength == "1310")
         CheckOne(*this, kWaveButtons, IDC_WAVE_1310);
+    else
+        CheckOne(*this, kWaveButtons, 0);
 
     if (t.strMode == "MANUAL") {
         CheckOne(*this, kModeButtons, IDC_MODE_MANUAL);
@@ -333,6 +336,7 @@ void CPagetestSK7710::ShowMeasureTime() {
 }
 
 const char* CPagetestSK7710::UnchosenGroup() const {
+    if (CheckedPosition(*this, kWaveButtons) < 0) return "WAVELENGTH";
     if (CheckedPosition(*this, sk7710tables::kPulseButtons) < 0) return "PULSEWIDTH";
     if (CheckedPosition(*this, sk7710tables::kRangeButtons) < 0) return "DISTANCERANGE";
     if (!IsChecked(*this, IDC_REAL_TIME) &&
@@ -661,6 +665,11 @@ void CPagetestSK7710::SaveToIni() {
     WriteTestSection(true);
     if (SystemPageLink* system = SystemPage()) system->OnWriteToInstrument();
     OnWriteToInstrument();
+}
+
+void CPagetestSK7710::StoreOnOtherTabOk() {
+    StoreScatterOnOk();
+    WriteTestSection(true);
 }
 
 void CPagetestSK7710::OnOK() {

@@ -112,12 +112,16 @@ void CPagetestSK7710::OnReadFromInstrument() {
             OnAutoMode();
         }
 
+        // A range or pulse width the instrument has but the page offers no
+        // button for (20 km, 200 km, 3 ns ...) checks none of its group: OK
+        // then names the group until the user chooses, rather than writing a
+        // first button's value over the instrument's.
         const int range = sk7710tables::RangeButtonByCode(p.strDistanceRange);
         CheckOne(*this, sk7710tables::kRangeButtons,
-                 sk7710tables::kRangeButtons[range < 0 ? 0 : range]);
+                 range < 0 ? 0 : sk7710tables::kRangeButtons[range]);
         const int pulse = sk7710tables::PulseButtonByCode(p.strPulseWidth);
         CheckOne(*this, sk7710tables::kPulseButtons,
-                 sk7710tables::kPulseButtons[pulse < 0 ? 0 : pulse]);
+                 pulse < 0 ? 0 : sk7710tables::kPulseButtons[pulse]);
 
         int resolution = IDC_RES_AUTO;
         if (p.strResolution.size() == 1 && p.strResolution[0] >= '0' && p.strResolution[0] <= '8')
