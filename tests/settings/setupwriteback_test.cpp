@@ -144,8 +144,11 @@ TEST_F(SetupWriteBackTest, ASystemDateThatIsNoDateOrPastThePickerFailsTheReadAnd
         {"2024-01-32", false}, {"2024-01-00", false}, {"2024-02-30", false}, {"2023-02-29", false},
         {"2100-02-29", false}, {"0000-00-00", false}, {"2024-04-31", false},
     };
-    // A range both families' test pages offer.
+    // A range both families' test pages offer, and the groups the SK7710
+    // family's system page shows.
     SetIni("TEST", "DISTANCERANGE", "10KM");
+    SetIni("SYSTEM", "INTERFACESTYLE", "Outdoor");
+    SetIni("SYSTEM", "DATEFORMAT", "YYMMDD");
     for (const char* model : {"RM6100", "SK7710"}) {
         ConnectAs(model);
         for (const Case& c : cases) {
