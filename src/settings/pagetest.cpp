@@ -180,8 +180,12 @@ bool Cpagetest::OnInitDialog() {
 
     ShowAcqTime();
 
+    // A stored wavelength the page does not offer (1490 nm, nothing,
+    // garbage) checks none: OK names the group until the user chooses.
     CheckRadioButton(IDC_WAVE_1310, IDC_WAVE_1550,
-                     t.strWavelength == "1550" ? IDC_WAVE_1550 : IDC_WAVE_1310);
+                     t.strWavelength == "1550"   ? IDC_WAVE_1550
+                     : t.strWavelength == "1310" ? IDC_WAVE_1310
+                                                 : 0);
     controls::ShowAndEnable(*this, {IDC_LEVEL_1DB, IDC_LEVEL_2DB, IDC_LEVEL_5DB}, false);
     CheckRadioButton(IDC_MODE_REALTIME, IDC_MODE_AVERAGE,
                      t.strMode == "MANUAL" ? IDC_MODE_AVERAGE : IDC_MODE_REALTIME);
@@ -232,6 +236,7 @@ void Cpagetest::ShowAcqTime() {
 }
 
 const char* Cpagetest::UnchosenGroup() const {
+    if (!GetCheckedRadioButton(IDC_WAVE_1310, IDC_WAVE_1550)) return "WAVELENGTH";
     if (!GetCheckedRadioButton(IDC_PULSE_FIRST, IDC_PULSE_LAST)) return "PULSEWIDTH";
     if (CheckedRangeRow() < 0) return "DISTANCERANGE";
     if (ItemText(IDC_ACQ_EDIT).empty()) return "ACQTIME";

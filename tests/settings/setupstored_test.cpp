@@ -74,6 +74,14 @@ protected:
         ASSERT_TRUE(TempProgramFolder::WriteFile(folder.IniPath(), ini));
         ASSERT_EQ(Ini("SYSTEM", key.c_str()), "<none>");
     }
+    // The instrument's measurement parameters and system settings.
+    std::string Held() const {
+        const otdrsim::InstrumentState s = sim.State();
+        const otdrsim::SamplingParameters& p = s.sampling;
+        return p.mode + p.wavelength + p.pulseWidth + p.distanceRange + p.smoothing + p.acqTime +
+               p.refractiveIndex + p.resolution + std::to_string(p.scatterCoeff) + "|" +
+               s.systemSettings;
+    }
     Texts SystemWrites() const {
         Texts out;
         for (const std::string& r : Sent())
@@ -280,37 +288,55 @@ TEST_F(SetupStoredTest, AScatterCoefficientChangedOnTheTestPageIsStoredByTheSyst
     EXPECT_EQ(sim.State().sampling.scatterCoeff, -78.0f);
 }
 
-TEST_F(SetupStoredTest, AStoredWavelengthTheSk7710PageDoesNotShowChecksNoneUntilChosenOrRead) {
+// Both test pages show 1310 and 1550 nm only (the SK7710 page's 1490 nm
+// button stays hidden).
+TEST_F(SetupStoredTest, AStoredWavelengthNoTestPageShowsChecksNoneUntilChosenOrRead) {
     StoreValid();
-    ConnectAs("SK7710");
-    const std::string held = sim.State().sampling.wavelength;
-    for (const char* value : {"1490", "1625", "", "#?"}) {
-        SCOPED_TRACE(value);
-        SetIni("TEST", "WAVELENGTH", value);
-        const std::string test = Section("TEST");
-        for (int tab : {0, 1}) {
+    for (const char* model : {"SK7710", "RM6100"}) {
+        ConnectAs(model);
+        for (const char* value : {"1490", "1625", "", "#?"}) {
+            SCOPED_TRACE(std::string(model) + " " + value);
+            const std::string held = Held();
+            SetIni("TEST", "WAVELENGTH", value);
+            const std::string test = Section("TEST");
+            for (int tab : {0, 1}) {
+                RunSetup([&](CPropertySheet& sheet) {
+                    if (tab == 1) SetClock(SystemPage(sheet));
+                    sheet.ClickTab(0);
+                    platform::CPropertyPage& page = *sheet.GetPage(0);
+                    for (const int id :
+                         {int{pagetestsk7710::IDC_WAVE_1310}, int{pagetestsk7710::IDC_WAVE_1550},
+                          int{pagetestsk7710::IDC_WAVE_1490}})
+                        EXPECT_FALSE(Checked(page, id)) << id;
+                    sheet.ClickTab(tab);
+                    sim.ClearRequests();
+                    messages.Clear();
+                    sheet.Click(platform::IDOK);
+                    EXPECT_FALSE(sheet.IsEnded());
+                    EXPECT_EQ(Codes(), Texts{});
+                    EXPECT_EQ(messages.Texts(),
+                              Texts{"The value of WAVELENGTH cannot be sent to the "
+                                    "device. Please check it."});
+                });
+                EXPECT_EQ(Section("TEST"), test);
+                EXPECT_EQ(Held(), held);
+            }
+            // The user's choice goes out.
             RunSetup([&](CPropertySheet& sheet) {
-                if (tab == 1) SetClock(SystemPage(sheet));
-                sheet.ClickTab(0);
-                platform::CPropertyPage& page = *sheet.GetPage(0);
-                for (int id : {pagetestsk7710::IDC_WAVE_1310, pagetestsk7710::IDC_WAVE_1550,
-                               pagetestsk7710::IDC_WAVE_1490})
-                    EXPECT_FALSE(Checked(page, id)) << id;
-                sheet.ClickTab(tab);
-                sim.ClearRequests();
-                messages.Clear();
+                sheet.GetPage(0)->Click(Cpagetest::IDC_WAVE_1550);
                 sheet.Click(platform::IDOK);
-                EXPECT_FALSE(sheet.IsEnded());
-                EXPECT_EQ(Codes(), Texts{});
-                EXPECT_EQ(messages.Texts(), Texts{"The value of WAVELENGTH cannot be sent to the "
-                                                  "device. Please check it."});
+                EXPECT_TRUE(sheet.IsEnded());
             });
-            EXPECT_EQ(Section("TEST"), test);
-            EXPECT_EQ(sim.State().sampling.wavelength, held);
+            EXPECT_EQ(sim.State().sampling.wavelength, "1");
+            EXPECT_EQ(Ini("TEST", "WAVELENGTH"), "1550");
+            sim.Update([&](otdrsim::InstrumentState& s) { s.sampling.wavelength = "0"; });
         }
     }
-    // The instrument's 1490 nm, read, goes back as read.
+    // The SK7710's 1490 nm, read, goes back as read.
+    ConnectAs("SK7710");
+    SetIni("TEST", "WAVELENGTH", "#?");
     sim.Update([](otdrsim::InstrumentState& s) { s.sampling.wavelength = "2"; });
+    const std::string held = Held();
     RunSetup([&](CPropertySheet& sheet) {
         sheet.GetPage(0)->Click(pagetestsk7710::IDC_READ);
         EXPECT_TRUE(Checked(*sheet.GetPage(0), pagetestsk7710::IDC_WAVE_1490));
@@ -318,8 +344,8 @@ TEST_F(SetupStoredTest, AStoredWavelengthTheSk7710PageDoesNotShowChecksNoneUntil
         sheet.Click(platform::IDOK);
         EXPECT_TRUE(sheet.IsEnded());
     });
-    EXPECT_EQ(sim.State().sampling.wavelength, "2");
-    ASSERT_FALSE(Sent().empty());
+    EXPECT_EQ(Codes(), (Texts{"0010", "1030"}));
+    EXPECT_EQ(Held(), held);
 }
 
 }  // namespace
