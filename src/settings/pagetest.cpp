@@ -202,12 +202,12 @@ bool Cpagetest::OnInitDialog() {
     return true;
 }
 
-// Nothing stored opens on the first choice; a stored value that names none
-// of the page's choices (in either page's spelling) checks nothing, so the
-// user chooses before OK sends anything.
+// A stored value that names none of the page's shown choices (in either
+// page's spelling; 200 km where the page hides it), or nothing stored,
+// checks nothing, so the user chooses before OK sends anything.
 void Cpagetest::ShowRangeAndPulse() {
     const TestParamRecord& t = m_TestParam;
-    const int stored = t.strDistanceRange.empty() ? 0 : RangeRowByName(t.strDistanceRange);
+    const int stored = RangeRowByName(t.strDistanceRange);
     const int row = stored < 0 ? -1 : EffectiveRangeRow(stored);
     CheckRangeRow(row);
     if (row >= 0) {
@@ -216,17 +216,16 @@ void Cpagetest::ShowRangeAndPulse() {
         // No range limits the pulse widths until one is chosen.
         for (const PulseRow& p : kPulses) EnableItem(p.button, true);
     }
-    const int pulse = t.strPulseWidth.empty() ? 0 : PulseRowByName(t.strPulseWidth);
+    const int pulse = PulseRowByName(t.strPulseWidth);
     for (const PulseRow& p : kPulses)
         SetCheck(p.button,
                  pulse >= 0 && p.button == kPulses[pulse].button ? platform::BST_CHECKED : 0);
 }
 
-// An empty ACQTIME opens on 5 s; a time the page cannot step to leaves the
-// edit empty.
+// A time the page cannot step to, or none stored, leaves the edit empty: OK
+// names ACQTIME until the user steps to one.
 void Cpagetest::ShowAcqTime() {
-    const std::string& acq = m_TestParam.strAcqTime;
-    const int seconds = acq.empty() ? kAcqMinSeconds : pagetestnames::StoredSeconds(acq);
+    const int seconds = pagetestnames::StoredSeconds(m_TestParam.strAcqTime);
     if (seconds < kAcqMinSeconds || seconds > kAcqMaxSeconds) {
         SetItemText(IDC_ACQ_EDIT, "");
         return;
@@ -283,7 +282,7 @@ void Cpagetest::HideFixedControls() {
 // --- buttons and edits ---------------------------------------------------
 
 int Cpagetest::EffectiveRangeRow(int row) const {
-    if (row == kRow200km && !m_bAllow200km) return kRow160km;
+    if (row == kRow200km && !m_bAllow200km) return -1;
     return row;
 }
 

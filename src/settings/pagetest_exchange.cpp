@@ -96,8 +96,8 @@ void Cpagetest::OnReadFromInstrument() {
         // where the page hides it) checks none: OK then names the group
         // until the user chooses, rather than writing another range over the
         // instrument's.
-        int row = RangeRowByCode(p.strDistanceRange);
-        if (row == kRow200km && !m_bAllow200km) row = -1;
+        const int code = RangeRowByCode(p.strDistanceRange);
+        const int row = code < 0 ? -1 : EffectiveRangeRow(code);
         CheckRangeRow(row);
         if (row >= 0) {
             OnRange(row);

@@ -98,7 +98,8 @@ void CPagetestSK7710::OnReadFromInstrument() {
         Show(kReadFailed);
     } else {
         Show(kReadOk);
-        int wave = IDC_WAVE_1310;
+        // A code no button stands for checks none of its group, as below.
+        int wave = 0;
         for (size_t k = 0; k < kWaveCodes.size(); ++k)
             if (p.strWavelength == kWaveCodes[k]) wave = kWaveButtons[k];
         CheckOne(*this, kWaveButtons, wave);
@@ -123,7 +124,7 @@ void CPagetestSK7710::OnReadFromInstrument() {
         CheckOne(*this, sk7710tables::kPulseButtons,
                  pulse < 0 ? 0 : sk7710tables::kPulseButtons[pulse]);
 
-        int resolution = IDC_RES_AUTO;
+        int resolution = 0;
         if (p.strResolution.size() == 1 && p.strResolution[0] >= '0' && p.strResolution[0] <= '8')
             resolution = kResolutionButtons[p.strResolution[0] - '0'];
         CheckOne(*this, kResolutionButtons, resolution);

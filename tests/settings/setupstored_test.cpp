@@ -4,6 +4,7 @@
 // hidden one asks for a read) and nothing is stored or sent, until the user
 // chooses or reads the instrument, whose values then go back as read. A
 // test-page value sent from the System tab's OK is stored.
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -62,17 +63,17 @@ protected:
         SetIni("TEST", "DISTANCERANGE", "10KM");
         SetIni("TEST", "PULSEWIDTH", "100NS");
     }
-    void Store(const std::string& key, const char* value) {
+    void Store(const std::string& key, const char* value, const char* section = "SYSTEM") {
         if (value) {
-            SetIni("SYSTEM", key.c_str(), value);
+            SetIni(section, key.c_str(), value);
             return;
         }
         std::string ini = TempProgramFolder::ReadFile(folder.IniPath());
-        const size_t at = ini.find("\r\n" + key + "=", ini.find("[SYSTEM]"));
+        const size_t at = ini.find("\r\n" + key + "=", ini.find(std::string("[") + section + "]"));
         if (at == std::string::npos) return;
         ini.erase(at + 2, ini.find("\r\n", at + 2) - at);
         ASSERT_TRUE(TempProgramFolder::WriteFile(folder.IniPath(), ini));
-        ASSERT_EQ(Ini("SYSTEM", key.c_str()), "<none>");
+        ASSERT_EQ(Ini(section, key.c_str()), "<none>");
     }
     // The instrument's measurement parameters and system settings.
     std::string Held() const {
@@ -81,6 +82,17 @@ protected:
         return p.mode + p.wavelength + p.pulseWidth + p.distanceRange + p.smoothing + p.acqTime +
                p.refractiveIndex + p.resolution + std::to_string(p.scatterCoeff) + "|" +
                s.systemSettings;
+    }
+    // The instrument's measurement parameters alone.
+    std::string Measuring() const {
+        const std::string held = Held();
+        return held.substr(0, held.find('|'));
+    }
+    Texts Writes() const {
+        Texts out;
+        for (const std::string& r : Sent())
+            if (r.rfind(kWrite, 0) == 0) out.push_back(r.substr(kWrite.size()));
+        return out;
     }
     Texts SystemWrites() const {
         Texts out;
@@ -286,6 +298,161 @@ TEST_F(SetupStoredTest, AScatterCoefficientChangedOnTheTestPageIsStoredByTheSyst
         EXPECT_TRUE(sheet.IsEnded());
     });
     EXPECT_EQ(sim.State().sampling.scatterCoeff, -78.0f);
+}
+
+// [TEST] valid for both families' test pages.
+const std::map<std::string, const char*> kValidTest = {
+    {"WAVELENGTH", "1550"},
+    {"MODE", "MANUAL"},
+    {"PULSEWIDTH", "100NS"},
+    {"DISTANCERANGE", "10KM"},
+    {"ACQTIME", "00:00:30"},
+    {"REFRACTIVEINDEX1310", "1.46600"},
+    {"REFRACTIVEINDEX1550", "1.46700"},
+    {"RESOLUTION", "Auto"},
+    {"REALTIME", "ACQTIME"},
+    {"SCATTERCOEFF", "-79"},
+};
+
+// What a page makes of a [TEST] key: one of its visible choices (a value it
+// cannot show checks none, OK names the group), a number its box shows (a
+// value outside the page's range is refused by name; nothing stored shows
+// the default), or neither (the value changes nothing that is sent).
+enum class Shows { Choice, Number, Nothing };
+
+Shows ShownBy(bool sk, const std::string& key) {
+    for (const char* k : {"WAVELENGTH", "PULSEWIDTH", "DISTANCERANGE", "ACQTIME"})
+        if (key == k) return Shows::Choice;
+    if (sk && (key == "MODE" || key == "RESOLUTION")) return Shows::Choice;
+    // The stored wavelength is 1550 nm: the other index is not shown.
+    if (key == "REFRACTIVEINDEX1550" || (sk && key == "SCATTERCOEFF")) return Shows::Number;
+    return Shows::Nothing;
+}
+
+// Values that are none of a page's choices, besides a missing, empty or
+// garbage one: off the list, the other family's spelling of what this one
+// lacks, out of range.
+const std::map<std::string, std::vector<const char*>> kOffTestList = {
+    {"WAVELENGTH", {"1490", "1625", "1550nm"}},
+    {"MODE", {"REALTIME", "MANUAL TEST"}},
+    {"PULSEWIDTH", {"7ns", "3 us", "100"}},
+    {"DISTANCERANGE", {"7 km", "1000KM", "10"}},
+    {"ACQTIME", {"00:00:04", "00:05:01", "00:30:00", "1:2:3"}},
+    {"RESOLUTION", {"1m", "HighDynamic"}},
+    {"REFRACTIVEINDEX1550", {"2.5", "1.2", "1.5e0"}},
+    {"SCATTERCOEFF", {"-40", "-100"}},
+};
+
+TEST_F(SetupStoredTest, ATestValueThePageCannotShowIsNeverSentAndOkNamesItsGroup) {
+    // Every [TEST] key of the settings store.
+    CRecordData store;
+    TestParamRecord every;
+    ASSERT_TRUE(store.WriteTest(every));
+    const std::vector<std::string> keys = SystemKeys(Section("TEST"));
+    ASSERT_GE(keys.size(), 20u);
+
+    // The noise offset and smoothing the pages send from their hidden
+    // groups are left out here.
+    const std::vector<std::string> hiddenSent = {"NOISEOFFSET", "SMOOTHING"};
+
+    auto storeValidTest = [&] {
+        StoreValid();
+        for (const auto& [key, value] : kValidTest) SetIni("TEST", key.c_str(), value);
+    };
+
+    for (const char* model : {"RM6100", "SK7710"}) {
+        ConnectAs(model);
+        const bool sk = std::string(model) == "SK7710";
+        const otdrsim::InstrumentState fresh = sim.State();
+
+        // What the page sends from the valid [TEST].
+        storeValidTest();
+        RunSetup([&](CPropertySheet& sheet) {
+            SetClock(SystemPage(sheet));
+            sheet.ClickTab(0);
+            sim.ClearRequests();
+            sheet.Click(platform::IDOK);
+            ASSERT_TRUE(sheet.IsEnded());
+        });
+        const Texts sent = Writes();
+        ASSERT_EQ(sent.size(), 1u);
+
+        for (const std::string& key : keys) {
+            if (std::find(hiddenSent.begin(), hiddenSent.end(), key) != hiddenSent.end()) continue;
+            const Shows shows = ShownBy(sk, key);
+            std::vector<const char*> values{kMissing, "", "#?"};
+            if (shows != Shows::Nothing && kOffTestList.count(key))
+                values.insert(values.end(), kOffTestList.at(key).begin(),
+                              kOffTestList.at(key).end());
+            for (const char* value : values) {
+                // Nothing stored shows the box's default, which OK sends.
+                const bool defaulted = shows == Shows::Number && (!value || !*value);
+                const bool refused = shows != Shows::Nothing && !defaulted;
+                std::vector<Way> ways{Way::OkTestTab};
+                if (!value) ways.insert(ways.end(), {Way::OkSystemTab, Way::Escape, Way::CloseBox});
+                for (const Way way : ways) {
+                    SCOPED_TRACE(std::string(model) + " " + key + "=" +
+                                 (value ? value : "<missing>") + " way " +
+                                 std::to_string(static_cast<int>(way)));
+                    storeValidTest();
+                    Store(key, value, "TEST");
+                    const std::string test = Section("TEST");
+                    sim.Update([&](otdrsim::InstrumentState& s) { s = fresh; });
+                    const std::string held = Held();
+                    RunSetup([&](CPropertySheet& sheet) {
+                        SetClock(SystemPage(sheet));
+                        if (way != Way::OkSystemTab) sheet.ClickTab(0);
+                        sim.ClearRequests();
+                        messages.Clear();
+                        if (way == Way::Escape) {
+                            sheet.PressEscape();
+                        } else if (way == Way::CloseBox) {
+                            sheet.PressCloseBox();
+                        } else {
+                            sheet.Click(platform::IDOK);
+                            EXPECT_EQ(sheet.IsEnded(), !refused);
+                            if (refused) {
+                                EXPECT_EQ(messages.Texts(),
+                                          Texts{"The value of " + key +
+                                                " cannot be sent to the device. Please "
+                                                "check it."});
+                                EXPECT_EQ(Codes(), Texts{});
+                                sheet.Click(platform::IDCANCEL);
+                            } else if (!defaulted) {
+                                EXPECT_EQ(Writes(), sent);
+                            }
+                        }
+                        EXPECT_TRUE(sheet.IsEnded());
+                    });
+                    // Nothing the user did not choose is stored.
+                    EXPECT_EQ(Section("TEST"), test);
+                    if (refused || way == Way::Escape || way == Way::CloseBox)
+                        EXPECT_EQ(Held(), held);
+                }
+
+                // After a read the instrument's values go back as read
+                // (tried with the key missing).
+                if (value || shows == Shows::Nothing) continue;
+                SCOPED_TRACE(std::string(model) + " " + key + "=<missing> read");
+                storeValidTest();
+                Store(key, value, "TEST");
+                sim.Update([&](otdrsim::InstrumentState& s) { s = fresh; });
+                const std::string measuring = Measuring();
+                RunSetup([&](CPropertySheet& sheet) {
+                    SetClock(SystemPage(sheet));
+                    sheet.ClickTab(0);
+                    sheet.GetPage(0)->Click(Cpagetest::IDC_READ);
+                    sim.ClearRequests();
+                    messages.Clear();
+                    sheet.Click(platform::IDOK);
+                    EXPECT_TRUE(sheet.IsEnded())
+                        << (messages.Texts().empty() ? "" : messages.Texts()[0]);
+                });
+                EXPECT_EQ(Writes().size(), 1u);
+                EXPECT_EQ(Measuring(), measuring);
+            }
+        }
+    }
 }
 
 // Both test pages show 1310 and 1550 nm only (the SK7710 page's 1490 nm
