@@ -16,6 +16,7 @@
 #include "platform/core/text.h"
 #include "platform/widgets/ctl_datetime.h"
 #include "settings/pagetest.h"
+#include "settings/pagetestnames.h"
 #include "settings/sheet.h"
 
 using platform::Ctl;
@@ -81,13 +82,7 @@ constexpr LangTexts kReadFirst{
     "%s 的值不能发送到设备，请先读取设备设置（OTDR-->PC）。",
     "Значение %s нельзя отправить на устройство. Сначала прочитайте настройки устройства "
     "(OTDR-->PC)."};
-// A write with nothing changed since a failed read.
-constexpr LangTexts kReadAgain{
-    "The last read of the device's settings failed. Read them again (OTDR-->PC) or change a "
-    "value before sending.",
-    "上次读取设备设置失败，请重新读取（OTDR-->PC）或修改设置后再发送。",
-    "Последнее чтение настроек устройства не удалось. Прочитайте их снова (OTDR-->PC) или "
-    "измените значение перед отправкой."};
+using pagetestnames::kReadAgain;
 
 // Shows the text in the program's language; nothing where it has none.
 void Show(const LangTexts& texts) {

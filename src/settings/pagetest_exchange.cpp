@@ -82,11 +82,18 @@ void Cpagetest::OnReadFromInstrument() {
     }
     SamplingParamRecord p;
     if (!theApp.m_Command.ReadSamplingParameter(&p)) {
+        m_bReadFailed = true;
+        m_FailedReadShown = ChosenOnPage();
         ShowText(kReadFailed);
     } else {
+        m_bReadFailed = false;
         ShowText(kReadOk);
+        // A wavelength code the page has no button for checks none, as a
+        // range does below.
         CheckRadioButton(IDC_WAVE_1310, IDC_WAVE_1550,
-                         p.strWavelength == "1" ? IDC_WAVE_1550 : IDC_WAVE_1310);
+                         p.strWavelength == "1"   ? IDC_WAVE_1550
+                         : p.strWavelength == "0" ? IDC_WAVE_1310
+                                                  : 0);
         CheckRadioButton(IDC_MODE_REALTIME, IDC_MODE_AVERAGE,
                          p.strMode == "1" ? IDC_MODE_AVERAGE : IDC_MODE_REALTIME);
         EnableItem(IDC_MODE_REALTIME, false);
@@ -185,6 +192,10 @@ void Cpagetest::TakeRangeIntoSlot(int row) {
 }
 
 bool Cpagetest::RefuseWrite(SamplingParamRecord* p) {
+    if (m_bReadFailed && ChosenOnPage() == m_FailedReadShown) {
+        ShowFailure(pagetestnames::kReadAgain);
+        return true;
+    }
     if (RefuseUnchosenGroup() || RefuseShownIndex()) return true;
     ApplyRefractiveRule();
     if (BuildWriteRecord(p)) return false;

@@ -228,6 +228,10 @@ private:
     CRecordData m_RecordData;
     // The page's values as last shown or stored (ChosenOnPage).
     TestParamRecord m_Shown;
+    // The last read failed, and the page then held m_FailedReadShown: a write
+    // with nothing changed since refuses.
+    bool m_bReadFailed = false;
+    TestParamRecord m_FailedReadShown;
     double m_dRefractiveMin;
     double m_dRefractiveMax;
     std::string m_strRefractiveMin;

@@ -12,6 +12,7 @@
 #include "link/commandsupport.h"
 #include "link/samplingparam.h"
 #include "platform/core/text.h"
+#include "settings/pagetestnames.h"
 #include "settings/pagetestsk7710.h"
 #include "settings/pagetestsk7710tables.h"
 
@@ -95,8 +96,11 @@ void CPagetestSK7710::OnReadFromInstrument() {
     if (RefuseUnknownModel()) return;
     SamplingParamRecord p;
     if (!theApp.m_Command.ReadSamplingParameterEx(&p)) {
+        m_bReadFailed = true;
+        m_FailedReadShown = ChosenOnPage(true);
         Show(kReadFailed);
     } else {
+        m_bReadFailed = false;
         Show(kReadOk);
         // A code no button stands for checks none of its group, as below.
         int wave = 0;
@@ -213,6 +217,10 @@ void CPagetestSK7710::BuildWriteRecord(SamplingParamRecord* out, int* range) {
 }
 
 bool CPagetestSK7710::RefuseWrite(SamplingParamRecord* p, int* range) {
+    if (m_bReadFailed && ChosenOnPage(true) == m_FailedReadShown) {
+        ShowFailure(pagetestnames::kReadAgain);
+        return true;
+    }
     if (RefuseUnchosenGroup() || RefuseShownOutOfRange()) return true;
     ApplyRefractiveRule();
     int checkedRange = -1;

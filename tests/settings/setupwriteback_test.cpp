@@ -35,10 +35,17 @@ bool Contains(const Texts& texts, const std::string& part) {
 
 struct CodeCase {
     std::string model;
-    bool range;  // else the pulse width
+    std::string group;  // the [TEST] name of the group
     std::string code;
     bool hasButton;  // the connected page offers a button for the code
 };
+
+std::string& Field(otdrsim::SamplingParameters& p, const std::string& group) {
+    if (group == "DISTANCERANGE") return p.distanceRange;
+    if (group == "PULSEWIDTH") return p.pulseWidth;
+    if (group == "WAVELENGTH") return p.wavelength;
+    return p.resolution;
+}
 
 // Every code the protocol names for each layout's range and pulse width,
 // with whether the page of that layout has a button for it.
@@ -50,14 +57,22 @@ std::vector<CodeCase> CodeCases() {
         if (LongRangeNames[i] == "0") continue;
         bool button = false;
         for (int k : SK7710RangeIndexes) button |= static_cast<size_t>(k) == i;
-        cases.push_back({"SK7710", true, std::string(RangeCodes[i]), button});
+        cases.push_back({"SK7710", "DISTANCERANGE", std::string(RangeCodes[i]), button});
     }
     for (size_t i = 0; i < PulseCodes.size(); ++i) {
         if (PulseNames[i] == "0") continue;
         bool button = false;
         for (int k : SK7710PulseIndexes) button |= static_cast<size_t>(k) == i;
-        cases.push_back({"SK7710", false, std::string(PulseCodes[i]), button});
+        cases.push_back({"SK7710", "PULSEWIDTH", std::string(PulseCodes[i]), button});
     }
+    // Wavelength codes: 1310, 1550 and (on the SK7710 layout) 1490 nm, and
+    // the digits past them; resolution codes "0" to "8" and one past.
+    for (const char c : std::string("0123459")) {
+        cases.push_back({"SK7710", "WAVELENGTH", std::string(1, c), c <= '2'});
+        cases.push_back({"RM6100", "WAVELENGTH", std::string(1, c), c <= '1'});
+    }
+    for (const char c : std::string("089"))
+        cases.push_back({"SK7710", "RESOLUTION", std::string(1, c), c <= '8'});
     // The plain layout: every hexadecimal digit is a range code; the page
     // has "0" to "9", and the older instrument's page hides 200 km ("7").
     for (const char* model : {"RM6100", "RM5100"}) {
@@ -67,10 +82,10 @@ std::vector<CodeCase> CodeCases() {
             if (std::string(model) == "RM5100" &&
                 std::string(1, c) == pagetesttables::kRanges[pagetesttables::kRow200km].code)
                 button = false;
-            cases.push_back({model, true, std::string(1, c), button});
+            cases.push_back({model, "DISTANCERANGE", std::string(1, c), button});
         }
         for (const std::string_view code : PlainPulseCodes)
-            cases.push_back({model, false, std::string(code), true});
+            cases.push_back({model, "PULSEWIDTH", std::string(code), true});
     }
     return cases;
 }
@@ -90,19 +105,19 @@ protected:
     }
 };
 
-TEST_F(SetupWriteBackTest, ARangeOrPulseWithoutAButtonIsNoChoiceAndOkNamesItsGroup) {
+TEST_F(SetupWriteBackTest, ACodeWithoutAButtonIsNoChoiceAndOkNamesItsGroup) {
     // A range and pulse width both families' pages offer.
     SetIni("TEST", "DISTANCERANGE", "10KM");
     std::string connected;
     for (const CodeCase& c : CodeCases()) {
-        SCOPED_TRACE(c.model + (c.range ? " range " : " pulse ") + c.code);
+        SCOPED_TRACE(c.model + " " + c.group + " " + c.code);
         if (c.model != connected) {
             ConnectAs(c.model);
             connected = c.model;
         }
         sim.Update([&](otdrsim::InstrumentState& s) {
             s = otdrsim::InstrumentState::ForModel(c.model);
-            (c.range ? s.sampling.distanceRange : s.sampling.pulseWidth) = c.code;
+            Field(s.sampling, c.group) = c.code;
         });
         const std::string held = Held(sim.State().sampling);
         const std::string test = Section("TEST");
@@ -116,7 +131,13 @@ TEST_F(SetupWriteBackTest, ARangeOrPulseWithoutAButtonIsNoChoiceAndOkNamesItsGro
             if (!ended) {
                 EXPECT_FALSE(SentCode(Codes(), "1030"));
                 EXPECT_EQ(messages.Texts().size(), 1u);
-                EXPECT_TRUE(Contains(messages.Texts(), c.range ? "DISTANCERANGE" : "PULSEWIDTH"))
+                // A code the page has no button for checks none of its
+                // group; one the reply's layout has no place for fails the
+                // read, and OK then asks for another.
+                EXPECT_TRUE(Contains(messages.Texts(), c.group) ||
+                            Contains(messages.Texts(),
+                                     "The last read of the device's settings "
+                                     "failed"))
                     << (messages.Texts().empty() ? "" : messages.Texts()[0]);
                 // Leaving the page keeps [TEST] as it was.
                 sheet.Click(platform::IDCANCEL);
@@ -127,6 +148,53 @@ TEST_F(SetupWriteBackTest, ARangeOrPulseWithoutAButtonIsNoChoiceAndOkNamesItsGro
         EXPECT_EQ(Held(sim.State().sampling), held);
         EXPECT_EQ(ended, c.hasButton);
         if (!ended) EXPECT_EQ(Section("TEST"), test);
+    }
+}
+
+TEST_F(SetupWriteBackTest, AFailedTestPageReadLeavesNothingToWriteUntilTheUserChooses) {
+    // A range, pulse width and resolution both families' pages offer.
+    SetIni("TEST", "DISTANCERANGE", "10KM");
+    SetIni("TEST", "PULSEWIDTH", "100NS");
+    // A code past its list fails the read of either layout.
+    const std::pair<const char*, const char*> cases[] = {{"RM6100", "2"}, {"SK7710", "9"}};
+    for (const auto& [model, code] : cases) {
+        SCOPED_TRACE(model);
+        ConnectAs(model);
+        SetIni("TEST", "WAVELENGTH", "1550");
+        const bool sk = std::string(model) == "SK7710";
+        sim.Update([&, code = code](otdrsim::InstrumentState& s) {
+            (sk ? s.sampling.resolution : s.sampling.wavelength) = code;
+        });
+        const std::string held = Held(sim.State().sampling);
+        RunSetup([&](CPropertySheet& sheet) {
+            platform::CPropertyPage& page = *sheet.GetPage(0);
+            messages.Clear();
+            page.Click(Cpagetest::IDC_READ);
+            EXPECT_EQ(messages.Texts(), Texts{"Failed to read system parameters!"});
+            for (const bool ok : {true, false}) {
+                // PC-->OTDR where the page shows it.
+                if (!ok && !page.IsItemVisible(Cpagetest::IDC_WRITE)) continue;
+                sim.ClearRequests();
+                messages.Clear();
+                if (ok)
+                    sheet.Click(platform::IDOK);
+                else
+                    page.Click(Cpagetest::IDC_WRITE);
+                EXPECT_FALSE(sheet.IsEnded());
+                EXPECT_FALSE(SentCode(Codes(), "1030"));
+                EXPECT_EQ(messages.Texts(),
+                          Texts{"The last read of the device's settings failed. Read them again "
+                                "(OTDR-->PC) or change a value before sending."});
+            }
+            // A choice of the user's goes out.
+            page.Click(Cpagetest::IDC_WAVE_1310);
+            sim.ClearRequests();
+            sheet.Click(platform::IDOK);
+            EXPECT_TRUE(sheet.IsEnded());
+            EXPECT_TRUE(SentCode(Codes(), "1030"));
+        });
+        EXPECT_NE(Held(sim.State().sampling), held);
+        EXPECT_EQ(sim.State().sampling.wavelength, "0");
     }
 }
 
