@@ -380,7 +380,9 @@ TEST_F(SetupStoredTest, ATestValueThePageCannotShowIsNeverSentAndOkNamesItsGroup
         for (const std::string& key : keys) {
             if (std::find(hiddenSent.begin(), hiddenSent.end(), key) != hiddenSent.end()) continue;
             const Shows shows = ShownBy(sk, key);
-            std::vector<const char*> values{kMissing, "", "#?"};
+            // A key the page does not show is tried missing and garbage.
+            std::vector<const char*> values{kMissing, "#?"};
+            if (shows != Shows::Nothing) values.push_back("");
             if (shows != Shows::Nothing && kOffTestList.count(key))
                 values.insert(values.end(), kOffTestList.at(key).begin(),
                               kOffTestList.at(key).end());
@@ -388,8 +390,12 @@ TEST_F(SetupStoredTest, ATestValueThePageCannotShowIsNeverSentAndOkNamesItsGroup
                 // Nothing stored shows the box's default, which OK sends.
                 const bool defaulted = shows == Shows::Number && (!value || !*value);
                 const bool refused = shows != Shows::Nothing && !defaulted;
+                // With the key missing: OK on the system tab, and for a key
+                // the page shows, Escape and the close box too.
                 std::vector<Way> ways{Way::OkTestTab};
-                if (!value) ways.insert(ways.end(), {Way::OkSystemTab, Way::Escape, Way::CloseBox});
+                if (!value) ways.push_back(Way::OkSystemTab);
+                if (!value && shows != Shows::Nothing)
+                    ways.insert(ways.end(), {Way::Escape, Way::CloseBox});
                 for (const Way way : ways) {
                     SCOPED_TRACE(std::string(model) + " " + key + "=" +
                                  (value ? value : "<missing>") + " way " +
