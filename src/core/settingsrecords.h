@@ -21,6 +21,12 @@ struct SystemParamRecord {
     bool operator==(const SystemParamRecord&) const = default;
 };
 
+// The years the system page's date picker holds (1 January of the first to
+// 31 December of the last): a read of the instrument's date outside them has
+// nothing the page could show or write back.
+constexpr int SYSTEM_DATE_FIRST_YEAR = 2000;
+constexpr int SYSTEM_DATE_LAST_YEAR = 2037;
+
 // [TEST]: the measurement parameters, 26 texts and one number. Fields 12
 // (strUnit), 18 (strRefractiveIndex1490), 19 (strReserved) and 26
 // (nScatterCoeff) have no key: the store neither writes nor reads them.

@@ -56,10 +56,27 @@ std::string_view ModelWord(std::string_view text) {
     return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
 }
 
+// Whether the year, month and day digits at pos (as "YYYY-MM-DD") name a
+// calendar date the system page's picker holds. A month 13, a day 32 or a
+// 30 February is no date; a year the picker cannot hold would be shown, and
+// written back, as the picker's nearer end.
+bool PickerDate(const std::string& payload, size_t pos) {
+    if (!wire::DecimalUpTo(payload, pos, 4, SYSTEM_DATE_LAST_YEAR) ||
+        !wire::DecimalUpTo(payload, pos + 5, 2, 12) || !wire::DecimalUpTo(payload, pos + 8, 2, 31))
+        return false;
+    const int year = std::stoi(payload.substr(pos, 4));
+    const int month = std::stoi(payload.substr(pos + 5, 2));
+    const int day = std::stoi(payload.substr(pos + 8, 2));
+    if (year < SYSTEM_DATE_FIRST_YEAR || month < 1 || day < 1) return false;
+    constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return day <= kDays[month - 1] && (month != 2 || day <= 28 || leap);
+}
+
 // Whether each code of a system-settings payload is one of its list's, the
-// time is a clock time and the contrast a percentage: anything else would
-// be shown as a page's first choice (or a brightness it cannot hold) and
-// written back into the instrument.
+// time is a clock time, the date a date the page can hold and the contrast
+// a percentage: anything else would be shown as a page's first choice (or a
+// brightness or date it cannot hold) and written back into the instrument.
 bool SystemFieldsListed(const std::string& payload) {
     constexpr int MAX_CONTRAST = 100;
     return wire::CodeUpTo(payload, 0, '1') &&              // language
@@ -67,6 +84,7 @@ bool SystemFieldsListed(const std::string& payload) {
            wire::DecimalUpTo(payload, 2, 2, 23) &&         // hours
            wire::DecimalUpTo(payload, 5, 2, 59) &&         // minutes
            wire::DecimalUpTo(payload, 8, 2, 59) &&         // seconds
+           PickerDate(payload, 10) &&                      // date
            wire::HexUpTo(payload, 20, 2, MAX_CONTRAST) &&  // contrast
            wire::CodeUpTo(payload, 22, '5') &&             // auto-off
            wire::CodeUpTo(payload, 23, '1') &&             // standby

@@ -16,6 +16,7 @@
 #include "platform/core/text.h"
 #include "platform/widgets/ctl_datetime.h"
 #include "settings/pagetest.h"
+#include "settings/pagetestnames.h"
 #include "settings/sheet.h"
 
 using platform::Ctl;
@@ -74,6 +75,14 @@ const platform::DialogTemplate& SystemTemplate() {
 
 constexpr LangTexts kReadOk{"OK!", "读系统设置成功", "Читать успеха настройки системы"};
 constexpr LangTexts kWriteOk{"OK!", "写系统设置成功", "Запись успеха настройки системы"};
+// A hidden group with nothing valid to send; %s is its key.
+constexpr LangTexts kReadFirst{
+    "The value of %s cannot be sent to the device. Read the device's settings first "
+    "(OTDR-->PC).",
+    "%s 的值不能发送到设备，请先读取设备设置（OTDR-->PC）。",
+    "Значение %s нельзя отправить на устройство. Сначала прочитайте настройки устройства "
+    "(OTDR-->PC)."};
+using pagetestnames::kReadAgain;
 
 // Shows the text in the program's language; nothing where it has none.
 void Show(const LangTexts& texts) {
@@ -101,6 +110,16 @@ int IndexOf(const char* const (&names)[N], const std::string& text) {
 int CodeIndex(const std::string& code, int count) {
     if (code.size() != 1 || code[0] < '0' || code[0] >= '0' + count) return -1;
     return code[0] - '0';
+}
+
+// The brightness a text names: "0%" to "100%" (the sign may be left off),
+// or -1 for anything else (an empty text, "abc", "150%").
+int BrightnessPercent(const std::string& text) {
+    const size_t digits = text.find_first_not_of("0123456789");
+    const size_t end = digits == std::string::npos ? text.size() : digits;
+    if (end == 0 || end > 3 || (end < text.size() && text.substr(end) != "%")) return -1;
+    const int value = std::stoi(text.substr(0, end));
+    return value <= 100 ? value : -1;
 }
 
 // Two-digit (or four-digit) decimal field of text at pos; -1 when the
@@ -177,21 +196,23 @@ bool Cpagesystem::OnInitDialog() {
 
     // The Chinese radio stays hidden, but holds a stored Chinese, so that
     // the page sends the language the instrument was last known to have.
+    // A stored value that is none of a group's names (missing, empty, the
+    // other page's or garbage) checks none of it: OK then names the group
+    // until the user chooses or reads the instrument.
     controls::ShowAndEnable(*this, {IDC_CHINESE}, false);
-    CheckRadioButton(IDC_ENGLISH, IDC_CHINESE,
-                     s.strLanguage == "CHINESE" ? IDC_CHINESE : IDC_ENGLISH);
+    CheckStored(IDC_ENGLISH, IDC_CHINESE, IndexOf(kLanguageNames, s.strLanguage));
+    CheckStored(IDC_UNIT_KM, IDC_UNIT_MILE, IndexOf(kUnitNames, s.strUnit));
+    CheckStored(IDC_AUTOOFF_NO, IDC_AUTOOFF_10M, IndexOf(kAutoOffNames, s.strAutoOff));
 
-    CheckRadioButton(IDC_UNIT_KM, IDC_UNIT_MILE,
-                     IDC_UNIT_KM + std::max(0, IndexOf(kUnitNames, s.strUnit)));
-    CheckRadioButton(IDC_AUTOOFF_NO, IDC_AUTOOFF_10M,
-                     IDC_AUTOOFF_NO + std::max(0, IndexOf(kAutoOffNames, s.strAutoOff)));
-
-    SetItemText(IDC_CONTRAST, s.strContrast.empty() ? std::string("0") : s.strContrast);
+    // The brightness shows as stored; one that is no percentage is refused
+    // by OK (or, hidden, asks for a read) and never sent.
+    SetItemText(IDC_CONTRAST, s.strContrast);
     SetScrollRange(IDC_CONTRAST_SPIN, 0, 100);
     m_spinKeys = platform::HookSpinArrowKeys(*this, IDC_CONTRAST_SPIN, IDC_CONTRAST);
 
     const platform::SystemTime now = LocalNow();
-    platform::SetDateTimeRange(*this, IDC_DATE, {2000, 1, 1, 0, 0, 0}, {2037, 12, 31, 0, 0, 0});
+    platform::SetDateTimeRange(*this, IDC_DATE, {SYSTEM_DATE_FIRST_YEAR, 1, 1, 0, 0, 0},
+                               {SYSTEM_DATE_LAST_YEAR, 12, 31, 0, 0, 0});
     platform::SetDateTime(*this, IDC_TIME, now);
     platform::SetDateTime(*this, IDC_DATE, now);
     platform::SetDateTimeFormat(*this, IDC_TIME, "HH:mm:ss");
@@ -199,8 +220,7 @@ bool Cpagesystem::OnInitDialog() {
 
     controls::ShowAndEnable(*this, {IDC_STANDBY_GROUP, IDC_STANDBY_SLEEP, IDC_STANDBY_OPEN},
                             m_bStandbySupported);
-    CheckRadioButton(IDC_STANDBY_SLEEP, IDC_STANDBY_OPEN,
-                     s.strStandby == "Dormancy" ? IDC_STANDBY_SLEEP : IDC_STANDBY_OPEN);
+    CheckStored(IDC_STANDBY_SLEEP, IDC_STANDBY_OPEN, IndexOf(kStandbyNames, s.strStandby));
     ShowModelControls();
     m_Shown = ChosenOnPage();
     return true;
@@ -219,8 +239,9 @@ void Cpagesystem::ShowModelControls() {
             false);
         // The hidden groups hold what is stored (the other family's page
         // stores them), so the write sends the instrument's last known
-        // values; without one, indoor style ("ROOMSTYLE") and YY/MM/DD. The
-        // date picker keeps the language's format.
+        // values; without a valid one, the layout's defaults: indoor style
+        // ("ROOMSTYLE") and YY/MM/DD. The date picker keeps the language's
+        // format.
         int style = IndexOf(kStyleNames, s.strInterfaceStyle);
         if (style < 0) style = 1;
         CheckRadioButton(IDC_STYLE_OUTDOOR, IDC_STYLE_INDOOR3, IDC_STYLE_OUTDOOR + style);
@@ -235,18 +256,23 @@ void Cpagesystem::ShowModelControls() {
                             true);
     const bool rm = variant == Variant::RM5400;
     controls::ShowAndEnable(*this, {IDC_STYLE_INDOOR2, IDC_STYLE_INDOOR3}, rm);
-    int style = IndexOf(kStyleNames, s.strInterfaceStyle);
-    if (style < 0 || (!rm && style > 1)) style = 0;
-    CheckRadioButton(IDC_STYLE_OUTDOOR, IDC_STYLE_INDOOR3, IDC_STYLE_OUTDOOR + style);
-    ShowDateFormat(std::to_string(std::max(0, IndexOf(kDateFormatNames, s.strDateFormat))));
+    // The SK7710's page shows outdoor and indoor mode 1 only: a stored
+    // indoor mode 2 or 3 (the RM5400's) checks none, as does a value that is
+    // no style or date format at all.
+    const int style = IndexOf(kStyleNames, s.strInterfaceStyle);
+    CheckStored(IDC_STYLE_OUTDOOR, IDC_STYLE_INDOOR3, !rm && style > 1 ? -1 : style);
+    ShowDateFormat(IndexOf(kDateFormatNames, s.strDateFormat));
 }
 
-// The date format radio and the picker's format for a wire code; any other
-// code means year-month-day.
-void Cpagesystem::ShowDateFormat(const std::string& code) {
-    const int k = std::max(0, CodeIndex(code, 3));
-    CheckRadioButton(IDC_DATE_YMD, IDC_DATE_DMY, IDC_DATE_YMD + k);
-    platform::SetDateTimeFormat(*this, IDC_DATE, kPickerFormats[k]);
+void Cpagesystem::CheckStored(int first, int last, int position) {
+    CheckRadioButton(first, last, position < 0 ? 0 : first + position);
+}
+
+// The date format radio and the picker's format for a position; none
+// checked (-1) leaves the picker's format as it is.
+void Cpagesystem::ShowDateFormat(int position) {
+    CheckStored(IDC_DATE_YMD, IDC_DATE_DMY, position);
+    if (position >= 0) platform::SetDateTimeFormat(*this, IDC_DATE, kPickerFormats[position]);
 }
 
 void Cpagesystem::OnDateFormatYMD() {
@@ -262,8 +288,11 @@ void Cpagesystem::OnDateFormatDMY() {
 void Cpagesystem::OnDeltaposContrast() {
     const std::string text = ItemText(IDC_CONTRAST);
     const int delta = LastSpin().delta;
-    if (text.empty() || delta == 0) return;
-    long long value = wire::DecimalValue(text) + (delta > 0 ? 10 : -10);
+    if (delta == 0) return;
+    // A box that holds no brightness (nothing or no number stored) steps
+    // from 0 %, so that the user can choose one.
+    const int shown = BrightnessPercent(text);
+    long long value = std::max(0, shown) + (delta > 0 ? 10 : -10);
     value = std::clamp<long long>(value, 0, 100);
     SetItemText(IDC_CONTRAST, platform::Format("%lld%%", value));
 }
@@ -272,9 +301,14 @@ void Cpagesystem::OnReadFromInstrument() {
     if (RefuseUnknownModel()) return;
     SystemParamRecord r;
     if (!theApp.m_Command.ReadSystemParameter(&r)) {
+        // What the page shows is not the instrument's: a write with nothing
+        // changed since refuses.
+        m_bReadFailed = true;
+        m_FailedReadShown = ControlsNow();
         Show(kConnectFailedText);
         return;
     }
+    m_bReadFailed = false;
     CheckRadioButton(IDC_ENGLISH, IDC_CHINESE, r.strLanguage == "0" ? IDC_ENGLISH : IDC_CHINESE);
     CheckRadioButton(IDC_STANDBY_SLEEP, IDC_STANDBY_OPEN,
                      r.strStandby == "0" ? IDC_STANDBY_SLEEP : IDC_STANDBY_OPEN);
@@ -290,28 +324,80 @@ void Cpagesystem::OnReadFromInstrument() {
                     ? std::string("0%")
                     : platform::Format("%d%%", theApp.m_Util.HexToInt(r.strContrast)));
 
-    // A time or date that is no valid clock time or calendar date leaves its
-    // picker as it was; a date outside the picker's range goes to its
-    // nearer end.
+    // The read takes only a clock time and a calendar date the picker holds.
     const int hour = DigitsAt(r.strTime, 0, 2), minute = DigitsAt(r.strTime, 3, 2),
               second = DigitsAt(r.strTime, 6, 2);
     if (hour >= 0 && minute >= 0 && second >= 0)
         platform::SetDateTime(*this, IDC_TIME, {2000, 1, 1, hour, minute, second});
     platform::SetDateTimeFormat(*this, IDC_TIME, "HH:mm:ss");
 
-    int year = DigitsAt(r.strDate, 0, 4);
+    const int year = DigitsAt(r.strDate, 0, 4);
     const int month = DigitsAt(r.strDate, 5, 2), day = DigitsAt(r.strDate, 8, 2);
-    if (year >= 0 && (year > 3000 || year < 1800)) year = LocalNow().year;
     if (year >= 0 && month >= 0 && day >= 0)
         platform::SetDateTime(*this, IDC_DATE, {year, month, day, 0, 0, 0});
     ApplyLanguageDateFormat();
-    ShowDateFormat(r.strDateFormat);
+    ShowDateFormat(CodeIndex(r.strDateFormat, 3));
 
     Show(kReadOk);
 }
 
+std::string Cpagesystem::ControlsNow() const {
+    std::string state;
+    for (const auto& [first, last] : {std::pair{IDC_ENGLISH, IDC_CHINESE},
+                                      {IDC_UNIT_KM, IDC_UNIT_MILE},
+                                      {IDC_AUTOOFF_NO, IDC_AUTOOFF_10M},
+                                      {IDC_STANDBY_SLEEP, IDC_STANDBY_OPEN},
+                                      {IDC_STYLE_OUTDOOR, IDC_STYLE_INDOOR3},
+                                      {IDC_DATE_YMD, IDC_DATE_DMY}})
+        state += std::to_string(GetCheckedRadioButton(first, last)) + ",";
+    for (int id : {IDC_TIME, IDC_DATE}) {
+        const platform::SystemTime t = platform::GetDateTime(*this, id);
+        state += platform::Format("%d-%d-%d %d:%d:%d,", t.year, t.month, t.day, t.hour, t.minute,
+                                  t.second);
+    }
+    return state + ItemText(IDC_CONTRAST);
+}
+
+const char* Cpagesystem::UnchosenGroup(bool* hidden) const {
+    *hidden = false;
+    const auto none = [this](int first, int last) {
+        return GetCheckedRadioButton(first, last) == 0;
+    };
+    if (none(IDC_ENGLISH, IDC_CHINESE)) return "LANGUAGE";
+    if (none(IDC_UNIT_KM, IDC_UNIT_MILE)) return "UNIT";
+    if (none(IDC_AUTOOFF_NO, IDC_AUTOOFF_10M)) return "AUTOOFF";
+    if (m_bStandbySupported && none(IDC_STANDBY_SLEEP, IDC_STANDBY_OPEN)) return "STANDBY";
+    if (none(IDC_STYLE_OUTDOOR, IDC_STYLE_INDOOR3)) return "INTERFACESTYLE";
+    if (none(IDC_DATE_YMD, IDC_DATE_DMY)) return "DATEFORMAT";
+    if (BrightnessPercent(ItemText(IDC_CONTRAST)) < 0) {
+        *hidden = CurrentVariant() != Variant::Other;
+        return "CONTRAST";
+    }
+    return nullptr;
+}
+
+bool Cpagesystem::RefuseWrite() {
+    if (m_bReadFailed && ControlsNow() == m_FailedReadShown) {
+        ShowFailure(kReadAgain);
+        return true;
+    }
+    bool hidden = false;
+    const char* group = UnchosenGroup(&hidden);
+    if (!group) return false;
+    if (!AnyFailureShown()) {
+        if (!hidden)
+            wire::ShowRefusedField(group);
+        else if (HasLangText(theApp.m_nLanguage))
+            platform::MessageBox(platform::Format(LangText(kReadFirst).c_str(), group), {},
+                                 platform::MB_OK);
+    }
+    MarkFailureShown();
+    return true;
+}
+
 void Cpagesystem::OnWriteToInstrument() {
     const int testReported = TestPageReported();
+    if (RefuseWrite()) return;
     SystemParamRecord r;
     auto code = [this](int first, int last) {
         const int id = GetCheckedRadioButton(first, last);
@@ -320,32 +406,25 @@ void Cpagesystem::OnWriteToInstrument() {
     r.strLanguage = code(IDC_ENGLISH, IDC_CHINESE);
     r.strUnit = code(IDC_UNIT_KM, IDC_UNIT_MILE);
     r.strAutoOff = code(IDC_AUTOOFF_NO, IDC_AUTOOFF_10M);
-    if (r.strAutoOff.empty()) r.strAutoOff = "0";
     if (m_bStandbySupported) r.strStandby = code(IDC_STANDBY_SLEEP, IDC_STANDBY_OPEN);
 
-    const long long contrast = wire::DecimalValue(ItemText(IDC_CONTRAST));
+    const int contrast = BrightnessPercent(ItemText(IDC_CONTRAST));
     const platform::SystemTime time = platform::GetDateTime(*this, IDC_TIME);
     const platform::SystemTime date = platform::GetDateTime(*this, IDC_DATE);
     r.strTime = platform::Format("%02d:%02d:%02d", time.hour, time.minute, time.second);
     r.strDate = platform::Format("%04d-%02d-%02d", date.year, date.month, date.day);
 
-    // Every model's layout carries the interface style and date format: a
-    // hidden radio holds what the page last read from the instrument, or
-    // else what is stored, never a default the user did not see. (An indoor
-    // mode 2 or 3 that an SK7710 read goes back as read.)
+    // Every model's layout carries the interface style, date format and
+    // brightness: a hidden group holds what the page last read from the
+    // instrument, or else what is stored (for a style or date format with
+    // neither, the layout's defaults). An indoor mode 2 or 3 that an
+    // SK7710 read goes back as read.
     r.strInterfaceStyle = code(IDC_STYLE_OUTDOOR, IDC_STYLE_INDOOR3);
     r.strDateFormat = code(IDC_DATE_YMD, IDC_DATE_DMY);
+    r.strContrast = wire::HexText(contrast, 2);
 
-    // A brightness that does not fit its two hexadecimal digits is refused
-    // by name and nothing is sent.
-    bool sent = false;
-    if (wire::HexFits("CONTRAST", contrast, 2)) {
-        r.strContrast = wire::HexText(contrast, 2);
-        sent = theApp.m_Command.WriteSystemParameter(r) != 0;
-        if (!sent) ShowFailure(kConnectFailedText);
-    } else {
-        MarkFailureShown();
-    }
+    const bool sent = theApp.m_Command.WriteSystemParameter(r) != 0;
+    if (!sent) ShowFailure(kConnectFailedText);
     if (sent && m_bReported == 0 && testReported == 0) Show(kWriteOk);
     m_bReported = 1;
 }
@@ -371,7 +450,8 @@ SystemParamRecord Cpagesystem::ChosenOnPage() const {
         if (const int k = position(IDC_STANDBY_SLEEP, IDC_STANDBY_OPEN); k >= 0)
             s.strStandby = kStandbyNames[k];
     if (const int k = position(IDC_UNIT_KM, IDC_UNIT_MILE); k >= 0) s.strUnit = kUnitNames[k];
-    s.strAutoOff = kAutoOffNames[std::max(0, position(IDC_AUTOOFF_NO, IDC_AUTOOFF_10M))];
+    if (const int k = position(IDC_AUTOOFF_NO, IDC_AUTOOFF_10M); k >= 0)
+        s.strAutoOff = kAutoOffNames[k];
 
     const Variant variant = CurrentVariant();
     if (variant == Variant::Other) {
@@ -406,9 +486,10 @@ void Cpagesystem::SaveToIni() {
         // The test page the sheet was opened with, whatever the model is now
         // (a connection may have ended since).
         platform::CPropertyPage* page = sheet->GetPage(0);
-        if (auto* sk = dynamic_cast<CPagetestSK7710*>(page))
+        if (auto* sk = dynamic_cast<CPagetestSK7710*>(page)) {
+            sk->StoreOnOtherTabOk();
             sk->OnWriteToInstrument();
-        else if (auto* plain = dynamic_cast<Cpagetest*>(page))
+        } else if (auto* plain = dynamic_cast<Cpagetest*>(page))
             plain->OnWriteToInstrument();
     }
     OnWriteToInstrument();
@@ -432,9 +513,7 @@ bool Cpagesystem::OnKillActive() {
 }
 
 bool Cpagesystem::CanApply() {
-    if (wire::HexFits("CONTRAST", wire::DecimalValue(ItemText(IDC_CONTRAST)), 2)) return true;
-    MarkFailureShown();
-    return false;
+    return !RefuseWrite();
 }
 
 // --- result messages -----------------------------------------------------

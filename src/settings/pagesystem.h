@@ -62,8 +62,9 @@ public:
     // changed, without sending anything; under OK it stores nothing (OK
     // stores once every page's checks pass).
     bool OnKillActive() override;
-    // OK from either tab: the write's check (a brightness that fits its
-    // field) runs before any page stores or sends anything.
+    // OK from either tab: the write's checks (a choice in every group, a
+    // brightness from 0 to 100 %, no failed read left untouched) run before
+    // any page stores or sends anything.
     bool CanApply() override;
 
     // "OTDR-->PC" and "PC-->OTDR"; the test pages call the write from their
@@ -98,7 +99,21 @@ private:
 
     void ApplyLanguageDateFormat();
     void ShowModelControls();
-    void ShowDateFormat(const std::string& code);
+    // Checks the radio at position of first..last, or none for -1.
+    void CheckStored(int first, int last, int position);
+    void ShowDateFormat(int position);
+    // The state of every control the write takes, to tell whether the user
+    // changed anything since a failed read.
+    std::string ControlsNow() const;
+    // The key of the first group the write has no value for (no radio
+    // checked, a brightness that is no percentage), or null; hidden says
+    // the page does not show that group.
+    const char* UnchosenGroup(bool* hidden) const;
+    // The write's checks, each refusal named in the round's one failure
+    // message: a failed read with nothing changed since, then a group
+    // without a value (a hidden one asks for a read). True when refused, and
+    // then nothing may be stored or sent.
+    bool RefuseWrite();
     // Stores in [SYSTEM] what the user changed on the page since it showed
     // its values (the view takes the unit).
     void StoreControls();
@@ -121,5 +136,8 @@ private:
     CRecordData m_RecordData;
     // The page's values as last shown or stored (ChosenOnPage).
     SystemParamRecord m_Shown;
+    // The last read failed, and the controls then held m_FailedReadShown.
+    bool m_bReadFailed = false;
+    std::string m_FailedReadShown;
     platform::ControlHook m_spinKeys;
 };

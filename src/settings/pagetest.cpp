@@ -180,8 +180,12 @@ bool Cpagetest::OnInitDialog() {
 
     ShowAcqTime();
 
+    // A stored wavelength the page does not offer (1490 nm, nothing,
+    // garbage) checks none: OK names the group until the user chooses.
     CheckRadioButton(IDC_WAVE_1310, IDC_WAVE_1550,
-                     t.strWavelength == "1550" ? IDC_WAVE_1550 : IDC_WAVE_1310);
+                     t.strWavelength == "1550"   ? IDC_WAVE_1550
+                     : t.strWavelength == "1310" ? IDC_WAVE_1310
+                                                 : 0);
     controls::ShowAndEnable(*this, {IDC_LEVEL_1DB, IDC_LEVEL_2DB, IDC_LEVEL_5DB}, false);
     CheckRadioButton(IDC_MODE_REALTIME, IDC_MODE_AVERAGE,
                      t.strMode == "MANUAL" ? IDC_MODE_AVERAGE : IDC_MODE_REALTIME);
@@ -198,12 +202,12 @@ bool Cpagetest::OnInitDialog() {
     return true;
 }
 
-// Nothing stored opens on the first choice; a stored value that names none
-// of the page's choices (in either page's spelling) checks nothing, so the
-// user chooses before OK sends anything.
+// A stored value that names none of the page's shown choices (in either
+// page's spelling; 200 km where the page hides it), or nothing stored,
+// checks nothing, so the user chooses before OK sends anything.
 void Cpagetest::ShowRangeAndPulse() {
     const TestParamRecord& t = m_TestParam;
-    const int stored = t.strDistanceRange.empty() ? 0 : RangeRowByName(t.strDistanceRange);
+    const int stored = RangeRowByName(t.strDistanceRange);
     const int row = stored < 0 ? -1 : EffectiveRangeRow(stored);
     CheckRangeRow(row);
     if (row >= 0) {
@@ -212,17 +216,16 @@ void Cpagetest::ShowRangeAndPulse() {
         // No range limits the pulse widths until one is chosen.
         for (const PulseRow& p : kPulses) EnableItem(p.button, true);
     }
-    const int pulse = t.strPulseWidth.empty() ? 0 : PulseRowByName(t.strPulseWidth);
+    const int pulse = PulseRowByName(t.strPulseWidth);
     for (const PulseRow& p : kPulses)
         SetCheck(p.button,
                  pulse >= 0 && p.button == kPulses[pulse].button ? platform::BST_CHECKED : 0);
 }
 
-// An empty ACQTIME opens on 5 s; a time the page cannot step to leaves the
-// edit empty.
+// A time the page cannot step to, or none stored, leaves the edit empty: OK
+// names ACQTIME until the user steps to one.
 void Cpagetest::ShowAcqTime() {
-    const std::string& acq = m_TestParam.strAcqTime;
-    const int seconds = acq.empty() ? kAcqMinSeconds : pagetestnames::StoredSeconds(acq);
+    const int seconds = pagetestnames::StoredSeconds(m_TestParam.strAcqTime);
     if (seconds < kAcqMinSeconds || seconds > kAcqMaxSeconds) {
         SetItemText(IDC_ACQ_EDIT, "");
         return;
@@ -232,6 +235,7 @@ void Cpagetest::ShowAcqTime() {
 }
 
 const char* Cpagetest::UnchosenGroup() const {
+    if (!GetCheckedRadioButton(IDC_WAVE_1310, IDC_WAVE_1550)) return "WAVELENGTH";
     if (!GetCheckedRadioButton(IDC_PULSE_FIRST, IDC_PULSE_LAST)) return "PULSEWIDTH";
     if (CheckedRangeRow() < 0) return "DISTANCERANGE";
     if (ItemText(IDC_ACQ_EDIT).empty()) return "ACQTIME";
@@ -278,7 +282,7 @@ void Cpagetest::HideFixedControls() {
 // --- buttons and edits ---------------------------------------------------
 
 int Cpagetest::EffectiveRangeRow(int row) const {
-    if (row == kRow200km && !m_bAllow200km) return kRow160km;
+    if (row == kRow200km && !m_bAllow200km) return -1;
     return row;
 }
 

@@ -186,6 +186,10 @@ private:
     CRecordData m_RecordData;
     // The page's values as last shown or stored (ChosenOnPage).
     TestParamRecord m_Shown;
+    // The last read failed, and the page then held m_FailedReadShown: a write
+    // with nothing changed since refuses.
+    bool m_bReadFailed = false;
+    TestParamRecord m_FailedReadShown;
     double m_dIndexMin = 1.3;
     double m_dIndexMax = 1.7;
     std::string m_strIndexMin = "1.30000";

@@ -82,21 +82,39 @@ void Cpagetest::OnReadFromInstrument() {
     }
     SamplingParamRecord p;
     if (!theApp.m_Command.ReadSamplingParameter(&p)) {
+        m_bReadFailed = true;
+        m_FailedReadShown = ChosenOnPage();
         ShowText(kReadFailed);
     } else {
+        m_bReadFailed = false;
         ShowText(kReadOk);
+        // A wavelength code the page has no button for checks none, as a
+        // range does below.
         CheckRadioButton(IDC_WAVE_1310, IDC_WAVE_1550,
-                         p.strWavelength == "1" ? IDC_WAVE_1550 : IDC_WAVE_1310);
+                         p.strWavelength == "1"   ? IDC_WAVE_1550
+                         : p.strWavelength == "0" ? IDC_WAVE_1310
+                                                  : 0);
         CheckRadioButton(IDC_MODE_REALTIME, IDC_MODE_AVERAGE,
                          p.strMode == "1" ? IDC_MODE_AVERAGE : IDC_MODE_REALTIME);
         EnableItem(IDC_MODE_REALTIME, false);
         CheckRadioButton(IDC_MODE_REALTIME, IDC_MODE_AVERAGE, IDC_MODE_AVERAGE);
 
-        const int row = EffectiveRangeRow(RangeRowByCode(p.strDistanceRange));
-        CheckRangeRow(row < 0 ? 0 : row);
-        OnRange(row < 0 ? 0 : row);
+        // A range the page has no button for (a code past "9", or 200 km
+        // where the page hides it) checks none: OK then names the group
+        // until the user chooses, rather than writing another range over the
+        // instrument's.
+        const int code = RangeRowByCode(p.strDistanceRange);
+        const int row = code < 0 ? -1 : EffectiveRangeRow(code);
+        CheckRangeRow(row);
+        if (row >= 0) {
+            OnRange(row);
+        } else {
+            for (const PulseRow& r : kPulses) EnableItem(r.button, true);
+        }
         const int pulse = PulseRowByCode(p.strPulseWidth);
-        CheckRadioButton(IDC_PULSE_FIRST, IDC_PULSE_LAST, kPulses[pulse < 0 ? 0 : pulse].button);
+        for (const PulseRow& r : kPulses)
+            SetCheck(r.button,
+                     pulse >= 0 && r.button == kPulses[pulse].button ? platform::BST_CHECKED : 0);
         const int smoothing =
             p.strSmoothing.size() == 1 && p.strSmoothing[0] >= '0' && p.strSmoothing[0] <= '3'
                 ? p.strSmoothing[0] - '0'
@@ -174,6 +192,10 @@ void Cpagetest::TakeRangeIntoSlot(int row) {
 }
 
 bool Cpagetest::RefuseWrite(SamplingParamRecord* p) {
+    if (m_bReadFailed && ChosenOnPage() == m_FailedReadShown) {
+        ShowFailure(pagetestnames::kReadAgain);
+        return true;
+    }
     if (RefuseUnchosenGroup() || RefuseShownIndex()) return true;
     ApplyRefractiveRule();
     if (BuildWriteRecord(p)) return false;

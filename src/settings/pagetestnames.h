@@ -8,11 +8,21 @@
 #include <string>
 #include <string_view>
 
+#include "appstate/langtext.h"
 #include "core/settingsrecords.h"
 
 class CRecordData;
 
 namespace pagetestnames {
+
+// A write with nothing changed since a failed read (the Setup sheet's pages
+// share it).
+inline constexpr LangTexts kReadAgain{
+    "The last read of the device's settings failed. Read them again (OTDR-->PC) or change a "
+    "value before sending.",
+    "上次读取设备设置失败，请重新读取（OTDR-->PC）或修改设置后再发送。",
+    "Последнее чтение настроек устройства не удалось. Прочитайте их снова (OTDR-->PC) или "
+    "измените значение перед отправкой."};
 
 // True when the stored text names the same choice as the page's name: letter
 // case and blanks do not count, and the plain page's "blind" is the dead zone.

@@ -253,30 +253,37 @@ bool CPagetestSK7710::OnInitDialog() {
 
     ShowMeasureTime();
 
+    // The page shows 1310 and 1550 nm: a stored 1490 nm (whose button stays
+    // hidden) or a value that is no wavelength checks none, and OK names the
+    // group until the user chooses or reads the instrument.
     if (t.strWavelength == "1550")
         CheckOne(*this, kWaveButtons, IDC_WAVE_1550);
-    else if (t.strWavelength == "1490")
-        CheckOne(*this, kWaveButtons, IDC_WAVE_1490);
-    else
+    else if (t.strWavelength == "1310")
         CheckOne(*this, kWaveButtons, IDC_WAVE_1310);
+    else
+        CheckOne(*this, kWaveButtons, 0);
 
-    if (t.strMode == "MANUAL") {
+    // A mode that is neither (nothing stored, garbage) checks none and leaves
+    // the range and pulse-width groups open: OK names MODE until the user
+    // chooses.
+    if (pagetestnames::SameChoice(t.strMode, "MANUAL")) {
         CheckOne(*this, kModeButtons, IDC_MODE_MANUAL);
         OnManualMode();
-    } else {
+    } else if (pagetestnames::SameChoice(t.strMode, "AUTO")) {
         CheckOne(*this, kModeButtons, IDC_MODE_AUTO);
         OnAutoMode();
+    } else {
+        CheckOne(*this, kModeButtons, 0);
+        OnManualMode();
     }
 
-    // Nothing stored opens on the first button; a stored value that names
-    // none of the page's choices (in either page's spelling) checks none, so
-    // the user chooses before OK sends anything.
-    const int range =
-        t.strDistanceRange.empty() ? 0 : sk7710tables::RangeButtonByName(t.strDistanceRange);
+    // A stored value that names none of the page's choices (in either page's
+    // spelling), or nothing stored, checks none, so the user chooses before
+    // OK sends anything.
+    const int range = sk7710tables::RangeButtonByName(t.strDistanceRange);
     CheckOne(*this, sk7710tables::kRangeButtons,
              range < 0 ? 0 : sk7710tables::kRangeButtons[range]);
-    const int pulse =
-        t.strPulseWidth.empty() ? 0 : sk7710tables::PulseButtonByName(t.strPulseWidth);
+    const int pulse = sk7710tables::PulseButtonByName(t.strPulseWidth);
     CheckOne(*this, sk7710tables::kPulseButtons,
              pulse < 0 ? 0 : sk7710tables::kPulseButtons[pulse]);
 
@@ -302,15 +309,16 @@ void CPagetestSK7710::ShowRangeCaptions() {
 }
 
 // The stored acquisition time decides the mode: a zero time is real time,
-// a time the page steps to is timed measuring. Only without a stored time
-// does REALTIME decide (the edit then shows 00:05). A time the page does not
-// offer checks neither mode and leaves the edit empty.
+// a time the page steps to is timed measuring. Without a stored time only a
+// stored REALTIME of real time decides (the edit then shows 00:05). A time
+// the page does not offer, or neither, checks neither mode and leaves the
+// edit empty.
 void CPagetestSK7710::ShowMeasureTime() {
     const TestParamRecord& t = m_TestParam;
-    bool realTime = t.strRealTime != "ACQTIME";
+    bool realTime = true;
     std::string shown = "00:05";
-    if (!t.strAcqTime.empty()) {
-        const int seconds = pagetestnames::StoredSeconds(t.strAcqTime);
+    const int seconds = pagetestnames::StoredSeconds(t.strAcqTime);
+    if (!t.strAcqTime.empty() || !pagetestnames::SameChoice(t.strRealTime, "REALTIME")) {
         if (seconds != 0 &&
             (seconds < sk7710tables::kAcqMinSeconds || seconds > sk7710tables::kAcqMaxSeconds)) {
             CheckOne(*this, kTimeButtons, 0);
@@ -333,11 +341,15 @@ void CPagetestSK7710::ShowMeasureTime() {
 }
 
 const char* CPagetestSK7710::UnchosenGroup() const {
+    if (CheckedPosition(*this, kWaveButtons) < 0) return "WAVELENGTH";
+    if (CheckedPosition(*this, kModeButtons) < 0) return "MODE";
     if (CheckedPosition(*this, sk7710tables::kPulseButtons) < 0) return "PULSEWIDTH";
     if (CheckedPosition(*this, sk7710tables::kRangeButtons) < 0) return "DISTANCERANGE";
     if (!IsChecked(*this, IDC_REAL_TIME) &&
         (!IsChecked(*this, IDC_ACQ_TIME) || ItemText(IDC_ACQ_EDIT).empty()))
         return "ACQTIME";
+    if (IsItemVisible(IDC_RESOLUTION_GROUP) && CheckedPosition(*this, kResolutionButtons) < 0)
+        return "RESOLUTION";
     return nullptr;
 }
 
@@ -402,9 +414,12 @@ void CPagetestSK7710::ShowResolution() {
     controls::ShowAndEnable(*this, {IDC_RESOLUTION_GROUP}, sk);
     controls::ShowAndEnable(*this, kResolutionButtons, sk);
     if (!sk) return;
-    int checked = IDC_RES_AUTO;
+    // A resolution none of the buttons names (nothing stored, garbage)
+    // checks none: OK names RESOLUTION until the user chooses.
+    int checked = 0;
     for (size_t k = 0; k < kResolutionNames.size(); ++k)
-        if (m_TestParam.strResolution == kResolutionNames[k]) checked = kResolutionButtons[k];
+        if (pagetestnames::SameChoice(m_TestParam.strResolution, kResolutionNames[k]))
+            checked = kResolutionButtons[k];
     CheckOne(*this, kResolutionButtons, checked);
 }
 
@@ -661,6 +676,11 @@ void CPagetestSK7710::SaveToIni() {
     WriteTestSection(true);
     if (SystemPageLink* system = SystemPage()) system->OnWriteToInstrument();
     OnWriteToInstrument();
+}
+
+void CPagetestSK7710::StoreOnOtherTabOk() {
+    StoreScatterOnOk();
+    WriteTestSection(true);
 }
 
 void CPagetestSK7710::OnOK() {

@@ -130,6 +130,10 @@ public:
     // Storing on OK, then the system page's write (when it has a window) and
     // this page's write.
     void SaveToIni();
+    // OK from the system tab, before this page's write: stores what only OK
+    // stores (the scatter coefficient; leaving the page stored the rest), so
+    // that [TEST] holds what is sent.
+    void StoreOnOtherTabOk();
 
     // The exchanges with the instrument: "OTDR-->PC", "PC-->OTDR" and the
     // production check (whose button stays hidden).
@@ -224,6 +228,10 @@ private:
     CRecordData m_RecordData;
     // The page's values as last shown or stored (ChosenOnPage).
     TestParamRecord m_Shown;
+    // The last read failed, and the page then held m_FailedReadShown: a write
+    // with nothing changed since refuses.
+    bool m_bReadFailed = false;
+    TestParamRecord m_FailedReadShown;
     double m_dRefractiveMin;
     double m_dRefractiveMax;
     std::string m_strRefractiveMin;

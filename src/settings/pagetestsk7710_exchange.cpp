@@ -12,6 +12,7 @@
 #include "link/commandsupport.h"
 #include "link/samplingparam.h"
 #include "platform/core/text.h"
+#include "settings/pagetestnames.h"
 #include "settings/pagetestsk7710.h"
 #include "settings/pagetestsk7710tables.h"
 
@@ -95,10 +96,14 @@ void CPagetestSK7710::OnReadFromInstrument() {
     if (RefuseUnknownModel()) return;
     SamplingParamRecord p;
     if (!theApp.m_Command.ReadSamplingParameterEx(&p)) {
+        m_bReadFailed = true;
+        m_FailedReadShown = ChosenOnPage(true);
         Show(kReadFailed);
     } else {
+        m_bReadFailed = false;
         Show(kReadOk);
-        int wave = IDC_WAVE_1310;
+        // A code no button stands for checks none of its group, as below.
+        int wave = 0;
         for (size_t k = 0; k < kWaveCodes.size(); ++k)
             if (p.strWavelength == kWaveCodes[k]) wave = kWaveButtons[k];
         CheckOne(*this, kWaveButtons, wave);
@@ -112,14 +117,18 @@ void CPagetestSK7710::OnReadFromInstrument() {
             OnAutoMode();
         }
 
+        // A range or pulse width the instrument has but the page offers no
+        // button for (20 km, 200 km, 3 ns ...) checks none of its group: OK
+        // then names the group until the user chooses, rather than writing a
+        // first button's value over the instrument's.
         const int range = sk7710tables::RangeButtonByCode(p.strDistanceRange);
         CheckOne(*this, sk7710tables::kRangeButtons,
-                 sk7710tables::kRangeButtons[range < 0 ? 0 : range]);
+                 range < 0 ? 0 : sk7710tables::kRangeButtons[range]);
         const int pulse = sk7710tables::PulseButtonByCode(p.strPulseWidth);
         CheckOne(*this, sk7710tables::kPulseButtons,
-                 sk7710tables::kPulseButtons[pulse < 0 ? 0 : pulse]);
+                 pulse < 0 ? 0 : sk7710tables::kPulseButtons[pulse]);
 
-        int resolution = IDC_RES_AUTO;
+        int resolution = 0;
         if (p.strResolution.size() == 1 && p.strResolution[0] >= '0' && p.strResolution[0] <= '8')
             resolution = kResolutionButtons[p.strResolution[0] - '0'];
         CheckOne(*this, kResolutionButtons, resolution);
@@ -208,6 +217,10 @@ void CPagetestSK7710::BuildWriteRecord(SamplingParamRecord* out, int* range) {
 }
 
 bool CPagetestSK7710::RefuseWrite(SamplingParamRecord* p, int* range) {
+    if (m_bReadFailed && ChosenOnPage(true) == m_FailedReadShown) {
+        ShowFailure(pagetestnames::kReadAgain);
+        return true;
+    }
     if (RefuseUnchosenGroup() || RefuseShownOutOfRange()) return true;
     ApplyRefractiveRule();
     int checkedRange = -1;

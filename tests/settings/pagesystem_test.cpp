@@ -4,7 +4,6 @@
 // to the trace window.
 #include <QDate>
 #include <QLocale>
-#include <ctime>
 
 #include "settings/setupfixture.h"
 
@@ -29,12 +28,6 @@ protected:
     }
     // The next 0230 is answered with payload.
     void ScriptSystemRead(const std::string& payload) { Script("0230", kSystemReadEcho + payload); }
-    static int CurrentYear() {
-        const std::time_t now = std::time(nullptr);
-        std::tm local{};
-        localtime_r(&now, &local);
-        return local.tm_year + 1900;
-    }
 };
 
 TEST_F(SystemPageTest, WriteSendsTheSettingsOfEachModel) {
@@ -52,6 +45,11 @@ TEST_F(SystemPageTest, WriteSendsTheSettingsOfEachModel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.model) + " " + c.packSum);
         ConnectAs(c.model);
+        if (std::string(c.model) != "RM6100") {
+            // The SK7710 family's page shows these groups: a stored choice.
+            SetIni("SYSTEM", "INTERFACESTYLE", "Outdoor");
+            SetIni("SYSTEM", "DATEFORMAT", "YYMMDD");
+        }
         SetPackSum(c.packSum, 2);
         sim.ClearRequests();
         messages.Clear();
@@ -91,10 +89,11 @@ TEST_F(SystemPageTest, OpeningFollowsModelAndStandbySupport) {
     });
     EXPECT_EQ(messages.Texts(), Texts{"Failed to connect to the device"});
 
+    // Nothing stored checks none of the groups the page shows.
     ConnectAs("RM5400");
     OnSystemPage([&](CPropertySheet&, S& page) {
-        EXPECT_TRUE(Checked(page, S::IDC_STYLE_OUTDOOR));
-        EXPECT_TRUE(Checked(page, S::IDC_DATE_YMD));
+        EXPECT_EQ(page.GetCheckedRadioButton(S::IDC_STYLE_OUTDOOR, S::IDC_STYLE_INDOOR3), 0);
+        EXPECT_EQ(page.GetCheckedRadioButton(S::IDC_DATE_YMD, S::IDC_DATE_DMY), 0);
         EXPECT_FALSE(page.IsItemVisible(S::IDC_CONTRAST));
         EXPECT_FALSE(page.IsItemVisible(S::IDC_CONTRAST_SPIN));
         EXPECT_TRUE(page.IsItemVisible(S::IDC_STYLE_INDOOR3));
@@ -103,7 +102,7 @@ TEST_F(SystemPageTest, OpeningFollowsModelAndStandbySupport) {
     ConnectAs("SK7710");
     SetIni("SYSTEM", "INTERFACESTYLE", "Indoor2");
     OnSystemPage([&](CPropertySheet&, S& page) {
-        EXPECT_TRUE(Checked(page, S::IDC_STYLE_OUTDOOR));
+        EXPECT_EQ(page.GetCheckedRadioButton(S::IDC_STYLE_OUTDOOR, S::IDC_STYLE_INDOOR3), 0);
         EXPECT_FALSE(page.IsItemVisible(S::IDC_STYLE_INDOOR2));
     });
 }
@@ -156,7 +155,6 @@ TEST_F(SystemPageTest, BrightnessStepsByTenWithinItsRange) {
 }
 
 TEST_F(SystemPageTest, ReadSetsTheControlsFromTheInstrument) {
-    const int year = CurrentYear();
     struct Case {
         std::string payload;
         std::function<void(S&)> check;
@@ -176,20 +174,26 @@ TEST_F(SystemPageTest, ReadSetsTheControlsFromTheInstrument) {
              EXPECT_EQ(p.ItemText(S::IDC_TIME), "12:34:56");
              EXPECT_EQ(p.ItemText(S::IDC_DATE), "03-05-2024");
          }},
-        {"0008:09:101750-07-080a0002",
-         [year](S& p) {
-             EXPECT_EQ(p.ItemText(S::IDC_DATE), platform::Format("08-07-%d", year));
+        {"0008:09:102037-12-310a0002",
+         [](S& p) {
+             EXPECT_EQ(p.ItemText(S::IDC_DATE), "31-12-2037");
              EXPECT_TRUE(Checked(p, S::IDC_DATE_DMY));
              EXPECT_EQ(p.ItemText(S::IDC_CONTRAST), "10%");
          }},
-        {"0008:09:103100-07-080a0000",
-         [year](S& p) { EXPECT_EQ(p.ItemText(S::IDC_DATE), platform::Format("%d-07-08", year)); }},
-        // Out of the picker's range: the nearer end. Not a date: the date
-        // picker stays as it was. Not a time: a failed read.
+        // A date outside the picker's range, or no date, or no time: a
+        // failed read that leaves every control as it was.
+        {"0008:09:101750-07-080a0002",
+         [](S& p) {
+             EXPECT_EQ(p.ItemText(S::IDC_DATE), "03-05-2024");
+             EXPECT_EQ(p.ItemText(S::IDC_CONTRAST), "30%");
+         },
+         "Failed to connect to the device"},
         {"0008:09:101999-06-010a0000",
-         [](S& p) { EXPECT_EQ(p.ItemText(S::IDC_DATE), "2000-01-01"); }},
+         [](S& p) { EXPECT_EQ(p.ItemText(S::IDC_DATE), "03-05-2024"); },
+         "Failed to connect to the device"},
         {"0008:09:102023-02-300a0000",
-         [](S& p) { EXPECT_EQ(p.ItemText(S::IDC_DATE), "2024-03-05"); }},
+         [](S& p) { EXPECT_EQ(p.ItemText(S::IDC_DATE), "03-05-2024"); },
+         "Failed to connect to the device"},
         {"0025:61:002023-02-280a0000",
          [](S& p) {
              EXPECT_EQ(p.ItemText(S::IDC_TIME), "08:09:10");

@@ -86,19 +86,26 @@ TEST_F(TestPageTest, PackageCountDecidesRangeAndIndexBounds) {
     }
 }
 
-TEST_F(TestPageTest, Without200kmTheLongestRangeIs160km) {
+TEST_F(TestPageTest, Without200kmAStored200kmChecksNoRangeUntilTheUserChooses) {
     SetIni("TEST", "DISTANCERANGE", "200KM");
     SetIni("TEST", "PULSEWIDTH", "10US");
     SetPackSum("1");
     OnTestPage([&](CPropertySheet& sheet, T& page) {
-        EXPECT_TRUE(Checked(page, T::IDC_RANGE_160KM));
+        EXPECT_EQ(page.GetCheckedRadioButton(T::IDC_RANGE_2KM, T::IDC_RANGE_300M), 0);
         EXPECT_TRUE(Checked(page, T::IDC_PULSE_10US));
+        messages.Clear();
+        sheet.Click(platform::IDOK);
+        EXPECT_FALSE(sheet.IsEnded());
+        EXPECT_EQ(messages.Texts(),
+                  Texts{"The value of DISTANCERANGE cannot be sent to the device. Please check "
+                        "it."});
+        EXPECT_EQ(TestWrites(), Texts{});
+        page.Click(T::IDC_RANGE_160KM);
+        page.Click(T::IDC_PULSE_10US);
         sheet.Click(platform::IDOK);
     });
     EXPECT_EQ(TestWrites(), Texts{"11A600:3023d0c703e80101f4"});
-    // 200 km is no choice of this page: [TEST] keeps it for an instrument
-    // that offers it.
-    EXPECT_EQ(Ini("TEST", "DISTANCERANGE"), "200KM");
+    EXPECT_EQ(Ini("TEST", "DISTANCERANGE"), "160KM");
 
     // The index goes out as the nearest whole number of n x 100,000.
     SetPackSum("1");

@@ -54,6 +54,9 @@ protected:
         // The shipped 40KM is no range of this page, which would leave the
         // range unchosen: the tests start from the page's first range.
         SetTest("DISTANCERANGE", "Dead Zone");
+        // The shipped file stores no resolution, which would leave that group
+        // unchosen too.
+        SetTest("RESOLUTION", "Auto");
         messages.Clear();
     }
     void TearDown() override {

@@ -167,9 +167,11 @@ TEST_F(KeepTest, EachPageChangesOnlyTheValueTheUserChoseAndSendsOnlyWhatItShows)
                 StoreSection(entries);
                 const Entries before = SectionEntries();
                 ASSERT_EQ(before, entries);
-                // The SK7710 page does not offer the shipped 40 km.
+                // The SK7710 page does not offer the shipped 40 km, and finds
+                // no resolution where only the plain page or the shipped file
+                // stored [TEST].
                 const bool refused = leave == Leave::RefusedGroup || leave == Leave::RefusedValue ||
-                                     (sk && stored.entries == &kShipped);
+                                     (sk && stored.entries != &kSkStored);
 
                 std::string wavelength;
                 std::string mode;  // the mode the page shows, as the write's code
@@ -290,6 +292,7 @@ TEST_F(KeepTest, AutoTestAsksForAGroupWithoutAChoiceUnderManualTest) {
         platform::CPropertyPage& page = *sheet.GetPage(0);
         page.Click(pagetestsk7710::IDC_MODE_MANUAL);
         page.Click(pagetestsk7710::IDC_RANGE_FIRST + 7);  // 50 km
+        page.Click(pagetestsk7710::IDC_RES_AUTO);         // the shipped file has none
         sim.ClearRequests();
         sheet.Click(platform::IDOK);
         EXPECT_TRUE(sheet.IsEnded());

@@ -127,7 +127,7 @@ TEST_F(ExchangeTest, ReadFillsTheControls) {
         int acqSeconds;  // -1: not checked
     } cases[] = {
         {ReadReply(with(2, "0a"), FloatBytes(-79.0f)), 1352, IDC_SCATTER_EDIT, "-79", -1},
-        {ReadReply(with(4, "04"), FloatBytes(-78.6f)), 1358, IDC_SCATTER_EDIT, "-78", -1},
+        {ReadReply(with(4, "00"), FloatBytes(-78.6f)), 1358, IDC_SCATTER_EDIT, "-78", -1},
         {ReadReply(with(4, "0b"), FloatBytes(-79.0f)), 1364, IDC_REFRACTIVE, "1.46700", -1},
         {ReadReply(with(7, "1:30"), FloatBytes(-79.0f)), IDC_ACQ_TIME, IDC_ACQ_EDIT, "01:30", 90},
         {ReadReply(with(7, "0:00"), FloatBytes(-79.0f)), IDC_REAL_TIME, IDC_ACQ_EDIT, "00:30", 0},

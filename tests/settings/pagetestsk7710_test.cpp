@@ -133,11 +133,14 @@ TEST_F(PageTest, RangeCaptionsFollowTheViewUnitAndOkStoresTheKmName) {
     }
 }
 
-TEST_F(PageTest, HiddenWavelengthOpensWithTheDefaultIndex) {
+// The hidden 1490 nm is no choice the user sees: stored, it checks none of
+// the group and opens with the default index.
+TEST_F(PageTest, HiddenWavelengthOpensWithNoneCheckedAndTheDefaultIndex) {
     SetTest("WAVELENGTH", "1490");
     Run([&](CPagetestSK7710& p, platform::CPropertySheet&) {
-        EXPECT_TRUE(Checked(p, IDC_WAVE_1490));
+        EXPECT_FALSE(Checked(p, IDC_WAVE_1490));
         EXPECT_FALSE(Checked(p, IDC_WAVE_1310));
+        EXPECT_FALSE(Checked(p, IDC_WAVE_1550));
         EXPECT_EQ(p.ItemText(IDC_REFRACTIVE), "1.46600");
     });
 }

@@ -55,6 +55,9 @@ protected:
         theApp.m_nLanguage = 0;
         ConnectedTest::SetUp();
         SetModel("RM6100");
+        // The shipped file stores no resolution, which the SK7710's test page
+        // would leave unchosen.
+        ASSERT_TRUE(folder.SetIniValue("TEST", "RESOLUTION", "Auto"));
         sim.ClearRequests();
         messages.Clear();
     }

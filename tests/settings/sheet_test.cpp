@@ -86,6 +86,9 @@ TEST_F(SheetTest, WithoutConnectionTheSheetStillOpens) {
 TEST_F(SheetTest, SK7710PagesReportOneResultEitherWay) {
     ConnectAs("SK7710");
     SetIni("TEST", "DISTANCERANGE", "80KM");  // a range both families offer
+    // The SK7710's system page shows these groups: the user's stored choices.
+    SetIni("SYSTEM", "INTERFACESTYLE", "Outdoor");
+    SetIni("SYSTEM", "DATEFORMAT", "YYMMDD");
     for (int active : {0, 1}) {
         SCOPED_TRACE(active);
         OkWithBothTabs(active);
@@ -142,8 +145,11 @@ TEST_F(SheetTest, AnIniThatCannotBeWrittenIsReportedOncePerOk) {
     const QString ini = QString::fromStdString(folder.IniPath());
     const std::string failed = "Failed to save the file: " + folder.IniPath();
     // A range both families offer (the shipped 40 km would refuse the
-    // SK7710 page's OK before anything is stored).
+    // SK7710 page's OK before anything is stored), and the groups the
+    // SK7710's system page shows.
     SetIni("TEST", "DISTANCERANGE", "10KM");
+    SetIni("SYSTEM", "INTERFACESTYLE", "Outdoor");
+    SetIni("SYSTEM", "DATEFORMAT", "YYMMDD");
     for (const char* model : {"RM6100", "SK7710"}) {
         for (int active : {0, 1}) {
             SCOPED_TRACE(std::string(model) + " tab " + std::to_string(active));

@@ -2,7 +2,9 @@
 // connected instrument's model is unknown its buttons send nothing (the
 // payload's last fields go by model), and a reply whose codes, time or
 // brightness are none the page can show is a failed read that leaves every
-// control as it was, so that PC-->OTDR sends back none of it.
+// control as it was; PC-->OTDR then refuses until the user reads again or
+// changes a value, so that neither the reply nor the page's clock goes out
+// in place of what the instrument holds.
 #include <string>
 
 #include "settings/setupfixture.h"
@@ -78,12 +80,19 @@ TEST_F(SystemPageRefusalTest, AReplyWithAValueThePageCannotShowChangesNothingAnd
             EXPECT_EQ(page.ItemText(S::IDC_CONTRAST), "30%");
             EXPECT_EQ(page.ItemText(S::IDC_TIME), "08:09:10");
 
-            // What goes back is what the page showed before the read.
             sim.ClearRequests();
+            messages.Clear();
+            page.Click(S::IDC_WRITE);
+            EXPECT_EQ(Codes(), Texts{});
+            EXPECT_EQ(messages.Texts(),
+                      Texts{"The last read of the device's settings failed. Read them again "
+                            "(OTDR-->PC) or change a value before sending."});
+            // Once the user changes a value, what the page shows goes out.
+            page.Click(1009);
             page.Click(S::IDC_WRITE);
             ASSERT_EQ(SystemWrites().size(), 1u);
             EXPECT_EQ(SystemWrites()[0].substr(0, 10), "0008:09:10");
-            EXPECT_EQ(SystemWrites()[0].substr(20, 3), "1e0");
+            EXPECT_EQ(SystemWrites()[0].substr(20, 3), "1e1");
         });
     }
 }
