@@ -59,14 +59,14 @@ int32_t Units32(double v) {
     return static_cast<int32_t>(std::clamp<int64_t>(Nearest(v), INT32_MIN, INT32_MAX));
 }
 
-// Whether the writer codes an event as the fibre end: the last one, and any
-// of the end's type.
-bool EndCoded(uint8_t type, bool last) {
-    return last || type == 3;
+// Whether the writer codes an event as the fibre end: any of the end's type,
+// and the last one where lastIsEnd says so.
+bool EndCoded(uint8_t type, bool last, bool lastIsEnd) {
+    return (last && lastIsEnd) || type == 3;
 }
 // The code the writer gives an event of a type.
-const char* EventCode(uint8_t type, bool last) {
-    if (EndCoded(type, last)) return "2E9999";
+const char* EventCode(uint8_t type, bool last, bool lastIsEnd) {
+    if (EndCoded(type, last, lastIsEnd)) return "2E9999";
     if (type == 1) return "1F9999";
     if (type == 4) return "0A9999";
     return "0F9999";
@@ -253,6 +253,15 @@ void CSorFile::BuildSorFile() {
     // written back as they were read.
     const TraceFileValues& kept = slot.FileValues;
     const bool foreign = kept.bForeign;
+    // The last event is coded as the fibre end, as the family marks it. A
+    // file that marked its end on an earlier event and not on its last keeps
+    // that while an earlier event is the end: reading the save back then
+    // finds the same end, where a second end code on the last event would
+    // move the end there and the next save would write the earlier event
+    // otherwise.
+    bool earlierEnd = false;
+    for (int i = 0; i + 1 < events; ++i) earlierEnd = earlierEnd || slot.Events[i].byType == 3;
+    const bool lastIsEnd = foreign || kept.nFileEndPoint < 0 || !earlierEnd;
     const uint16_t actualWavelength =
         kept.wWavelength != 0 ? kept.wWavelength : WavelengthNm(params.byWavelength);
     uint16_t nominalWavelength = static_cast<uint16_t>(WavelengthNmOf(actualWavelength));
@@ -417,7 +426,7 @@ void CSorFile::BuildSorFile() {
         if (read)
             w.StoredChars(read->strCode, 6);
         else
-            w.Chars(EventCode(ev.byType, i == events - 1));
+            w.Chars(EventCode(ev.byType, i == events - 1, lastIsEnd));
         if (read)
             w.StoredChars(read->strTechnique, 2);
         else
@@ -489,7 +498,7 @@ void CSorFile::BuildSorFile() {
             // end is of the end's type, as reading the file back makes it.
             // The original type is the one read, unless the user edited the
             // events.
-            const bool endCoded = EndCoded(ev.byType, i == events - 1);
+            const bool endCoded = EndCoded(ev.byType, i == events - 1, lastIsEnd);
             w.U8(endCoded ? 3 : ev.byType);
             w.U8(ev.byOrigType);
             w.U32(ev.wPoint);

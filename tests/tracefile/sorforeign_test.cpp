@@ -771,6 +771,21 @@ TEST_F(SorForeignTest, OtherMakersFilesSurviveOpenSaveOpenSave) {
         return blocks;
     };
 
+    // The family's file with its end coded on the middle event and not on the
+    // last one.
+    const auto familyEndInside = [] {
+        SorSpec s;
+        s.points = VariedPoints(900);
+        s.events = {{"0F9999", 4000, 0, 200, 0, 1},
+                    {"2E9999", 16000, 0, 0, -20000, 2},
+                    {"0F9999", 28000, 0, 300, 0, 3}};
+        UsrSpec u;
+        u.events = {{2, 2, 100, 105, 200}, {3, 3, 400, 420, 200}, {2, 2, 700, 705, 500}};
+        auto blocks = StandardBlocks(s);
+        blocks.push_back({"OTDRUsrParams", UsrParamsBlock(u)});
+        return blocks;
+    }();
+
     // Offsets of the family's older block beyond what the file's signed 32-bit
     // fields hold.
     auto farOffsets = family(2000000, 25000000, 1);
@@ -818,6 +833,12 @@ TEST_F(SorForeignTest, OtherMakersFilesSurviveOpenSaveOpenSave) {
          {"*"},
          {},
          100},
+        {"the family's, end coded before the last event, automatic fibre end",
+         familyEndInside,
+         "AUTO",
+         1,
+         nullptr,
+         {"*"}},
         {"the family's, step 3 at 250 MHz", family(200000, 250000000, 3), "", -1, nullptr, {"*"}},
         {"the family's, offsets past their fields", farOffsets, "", -1, nullptr, {"*"}},
     };
