@@ -155,22 +155,15 @@ TEST_F(TraceWindow, AlreadyOpenFileIsReadAgainAndBadFilesChangeNothing) {
 TEST_F(TraceWindow, FailedFullReadPutsEverythingBack) {
     for (int i = 1; i <= 5; ++i) Open(Numbered(i));
     const std::string text1026 = view->ItemText(IDC_WAVE_WAVELENGTH);
-    // A Map that counts more blocks than its own size holds, and a trace that
-    // counts more points than a slot holds.
+    // A Map that counts more blocks than its own size holds, and a file
+    // longer than the reader takes.
     std::string bytes = TempProgramFolder::ReadFile(Numbered(9));
     std::string mapPastSize = bytes;
     mapPastSize[10] = 19;
-    std::string tooManyPoints = bytes;
-    const size_t data = tooManyPoints.rfind(std::string("DataPts\0", 8));
-    ASSERT_NE(data, std::string::npos);
-    for (size_t at : {data + 8, data + 14}) {  // 70000 points in all and in the trace
-        tooManyPoints[at] = '\x70';
-        tooManyPoints[at + 1] = '\x11';
-        tooManyPoints[at + 2] = '\x01';
-    }
+    std::string tooLong = bytes + std::string(1200001 - bytes.size(), '\0');
     const std::pair<std::string, std::string> cases[] = {
         {mapPastSize, "The file cannot be opened."},
-        {tooManyPoints,
+        {tooLong,
          "The file is too large to open (more than 65,535 points or 1,200,000 bytes)."}};
     for (const auto& [damaged, message] : cases) {
         const std::string broken = folder.Path("broken.sor");
