@@ -240,7 +240,11 @@ void CDistance::OnRead() {
     if (RefuseOtherInstrument(EditorFamily::Plain)) return;
     std::vector<uint8_t> table(kReadBytes, 0);
     std::string payload;
-    if (!theApp.m_Command.ReadDistance(&payload, table.data())) return;
+    if (!theApp.m_Command.ReadDistance(&payload, table.data())) {
+        m_failedRead.ReadFailed(AllCells());
+        return;
+    }
+    m_failedRead.Clear();
 
     const Layout layout = distancetable::DetectLayout(table);
     const bool layoutChanged = layout != m_layout;
@@ -274,6 +278,14 @@ void CDistance::OnRead() {
         m_listDistance.SetItemText(row, coefCol + 1, entry.NoiseDataSum);
     }
     LangMessageBox(distancetexts::kReadSuccess);
+}
+
+std::vector<std::string> CDistance::AllCells() const {
+    std::vector<std::string> cells;
+    for (int r = 0; r < m_listDistance.GetItemCount(); ++r)
+        for (int col = 0; col < m_listDistance.GetColumnCount(); ++col)
+            cells.push_back(m_listDistance.GetItemText(r, col));
+    return cells;
 }
 
 std::string CDistance::ColumnHeading(int col) const {
@@ -328,6 +340,7 @@ void CDistance::OnTransfer() {
         LangMessageBox(distancetexts::kNoData);
         return;
     }
+    if (m_failedRead.Refuses(AllCells())) return;
     if (!CheckCellsForSend()) return;
 
     const int n = m_nRowCount;
@@ -385,6 +398,7 @@ void CDistance::OnOpen() {
         return;
     }
     PrepareListForFill(false);
+    m_failedRead.Clear();
 
     platform::ProfileBatch batch(m_RecordData.TableFile(path));
     const std::vector<HalfCodes> left = CodesOfRows(COL_WAVE_1310);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "calibration/distancetable.h"
+#include "calibration/failedread.h"
 #include "controls/listctrlex.h"
 #include "controls/vokdialog.h"
 #include "core/recorddata.h"
@@ -101,6 +102,10 @@ private:
     // m_DistanceTable; false for a row that has no place in the layout.
     bool TakeRow(int r, distancetable::RowPlace* pPlace);
     std::string ColumnHeading(int col) const;
+    // Every cell of the list, row by row, as the failed-read guard compares
+    // them.
+    std::vector<std::string> AllCells() const;
+    FailedReadGuard m_failedRead;
     // Reads one table file into the comparison view.
     using CompareTable = std::array<std::array<std::array<DistanceEntry, 12>, 10>, 2>;
     void ReadCompareFile(const std::string& path, bool first, CompareTable* pTable);

@@ -94,7 +94,11 @@ bool CTemperatureRespond::RefuseUnfitBox() const {
 
 void CTemperatureRespond::OnReadFromInstrument() {
     // A failed read says nothing and leaves the instrument in its exchange.
-    if (!theApp.m_Command.ReadTemperatureRespondParameter(&m_TempRespond)) return;
+    if (!theApp.m_Command.ReadTemperatureRespondParameter(&m_TempRespond)) {
+        m_failedRead.ReadFailed(BoxTexts());
+        return;
+    }
+    m_failedRead.Clear();
     ShowRecord();
     LangMessageBox(kReadSuccess);
     if (!theApp.m_Command.Exit()) LangMessageBox(kExitFailure);
@@ -102,6 +106,7 @@ void CTemperatureRespond::OnReadFromInstrument() {
 
 void CTemperatureRespond::OnWriteToInstrument() {
     // Checked before the handshake, so a refused box sends nothing at all.
+    if (m_failedRead.Refuses(BoxTexts())) return;
     if (RefuseUnfitBox()) return;
     if (!theApp.m_Command.Handshake()) {
         LangMessageBox(kConnectFailed);
@@ -132,7 +137,14 @@ void CTemperatureRespond::OnOpen() {
         return;
     }
     m_RecordData.ReadTempRespond(&m_TempRespond, path);
+    m_failedRead.Clear();
     ShowRecord();
+}
+
+std::vector<std::string> CTemperatureRespond::BoxTexts() const {
+    std::vector<std::string> texts;
+    for (int id : kBoxIds) texts.push_back(ItemText(id));
+    return texts;
 }
 
 void CTemperatureRespond::SaveToProgramIni() {

@@ -4,7 +4,9 @@
 // 5, read from and written to the instrument and kept in [TEMPRESPOND] of an
 // INI file. Modal, without a parent; the trace view's command 32855 runs it.
 #include <string>
+#include <vector>
 
+#include "calibration/failedread.h"
 #include "core/recorddata.h"
 #include "core/tablerecords.h"
 #include "platform/window/dialog.h"
@@ -49,4 +51,7 @@ private:
     // Shows the refusal and returns true when a box holds a value the
     // instrument cannot take.
     bool RefuseUnfitBox() const;
+    // The texts of the boxes, as the failed-read guard compares them.
+    std::vector<std::string> BoxTexts() const;
+    FailedReadGuard m_failedRead;
 };

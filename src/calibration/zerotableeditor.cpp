@@ -176,13 +176,18 @@ void CZeroTableEditor::OnRead() {
     if (RefusesConnectedInstrument()) return;
     OnOperationStart(Operation::Read);
     int packets = 0;
-    if (ProbePackets(true, &packets) != Probe::Ok) return;
+    if (ProbePackets(true, &packets) != Probe::Ok) {
+        m_failedRead.ReadFailed(AllCells());
+        return;
+    }
     const int rows = RowsOfPackets(packets);
     Table table{};
     if (!ReadEntries(packets, &table)) {
+        m_failedRead.ReadFailed(AllCells());
         LangMessageBox(kDataReadFailure);
         return;
     }
+    m_failedRead.Clear();
 
     m_listZero.RemoveAllColoredCells();
     // The instrument's own rows: after a comparison, or for another size.
@@ -215,12 +220,21 @@ Table CZeroTableEditor::TakeTable(int rows, const char* numFormat) const {
     return table;
 }
 
+std::vector<std::string> CZeroTableEditor::AllCells() const {
+    std::vector<std::string> cells;
+    for (int r = 0; r < m_listZero.GetItemCount(); ++r)
+        for (int col = 0; col < kColumnCount; ++col)
+            cells.push_back(m_listZero.GetItemText(r, col));
+    return cells;
+}
+
 void CZeroTableEditor::OnTransfer() {
     if (RefusesConnectedInstrument()) return;
     if (RefuseComparisonView()) return;
     OnOperationStart(Operation::Tran);
     // Every cell of the list is checked before the first request: a bad one
     // is named also without a connection, and nothing is asked for.
+    if (m_failedRead.Refuses(AllCells())) return;
     const int listRows = std::min(m_listZero.GetItemCount(), kMaxRows);
     if (!CheckValueCells(listRows)) return;
     const Table taken = TakeTable(listRows, "%03d");
@@ -287,6 +301,7 @@ void CZeroTableEditor::OnOpen() {
     }
     m_listZero.RemoveAllColoredCells();
     m_bCompareView = false;
+    m_failedRead.Clear();
     FillRows(rows);
     OnFileRowsBuilt();
     const std::vector<ZeroRespondRecord> entries = ReadFileEntries(path, rows);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "calibration/failedread.h"
 #include "calibration/zerotable.h"
 #include "controls/listctrlex.h"
 #include "controls/vokdialog.h"
@@ -117,6 +118,11 @@ private:
     // pass.
     void ApplyLimit(int editId, int column);
 
+    // Every cell of the list, row by row, as the failed-read guard
+    // compares them.
+    std::vector<std::string> AllCells() const;
+
     Traits m_traits;
     bool m_bEditableCellsAdded = false;
+    FailedReadGuard m_failedRead;
 };

@@ -258,7 +258,7 @@ TEST_F(PlainEditorTest, ACellNoEntryNamesIsLeftEmptyAndTranSendsNothing) {
     }
 }
 
-TEST_F(PlainEditorTest, ABlockOfNoLayoutsLengthIsNoTableAndChangesNothing) {
+TEST_F(PlainEditorTest, ABlockOfNoLayoutsLengthIsNoTableAndTranRefusesTheEarlierCells) {
     HoldTable(63);
     Connect();
     auto dlg = OpenEditor();
@@ -287,7 +287,18 @@ TEST_F(PlainEditorTest, ABlockOfNoLayoutsLengthIsNoTableAndChangesNothing) {
     ASSERT_EQ(list.GetItemCount(), 63);
     EXPECT_EQ(cells(), shown);
 
-    // Tran sends back the table the instrument holds.
+    // The cells are an earlier read's, not the instrument's: Tran sends
+    // nothing until a read succeeds.
+    const size_t sentBefore = RequestsOf("3051").size();
+    dlg->Click(CDistance::IDC_TRAN);
+    EXPECT_EQ(messages.Last(),
+              "The last read from the instrument failed: these values are not the instrument's. "
+              "Read again, or change or open the values, before writing them.");
+    EXPECT_EQ(RequestsOf("3051").size(), sentBefore);
+
+    messages.Clear();
+    dlg->Click(CDistance::IDC_READ);
+    EXPECT_EQ(messages.Last(), "Read the success of the distance parameters");
     dlg->Click(CDistance::IDC_TRAN);
     EXPECT_EQ(messages.Last(), "Write the success of the distance parameters");
     EXPECT_EQ(sim.State().storage.distanceBlock, otdrsim::DistanceLayoutBlock(63));

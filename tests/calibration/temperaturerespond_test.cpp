@@ -121,6 +121,19 @@ TEST_F(TempRespond, ReadShowsEachValueInItsBoxThenSendsTheExit) {
         EXPECT_TRUE(messages.Texts().empty());
         EXPECT_EQ(Boxes(dlg), Texts(13, "1"));
 
+        // The boxes are not the instrument's after the failed read: the
+        // write refuses them and sends nothing, until a box changes.
+        Act(dlg, T::IDC_WRITE);
+        EXPECT_TRUE(Sent().empty());
+        EXPECT_EQ(messages.Texts(),
+                  Texts{"The last read from the instrument failed: these values are not the "
+                        "instrument's. Read again, or change or open the values, before writing "
+                        "them."});
+        dlg.SetItemText(T::kBoxIds[0], "2");
+        Act(dlg, T::IDC_WRITE);
+        EXPECT_EQ(messages.Texts(),
+                  Texts{"Write the success of the temperature respond parameter"});
+
         // An exit that fails is said after the success.
         Fail("0020");
         Act(dlg, T::IDC_READ);

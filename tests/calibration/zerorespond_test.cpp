@@ -291,11 +291,19 @@ TEST_F(ZeroRespondTest, BadPackageCountsAreNoCounts) {
         EXPECT_EQ(dlg->m_listZero.GetItemCount(), 128);
         // Cells that can be sent, so that Tran goes as far as the count.
         OpenFile(*dlg, WriteTable("full.ini", 256));
-        for (int id : {CZeroRespond::IDC_READ, CZeroRespond::IDC_TRAN}) {
+        for (int id : {CZeroRespond::IDC_TRAN, CZeroRespond::IDC_READ}) {
             Click(*dlg, id);
             EXPECT_EQ(messages.Texts(),
                       std::vector<std::string>{"Read the failure of the zero respond package num"});
         }
+        // After the failed read the file's cells are not the instrument's:
+        // Tran refuses them before it asks for anything.
+        Click(*dlg, CZeroRespond::IDC_TRAN);
+        EXPECT_EQ(messages.Texts(),
+                  std::vector<std::string>{
+                      "The last read from the instrument failed: these values are not the "
+                      "instrument's. Read again, or change or open the values, before writing "
+                      "them."});
         EXPECT_TRUE(RequestsOf("3032").empty());
         EXPECT_TRUE(RequestsOf("3030MODIfy:RPARameter:ZERO?").empty());
         EXPECT_TRUE(RequestsOf("3031").empty());
