@@ -75,13 +75,6 @@ const platform::DialogTemplate& SystemTemplate() {
 
 constexpr LangTexts kReadOk{"OK!", "读系统设置成功", "Читать успеха настройки системы"};
 constexpr LangTexts kWriteOk{"OK!", "写系统设置成功", "Запись успеха настройки системы"};
-// A hidden group with nothing valid to send; %s is its key.
-constexpr LangTexts kReadFirst{
-    "The value of %s cannot be sent to the device. Read the device's settings first "
-    "(OTDR-->PC).",
-    "%s 的值不能发送到设备，请先读取设备设置（OTDR-->PC）。",
-    "Значение %s нельзя отправить на устройство. Сначала прочитайте настройки устройства "
-    "(OTDR-->PC)."};
 using pagetestnames::kReadAgain;
 
 // Shows the text in the program's language; nothing where it has none.
@@ -387,9 +380,8 @@ bool Cpagesystem::RefuseWrite() {
     if (!AnyFailureShown()) {
         if (!hidden)
             wire::ShowRefusedField(group);
-        else if (HasLangText(theApp.m_nLanguage))
-            platform::MessageBox(platform::Format(LangText(kReadFirst).c_str(), group), {},
-                                 platform::MB_OK);
+        else
+            pagetestnames::ShowReadFirst(group);
     }
     MarkFailureShown();
     return true;

@@ -193,8 +193,11 @@ bool Cpagetest::OnInitDialog() {
     CheckRadioButton(IDC_MODE_REALTIME, IDC_MODE_AVERAGE, IDC_MODE_AVERAGE);
 
     ShowRangeAndPulse();
+    // The hidden smoothing sends only a stored or read level: none checked
+    // refuses OK and asks for a read.
     const int smoothing = SmoothingByName(t.strSmoothing);
-    CheckRadioButton(IDC_SMOOTH_OFF, IDC_SMOOTH_HIGH, IDC_SMOOTH_OFF + std::max(0, smoothing));
+    CheckRadioButton(IDC_SMOOTH_OFF, IDC_SMOOTH_HIGH,
+                     smoothing < 0 ? 0 : IDC_SMOOTH_OFF + smoothing);
 
     OnWavelength(GetCheckedRadioButton(IDC_WAVE_1310, IDC_WAVE_1550));
     HideFixedControls();
@@ -240,6 +243,16 @@ const char* Cpagetest::UnchosenGroup() const {
     if (CheckedRangeRow() < 0) return "DISTANCERANGE";
     if (ItemText(IDC_ACQ_EDIT).empty()) return "ACQTIME";
     return nullptr;
+}
+
+bool Cpagetest::RefuseHiddenUnread() {
+    const char* key = !GetCheckedRadioButton(IDC_SMOOTH_OFF, IDC_SMOOTH_HIGH)   ? "SMOOTHING"
+                      : !pagetestnames::IsWholeNumber(ItemText(IDC_NOISE_EDIT)) ? "NOISEOFFSET"
+                                                                                : nullptr;
+    if (!key) return false;
+    if (!AnyFailureShown()) pagetestnames::ShowReadFirst(key);
+    MarkFailureShown();
+    return true;
 }
 
 bool Cpagetest::RefuseUnchosenGroup() {

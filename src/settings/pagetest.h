@@ -134,6 +134,10 @@ private:
     // Names such a group in the round's one failure message; true when
     // there is one, and then nothing may be stored or sent.
     bool RefuseUnchosenGroup();
+    // A hidden smoothing or noise offset with neither a read nor a valid
+    // stored value is refused by its key, asking for a read; true when
+    // refused.
+    bool RefuseHiddenUnread();
     void HideFixedControls();
     // The range row a button stands for: the 200 km row becomes the 160 km
     // row while 200 km is not offered; -1 for none.

@@ -118,8 +118,9 @@ void Cpagetest::OnReadFromInstrument() {
         const int smoothing =
             p.strSmoothing.size() == 1 && p.strSmoothing[0] >= '0' && p.strSmoothing[0] <= '3'
                 ? p.strSmoothing[0] - '0'
-                : 0;
-        CheckRadioButton(IDC_SMOOTH_OFF, IDC_SMOOTH_HIGH, IDC_SMOOTH_OFF + smoothing);
+                : -1;
+        CheckRadioButton(IDC_SMOOTH_OFF, IDC_SMOOTH_HIGH,
+                         smoothing < 0 ? 0 : IDC_SMOOTH_OFF + smoothing);
 
         SetItemText(IDC_ACQ_EDIT, p.strAcqTime.empty() ? std::string("00:05") : "0" + p.strAcqTime);
         theApp.m_nAcqSeconds = AcqSecondsOf(p.strAcqTime);
@@ -130,7 +131,7 @@ void Cpagetest::OnReadFromInstrument() {
         SetItemText(IDC_SMOOTH_EDIT, "7");
         SetItemText(IDC_FIELDS_EDIT, "1000");
         theApp.m_nSamplingFields = 1000;
-        SetItemText(IDC_NOISE_EDIT, "0");
+        SetItemText(IDC_NOISE_EDIT, pagetestnames::ReadNoiseOffset(p.strNoiseOffset));
         CheckRadioButton(IDC_DATATYPE_DB, IDC_DATATYPE_AD, IDC_DATATYPE_DB);
         CheckRadioButton(IDC_ZERO_MANUAL, IDC_ZERO_AUTO, IDC_ZERO_AUTO);
     }
@@ -196,7 +197,7 @@ bool Cpagetest::RefuseWrite(SamplingParamRecord* p) {
         ShowFailure(pagetestnames::kReadAgain);
         return true;
     }
-    if (RefuseUnchosenGroup() || RefuseShownIndex()) return true;
+    if (RefuseUnchosenGroup() || RefuseShownIndex() || RefuseHiddenUnread()) return true;
     ApplyRefractiveRule();
     if (BuildWriteRecord(p)) return false;
     MarkFailureShown();

@@ -3,9 +3,11 @@
 
 #include <vector>
 
+#include "appstate/verdanex.h"
 #include "core/numbertext.h"
 #include "core/recorddata.h"
 #include "platform/core/text.h"
+#include "platform/window/msgbox.h"
 
 namespace pagetestnames {
 
@@ -121,6 +123,34 @@ bool NumberInRange(const std::string& text, double lo, double hi) {
                              ? numtext::Decimal(text)
                              : static_cast<double>(numtext::Integer(text));
     return value >= lo && value <= hi;
+}
+
+void ShowReadFirst(const char* key) {
+    if (HasLangText(theApp.m_nLanguage))
+        platform::MessageBox(platform::Format(LangText(kReadFirst).c_str(), key), {},
+                             platform::MB_OK);
+}
+
+bool IsWholeNumber(std::string_view text) {
+    if (!text.empty() && (text[0] == '-' || text[0] == '+')) text.remove_prefix(1);
+    if (text.empty()) return false;
+    for (const char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+std::string ReadNoiseOffset(std::string_view field) {
+    if (field.empty() || field.size() > 4) return {};
+    int value = 0;
+    for (const char c : field) {
+        const int digit = c >= '0' && c <= '9'   ? c - '0'
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                 : -1;
+        if (digit < 0) return {};
+        value = value * 16 + digit;
+    }
+    return std::to_string(value - 500);
 }
 
 }  // namespace pagetestnames

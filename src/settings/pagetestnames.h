@@ -24,6 +24,28 @@ inline constexpr LangTexts kReadAgain{
     "Последнее чтение настроек устройства не удалось. Прочитайте их снова (OTDR-->PC) или "
     "измените значение перед отправкой."};
 
+// A hidden value with nothing valid to send; %s is its key. The Setup
+// sheet's pages share it.
+inline constexpr LangTexts kReadFirst{
+    "The value of %s cannot be sent to the device. Read the device's settings first "
+    "(OTDR-->PC).",
+    "%s 的值不能发送到设备，请先读取设备设置（OTDR-->PC）。",
+    "Значение %s нельзя отправить на устройство. Сначала прочитайте настройки устройства "
+    "(OTDR-->PC)."};
+
+// Shows kReadFirst for the key in the program's language; nothing where it
+// has no text.
+void ShowReadFirst(const char* key);
+
+// True when the text is a whole number: an optional sign and at least one
+// digit, nothing else. A stored noise offset must be one to be sent.
+bool IsWholeNumber(std::string_view text);
+
+// The noise offset as the pages' hidden edit shows it, from the four
+// hexadecimal digits read from the instrument (offset by 500); empty when the
+// field is no such number, so OK then asks for another read.
+std::string ReadNoiseOffset(std::string_view field);
+
 // True when the stored text names the same choice as the page's name: letter
 // case and blanks do not count, and the plain page's "blind" is the dead zone.
 bool SameChoice(std::string_view stored, std::string_view name);

@@ -162,7 +162,7 @@ void CPagetestSK7710::OnReadFromInstrument() {
         SetItemText(IDC_SMOOTH_EDIT, "7");
         SetItemText(IDC_FIELDS_EDIT, "1000");
         theApp.m_nSamplingFields = 1000;
-        SetItemText(IDC_NOISE_EDIT, "0");
+        SetItemText(IDC_NOISE_EDIT, pagetestnames::ReadNoiseOffset(p.strNoiseOffset));
         CheckOne(*this, std::array<int, 2>{IDC_DATATYPE_DB, IDC_DATATYPE_AD}, IDC_DATATYPE_DB);
         CheckOne(*this, std::array<int, 2>{IDC_ZERO_MANUAL, IDC_ZERO_AUTO}, IDC_ZERO_AUTO);
     }
@@ -222,6 +222,12 @@ bool CPagetestSK7710::RefuseWrite(SamplingParamRecord* p, int* range) {
         return true;
     }
     if (RefuseUnchosenGroup() || RefuseShownOutOfRange()) return true;
+    // The hidden noise offset sends only a read or a valid stored value.
+    if (!pagetestnames::IsWholeNumber(ItemText(IDC_NOISE_EDIT))) {
+        if (!m_bFailureShown) pagetestnames::ShowReadFirst("NOISEOFFSET");
+        m_bFailureShown = 1;
+        return true;
+    }
     ApplyRefractiveRule();
     int checkedRange = -1;
     BuildWriteRecord(p, &checkedRange);

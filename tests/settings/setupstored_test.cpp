@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/numbertext.h"
 #include "core/recorddata.h"
 #include "settings/pagetestsk7710.h"
 #include "settings/setupfixture.h"
@@ -80,8 +81,8 @@ protected:
         const otdrsim::InstrumentState s = sim.State();
         const otdrsim::SamplingParameters& p = s.sampling;
         return p.mode + p.wavelength + p.pulseWidth + p.distanceRange + p.smoothing + p.acqTime +
-               p.refractiveIndex + p.resolution + std::to_string(p.scatterCoeff) + "|" +
-               s.systemSettings;
+               p.refractiveIndex + p.resolution + p.noiseOffset + std::to_string(p.scatterCoeff) +
+               "|" + s.systemSettings;
     }
     // The instrument's measurement parameters alone.
     std::string Measuring() const {
@@ -312,18 +313,24 @@ const std::map<std::string, const char*> kValidTest = {
     {"RESOLUTION", "Auto"},
     {"REALTIME", "ACQTIME"},
     {"SCATTERCOEFF", "-79"},
+    {"SMOOTHING", "LOW"},
+    {"NOISEOFFSET", "3"},
 };
 
 // What a page makes of a [TEST] key: one of its visible choices (a value it
 // cannot show checks none, OK names the group), a number its box shows (a
 // value outside the page's range is refused by name; nothing stored shows
-// the default), or neither (the value changes nothing that is sent).
-enum class Shows { Choice, Number, Nothing };
+// the default), a hidden value it sends (one neither read nor validly stored
+// is refused by name, asking for a read), or neither (the value changes
+// nothing that is sent).
+enum class Shows { Choice, Number, Hidden, Nothing };
 
 Shows ShownBy(bool sk, const std::string& key) {
     for (const char* k : {"WAVELENGTH", "PULSEWIDTH", "DISTANCERANGE", "ACQTIME"})
         if (key == k) return Shows::Choice;
     if (sk && (key == "MODE" || key == "RESOLUTION")) return Shows::Choice;
+    // The SK7710 page always sends its own smoothing.
+    if (key == "NOISEOFFSET" || (!sk && key == "SMOOTHING")) return Shows::Hidden;
     // The stored wavelength is 1550 nm: the other index is not shown.
     if (key == "REFRACTIVEINDEX1550" || (sk && key == "SCATTERCOEFF")) return Shows::Number;
     return Shows::Nothing;
@@ -341,9 +348,16 @@ const std::map<std::string, std::vector<const char*>> kOffTestList = {
     {"RESOLUTION", {"1m", "HighDynamic"}},
     {"REFRACTIVEINDEX1550", {"2.5", "1.2", "1.5e0"}},
     {"SCATTERCOEFF", {"-40", "-100"}},
+    {"SMOOTHING", {"low", "4", "MEDIUM"}},
+    {"NOISEOFFSET", {"1.5", "0x10", "-600"}},
 };
 
-TEST_F(SetupStoredTest, ATestValueThePageCannotShowIsNeverSentAndOkNamesItsGroup) {
+// The [TEST] table runs once per model, so that each model's run keeps well
+// within the time-out when the machine is loaded.
+class SetupStoredTestByModel : public SetupStoredTest,
+                               public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SetupStoredTestByModel, ATestValueThePageCannotShowIsNeverSentAndOkNamesItsGroup) {
     // Every [TEST] key of the settings store.
     CRecordData store;
     TestParamRecord every;
@@ -351,18 +365,15 @@ TEST_F(SetupStoredTest, ATestValueThePageCannotShowIsNeverSentAndOkNamesItsGroup
     const std::vector<std::string> keys = SystemKeys(Section("TEST"));
     ASSERT_GE(keys.size(), 20u);
 
-    // The noise offset and smoothing the pages send from their hidden
-    // groups are left out here.
-    const std::vector<std::string> hiddenSent = {"NOISEOFFSET", "SMOOTHING"};
-
     auto storeValidTest = [&] {
         StoreValid();
         for (const auto& [key, value] : kValidTest) SetIni("TEST", key.c_str(), value);
     };
 
-    for (const char* model : {"RM6100", "SK7710"}) {
+    {
+        const char* model = GetParam();
         ConnectAs(model);
-        const bool sk = std::string(model) == "SK7710";
+        const bool sk = std::string(model) != "RM6100";
         const otdrsim::InstrumentState fresh = sim.State();
 
         // What the page sends from the valid [TEST].
@@ -378,7 +389,6 @@ TEST_F(SetupStoredTest, ATestValueThePageCannotShowIsNeverSentAndOkNamesItsGroup
         ASSERT_EQ(sent.size(), 1u);
 
         for (const std::string& key : keys) {
-            if (std::find(hiddenSent.begin(), hiddenSent.end(), key) != hiddenSent.end()) continue;
             const Shows shows = ShownBy(sk, key);
             // A key the page does not show is tried missing and garbage.
             std::vector<const char*> values{kMissing, "#?"};
@@ -388,8 +398,18 @@ TEST_F(SetupStoredTest, ATestValueThePageCannotShowIsNeverSentAndOkNamesItsGroup
                               kOffTestList.at(key).end());
             for (const char* value : values) {
                 // Nothing stored shows the box's default, which OK sends.
-                const bool defaulted = shows == Shows::Number && (!value || !*value);
+                const bool defaulted =
+                    (shows == Shows::Number || key == "NOISEOFFSET") && (!value || !*value);
                 const bool refused = shows != Shows::Nothing && !defaulted;
+                // A hidden value that is no number asks for a read; a number
+                // out of range is refused as a typed one.
+                const std::string message =
+                    "The value of " + key + " cannot be sent to the device. " +
+                    (shows == Shows::Hidden &&
+                             !(key == "NOISEOFFSET" && value && numtext::IsNumber(value) &&
+                               std::string(value).find('.') == std::string::npos)
+                         ? "Read the device's settings first (OTDR-->PC)."
+                         : "Please check it.");
                 // With the key missing: OK on the system tab, and for a key
                 // the page shows, Escape and the close box too.
                 std::vector<Way> ways{Way::OkTestTab};
@@ -418,10 +438,7 @@ TEST_F(SetupStoredTest, ATestValueThePageCannotShowIsNeverSentAndOkNamesItsGroup
                             sheet.Click(platform::IDOK);
                             EXPECT_EQ(sheet.IsEnded(), !refused);
                             if (refused) {
-                                EXPECT_EQ(messages.Texts(),
-                                          Texts{"The value of " + key +
-                                                " cannot be sent to the device. Please "
-                                                "check it."});
+                                EXPECT_EQ(messages.Texts(), Texts{message});
                                 EXPECT_EQ(Codes(), Texts{});
                                 sheet.Click(platform::IDCANCEL);
                             } else if (!defaulted) {
@@ -437,12 +454,18 @@ TEST_F(SetupStoredTest, ATestValueThePageCannotShowIsNeverSentAndOkNamesItsGroup
                 }
 
                 // After a read the instrument's values go back as read
-                // (tried with the key missing).
-                if (value || shows == Shows::Nothing) continue;
-                SCOPED_TRACE(std::string(model) + " " + key + "=<missing> read");
+                // (tried with the key missing, and garbage for a hidden one).
+                if (shows == Shows::Nothing) continue;
+                if (value && (shows != Shows::Hidden || std::string(value) != "#?")) continue;
+                SCOPED_TRACE(std::string(model) + " " + key + "=" + (value ? value : "<missing>") +
+                             " read");
                 storeValidTest();
                 Store(key, value, "TEST");
-                sim.Update([&](otdrsim::InstrumentState& s) { s = fresh; });
+                // A noise offset of 12, which is none stored.
+                sim.Update([&](otdrsim::InstrumentState& s) {
+                    s = fresh;
+                    s.sampling.noiseOffset = "0200";
+                });
                 const std::string measuring = Measuring();
                 RunSetup([&](CPropertySheet& sheet) {
                     SetClock(SystemPage(sheet));
@@ -460,6 +483,13 @@ TEST_F(SetupStoredTest, ATestValueThePageCannotShowIsNeverSentAndOkNamesItsGroup
         }
     }
 }
+
+// The RM5400 shares the SK7710's page.
+INSTANTIATE_TEST_SUITE_P(Models, SetupStoredTestByModel,
+                         ::testing::Values("RM6100", "SK7710", "RM5400"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
 
 // Both test pages show 1310 and 1550 nm only (the SK7710 page's 1490 nm
 // button stays hidden).
