@@ -35,6 +35,9 @@
 namespace {
 
 const char* const kReadSuccess = "Read the success of the color parameters";
+const char* const kReadAgain =
+    "The last read from the instrument failed: these values are not the instrument's. Read "
+    "again, or change or open the values, before writing them.";
 
 // Number, Content, R, G, B and Value of one entry as the list shows them.
 using EntryCells = std::vector<std::string>;
@@ -97,6 +100,14 @@ protected:
         table->scrollTo(table->model()->index(row, col));
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, CellRect(row, col).center());
         QCoreApplication::processEvents();
+    }
+    // "Tran" after a failed read with nothing changed: refused, nothing sent.
+    void ExpectTranRefusedAfterAFailedRead() {
+        sim.ClearRequests();
+        messages.Clear();
+        dlg->Click(CColor::IDC_TRAN);
+        EXPECT_EQ(messages.Texts(), (std::vector<std::string>{kReadAgain}));
+        EXPECT_EQ(sim.RequestCount(), 0u);
     }
     // Changes entry's colour through its G cell and the chooser.
     void Change(int entry, int r, int g, int b) {
@@ -553,14 +564,7 @@ TEST_F(ColorEditorTest, ReceivedTextThatIsNoColourFailsTheReadAndIsNeitherShownN
     Open();
     EXPECT_EQ(Entry(3), (EntryCells{"03", "", "", "", "", ""}));
     EXPECT_EQ(Entry(4), (EntryCells{"04", "", "", "", "", ""}));
-    sim.ClearRequests();
-    messages.Clear();
-    dlg->Click(CColor::IDC_TRAN);
-    EXPECT_EQ(messages.Texts(),
-              (std::vector<std::string>{
-                  "The last read from the instrument failed: these values are not the "
-                  "instrument's. Read again, or change or open the values, before writing them."}));
-    EXPECT_EQ(sim.RequestCount(), 0u);
+    ExpectTranRefusedAfterAFailedRead();
 }
 
 TEST_F(ColorEditorTest, ReadOverwritesColoursButNotContentOrPosition) {
@@ -593,14 +597,7 @@ TEST_F(ColorEditorTest, ReadOverwritesColoursButNotContentOrPosition) {
     // Those colours are not sent back as though the instrument held them;
     // a colour the user then chooses lifts that.
     const otdrsim::StorageState held = sim.State().storage;
-    sim.ClearRequests();
-    messages.Clear();
-    dlg->Click(CColor::IDC_TRAN);
-    EXPECT_EQ(messages.Texts(),
-              (std::vector<std::string>{
-                  "The last read from the instrument failed: these values are not the "
-                  "instrument's. Read again, or change or open the values, before writing them."}));
-    EXPECT_EQ(sim.RequestCount(), 0u);
+    ExpectTranRefusedAfterAFailedRead();
     EXPECT_EQ(sim.State().storage.colors, held.colors);
     Change(1, 1, 2, 3);
     messages.Clear();
