@@ -234,6 +234,7 @@ void COTDRIPSet::OnDoNotConnect() {
 
 void COTDRIPSet::OnReadIpFromInstrument() {
     if (!theApp.m_Command.Handshake()) {
+        m_failedRead.ReadFailed(NetworkTexts());
         LangMessageBox(kConnectFailedText);
         return;
     }

@@ -692,22 +692,28 @@ TEST_F(IpSetTest, AfterAFailedReadWriteSendsNothingUntilAReadOrATypedField) {
     sim.Update([&](otdrsim::InstrumentState& s) { s.network = held; });
     const std::string before = IniBytes();
     Run([&](COTDRIPSet& d) {
-        for (bool silent : {false, true}) {
-            Fail("0250", silent);
-            ShortTimeOuts quick;
-            d.Click(Ids::IDC_READ_IP);
+        // The read fails at its handshake, on its reply or on no reply.
+        const std::pair<const char*, bool> failures[] = {
+            {"0010", false}, {"0250", false}, {"0250", true}};
+        for (const auto& [code, silent] : failures) {
+            SCOPED_TRACE(std::string(code) + (silent ? " silent" : " wrong echo"));
+            Fail(code, silent);
+            {
+                ShortTimeOuts quick;
+                d.Click(Ids::IDC_READ_IP);
+            }
+            sim.ClearRequests();
+            messages.Clear();
+            d.Click(Ids::IDC_WRITE_IP);
+            EXPECT_EQ(messages.Texts(),
+                      (std::vector<std::string>{
+                          "The last read from the instrument failed: these values are not the "
+                          "instrument's. Read again, or change or open the values, before "
+                          "writing them."}));
+            EXPECT_TRUE(Codes().empty());
+            EXPECT_EQ(sim.State().network, held);
+            EXPECT_EQ(IniBytes(), before);
         }
-        sim.ClearRequests();
-        messages.Clear();
-        d.Click(Ids::IDC_WRITE_IP);
-        EXPECT_EQ(messages.Texts(),
-                  (std::vector<std::string>{
-                      "The last read from the instrument failed: these values are not the "
-                      "instrument's. Read again, or change or open the values, before writing "
-                      "them."}));
-        EXPECT_TRUE(Codes().empty());
-        EXPECT_EQ(sim.State().network, held);
-        EXPECT_EQ(IniBytes(), before);
 
         // A successful read, then the write sends back what it showed.
         d.Click(Ids::IDC_READ_IP);
