@@ -150,7 +150,13 @@ bool CDistance::OnInitDialog() {
     m_bLongLayout = distancetable::IsLong(m_layout);
 
     BuildEditorList();
-    if (!probed) FillDefaults();
+    // The defaults shown when the read at opening could not be made are no
+    // table of the instrument's: "Tran" sends them only once the user reads,
+    // opens a file or changes a value.
+    if (!probed) {
+        FillDefaults();
+        m_failedRead.ReadFailed(AllCells());
+    }
     m_listDistance.FitColumnWidths();
     for (int col : {COL_COEF_1310, COL_COEF_1550, COL_INTERCEPT_1310, COL_INTERCEPT_1550})
         m_listDistance.AddEditableCell(-1, col);

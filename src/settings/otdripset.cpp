@@ -234,14 +234,17 @@ void COTDRIPSet::OnDoNotConnect() {
 
 void COTDRIPSet::OnReadIpFromInstrument() {
     if (!theApp.m_Command.Handshake()) {
+        m_failedRead.ReadFailed(NetworkTexts());
         LangMessageBox(kConnectFailedText);
         return;
     }
     std::string network;
     if (!theApp.m_Command.ReadIPGatewayMask(&network)) {
+        m_failedRead.ReadFailed(NetworkTexts());
         LangMessageBox(kReadFailed);
         return;
     }
+    m_failedRead.Clear();
     m_IpPortSetup.strIPSetup = wire::Slice(network, 0, 15);
     m_IpPortSetup.strGateWaySetup = wire::Slice(network, 15, 15);
     m_IpPortSetup.strMASKSetup = wire::Slice(network, 30, 15);
@@ -250,11 +253,18 @@ void COTDRIPSet::OnReadIpFromInstrument() {
         ReportWriteFailure(m_RecordData.GetIniPath());
 }
 
+std::vector<std::string> COTDRIPSet::NetworkTexts() const {
+    std::vector<std::string> texts;
+    for (const NetworkBox& box : kNetworkBoxes) texts.push_back(ItemText(box.id));
+    return texts;
+}
+
 void COTDRIPSet::OnWriteIpToInstrument() {
     // An address the box could not show whole (a stored or read one with an
     // octet past its field's range, a mask that is not contiguous, a blank
     // field) would give the instrument a value nobody chose: refused, naming
     // it, before anything is stored or sent, until the user types it.
+    if (m_failedRead.Refuses(NetworkTexts())) return;
     IpPortSetupRecord taken = m_IpPortSetup;
     for (int i = 0; i < kNetworkBoxCount; ++i) {
         const NetworkBox& box = kNetworkBoxes[i];

@@ -7,9 +7,11 @@
 // m_dwLinkAddress, m_nPort and m_strTCPorUDP.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "controls/subnetmaskctrl.h"
 #include "core/recorddata.h"
+#include "link/failedread.h"
 #include "platform/window/dialog.h"
 
 class COTDRIPSet : public platform::CDialog {
@@ -64,6 +66,12 @@ private:
     // Shows m_IpPortSetup in the three network boxes, each as far as its box
     // can hold it.
     void ShowNetwork();
+    // The three network boxes' texts, as the user sees them.
+    std::vector<std::string> NetworkTexts() const;
+
+    // After a failed read the boxes hold what is stored, not the
+    // instrument's network: written back untouched, they would move it.
+    FailedReadGuard m_failedRead;
 
     // Per network box: it was last set to an address it cannot hold whole
     // (stored or read), and the user has not typed in it since.

@@ -76,7 +76,11 @@ bool IsAcqTime(const std::string& text) {
 
 void Cpagetest::OnReadFromInstrument() {
     if (RefuseUnknownModel()) return;
+    // A read that fails at its handshake has read nothing either: the page
+    // still shows what is stored, not the instrument's settings.
     if (!theApp.m_Command.Handshake()) {
+        m_bReadFailed = true;
+        m_FailedReadShown = ChosenOnPage();
         ShowText(kConnectFailedText);
         return;
     }

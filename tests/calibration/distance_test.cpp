@@ -651,3 +651,75 @@ TEST_F(PlainEditorTest, TheViewOpensTheEditorThatOnlyHidesWhenClosed) {
 }
 
 }  // namespace
+
+// The read at opening that fails leaves the default table shown: those are
+// no values of the instrument's, and Tran with nothing touched must not put
+// them over the table it holds, whether the read failed on a spoilt reply or
+// because the link came up only after the editor opened.
+TEST_F(PlainEditorTest, TheDefaultsAFailedReadAtOpeningLeftAreNotSentByTran) {
+    const std::string held = otdrsim::DistanceLayoutBlock(63);
+    struct Case {
+        const char* what;
+        bool spoiltReply;  // else: no link while the editor opens
+    };
+    for (const Case c : {Case{"a spoilt reply", true}, Case{"no link at opening", false}}) {
+        SCOPED_TRACE(c.what);
+        HoldTable(63);
+        if (c.spoiltReply) {
+            Connect();
+            std::string reply = otdrsim::DistanceLayoutBlock(28);
+            reply.resize(459, '\0');
+            otdrsim::FaultPlan plan;
+            plan.code = "3050";
+            plan.reply = "3050MODIfy:RPARameter:DISTance." + reply;
+            sim.AddFault(plan);
+        }
+        messages.Clear();
+        auto dlg = OpenEditor();
+        ASSERT_EQ(messages.Texts(), std::vector<std::string>{"Failed to connect to the device"});
+        ASSERT_EQ(dlg->m_listDistance.GetItemCount(), 22);
+        if (!c.spoiltReply) Connect();
+
+        messages.Clear();
+        dlg->Click(CDistance::IDC_TRAN);
+        EXPECT_EQ(messages.Last(),
+                  "The last read from the instrument failed: these values are not the "
+                  "instrument's. Read again, or change or open the values, before writing them.");
+        EXPECT_TRUE(RequestsOf("3051").empty());
+        EXPECT_TRUE(sim.State().storage.distanceBlock == held);
+
+        // A value the user types is theirs to send.
+        dlg->m_listDistance.SetItemText(0, 3, "1.000001");
+        messages.Clear();
+        dlg->Click(CDistance::IDC_TRAN);
+        EXPECT_EQ(messages.Last(), "Write the success of the distance parameters");
+        EXPECT_EQ(RequestsOf("3051").size(), 1u);
+        theApp.m_Socket.StopComm();
+        sim.ClearRequests();
+    }
+}
+
+// An editor left open across a new connection still shows the table it
+// read from the first instrument. Tran with nothing touched then writes that
+// instrument's calibration into the second one. Left disabled: whether a new
+// connection is to count as a read not yet made is not settled.
+TEST_F(PlainEditorTest, DISABLED_ANewConnectionDoesNotTakeTheFirstInstrumentsTable) {
+    HoldTable(63);
+    Connect();
+    auto dlg = OpenEditor();
+    ASSERT_EQ(dlg->m_listDistance.GetItemCount(), 63);
+
+    otdrsim::InstrumentSim second(otdrsim::InstrumentState::ForModel("RM6100"));
+    std::string own = otdrsim::DistanceLayoutBlock(63);
+    for (size_t at = 0; at + 8 <= own.size(); at += 8) own[at + 7] = static_cast<char>(7);
+    second.Update([&own](otdrsim::InstrumentState& s) { s.storage.distanceBlock = own; });
+    ASSERT_TRUE(second.Start(0));
+    theApp.m_Socket.StopComm();
+    ASSERT_TRUE(theApp.m_Socket.ConnectTo("127.0.0.1", std::to_string(second.Port()),
+                                          SOCKET_FAMILY_INET, SOCKET_TYPE_STREAM));
+    messages.Clear();
+    dlg->Click(CDistance::IDC_TRAN);
+    EXPECT_TRUE(second.State().storage.distanceBlock == own);
+    theApp.m_Socket.StopComm();
+    second.Stop();
+}

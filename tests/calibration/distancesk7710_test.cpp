@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 #include "app/mainfrm.h"
@@ -191,6 +192,25 @@ TEST_F(PacketEditorTest, ReadThenTranLeavesARandomTableAsItWas) {
     dlg->Click(CDistanceSK7710::IDC_TRAN);
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Write the success of the distance data"});
     EXPECT_EQ(sim.State().storage.distancePackets, table);
+}
+
+// An instrument whose entries hold coefficients other than 1.0: the grid
+// shows only the intercepts, and Tran builds every entry with 1.0, so Read
+// then Tran with nothing touched changes the coefficients it held. Left
+// disabled: what the write is to send for a coefficient the grid never
+// shows is not settled.
+TEST_F(PacketEditorTest, DISABLED_ReadThenTranKeepsCoefficientsOtherThanOne) {
+    std::string table = otdrsim::DistancePacketTable();
+    const float held = 0.9995f;
+    for (size_t at = 0; at + 10 <= table.size(); at += 10)
+        std::memcpy(table.data() + at + 5, &held, sizeof held);
+    HoldPackets(table, 4);
+    Connect();
+    auto dlg = OpenEditor();
+    messages.Clear();
+    dlg->Click(CDistanceSK7710::IDC_TRAN);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Write the success of the distance data"});
+    EXPECT_TRUE(sim.State().storage.distancePackets == table);
 }
 
 TEST_F(PacketEditorTest, CellsThatAreNoInterceptsRefuseTranBeforeAnythingIsSent) {

@@ -679,3 +679,57 @@ TEST_F(IpSetTest, AReadAddressTheBoxCannotHoldIsStoredAsReadButNotSentBack) {
     EXPECT_EQ(NetworkWrites(sim), std::vector<std::string>{"192.168.001.025192.168.001.001"
                                                            "255.255.255.000"});
 }
+
+// After a failed read the boxes hold what is stored, not what the
+// instrument has: PC-->OTDR with nothing typed would give it another address,
+// so it sends nothing until a read succeeds or the user types a field.
+TEST_F(IpSetTest, AfterAFailedReadWriteSendsNothingUntilAReadOrATypedField) {
+    theApp.m_strModel = "SK7710";
+    SetIni("IPPORTSETUP", "IPSetup", "192.168.001.049");
+    SetIni("IPPORTSETUP", "GateWaySetup", "192.168.001.002");
+    SetIni("IPPORTSETUP", "MASKSetup", "255.255.255.000");
+    const std::string held = "010.000.000.005010.000.000.001255.000.000.000";
+    sim.Update([&](otdrsim::InstrumentState& s) { s.network = held; });
+    const std::string before = IniBytes();
+    Run([&](COTDRIPSet& d) {
+        // The read fails at its handshake, on its reply or on no reply.
+        const std::pair<const char*, bool> failures[] = {
+            {"0010", false}, {"0250", false}, {"0250", true}};
+        for (const auto& [code, silent] : failures) {
+            SCOPED_TRACE(std::string(code) + (silent ? " silent" : " wrong echo"));
+            Fail(code, silent);
+            {
+                ShortTimeOuts quick;
+                d.Click(Ids::IDC_READ_IP);
+            }
+            sim.ClearRequests();
+            messages.Clear();
+            d.Click(Ids::IDC_WRITE_IP);
+            EXPECT_EQ(messages.Texts(),
+                      (std::vector<std::string>{
+                          "The last read from the instrument failed: these values are not the "
+                          "instrument's. Read again, or change or open the values, before "
+                          "writing them."}));
+            EXPECT_TRUE(Codes().empty());
+            EXPECT_EQ(sim.State().network, held);
+            EXPECT_EQ(IniBytes(), before);
+        }
+
+        // A successful read, then the write sends back what it showed.
+        d.Click(Ids::IDC_READ_IP);
+        sim.ClearRequests();
+        messages.Clear();
+        d.Click(Ids::IDC_WRITE_IP);
+        EXPECT_EQ(Codes(), (std::vector<std::string>{"0010", "0260"}));
+        EXPECT_EQ(sim.State().network, held);
+
+        // A field the user types after a failed read is theirs to send.
+        Fail("0250", false);
+        d.Click(Ids::IDC_READ_IP);
+        TypeAddress(d, Ids::IDC_GATEWAY, "10.0.0.2");
+        sim.ClearRequests();
+        d.Click(Ids::IDC_WRITE_IP);
+        EXPECT_EQ(Codes(), (std::vector<std::string>{"0010", "0260"}));
+        EXPECT_EQ(sim.State().network, "010.000.000.005010.000.000.002255.000.000.000");
+    });
+}

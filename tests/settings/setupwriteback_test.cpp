@@ -260,3 +260,37 @@ TEST_F(SetupWriteBackTest, ASystemDateThatIsNoDateOrPastThePickerFailsTheReadAnd
 }
 
 }  // namespace
+
+// OTDR-->PC that fails at its handshake has read nothing either: the page
+// still shows what is stored, and OK or PC-->OTDR with nothing chosen would
+// put that over the instrument's settings.
+TEST_F(SetupWriteBackTest, ATestPageReadWhoseHandshakeFailsLeavesNothingToWrite) {
+    SetIni("TEST", "DISTANCERANGE", "10KM");
+    SetIni("TEST", "PULSEWIDTH", "100NS");
+    SetIni("TEST", "WAVELENGTH", "1550");
+    sim.Update([](otdrsim::InstrumentState& s) {
+        s.sampling.wavelength = "0";
+        s.sampling.distanceRange = "0";
+    });
+    const std::string held = Held(sim.State().sampling);
+    RunSetup([&](CPropertySheet& sheet) {
+        platform::CPropertyPage& page = *sheet.GetPage(0);
+        Script("0010", "0010HANDshake?");  // the keyword as its echo
+        messages.Clear();
+        page.Click(Cpagetest::IDC_READ);
+        EXPECT_EQ(messages.Texts(), Texts{"Failed to connect to the device"});
+        sim.ClearRequests();
+        messages.Clear();
+        sheet.Click(platform::IDOK);
+        EXPECT_FALSE(sheet.IsEnded());
+        EXPECT_FALSE(SentCode(Codes(), "1030"));
+        EXPECT_EQ(messages.Texts(),
+                  Texts{"The last read of the device's settings failed. Read them again "
+                        "(OTDR-->PC) or change a value before sending."});
+        // A read that succeeds gives the instrument's settings back as read.
+        page.Click(Cpagetest::IDC_READ);
+        sheet.Click(platform::IDOK);
+        EXPECT_TRUE(sheet.IsEnded());
+    });
+    EXPECT_EQ(Held(sim.State().sampling), held);
+}

@@ -14,8 +14,10 @@
 #include "app/mainfrm.h"
 #include "appstate/commandids.h"
 #include "platform/shell/winapp.h"
+#include "platform/window/propsheet.h"
 #include "platform/window/wnd_p.h"
 #include "settings/otdripset.h"
+#include "settings/pagetest.h"
 #include "support/guiscript.h"
 #include "support/keytyping.h"
 #include "support/languagefolder.h"
@@ -340,6 +342,36 @@ TEST_F(ConnectCommandTest, BytesSentUnaskedWithdrawAModelNamedFromNoAnswer) {
         EXPECT_TRUE(theApp.m_bModelUnknown);
         EXPECT_EQ(theApp.m_strModel, "");
     }
+}
+
+// A model reply that comes so late that it lands in a later exchange's
+// wait (the test page's handshake, which it fails) is an answer to the model
+// query all the same: the RM5100 named from no answer is withdrawn before
+// Setup OK sends the plain record.
+TEST_F(ConnectCommandTest, DISABLED_AModelReplyTakenAsAnotherExchangesReplyWithdrawsTheModel) {
+    platform::SetTimeScaleForTests(1.0);
+    Silent("0290");
+    Silent("3030");
+    MessageLog messages;
+    Connect(Port());
+    ASSERT_EQ(theApp.m_strModel, "RM5100");
+    // The SK7710's late answer comes while the handshake waits.
+    otdrsim::FaultPlan late;
+    late.code = "0010";
+    late.reply = "0290RMODelname.SK7710";
+    sim.AddFault(late);
+    sim.ClearRequests();
+    messages.Clear();
+    ModalDriver sheet;
+    sheet.Then([](platform::CDialog& d) {
+        auto& sheetWnd = static_cast<platform::CPropertySheet&>(d);
+        sheetWnd.GetPage(0)->Click(Cpagetest::IDC_READ);
+        d.Click(platform::IDOK);
+        if (!sheetWnd.IsEnded()) d.Click(platform::IDCANCEL);
+    });
+    theApp.m_pMainWnd->RouteCommand(ID_SHEET);
+    EXPECT_EQ(RequestsOf("1030"), 0u);
+    EXPECT_TRUE(theApp.m_bModelUnknown);
 }
 
 TEST_F(ConnectCommandTest, ToolbarButtonConnectsAndReplacesTheOpenConnection) {
