@@ -139,6 +139,13 @@ bool EchoesKeyword(const uint8_t* request, uint32_t length, const uint8_t* reply
            reply[echo - 1] == '.';
 }
 
+// Whether a reply begins with the model query's code.
+bool IsModelQueryReply(const uint8_t* reply, int count) {
+    static constexpr char kCode[] = {'0', '2', '9', '0'};
+    return static_cast<size_t>(count) >= sizeof kCode &&
+           std::memcmp(reply, kCode, sizeof kCode) == 0;
+}
+
 int Exchange(const uint8_t* request, uint32_t length, uint32_t timeoutMs, uint8_t* receiveBuffer,
              const ReplyLength& replyLength, bool stopAtNul, const ReplyEnds& ends = {}) {
     CSocketInterface& socket = theApp.m_Socket;
@@ -160,10 +167,16 @@ int Exchange(const uint8_t* request, uint32_t length, uint32_t timeoutMs, uint8_
     // time-out, a failure, a reply of no fixed length or one to another
     // request, the next two requests discard first: the reply that the
     // next one takes whole may be the late one, with its own still to come.
-    if (count > 0 && exact && EchoesKeyword(request, length, receiveBuffer, count))
+    const bool echoes = count > 0 && EchoesKeyword(request, length, receiveBuffer, count);
+    if (exact && echoes)
         socket.m_nDiscardsDue = std::max(0, socket.m_nDiscardsDue - 1);
     else
         socket.m_nDiscardsDue = 2;
+    // The instrument's answer to the model query, come so late that it
+    // landed in this exchange's wait, is no reply of this request: it was
+    // sent unasked, and withdraws a model named from no answer.
+    if (count > 0 && !echoes && IsModelQueryReply(receiveBuffer, count))
+        socket.m_nDiscardedBytes += static_cast<uint64_t>(count);
     return count;
 }
 

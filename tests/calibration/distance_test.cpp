@@ -699,27 +699,3 @@ TEST_F(PlainEditorTest, TheDefaultsAFailedReadAtOpeningLeftAreNotSentByTran) {
     }
 }
 
-// An editor left open across a new connection still shows the table it
-// read from the first instrument. Tran with nothing touched then writes that
-// instrument's calibration into the second one. Left disabled: whether a new
-// connection is to count as a read not yet made is not settled.
-TEST_F(PlainEditorTest, DISABLED_ANewConnectionDoesNotTakeTheFirstInstrumentsTable) {
-    HoldTable(63);
-    Connect();
-    auto dlg = OpenEditor();
-    ASSERT_EQ(dlg->m_listDistance.GetItemCount(), 63);
-
-    otdrsim::InstrumentSim second(otdrsim::InstrumentState::ForModel("RM6100"));
-    std::string own = otdrsim::DistanceLayoutBlock(63);
-    for (size_t at = 0; at + 8 <= own.size(); at += 8) own[at + 7] = static_cast<char>(7);
-    second.Update([&own](otdrsim::InstrumentState& s) { s.storage.distanceBlock = own; });
-    ASSERT_TRUE(second.Start(0));
-    theApp.m_Socket.StopComm();
-    ASSERT_TRUE(theApp.m_Socket.ConnectTo("127.0.0.1", std::to_string(second.Port()),
-                                          SOCKET_FAMILY_INET, SOCKET_TYPE_STREAM));
-    messages.Clear();
-    dlg->Click(CDistance::IDC_TRAN);
-    EXPECT_TRUE(second.State().storage.distanceBlock == own);
-    theApp.m_Socket.StopComm();
-    second.Stop();
-}

@@ -87,29 +87,6 @@ TEST_F(RespondRoundTrip, ReadThenTranLeavesEveryByteOfTheInstrumentsTable) {
     }
 }
 
-// The instrument's refractive index changes between Read and Tran (Setup
-// writes another): the splice points shown in metres were counted with the
-// old index, and Tran counts them back with the new one, so sample counts
-// nobody touched change. Left disabled: which index a distance shown before
-// the change stands for is not settled.
-TEST_F(RespondRoundTrip, DISABLED_AnIndexChangedBetweenReadAndTranLeavesTheTableAsItWas) {
-    for (respond::Layout layout : kLayouts) {
-        SCOPED_TRACE(layout == respond::Layout::New ? "new" : "standard");
-        SetInstrumentIndex("24220", 4);  // 1.48
-        const Rows rows = SeedRandom(layout);
-        Connect();
-        CRespondEditor& editor = OpenEditor(layout);
-        editor.Click(IDC_READ);
-        SetInstrumentIndex("23ca8", 4);  // 1.466
-        messages.Clear();
-        editor.Click(IDC_TRAN);
-        EXPECT_EQ(messages.Texts(),
-                  (std::vector<std::string>{"Write the success of the respond parameter"}));
-        ExpectInstrumentHolds(rows);
-        theApp.m_Socket.StopComm();
-    }
-}
-
 // Save and Open convert distances with the index the rows were shown with:
 // the instrument's (1.48), not [TEST]'s (1.46, which the instrument would
 // accept too).

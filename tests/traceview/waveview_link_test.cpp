@@ -348,7 +348,7 @@ TEST_F(ConnectCommandTest, BytesSentUnaskedWithdrawAModelNamedFromNoAnswer) {
 // wait (the test page's handshake, which it fails) is an answer to the model
 // query all the same: the RM5100 named from no answer is withdrawn before
 // Setup OK sends the plain record.
-TEST_F(ConnectCommandTest, DISABLED_AModelReplyTakenAsAnotherExchangesReplyWithdrawsTheModel) {
+TEST_F(ConnectCommandTest, AModelReplyTakenAsAnotherExchangesReplyWithdrawsTheModel) {
     platform::SetTimeScaleForTests(1.0);
     Silent("0290");
     Silent("3030");
