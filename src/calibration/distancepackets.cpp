@@ -1,5 +1,6 @@
 #include "calibration/distancepackets.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -88,7 +89,13 @@ DistanceEntry DecodeEntry(const uint8_t* entry) {
     return e;
 }
 
-void EncodeEntry(const DistanceEntry& entry, uint8_t* dest) {
+CoefficientBytes EntryCoefficient(const uint8_t* entry) {
+    CoefficientBytes bytes{};
+    std::copy(entry + 5, entry + 9, bytes.begin());
+    return bytes;
+}
+
+void EncodeEntry(const DistanceEntry& entry, const CoefficientBytes* coefficient, uint8_t* dest) {
     auto put = [](const std::string& text, size_t i) -> uint8_t {
         return static_cast<uint8_t>(i < text.size() ? text[i] : 0);
     };
@@ -97,7 +104,10 @@ void EncodeEntry(const DistanceEntry& entry, uint8_t* dest) {
     dest[2] = put(entry.Range, 1);
     dest[3] = put(entry.PulseWidth, 0);
     dest[4] = put(entry.PulseWidth, 1);
-    wire::PutRawFloat(dest + 5, 1.0f);
+    if (coefficient)
+        std::copy(coefficient->begin(), coefficient->end(), dest + 5);
+    else
+        wire::PutRawFloat(dest + 5, 1.0f);
     int intercept = 0;
     std::from_chars(entry.NoiseDataSum.data(),
                     entry.NoiseDataSum.data() + entry.NoiseDataSum.size(), intercept);

@@ -3,6 +3,7 @@
 // wavelength, range and pulse width of the grid, exchanged in four packets
 // of sixty 10-byte entries. The names and codes of the grid, the entry
 // index, and the 10-byte entry. No window here.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -45,8 +46,13 @@ constexpr int EntryIndex(int wave, int rangePosition, int pulsePosition) {
 // The entry's texts: its wavelength character, range and pulse codes
 // upper-cased, and the intercept byte as "%d" (the coefficient is not read).
 DistanceEntry DecodeEntry(const uint8_t* entry);
-// Codes, the coefficient 1.0 and the intercept (a text that passed
-// IsInterceptText) into the 10 bytes at dest.
-void EncodeEntry(const DistanceEntry& entry, uint8_t* dest);
+// The entry's coefficient as the 4 bytes it carries: kept as bytes, since a
+// float converted and back (a NaN, say) need not give the same bytes.
+using CoefficientBytes = std::array<uint8_t, 4>;
+CoefficientBytes EntryCoefficient(const uint8_t* entry);
+// Codes, the coefficient and the intercept (a text that passed
+// IsInterceptText) into the 10 bytes at dest; the coefficient is the bytes
+// given, or 1.0 without them.
+void EncodeEntry(const DistanceEntry& entry, const CoefficientBytes* coefficient, uint8_t* dest);
 
 }  // namespace distancepackets

@@ -244,9 +244,17 @@ bool CDistanceSK7710::ReadGrid() {
             m_listDistance.SetItemText(r, col, "");
     const std::vector<HalfCodes> left = CodesOfRows(0);
     const std::vector<HalfCodes> right = CodesOfRows(6);
+    // Like the cells, a coefficient no entry of this read names is not kept
+    // from an earlier read.
+    m_readCoefficients.fill(std::nullopt);
     for (int e = 0; e < 2 * m_nRowCount; ++e) {
-        const DistanceEntry entry = dp::DecodeEntry(block.data() + dp::kEntryBytes * e);
-        PlaceEntry(entry, left, right, COL_INTERCEPT_1310, entry.NoiseDataSum);
+        const uint8_t* bytes = block.data() + dp::kEntryBytes * static_cast<size_t>(e);
+        const DistanceEntry entry = dp::DecodeEntry(bytes);
+        const int row = PlaceEntry(entry, left, right, COL_INTERCEPT_1310, entry.NoiseDataSum);
+        if (row < 0) continue;
+        const HalfCodes& c = (entry.WaveLength == "0" ? left : right)[static_cast<size_t>(row)];
+        m_readCoefficients[static_cast<size_t>(dp::EntryIndex(c.w, c.l, c.m))] =
+            dp::EntryCoefficient(bytes);
     }
     return true;
 }
@@ -304,8 +312,9 @@ void CDistanceSK7710::OnTransfer() {
             entry.NoiseDataSum = cell(3);
             m_DistanceTable[static_cast<size_t>(k)][static_cast<size_t>(l)]
                            [static_cast<size_t>(m)] = entry;
-            const int index = dp::EntryIndex(k, l, m);
-            dp::EncodeEntry(entry, block.data() + dp::kEntryBytes * static_cast<size_t>(index));
+            const size_t index = static_cast<size_t>(dp::EntryIndex(k, l, m));
+            const std::optional<dp::CoefficientBytes>& read = m_readCoefficients[index];
+            dp::EncodeEntry(entry, read ? &*read : nullptr, block.data() + dp::kEntryBytes * index);
         }
     }
     if (!theApp.m_Command.WriteDistancePacksum(kWritePackSum)) {

@@ -4,6 +4,7 @@
 // edited, written back in four packets, saved to and opened from a table
 // file, and two table files compared side by side in the same list.
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,12 @@ public:
 private:
     // Set by a failed read: "Tran" refuses the cells the list held then.
     FailedReadGuard m_failedRead;
+    // The coefficient of each entry (by entry index) as the last successful
+    // read gave it. The grid does not show coefficients: "Tran" sends these
+    // so that the instrument keeps its own, and 1.0 for an entry no read
+    // filled. A failed read and Open leave them.
+    std::array<std::optional<distancepackets::CoefficientBytes>, distancepackets::kEntries>
+        m_readCoefficients;
     // The grid's own 12 columns and 120 named rows, intercept cells empty.
     void BuildGrid(bool compareHeadings);
     void PrepareListForFill();

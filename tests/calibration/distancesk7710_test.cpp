@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <random>
 
 #include "app/mainfrm.h"
@@ -178,8 +179,7 @@ TEST_F(PacketEditorTest, TranSendsFourPacketsOfTheGridEachAfterItsWait) {
 }
 
 TEST_F(PacketEditorTest, ReadThenTranLeavesARandomTableAsItWas) {
-    // Random intercepts; every coefficient 1.0, which the editor sends for
-    // every entry.
+    // Random intercepts; every coefficient 1.0.
     std::string table = otdrsim::DistancePacketTable();
     std::mt19937 random(43);
     std::uniform_int_distribution<int> intercept(0, 255);
@@ -194,23 +194,88 @@ TEST_F(PacketEditorTest, ReadThenTranLeavesARandomTableAsItWas) {
     EXPECT_EQ(sim.State().storage.distancePackets, table);
 }
 
-// An instrument whose entries hold coefficients other than 1.0: the grid
-// shows only the intercepts, and Tran builds every entry with 1.0, so Read
-// then Tran with nothing touched changes the coefficients it held. Left
-// disabled: what the write is to send for a coefficient the grid never
-// shows is not settled.
-TEST_F(PacketEditorTest, DISABLED_ReadThenTranKeepsCoefficientsOtherThanOne) {
+// The grid shows only the intercepts; each entry's coefficient goes back as
+// the last successful read gave its bytes, whatever happened to the list in
+// between, and 1.0 where no read filled the entry.
+TEST_F(PacketEditorTest, ReadThenTranKeepsCoefficientsOtherThanOne) {
     std::string table = otdrsim::DistancePacketTable();
     const float held = 0.9995f;
     for (size_t at = 0; at + 10 <= table.size(); at += 10)
         std::memcpy(table.data() + at + 5, &held, sizeof held);
-    HoldPackets(table, 4);
+
+    // Each entry a coefficient of its own; entry 0 a NaN with a payload and
+    // entry 1 a negative zero, whose bytes a float conversion need not keep.
+    std::string own = otdrsim::DistancePacketTable();
+    for (size_t e = 0; e < 240; ++e) {
+        const float coefficient = 0.999f + static_cast<float>(e) * 1e-5f;
+        std::memcpy(own.data() + 10 * e + 5, &coefficient, sizeof coefficient);
+    }
+    own.replace(5, 4, Bytes("\x01\x00\xA0\x7F", 4));
+    own.replace(15, 4, Bytes("\x00\x00\x00\x80", 4));
+    // Rows 12 (1310 nm, entry 12) and 80 (1550 nm, entry 200) edited.
+    std::string edited = own;
+    edited[12 * 10 + 9] = 13;
+    edited[200 * 10 + 9] = 7;
+    auto edit = [](CDistanceSK7710& dlg) {
+        dlg.m_listDistance.SetItemText(12, 3, "13");
+        dlg.m_listDistance.SetItemText(80, 9, "7");
+    };
+    // Entry 12 at 1490 nm has no row: its cell is typed in and goes out
+    // with the grid's codes and 1.0.
+    std::string foreign = own;
+    foreign[12 * 10] = '2';
+    std::string typed = own;
+    typed.replace(12 * 10, 10, Bytes("\x30\x30\x32\x30\x31\x00\x00\x80\x3F\x0D", 10));
+
+    const std::string file = folder.Path("edited.ini");
+    struct Case {
+        const char* name;
+        const std::string& held;
+        std::function<void(CDistanceSK7710&)> between;
+        const std::string& sent;
+    };
+    const Case cases[] = {
+        {"one coefficient for all, nothing touched", table, [](CDistanceSK7710&) {}, table},
+        {"own coefficients, nothing touched", own, [](CDistanceSK7710&) {}, own},
+        {"an intercept edited at each wavelength", own, edit, edited},
+        {"a failed read of other coefficients, then the edits", own,
+         [this, &edit](CDistanceSK7710& dlg) {
+             HoldPackets(otdrsim::DistancePacketTable(), 4);
+             sim.Update([](otdrsim::InstrumentState& s) { s.storage.failDistancePacket = 3; });
+             dlg.Click(CDistanceSK7710::IDC_READ);
+             ASSERT_EQ(messages.Last(), "Read the failure of the distance data");
+             sim.Update([](otdrsim::InstrumentState& s) { s.storage.failDistancePacket = -1; });
+             edit(dlg);
+         },
+         edited},
+        {"a file of the edited intercepts opened", own,
+         [this, &edit, &file](CDistanceSK7710& dlg) {
+             edit(dlg);
+             SaveTo(dlg, file);
+             dlg.m_listDistance.SetItemText(12, 3, "1");
+             dlg.m_listDistance.SetItemText(80, 9, "2");
+             FileChooser chooser;
+             chooser.Answer(file);
+             dlg.Click(CDistanceSK7710::IDC_OPEN);
+             ASSERT_EQ(messages.Last(), "Open the success of the distance parameters");
+         },
+         edited},
+        {"an entry no read filled", foreign,
+         [](CDistanceSK7710& dlg) { dlg.m_listDistance.SetItemText(12, 3, "13"); }, typed},
+    };
     Connect();
-    auto dlg = OpenEditor();
-    messages.Clear();
-    dlg->Click(CDistanceSK7710::IDC_TRAN);
-    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Write the success of the distance data"});
-    EXPECT_TRUE(sim.State().storage.distancePackets == table);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HoldPackets(c.held, 4);
+        auto dlg = OpenEditor();
+        ASSERT_EQ(messages.Last(), "Read the success of the distance parameters");
+        c.between(*dlg);
+        messages.Clear();
+        dlg->Click(CDistanceSK7710::IDC_TRAN);
+        EXPECT_EQ(messages.Texts(),
+                  std::vector<std::string>{"Write the success of the distance data"});
+        EXPECT_TRUE(sim.State().storage.distancePackets == c.sent);
+    }
 }
 
 TEST_F(PacketEditorTest, CellsThatAreNoInterceptsRefuseTranBeforeAnythingIsSent) {
