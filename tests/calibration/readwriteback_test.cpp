@@ -1,5 +1,6 @@
 // Read, then the write-back with nothing touched, against the simulated
-// SK7710: for every field a reader takes from the instrument, a value of the
+// SK7710 (and a plain instrument for the plain distance editor): for every
+// field a reader takes from the instrument, a value of the
 // right shape that its control cannot show (a choice one past its list, a
 // number past its box's range, a packet count other than the table's) fails
 // the read, and the write that follows sends nothing, so the instrument
@@ -16,11 +17,19 @@
 #include "app/mainfrm.h"
 #include "appstate/commandids.h"
 #include "calibration/autoamend.h"
+#include "calibration/distance.h"
 #include "calibration/distancepackets.h"
 #include "calibration/distancesk7710.h"
+#include "calibration/distancetable.h"
+#include "calibration/distancetexts.h"
 #include "calibration/respond.h"
 #include "calibration/respondnew.h"
 #include "calibration/respondtable.h"
+#include "calibration/temperaturerespond.h"
+#include "calibration/zerobmprespond.h"
+#include "calibration/zerorespond.h"
+#include "calibration/zerotable.h"
+#include "commandtable.h"
 #include "core/tablerecords.h"
 #include "instrumentsim.h"
 #include "platform/draw/drawcontext_qt.h"
@@ -48,6 +57,8 @@ constexpr const char* kConnectFailed = "Failed to connect to the device";
 struct Spoilt {
     std::string what;
     std::function<void(otdrsim::InstrumentState&)> spoil;
+    // The read's message where it is not the reader's readFailure.
+    std::string failure = {};
 };
 
 // The reader's two buttons.
@@ -64,9 +75,14 @@ struct Reader {
     // What a write-back (or a capture) would change, as bytes.
     std::function<std::string()> held;
     std::string readSuccess;  // empty: the read shows no message
-    std::string readFailure;
-    std::string writeCode;  // empty: no write-back to the instrument
+    std::string readFailure;  // empty: a failed read shows no message
+    std::string writeCode;    // empty: no write-back to the instrument
 };
+
+// The messages a step is to show: none for an empty text.
+Texts Shown(const std::string& text) {
+    return text.empty() ? Texts{} : Texts{text};
+}
 
 // A three-digit hexadecimal field of a reply, as the instrument writes it.
 std::string Hex3(int value) {
@@ -76,6 +92,9 @@ std::string Hex3(int value) {
 
 class ReadWriteBack : public SimulatorTest {
 protected:
+    explicit ReadWriteBack(const std::string& model = "SK7710")
+        : SimulatorTest(model), model_(model) {}
+
     void SetUp() override {
         SimulatorTest::SetUp();
         ResetApp();
@@ -95,7 +114,7 @@ protected:
         view = theApp.m_pWaveView;
         ASSERT_NE(view, nullptr);
         ASSERT_TRUE(ConnectAsTheProgramDoes(sim));
-        ASSERT_EQ(theApp.m_strModel, "SK7710");
+        ASSERT_EQ(theApp.m_strModel, model_);
         messages.Clear();
     }
     void TearDown() override {
@@ -266,6 +285,192 @@ protected:
         return r;
     }
 
+    // A zero-drift editor on an instrument whose table is `packets` packets
+    // (1: the single block): the package count one past the packets the
+    // table holds, an entry number other than the entry's own where two
+    // hexadecimal digits hold it, and an entry one character over or short.
+    Reader ZeroDrift(bool graph, int packets) {
+        Reader r;
+        r.name = std::string(graph ? "zero-drift graph editor" : "zero-drift editor") + ", " +
+                 std::to_string(packets) + " packets";
+        const int entries = 2 * zerotable::RowsOfPackets(packets);
+        if (packets == zerotable::kMaxPackets)
+            r.cases.push_back({"package count " + std::to_string(packets + 1),
+                               [packets](auto& s) { s.storage.zeroPackets = packets + 1; },
+                               "Read the failure of the zero respond package num"});
+        for (int e : {0, entries - 1}) {
+            if (e + 1 > 0xFF) continue;
+            r.cases.push_back(
+                {"entry " + std::to_string(e) + " numbered " + std::to_string(e + 1), [e](auto& s) {
+                     s.storage.zeroEntries[static_cast<size_t>(e)].replace(0, 2,
+                                                                           Hex3(e + 1).substr(1));
+                 }});
+        }
+        r.cases.push_back(
+            {"entry 0 one character over", [](auto& s) { s.storage.zeroEntries[0] += '0'; }});
+        r.cases.push_back(
+            {"entry " + std::to_string(entries - 1) + " one character short", [entries](auto& s) {
+                 s.storage.zeroEntries[static_cast<size_t>(entries - 1)].pop_back();
+             }});
+        r.session = [this, graph, packets](const Body& body) {
+            sim.Update([packets](auto& s) { s.storage.zeroPackets = packets; });
+            theApp.m_pMainWnd->RouteCommand(graph ? ID_ZERO_BMP_RESPOND : ID_ZERO_RESPOND);
+            CZeroTableEditor* editor = graph
+                                           ? static_cast<CZeroTableEditor*>(view->m_pZeroBmpRespond)
+                                           : view->m_pZeroRespond;
+            ASSERT_NE(editor, nullptr);
+            const int read = graph ? int{CZeroBMPRespond::IDC_READ} : int{CZeroRespond::IDC_READ};
+            const int tran = graph ? int{CZeroBMPRespond::IDC_TRAN} : int{CZeroRespond::IDC_TRAN};
+            body(
+                {[editor, read] { editor->Click(read); }, [editor, tran] { editor->Click(tran); }});
+        };
+        r.held = [this] {
+            const otdrsim::StorageState st = sim.State().storage;
+            std::string held = std::to_string(st.zeroPackets);
+            for (const std::string& entry : st.zeroEntries) held += "|" + entry;
+            return held;
+        };
+        r.readSuccess = "Read the success of the zero respond data";
+        r.readFailure = "Read the failure of the zero respond data";
+        r.writeCode = packets == 1 ? "3031MODIfy:WPARameter:ZERO?" : "3033";
+        return r;
+    }
+
+    // The temperature editor: one value fewer or more than its boxes.
+    Reader Temperature() {
+        using T = CTemperatureRespond;
+        constexpr size_t kWidth = 3;  // hexadecimal digits of a value
+        constexpr size_t kValues = TempRespondRecord::FIELD_COUNT;
+        Reader r;
+        r.name = "temperature editor";
+        r.cases.push_back({"one value fewer",
+                           [](auto& s) { s.storage.temperature.resize((kValues - 1) * kWidth); }});
+        r.cases.push_back({"one value more", [](auto& s) {
+                               s.storage.temperature += s.storage.temperature.substr(0, kWidth);
+                           }});
+        r.session = [](const Body& body) {
+            ModalDriver driver;
+            driver.Then([&](platform::CDialog& d) {
+                body({[&d] { d.Click(T::IDC_READ); }, [&d] { d.Click(T::IDC_WRITE); }});
+            });
+            theApp.m_pMainWnd->RouteCommand(ID_TEMP_RESPOND);
+            EXPECT_EQ(driver.SeenIds(), std::vector<int>{T::IDD});
+        };
+        r.held = [this] { return sim.State().storage.temperature; };
+        r.readSuccess = "Read the success of the temperature respond parameter";
+        r.writeCode = "3041";
+        return r;
+    }
+
+    // The plain distance editor on the instrument's table: a block one row
+    // pair short or over its layout's length, a coefficient at either end
+    // of what its cell takes (above 0, below 2) in the first entry of each
+    // wavelength, and a block of the instrument's length whose entries no
+    // longer name the rows that only its layout has (each such 1310 nm
+    // entry's range code one past the code table).
+    Reader PlainDistance() {
+        namespace dt = distancetable;
+        Reader r;
+        r.name = "plain distance editor";
+        const std::string block = sim.State().storage.distanceBlock;
+        const size_t pair = 2 * dt::kEntryBytes;
+        const int rows = static_cast<int>(block.size() / pair);
+        const dt::Layout layout = dt::LayoutOfRowCount(rows);
+        EXPECT_EQ(dt::RowCount(layout), rows);
+        r.cases.push_back({"one row pair short", [pair](auto& s) {
+                               s.storage.distanceBlock.resize(s.storage.distanceBlock.size() -
+                                                              pair);
+                           }});
+        r.cases.push_back({"one row pair over", [pair](auto& s) {
+                               s.storage.distanceBlock += s.storage.distanceBlock.substr(0, pair);
+                           }});
+        for (size_t entry : {size_t{0}, static_cast<size_t>(rows)}) {
+            for (float value : {0.0f, 2.0f}) {
+                r.cases.push_back(
+                    {"entry " + std::to_string(entry) + " coefficient " + std::to_string(value),
+                     [entry, value](auto& s) {
+                         s.storage.distanceBlock.replace(entry * dt::kEntryBytes + 3, 4,
+                                                         otdrsim::FloatBytes(value));
+                     }});
+            }
+        }
+        if (layout != dt::Layout::Short22) {
+            std::vector<size_t> rangeAt;
+            const auto& own = dt::LayoutRows(layout);
+            const size_t shortRows = dt::LayoutRows(dt::Layout::Short22).size();
+            for (size_t k = 0; k < own.size(); ++k) {
+                bool inShort = false;
+                for (size_t j = 0; j < shortRows; ++j)
+                    inShort =
+                        inShort || (dt::LayoutRows(dt::Layout::Short22)[j].range == own[k].range &&
+                                    dt::LayoutRows(dt::Layout::Short22)[j].pulse == own[k].pulse);
+                if (inShort) continue;
+                dt::RowPlace place;
+                if (dt::PlaceOfRow(dt::IsLong(layout), {dt::kWave1310, own[k].range, own[k].pulse},
+                                   {dt::kWave1550, own[k].range, own[k].pulse}, &place))
+                    rangeAt.push_back(static_cast<size_t>(place.position) * dt::kEntryBytes + 1);
+            }
+            EXPECT_FALSE(rangeAt.empty());
+            r.cases.push_back({"rows only its layout has name another range", [rangeAt](auto& s) {
+                                   for (size_t at : rangeAt) s.storage.distanceBlock[at] = 'A';
+                               }});
+        }
+        r.session = [this](const Body& body) {
+            theApp.m_pMainWnd->RouteCommand(ID_DISTANCE);
+            CDistance* editor = view->m_pDistance;
+            ASSERT_NE(editor, nullptr);
+            body({[editor] { editor->Click(CDistance::IDC_READ); },
+                  [editor] { editor->Click(CDistance::IDC_TRAN); }});
+        };
+        r.held = [this] { return sim.State().storage.distanceBlock; };
+        r.readSuccess = "Read the success of the distance parameters";
+        r.writeCode = "3051";
+        return r;
+    }
+
+    // Runs every reader: its own values back, then each spoilt case.
+    void ReadThenWriteBack(const std::vector<Reader>& readers) {
+        for (const Reader& reader : readers) {
+            SCOPED_TRACE(reader.name);
+            ASSERT_FALSE(reader.cases.empty());
+            reader.session([&](const Actions& act) {
+                // The instrument's own values go back as they are.
+                if (!reader.writeCode.empty()) {
+                    const std::string before = reader.held();
+                    messages.Clear();
+                    act.read();
+                    EXPECT_EQ(messages.Texts(), Shown(reader.readSuccess));
+                    sim.ClearRequests();
+                    act.write();
+                    EXPECT_GT(RequestsOf(reader.writeCode), 0u);
+                    EXPECT_TRUE(reader.held() == before);
+                }
+                for (const Spoilt& c : reader.cases) {
+                    SCOPED_TRACE(c.what);
+                    const otdrsim::InstrumentState kept = sim.State();
+                    sim.Update(c.spoil);
+                    const std::string before = reader.held();
+                    // The program's settings too: a failed read stores nothing.
+                    const std::string settings = TempProgramFolder::ReadFile(folder.IniPath());
+                    messages.Clear();
+                    act.read();
+                    EXPECT_EQ(messages.Texts(),
+                              Shown(c.failure.empty() ? reader.readFailure : c.failure));
+                    if (act.write) {
+                        messages.Clear();
+                        sim.ClearRequests();
+                        act.write();
+                        EXPECT_EQ(messages.Texts(), Texts{kReadAgain});
+                        EXPECT_EQ(sim.RequestCount(), 0u);
+                    }
+                    EXPECT_TRUE(reader.held() == before);
+                    EXPECT_TRUE(TempProgramFolder::ReadFile(folder.IniPath()) == settings);
+                    sim.Update([&kept](otdrsim::InstrumentState& s) { s = kept; });
+                }
+            });
+        }
+    }
+
     // Entries whose codes name no cell of the grid, or a cell another entry
     // names too: each code field of the first and the last entry one past
     // the grid's codes, and the last entry naming the first's cell.
@@ -324,49 +529,24 @@ protected:
     MessageLog messages;
     std::unique_ptr<platform::CWinApp> gui;
     CWaveView* view = nullptr;
+    std::string model_;
 };
 
 TEST_F(ReadWriteBack, AValueNoControlCanShowFailsTheReadAndTheWriteSendsNothing) {
-    const Reader readers[] = {AutoAmend(), Respond(respond::Layout::Standard),
-                              Respond(respond::Layout::New), DistancePackets(), Screen()};
-    for (const Reader& reader : readers) {
-        SCOPED_TRACE(reader.name);
-        ASSERT_FALSE(reader.cases.empty());
-        reader.session([&](const Actions& act) {
-            // The instrument's own values go back as they are.
-            if (!reader.writeCode.empty()) {
-                const std::string before = reader.held();
-                messages.Clear();
-                act.read();
-                EXPECT_EQ(messages.Texts(), Texts{reader.readSuccess});
-                sim.ClearRequests();
-                act.write();
-                EXPECT_GT(RequestsOf(reader.writeCode), 0u);
-                EXPECT_TRUE(reader.held() == before);
-            }
-            for (const Spoilt& c : reader.cases) {
-                SCOPED_TRACE(c.what);
-                const otdrsim::InstrumentState kept = sim.State();
-                sim.Update(c.spoil);
-                const std::string before = reader.held();
-                // The program's settings too: a failed read stores nothing.
-                const std::string settings = TempProgramFolder::ReadFile(folder.IniPath());
-                messages.Clear();
-                act.read();
-                EXPECT_EQ(messages.Texts(), Texts{reader.readFailure});
-                if (act.write) {
-                    messages.Clear();
-                    sim.ClearRequests();
-                    act.write();
-                    EXPECT_EQ(messages.Texts(), Texts{kReadAgain});
-                    EXPECT_EQ(sim.RequestCount(), 0u);
-                }
-                EXPECT_TRUE(reader.held() == before);
-                EXPECT_TRUE(TempProgramFolder::ReadFile(folder.IniPath()) == settings);
-                sim.Update([&kept](otdrsim::InstrumentState& s) { s = kept; });
-            }
-        });
-    }
+    ReadThenWriteBack({AutoAmend(), Respond(respond::Layout::Standard),
+                       Respond(respond::Layout::New), DistancePackets(), Screen(),
+                       ZeroDrift(false, zerotable::kMaxPackets), ZeroDrift(false, 1),
+                       ZeroDrift(true, zerotable::kMaxPackets), ZeroDrift(true, 1), Temperature()});
+}
+
+// The editors of the plain instruments.
+class PlainReadWriteBack : public ReadWriteBack {
+protected:
+    PlainReadWriteBack() : ReadWriteBack("RM6100") {}
+};
+
+TEST_F(PlainReadWriteBack, AValueNoControlCanShowFailsTheReadAndTheWriteSendsNothing) {
+    ReadThenWriteBack({PlainDistance()});
 }
 
 // A distance read whose entries leave a cell of the grid unnamed succeeds
