@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "appstate/langtext.h"
-#include "calibration/failedread.h"
 #include "calibration/portreflect.h"
 #include "core/recorddata.h"
 #include "core/settingsrecords.h"
+#include "link/failedread.h"
 #include "platform/core/thread.h"
 #include "platform/window/dialog.h"
 

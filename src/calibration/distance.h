@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "calibration/distancetable.h"
-#include "calibration/failedread.h"
 #include "controls/listctrlex.h"
 #include "controls/vokdialog.h"
 #include "core/recorddata.h"
 #include "core/tablerecords.h"
+#include "link/failedread.h"
 
 class CDistance : public CVokDialog {
 public:

@@ -5,10 +5,12 @@
 // holds its table of 360 records until it closes; nothing loads it at start.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "core/recorddata.h"
 #include "core/settingsrecords.h"
 #include "core/tablerecords.h"
+#include "link/failedread.h"
 #include "platform/window/ctl_hooks.h"
 #include "platform/window/dialog.h"
 
@@ -122,6 +124,10 @@ private:
     // otherwise the first that does not is named and false returned.
     bool CheckValueEdits(int level) const;
 
+    // The texts of every control whose value a write takes (gains, DA,
+    // zero-drift limits, splice points, refractive index).
+    std::vector<std::string> ShownValues() const;
+
     // The splice points of rec in metres at the shown refractive index into
     // edits 1401 .. 1405; empty while the index is no valid one.
     void ShowSplicePoints(const SpliceRespondRecord& rec, double rate);
@@ -133,4 +139,5 @@ private:
     std::array<int, 4> m_nGUpper{};
     std::array<int, 4> m_nFUpper{};
     std::array<platform::ControlHook, 11> m_spinKeys;
+    FailedReadGuard m_failedRead;
 };

@@ -54,12 +54,30 @@ void CJuncture::OnReadFromInstrument() {
     SetItemText(IDC_ZERO_DA_MAX, DaRecordToEdit(cell.MaxZeraDAValue));
     ShowSplicePoints(cell, CellSamplingRate(r, p));
 
+    if (ok)
+        m_failedRead.Clear();
+    else
+        m_failedRead.ReadFailed(ShownValues());
+
     // A read-back after a write reports only its failure; the write's own
     // message follows.
     if (!ok)
         LangMessageBox(kReadFailure);
     else if (!m_bReadBack)
         LangMessageBox(kReadSuccess);
+}
+
+std::vector<std::string> CJuncture::ShownValues() const {
+    std::vector<std::string> texts;
+    for (int j = 0; j < 8; ++j) {
+        const int sel = GetCurSel(IDC_G1 + j);
+        texts.push_back(std::to_string(sel) + (sel >= 0 ? ":" + GetLBText(IDC_G1 + j, sel) : ""));
+    }
+    for (int id : {IDC_DA, IDC_ZERO_DA_MIN, IDC_ZERO_DA_MAX, IDC_REFRACTIVE})
+        texts.push_back(ItemText(id));
+    for (int k = 0; k < SpliceRespondRecord::JUNCTURE_COUNT; ++k)
+        texts.push_back(ItemText(IDC_JUNC1 + k));
+    return texts;
 }
 
 bool CJuncture::CheckValueEdits(int level) const {
@@ -86,6 +104,9 @@ bool CJuncture::CheckValueEdits(int level) const {
 }
 
 void CJuncture::OnWriteToInstrument() {
+    // What a failed read left shown is not the instrument's set; whichever
+    // cell or level is chosen now, it goes out only once the user changed it.
+    if (m_failedRead.Refuses(ShownValues())) return;
     // Splice points cannot be counted without a refractive index.
     bool accepted = false;
     const double n = m_RecordData.ValidateNumber(ItemText(IDC_REFRACTIVE), kRefractiveMin,

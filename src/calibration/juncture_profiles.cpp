@@ -103,6 +103,7 @@ void CJuncture::OnReadProfile() {
     }
     SpliceRespondRecord rec;
     profiles.ReadProfile(&rec, nProfile);
+    m_failedRead.Clear();
 
     static constexpr int kWaveIds[WAVE_RADIOS] = {IDC_WAVE_1310, IDC_WAVE_1550, IDC_WAVE_1490};
     int w = 0;

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "calibration/failedread.h"
 #include "calibration/respondtable.h"
 #include "controls/listctrlex.h"
 #include "controls/vokdialog.h"
 #include "core/recorddata.h"
+#include "link/failedread.h"
 
 namespace respondeditor {
 enum : int {

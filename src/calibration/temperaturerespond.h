@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "calibration/failedread.h"
 #include "core/recorddata.h"
 #include "core/tablerecords.h"
+#include "link/failedread.h"
 #include "platform/window/dialog.h"
 
 class CTemperatureRespond : public platform::CDialog {

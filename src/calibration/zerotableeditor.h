@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "calibration/failedread.h"
 #include "calibration/zerotable.h"
 #include "controls/listctrlex.h"
 #include "controls/vokdialog.h"
 #include "core/recorddata.h"
+#include "link/failedread.h"
 
 class CZeroTableEditor : public CVokDialog {
 public:

@@ -2,6 +2,7 @@
 // colour changes with undo and redo, and colour files.
 #include "settings/color.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -260,9 +261,11 @@ void CColor::MarkNumberCell(int nEntry, bool bMarked) {
 void CColor::OnReadFromInstrument() {
     std::array<std::string, kEntryCount> colors;
     if (!theApp.m_Command.ReadColorData(&colors)) {
+        m_failedRead.ReadFailed(ShownValues());
         LangMessageBox(kReadFailure);
         return;
     }
+    m_failedRead.Clear();
     Table& current = m_ColorSnapshots[m_nSnapshotPos];
     for (int e = 0; e < kEntryCount; ++e) {
         const std::string& text = colors[e];
@@ -276,10 +279,21 @@ void CColor::OnReadFromInstrument() {
     LangMessageBox(kReadSuccess);
 }
 
-void CColor::OnWriteToInstrument() {
-    std::array<std::string, kEntryCount> colors;
+std::vector<std::string> CColor::ShownValues() const {
+    std::vector<std::string> values;
     for (int e = 0; e < kEntryCount; ++e)
-        colors[e] = m_listColor.GetItemText(RowOf(e), BaseOf(e) + COL_VALUE);
+        values.push_back(m_listColor.GetItemText(RowOf(e), BaseOf(e) + COL_VALUE));
+    return values;
+}
+
+void CColor::OnWriteToInstrument() {
+    // The colours a failed read left shown (an earlier read's, a file's, none)
+    // are not the instrument's; they go out once the user changed or opened
+    // them.
+    const std::vector<std::string> shown = ShownValues();
+    if (m_failedRead.Refuses(shown)) return;
+    std::array<std::string, kEntryCount> colors;
+    std::copy(shown.begin(), shown.end(), colors.begin());
     // Texts that are no colour are refused there, naming the entry.
     if (theApp.m_Command.WriteColorData(colors))
         LangMessageBox(kWriteSuccess);
@@ -402,6 +416,7 @@ void CColor::OnOpenFile() {
         for (int e = 0; e < kEntryCount; ++e) m_RecordData.ReadColor(&opened[e], e, path);
     }
     m_ColorSnapshots[m_nSnapshotPos] = opened;
+    m_failedRead.Clear();
     for (int e = 0; e < kEntryCount; ++e) {
         const ColorRecord& rec = opened[e];
         m_listColor.SetItemText(RowOf(e), BaseOf(e) + COL_CONTENT, rec.Content);

@@ -10,11 +10,13 @@
 // from its cells. The snapshots hold the states after each change.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "controls/listctrlex.h"
 #include "controls/vokdialog.h"
 #include "core/recorddata.h"
 #include "core/tablerecords.h"
+#include "link/failedread.h"
 #include "platform/window/ctl_hooks.h"
 
 class CColor : public CVokDialog {
@@ -87,6 +89,8 @@ private:
     void ShowColour(int nEntry, const std::string& strR, const std::string& strG,
                     const std::string& strB, const std::string& strValue);
     void MarkNumberCell(int nEntry, bool bMarked);
+    // The Value cells of the 64 entries: what a write sends.
+    std::vector<std::string> ShownValues() const;
     void RestoreSnapshot();
 
     Table m_ColorSnapshots[kSnapshotCount];
@@ -96,4 +100,5 @@ private:
     int m_nSnapshotLast = 0;
     bool m_bClosed = false;
     platform::ControlHook m_clickHook;
+    FailedReadGuard m_failedRead;
 };

@@ -19,6 +19,9 @@ using namespace jt;
 const std::string kReadOk = "Read the success of the respond parameter";
 const std::string kReadFailed = "Read the failure of the respond parameter";
 const std::string kWriteOk = "Write the success of the respond parameter";
+const std::string kReadAgain =
+    "The last read from the instrument failed: these values are not the instrument's. Read "
+    "again, or change or open the values, before writing them.";
 const std::string kWriteFailed = "Write the failure of the respond parameter";
 const std::string kReadKeyword = "3120MODIfy:RPARameter?";
 const std::string kWriteKeyword = "3110MODIfy:WPARameter?";
@@ -338,8 +341,13 @@ TEST_F(JunctureExchange, CodesOutsideTheListsFailTheReadAndAreNeverWrittenBack) 
     std::string gains = kGains;
     gains.replace(0, 8, "19344102");  // 1stG2 9, 1stF1 4, 1stF4 2
     const std::string odd = SpliceSet("10901", gains);
-    SetSet(odd);
+    SetSet(SpliceSet("10901", kGains));
     RunJuncture([&](CJuncture& d) {
+        // The cell read whole first, then the instrument's set spoilt.
+        messages.Clear();
+        d.Click(IDC_READ_INSTRUMENT);
+        ASSERT_EQ(messages.Texts(), std::vector<std::string>{kReadOk});
+        SetSet(odd);
         std::vector<std::string> shown;
         for (int j = 0; j < 8; ++j) shown.push_back(SelectedText(d, IDC_G1 + j));
         messages.Clear();
@@ -348,9 +356,20 @@ TEST_F(JunctureExchange, CodesOutsideTheListsFailTheReadAndAreNeverWrittenBack) 
         for (int j = 0; j < 8; ++j) EXPECT_EQ(SelectedText(d, IDC_G1 + j), shown[j]) << j;
         EXPECT_EQ(Items(d, IDC_F1), (std::vector<std::string>{"F10", "F11"}));
 
+        // Nothing the failed read left shown goes out untouched.
         sim.ClearRequests();
+        messages.Clear();
         d.Click(IDC_WRITE_INSTRUMENT);
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{kReadAgain});
+        EXPECT_EQ(sim.RequestCount(), 0u);
+
+        // Once the user changed a value, the write goes, with listed codes.
+        d.SetItemText(IDC_DA, "0fe");
+        messages.Clear();
+        d.Click(IDC_WRITE_INSTRUMENT);
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{kWriteOk});
         const std::string written = LastWritten();
+        ASSERT_FALSE(written.empty());
         for (size_t k = 0; k < 48 && 5 + k < written.size(); ++k) {
             const char c = written[5 + k];
             EXPECT_TRUE(c >= '0' && c <= (k % 8 < 4 ? '7' : '1')) << k << " " << written;
@@ -487,7 +506,19 @@ TEST_F(JunctureExchange, AShortReplyFailsTheReadAndKeepsWhatWasShown) {
                 << SpliceRespondRecord::kKeys[static_cast<size_t>(f)];
         EXPECT_EQ(shown(d), beforeShown);
 
-        // Nothing of the part goes back to the instrument.
+        // What the failed read left shown is not sent back as though the
+        // instrument held it.
+        messages.Clear();
+        sim.ClearRequests();
+        d.Click(IDC_WRITE_INSTRUMENT);
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{kReadAgain});
+        EXPECT_EQ(sim.RequestCount(), 0u);
+
+        // A read that succeeds lifts the refusal: the instrument's own set
+        // goes back unchanged.
+        messages.Clear();
+        d.Click(IDC_READ_INSTRUMENT);
+        ASSERT_EQ(messages.Texts(), std::vector<std::string>{kReadOk});
         messages.Clear();
         d.Click(IDC_WRITE_INSTRUMENT);
         EXPECT_EQ(messages.Texts(), std::vector<std::string>{kWriteOk});

@@ -556,8 +556,10 @@ TEST_F(ColorEditorTest, ReceivedTextThatIsNoColourFailsTheReadAndIsNeitherShownN
     sim.ClearRequests();
     messages.Clear();
     dlg->Click(CColor::IDC_TRAN);
-    EXPECT_EQ(messages.Texts().front(),
-              "The value of Color00 cannot be sent to the device. Please check it.");
+    EXPECT_EQ(messages.Texts(),
+              (std::vector<std::string>{
+                  "The last read from the instrument failed: these values are not the "
+                  "instrument's. Read again, or change or open the values, before writing them."}));
     EXPECT_EQ(sim.RequestCount(), 0u);
 }
 
@@ -587,6 +589,26 @@ TEST_F(ColorEditorTest, ReadOverwritesColoursButNotContentOrPosition) {
     EXPECT_EQ(Entry(0)[5], "102030");
     EXPECT_EQ(Entry(5)[5], sim.State().storage.colors[5]);
     EXPECT_EQ(dlg->Snapshot(1, 0).Result, "102030");
+
+    // Those colours are not sent back as though the instrument held them;
+    // a colour the user then chooses lifts that.
+    const otdrsim::StorageState held = sim.State().storage;
+    sim.ClearRequests();
+    messages.Clear();
+    dlg->Click(CColor::IDC_TRAN);
+    EXPECT_EQ(messages.Texts(),
+              (std::vector<std::string>{
+                  "The last read from the instrument failed: these values are not the "
+                  "instrument's. Read again, or change or open the values, before writing them."}));
+    EXPECT_EQ(sim.RequestCount(), 0u);
+    EXPECT_EQ(sim.State().storage.colors, held.colors);
+    Change(1, 1, 2, 3);
+    messages.Clear();
+    dlg->Click(CColor::IDC_TRAN);
+    EXPECT_EQ(messages.Texts(),
+              (std::vector<std::string>{"Write the success of the color parameters"}));
+    EXPECT_EQ(sim.State().storage.colors[1], "010203");
+    EXPECT_EQ(sim.State().storage.colors[0], "102030");
 }
 
 TEST_F(ColorEditorTest, EnterEscapeAndTheCloseBox) {

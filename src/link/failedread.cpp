@@ -1,4 +1,4 @@
-#include "calibration/failedread.h"
+#include "link/failedread.h"
 
 #include "appstate/langtext.h"
 
