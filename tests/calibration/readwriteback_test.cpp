@@ -22,6 +22,8 @@
 #include "calibration/distancesk7710.h"
 #include "calibration/distancetable.h"
 #include "calibration/distancetexts.h"
+#include "calibration/juncture.h"
+#include "calibration/juncturerules.h"
 #include "calibration/respond.h"
 #include "calibration/respondnew.h"
 #include "calibration/respondtable.h"
@@ -36,6 +38,7 @@
 #include "platform/shell/winapp.h"
 #include "remote/screencapture.h"
 #include "remote/screenprintingsk7730.h"
+#include "settings/color.h"
 #include "simstorage.h"
 #include "support/guiscript.h"
 #include "support/messagelog.h"
@@ -173,7 +176,8 @@ protected:
     }
 
     // A response editor: in the first row, each choice field one past its
-    // option list, where one hexadecimal digit holds it.
+    // option list, where one hexadecimal digit holds it, and the row one
+    // character over its layout.
     Reader Respond(respond::Layout layout) {
         Reader r;
         const bool standard = layout == respond::Layout::Standard;
@@ -199,6 +203,8 @@ protected:
             }
             at += width;
         }
+        r.cases.push_back(
+            {"row one character over", [key](auto& s) { s.storage.respondRows[key] += '0'; }});
         r.session = [this, standard](const Body& body) {
             theApp.m_pMainWnd->RouteCommand(standard ? ID_RESPOND : ID_RESPOND_NEW);
             CRespondEditor* editor =
@@ -428,6 +434,90 @@ protected:
         return r;
     }
 
+    // The splice editor on the set of the cell it shows: each option digit
+    // of every level one past its box's list, and the set one character
+    // short or over.
+    Reader Splice() {
+        Reader r;
+        r.name = "splice editor";
+        // The shown cell's key and the length of each option box's list, as
+        // the editor has them once it is open.
+        auto key = std::make_shared<std::string>();
+        auto listed = std::make_shared<std::array<int, 8>>();
+        for (int level = 1; level <= juncture::LEVEL_COUNT; ++level) {
+            for (int j = 0; j < 8; ++j) {
+                const size_t at = static_cast<size_t>(juncture::GainField(level, j));
+                r.cases.push_back(
+                    {"level " + std::to_string(level) + " box " + std::to_string(j + 1),
+                     [key, listed, at, j](auto& s) {
+                         s.storage.spliceSets[*key][at] = static_cast<char>('0' + (*listed)[j]);
+                     }});
+            }
+        }
+        r.cases.push_back(
+            {"one character short", [key](auto& s) { s.storage.spliceSets[*key].pop_back(); }});
+        r.cases.push_back(
+            {"one character over", [key](auto& s) { s.storage.spliceSets[*key] += '0'; }});
+        r.session = [this, key, listed](const Body& body) {
+            ModalDriver driver;
+            driver.Then([&](platform::CDialog& d) {
+                for (int j = 0; j < 8; ++j)
+                    (*listed)[static_cast<size_t>(j)] = d.GetCount(juncture::IDC_G1 + j);
+                // The instrument holds the set of the cell shown, so that a
+                // write of it is compared with its own bytes.
+                sim.ClearRequests();
+                d.Click(juncture::IDC_READ_INSTRUMENT);
+                for (const std::string& sent : Sent())
+                    if (sent.rfind("3120", 0) == 0) *key = sent.substr(sent.size() - 5);
+                ASSERT_EQ(key->size(), 5u);
+                sim.Update([k = *key](otdrsim::InstrumentState& s) {
+                    if (!s.storage.spliceSets.count(k))
+                        s.storage.spliceSets[k] = otdrsim::DefaultSpliceSet(k);
+                });
+                body({[&d] { d.Click(juncture::IDC_READ_INSTRUMENT); },
+                      [&d] { d.Click(juncture::IDC_WRITE_INSTRUMENT); }});
+            });
+            theApp.m_pMainWnd->RouteCommand(ID_JUNCTURE);
+            EXPECT_EQ(driver.SeenIds(), std::vector<int>{juncture::IDD});
+        };
+        r.held = [this] {
+            std::string sets;
+            for (const auto& [k, set] : sim.State().storage.spliceSets) sets += k + set + "|";
+            return sets;
+        };
+        r.readSuccess = "Read the success of the respond parameter";
+        r.readFailure = "Read the failure of the respond parameter";
+        r.writeCode = "3110";
+        return r;
+    }
+
+    // The colour editor: one colour fewer than its list, and the last colour
+    // one digit short.
+    Reader Colours() {
+        Reader r;
+        r.name = "colour editor";
+        r.cases.push_back({"one colour fewer",
+                           [](auto& s) { s.storage.colors.resize(CColor::kEntryCount - 1); }});
+        r.cases.push_back({"the last colour one digit short",
+                           [](auto& s) { s.storage.colors[CColor::kEntryCount - 1].pop_back(); }});
+        r.session = [this](const Body& body) {
+            theApp.m_pMainWnd->RouteCommand(ID_COLOR);
+            std::shared_ptr<CColor> editor = view->m_pColor.lock();
+            ASSERT_NE(editor, nullptr);
+            body({[editor] { editor->Click(CColor::IDC_READ); },
+                  [editor] { editor->Click(CColor::IDC_TRAN); }});
+        };
+        r.held = [this] {
+            std::string colours;
+            for (const std::string& colour : sim.State().storage.colors) colours += colour + "|";
+            return colours;
+        };
+        r.readSuccess = "Read the success of the color parameters";
+        r.readFailure = "Read the failure of the color parameters";
+        r.writeCode = "4011";
+        return r;
+    }
+
     // Runs every reader: its own values back, then each spoilt case.
     void ReadThenWriteBack(const std::vector<Reader>& readers) {
         for (const Reader& reader : readers) {
@@ -536,7 +626,8 @@ TEST_F(ReadWriteBack, AValueNoControlCanShowFailsTheReadAndTheWriteSendsNothing)
     ReadThenWriteBack({AutoAmend(), Respond(respond::Layout::Standard),
                        Respond(respond::Layout::New), DistancePackets(), Screen(),
                        ZeroDrift(false, zerotable::kMaxPackets), ZeroDrift(false, 1),
-                       ZeroDrift(true, zerotable::kMaxPackets), ZeroDrift(true, 1), Temperature()});
+                       ZeroDrift(true, zerotable::kMaxPackets), ZeroDrift(true, 1), Temperature(),
+                       Splice(), Colours()});
 }
 
 // The editors of the plain instruments.
