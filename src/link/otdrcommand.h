@@ -179,8 +179,7 @@ public:
     // ----- Distance, port reflection, reflect setup, test parameters (3050 to 3093) -----
     // table: DISTANCE_BLOCK_BYTES, filled from the reply (zeros past its end).
     // The reply has no fixed length; one whose block is not 22, 28 or 63 row
-    // pairs long, or whose marker entries name another of those layouts,
-    // fails.
+    // pairs long fails.
     int ReadDistance(std::string* payload, uint8_t* table);
     // Sends the 2 x rows entries (16 x rows bytes) of table; 1 only when the
     // instrument repeats them.

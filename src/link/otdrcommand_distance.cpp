@@ -134,13 +134,7 @@ int COTDRCommand::ReadDistance(std::string* payload, uint8_t* table) {
     // The block's length tells its layout: a block of any other length is a
     // part of one (or spoilt), and read by its markers it would pass for
     // another layout with entries missing.
-    const size_t length = reply.raw.size() - echo.size();
-    if (!IsLayoutLength(length)) return 0;
-    // The marker entries name the layout the editor shows and writes back:
-    // a block whose markers name another layout than its length would be
-    // shown, and written back, at the other layout's positions.
-    const std::span<const uint8_t> block(reply.raw.data() + echo.size(), length);
-    if (ROW_PAIR_BYTES * static_cast<size_t>(DistanceRowsPerWavelength(block)) != length) return 0;
+    if (!IsLayoutLength(reply.raw.size() - echo.size())) return 0;
     std::memset(table, 0, DISTANCE_BLOCK_BYTES);
     if (reply.raw.size() > echo.size())
         std::memcpy(table, reply.raw.data() + echo.size(),

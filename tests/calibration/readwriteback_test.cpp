@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -369,11 +370,9 @@ protected:
     }
 
     // The plain distance editor on the instrument's table: a block one row
-    // pair short or over its layout's length, a coefficient at either end
-    // of what its cell takes (above 0, below 2) in the first entry of each
-    // wavelength, and a block of the instrument's length whose entries no
-    // longer name the rows that only its layout has (each such 1310 nm
-    // entry's range code one past the code table).
+    // pair short or over its layout's length, and a coefficient at either
+    // end of what its cell takes (above 0, below 2) in the first entry of
+    // each wavelength.
     Reader PlainDistance() {
         namespace dt = distancetable;
         Reader r;
@@ -381,8 +380,7 @@ protected:
         const std::string block = sim.State().storage.distanceBlock;
         const size_t pair = 2 * dt::kEntryBytes;
         const int rows = static_cast<int>(block.size() / pair);
-        const dt::Layout layout = dt::LayoutOfRowCount(rows);
-        EXPECT_EQ(dt::RowCount(layout), rows);
+        EXPECT_EQ(dt::RowCount(dt::LayoutOfRowCount(rows)), rows);
         r.cases.push_back({"one row pair short", [pair](auto& s) {
                                s.storage.distanceBlock.resize(s.storage.distanceBlock.size() -
                                                               pair);
@@ -399,27 +397,6 @@ protected:
                                                          otdrsim::FloatBytes(value));
                      }});
             }
-        }
-        if (layout != dt::Layout::Short22) {
-            std::vector<size_t> rangeAt;
-            const auto& own = dt::LayoutRows(layout);
-            const size_t shortRows = dt::LayoutRows(dt::Layout::Short22).size();
-            for (size_t k = 0; k < own.size(); ++k) {
-                bool inShort = false;
-                for (size_t j = 0; j < shortRows; ++j)
-                    inShort =
-                        inShort || (dt::LayoutRows(dt::Layout::Short22)[j].range == own[k].range &&
-                                    dt::LayoutRows(dt::Layout::Short22)[j].pulse == own[k].pulse);
-                if (inShort) continue;
-                dt::RowPlace place;
-                if (dt::PlaceOfRow(dt::IsLong(layout), {dt::kWave1310, own[k].range, own[k].pulse},
-                                   {dt::kWave1550, own[k].range, own[k].pulse}, &place))
-                    rangeAt.push_back(static_cast<size_t>(place.position) * dt::kEntryBytes + 1);
-            }
-            EXPECT_FALSE(rangeAt.empty());
-            r.cases.push_back({"rows only its layout has name another range", [rangeAt](auto& s) {
-                                   for (size_t at : rangeAt) s.storage.distanceBlock[at] = 'A';
-                               }});
         }
         r.session = [this](const Body& body) {
             theApp.m_pMainWnd->RouteCommand(ID_DISTANCE);

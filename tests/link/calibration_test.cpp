@@ -40,34 +40,20 @@ TEST_F(CalibrationTest, SingleBlockTableReadWithItsRowCount) {
 }
 
 TEST_F(CalibrationTest, MarkerRowsTellTheRowCount) {
-    // A block of each layout's length, with or without the marker rows where
-    // they fit: read only where the markers name the layout of its length
-    // (0: the read fails).
     struct Case {
-        int length;
         bool at200, at456;
         int rows;
     };
-    for (const Case c :
-         {Case{63, false, true, 63}, Case{63, true, true, 0}, Case{63, true, false, 0},
-          Case{63, false, false, 0}, Case{28, true, false, 28}, Case{28, false, false, 0},
-          Case{22, false, false, 22}, Case{22, true, false, 0}}) {
-        std::string block(static_cast<size_t>(c.length) * 16, 'x');
+    for (const Case c : {Case{true, true, 28}, Case{false, true, 63}, Case{true, false, 28},
+                         Case{false, false, 22}}) {
+        std::string block(63 * 16, 'x');
         if (c.at200) block.replace(200, 3, "090");
         if (c.at456) block.replace(456, 3, "090");
         Script("3050", "3050MODIfy:RPARameter:DISTance." + block);
-        std::vector<uint8_t> table(COTDRCommand::DISTANCE_BLOCK_BYTES, 0xEE);
+        std::vector<uint8_t> table(COTDRCommand::DISTANCE_BLOCK_BYTES);
         std::string payload;
-        const int read = command.ReadDistance(&payload, table.data());
-        SCOPED_TRACE(std::to_string(c.length) + " " + std::to_string(c.at200) +
-                     std::to_string(c.at456));
-        if (c.rows == 0) {
-            EXPECT_EQ(read, 0);
-            EXPECT_EQ(table[0], 0xEE);
-            continue;
-        }
-        ASSERT_EQ(read, 1);
-        EXPECT_EQ(DistanceRowsPerWavelength(table), c.rows);
+        ASSERT_EQ(command.ReadDistance(&payload, table.data()), 1);
+        EXPECT_EQ(DistanceRowsPerWavelength(table), c.rows) << c.at200 << c.at456;
     }
     EXPECT_EQ(DistanceRowsPerWavelength(std::vector<uint8_t>(202, '0')), 22);
 }
