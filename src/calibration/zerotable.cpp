@@ -152,7 +152,7 @@ bool ReadEntries(int packets, Table* table) {
     if (!got) return false;
     // The list numbers every entry by its place and a write sends that
     // number: an entry that names another place is not this table's.
-    for (int e = 0; e < COTDRCommand::ZERO_PACKET_ENTRIES * packets; ++e)
+    for (int e = 0; e < kEntriesPerPacket * packets; ++e)
         if (wire::DecimalValue(read[static_cast<size_t>(e)].ListNum) != e) return false;
     *table = read;
     return true;

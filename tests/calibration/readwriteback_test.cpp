@@ -1,11 +1,11 @@
 // Read, then the write-back with nothing touched, against the simulated
 // SK7710 (and a plain instrument for the plain distance editor): for every
-// field a reader takes from the instrument, a value of the
-// right shape that its control cannot show (a choice one past its list, a
-// number past its box's range, a packet count other than the table's) fails
-// the read, and the write that follows sends nothing, so the instrument
-// keeps what it held byte for byte. The instrument's own values go back
-// unchanged. The cases are made from each reader's own layout.
+// field a reader takes from the instrument, a value of the right shape that
+// its control cannot show (a choice one past its list, a number past its
+// box's range, a count or length other than the layout's) fails the read,
+// and the write that follows sends nothing, so the instrument keeps what it
+// held byte for byte. The instrument's own values go back unchanged. The
+// cases are made from each reader's own layout.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -22,7 +22,6 @@
 #include "calibration/distancepackets.h"
 #include "calibration/distancesk7710.h"
 #include "calibration/distancetable.h"
-#include "calibration/distancetexts.h"
 #include "calibration/juncture.h"
 #include "calibration/juncturerules.h"
 #include "calibration/respond.h"
