@@ -246,7 +246,7 @@ void CDistance::OnRead() {
     if (RefuseOtherInstrument(EditorFamily::Plain)) return;
     std::vector<uint8_t> table(kReadBytes, 0);
     std::string payload;
-    if (!theApp.m_Command.ReadDistance(&payload, table.data())) {
+    if (!theApp.m_Command.ReadDistance(&payload, table.data()) || !CoefficientsFit(table)) {
         m_failedRead.ReadFailed(AllCells());
         return;
     }
@@ -284,6 +284,19 @@ void CDistance::OnRead() {
         m_listDistance.SetItemText(row, coefCol + 1, entry.NoiseDataSum);
     }
     LangMessageBox(distancetexts::kReadSuccess);
+}
+
+bool CDistance::CoefficientsFit(const std::vector<uint8_t>& table) {
+    // A coefficient its cell cannot hold would be shown, and written back,
+    // as another value than the instrument's; the intercept's byte always
+    // fits its cell.
+    const int entries = 2 * distancetable::RowCount(distancetable::DetectLayout(table));
+    for (int e = 0; e < entries; ++e) {
+        const DistanceEntry entry =
+            distancetable::DecodeEntry(table.data() + distancetable::kEntryBytes * e);
+        if (!distancetable::IsCoefficientText(entry.DistanceAdjust)) return false;
+    }
+    return true;
 }
 
 std::vector<std::string> CDistance::AllCells() const {

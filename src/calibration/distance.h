@@ -105,6 +105,8 @@ private:
     // Every cell of the list, row by row, as the failed-read guard compares
     // them.
     std::vector<std::string> AllCells() const;
+    // Every entry of a read table has a coefficient its cell can hold.
+    static bool CoefficientsFit(const std::vector<uint8_t>& table);
     FailedReadGuard m_failedRead;
     // Reads one table file into the comparison view.
     using CompareTable = std::array<std::array<std::array<DistanceEntry, 12>, 10>, 2>;

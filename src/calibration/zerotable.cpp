@@ -146,8 +146,16 @@ Probe ProbePackets(bool handshake, int* packets) {
 }
 
 bool ReadEntries(int packets, Table* table) {
-    if (packets == 1) return theApp.m_Command.ReadZeroRespondParameter(*table) != 0;
-    return theApp.m_Command.ReadZeroRespondPackets(*table, packets) != 0;
+    Table read = *table;
+    const bool got = packets == 1 ? theApp.m_Command.ReadZeroRespondParameter(read) != 0
+                                  : theApp.m_Command.ReadZeroRespondPackets(read, packets) != 0;
+    if (!got) return false;
+    // The list numbers every entry by its place and a write sends that
+    // number: an entry that names another place is not this table's.
+    for (int e = 0; e < kEntriesPerPacket * packets; ++e)
+        if (wire::DecimalValue(read[static_cast<size_t>(e)].ListNum) != e) return false;
+    *table = read;
+    return true;
 }
 
 bool CheckEntriesForSend(std::span<const ZeroRespondRecord> entries) {

@@ -102,7 +102,8 @@ Probe ProbePackets(bool handshake, int* packets);
 
 // --- Exchanges ---------------------------------------------------------------
 // Reads P packets (P = 1: the single block) into table; false when a
-// request failed (nothing shown, table as it was).
+// request failed or an entry's number is not its index (nothing shown,
+// table as it was).
 bool ReadEntries(int packets, Table* table);
 // The first entry of the first `count` that cannot go on the wire, named in
 // a message; true when all can be sent.

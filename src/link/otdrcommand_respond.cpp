@@ -69,6 +69,9 @@ int COTDRCommand::ReadRespondParameter(RespondRecord* rec) {
         return 0;
     if (!wire::HeadEcho(reply, echo)) return 0;
     const std::string payload = wire::PayloadAfter(reply, echo.size());
+    // A row longer than the layout is not this layout's: a write-back would
+    // shorten it.
+    if (payload.size() != ROW_LENGTH) return 0;
     if (!SameCodes(payload, asked)) return 0;
     return wire::CutRow(payload, RowLayout(), rec) ? 1 : 0;
 }

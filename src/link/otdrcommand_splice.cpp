@@ -58,6 +58,9 @@ int COTDRCommand::ReadSpliceRespondParameter(SpliceRespondRecord* rec) {
         return 0;
     if (!wire::HeadEcho(reply, echo)) return 0;
     const std::string payload = wire::PayloadAfter(reply, echo.size());
+    // A set longer than the layout is not this layout's: its fields would be
+    // cut at the wrong places, and a write-back would shorten it.
+    if (payload.size() != SET_LENGTH) return 0;
     // The set begins with the key it belongs to: a set of another key (a
     // late reply to an earlier read) fails this read and changes nothing.
     // The instrument may write the hexadecimal digits of a range or pulse

@@ -1,13 +1,15 @@
 // Read, then the write-back with nothing touched, against the simulated
-// SK7710: for every field a reader takes from the instrument, a value of the
-// right shape that its control cannot show (a choice one past its list, a
-// number past its box's range, a packet count other than the table's) fails
-// the read, and the write that follows sends nothing, so the instrument
-// keeps what it held byte for byte. The instrument's own values go back
-// unchanged. The cases are made from each reader's own layout.
+// SK7710 (and a plain instrument for the plain distance editor): for every
+// field a reader takes from the instrument, a value of the right shape that
+// its control cannot show (a choice one past its list, a number past its
+// box's range, a count or length other than the layout's) fails the read,
+// and the write that follows sends nothing, so the instrument keeps what it
+// held byte for byte. The instrument's own values go back unchanged. The
+// cases are made from each reader's own layout.
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,17 +18,27 @@
 #include "app/mainfrm.h"
 #include "appstate/commandids.h"
 #include "calibration/autoamend.h"
+#include "calibration/distance.h"
 #include "calibration/distancepackets.h"
 #include "calibration/distancesk7710.h"
+#include "calibration/distancetable.h"
+#include "calibration/juncture.h"
+#include "calibration/juncturerules.h"
 #include "calibration/respond.h"
 #include "calibration/respondnew.h"
 #include "calibration/respondtable.h"
+#include "calibration/temperaturerespond.h"
+#include "calibration/zerobmprespond.h"
+#include "calibration/zerorespond.h"
+#include "calibration/zerotable.h"
+#include "commandtable.h"
 #include "core/tablerecords.h"
 #include "instrumentsim.h"
 #include "platform/draw/drawcontext_qt.h"
 #include "platform/shell/winapp.h"
 #include "remote/screencapture.h"
 #include "remote/screenprintingsk7730.h"
+#include "settings/color.h"
 #include "simstorage.h"
 #include "support/guiscript.h"
 #include "support/messagelog.h"
@@ -48,6 +60,8 @@ constexpr const char* kConnectFailed = "Failed to connect to the device";
 struct Spoilt {
     std::string what;
     std::function<void(otdrsim::InstrumentState&)> spoil;
+    // The read's message where it is not the reader's readFailure.
+    std::string failure = {};
 };
 
 // The reader's two buttons.
@@ -64,9 +78,14 @@ struct Reader {
     // What a write-back (or a capture) would change, as bytes.
     std::function<std::string()> held;
     std::string readSuccess;  // empty: the read shows no message
-    std::string readFailure;
-    std::string writeCode;  // empty: no write-back to the instrument
+    std::string readFailure;  // empty: a failed read shows no message
+    std::string writeCode;    // empty: no write-back to the instrument
 };
+
+// The messages a step is to show: none for an empty text.
+Texts Shown(const std::string& text) {
+    return text.empty() ? Texts{} : Texts{text};
+}
 
 // A three-digit hexadecimal field of a reply, as the instrument writes it.
 std::string Hex3(int value) {
@@ -76,6 +95,9 @@ std::string Hex3(int value) {
 
 class ReadWriteBack : public SimulatorTest {
 protected:
+    explicit ReadWriteBack(const std::string& model = "SK7710")
+        : SimulatorTest(model), model_(model) {}
+
     void SetUp() override {
         SimulatorTest::SetUp();
         ResetApp();
@@ -95,7 +117,7 @@ protected:
         view = theApp.m_pWaveView;
         ASSERT_NE(view, nullptr);
         ASSERT_TRUE(ConnectAsTheProgramDoes(sim));
-        ASSERT_EQ(theApp.m_strModel, "SK7710");
+        ASSERT_EQ(theApp.m_strModel, model_);
         messages.Clear();
     }
     void TearDown() override {
@@ -154,7 +176,8 @@ protected:
     }
 
     // A response editor: in the first row, each choice field one past its
-    // option list, where one hexadecimal digit holds it.
+    // option list, where one hexadecimal digit holds it, and the row one
+    // character over its layout.
     Reader Respond(respond::Layout layout) {
         Reader r;
         const bool standard = layout == respond::Layout::Standard;
@@ -180,6 +203,8 @@ protected:
             }
             at += width;
         }
+        r.cases.push_back(
+            {"row one character over", [key](auto& s) { s.storage.respondRows[key] += '0'; }});
         r.session = [this, standard](const Body& body) {
             theApp.m_pMainWnd->RouteCommand(standard ? ID_RESPOND : ID_RESPOND_NEW);
             CRespondEditor* editor =
@@ -266,6 +291,252 @@ protected:
         return r;
     }
 
+    // A zero-drift editor on an instrument whose table is `packets` packets
+    // (1: the single block): the package count one past the packets the
+    // table holds, an entry number other than the entry's own where two
+    // hexadecimal digits hold it, and an entry one character over or short.
+    Reader ZeroDrift(bool graph, int packets) {
+        Reader r;
+        r.name = std::string(graph ? "zero-drift graph editor" : "zero-drift editor") + ", " +
+                 std::to_string(packets) + " packets";
+        const int entries = 2 * zerotable::RowsOfPackets(packets);
+        if (packets == zerotable::kMaxPackets)
+            r.cases.push_back({"package count " + std::to_string(packets + 1),
+                               [packets](auto& s) { s.storage.zeroPackets = packets + 1; },
+                               "Read the failure of the zero respond package num"});
+        for (int e : {0, entries - 1}) {
+            if (e + 1 > 0xFF) continue;
+            r.cases.push_back(
+                {"entry " + std::to_string(e) + " numbered " + std::to_string(e + 1), [e](auto& s) {
+                     s.storage.zeroEntries[static_cast<size_t>(e)].replace(0, 2,
+                                                                           Hex3(e + 1).substr(1));
+                 }});
+        }
+        r.cases.push_back(
+            {"entry 0 one character over", [](auto& s) { s.storage.zeroEntries[0] += '0'; }});
+        r.cases.push_back(
+            {"entry " + std::to_string(entries - 1) + " one character short", [entries](auto& s) {
+                 s.storage.zeroEntries[static_cast<size_t>(entries - 1)].pop_back();
+             }});
+        r.session = [this, graph, packets](const Body& body) {
+            sim.Update([packets](auto& s) { s.storage.zeroPackets = packets; });
+            theApp.m_pMainWnd->RouteCommand(graph ? ID_ZERO_BMP_RESPOND : ID_ZERO_RESPOND);
+            CZeroTableEditor* editor = graph
+                                           ? static_cast<CZeroTableEditor*>(view->m_pZeroBmpRespond)
+                                           : view->m_pZeroRespond;
+            ASSERT_NE(editor, nullptr);
+            const int read = graph ? int{CZeroBMPRespond::IDC_READ} : int{CZeroRespond::IDC_READ};
+            const int tran = graph ? int{CZeroBMPRespond::IDC_TRAN} : int{CZeroRespond::IDC_TRAN};
+            body(
+                {[editor, read] { editor->Click(read); }, [editor, tran] { editor->Click(tran); }});
+        };
+        r.held = [this] {
+            const otdrsim::StorageState st = sim.State().storage;
+            std::string held = std::to_string(st.zeroPackets);
+            for (const std::string& entry : st.zeroEntries) held += "|" + entry;
+            return held;
+        };
+        r.readSuccess = "Read the success of the zero respond data";
+        r.readFailure = "Read the failure of the zero respond data";
+        r.writeCode = packets == 1 ? "3031MODIfy:WPARameter:ZERO?" : "3033";
+        return r;
+    }
+
+    // The temperature editor: one value fewer or more than its boxes.
+    Reader Temperature() {
+        using T = CTemperatureRespond;
+        constexpr size_t kWidth = 3;  // hexadecimal digits of a value
+        constexpr size_t kValues = TempRespondRecord::FIELD_COUNT;
+        Reader r;
+        r.name = "temperature editor";
+        r.cases.push_back({"one value fewer",
+                           [](auto& s) { s.storage.temperature.resize((kValues - 1) * kWidth); }});
+        r.cases.push_back({"one value more", [](auto& s) {
+                               s.storage.temperature += s.storage.temperature.substr(0, kWidth);
+                           }});
+        r.session = [](const Body& body) {
+            ModalDriver driver;
+            driver.Then([&](platform::CDialog& d) {
+                body({[&d] { d.Click(T::IDC_READ); }, [&d] { d.Click(T::IDC_WRITE); }});
+            });
+            theApp.m_pMainWnd->RouteCommand(ID_TEMP_RESPOND);
+            EXPECT_EQ(driver.SeenIds(), std::vector<int>{T::IDD});
+        };
+        r.held = [this] { return sim.State().storage.temperature; };
+        r.readSuccess = "Read the success of the temperature respond parameter";
+        r.writeCode = "3041";
+        return r;
+    }
+
+    // The plain distance editor on the instrument's table: a block one row
+    // pair short or over its layout's length, and a coefficient at either
+    // end of what its cell takes (above 0, below 2) in the first entry of
+    // each wavelength.
+    Reader PlainDistance() {
+        namespace dt = distancetable;
+        Reader r;
+        r.name = "plain distance editor";
+        const std::string block = sim.State().storage.distanceBlock;
+        const size_t pair = 2 * dt::kEntryBytes;
+        const int rows = static_cast<int>(block.size() / pair);
+        EXPECT_EQ(dt::RowCount(dt::LayoutOfRowCount(rows)), rows);
+        r.cases.push_back({"one row pair short", [pair](auto& s) {
+                               s.storage.distanceBlock.resize(s.storage.distanceBlock.size() -
+                                                              pair);
+                           }});
+        r.cases.push_back({"one row pair over", [pair](auto& s) {
+                               s.storage.distanceBlock += s.storage.distanceBlock.substr(0, pair);
+                           }});
+        for (size_t entry : {size_t{0}, static_cast<size_t>(rows)}) {
+            for (float value : {0.0f, 2.0f}) {
+                r.cases.push_back(
+                    {"entry " + std::to_string(entry) + " coefficient " + std::to_string(value),
+                     [entry, value](auto& s) {
+                         s.storage.distanceBlock.replace(entry * dt::kEntryBytes + 3, 4,
+                                                         otdrsim::FloatBytes(value));
+                     }});
+            }
+        }
+        r.session = [this](const Body& body) {
+            theApp.m_pMainWnd->RouteCommand(ID_DISTANCE);
+            CDistance* editor = view->m_pDistance;
+            ASSERT_NE(editor, nullptr);
+            body({[editor] { editor->Click(CDistance::IDC_READ); },
+                  [editor] { editor->Click(CDistance::IDC_TRAN); }});
+        };
+        r.held = [this] { return sim.State().storage.distanceBlock; };
+        r.readSuccess = "Read the success of the distance parameters";
+        r.writeCode = "3051";
+        return r;
+    }
+
+    // The splice editor on the set of the cell it shows: each option digit
+    // of every level one past its box's list, and the set one character
+    // short or over.
+    Reader Splice() {
+        Reader r;
+        r.name = "splice editor";
+        // The shown cell's key and the length of each option box's list, as
+        // the editor has them once it is open.
+        auto key = std::make_shared<std::string>();
+        auto listed = std::make_shared<std::array<int, 8>>();
+        for (int level = 1; level <= juncture::LEVEL_COUNT; ++level) {
+            for (int j = 0; j < 8; ++j) {
+                const size_t at = static_cast<size_t>(juncture::GainField(level, j));
+                r.cases.push_back(
+                    {"level " + std::to_string(level) + " box " + std::to_string(j + 1),
+                     [key, listed, at, j](auto& s) {
+                         s.storage.spliceSets[*key][at] = static_cast<char>('0' + (*listed)[j]);
+                     }});
+            }
+        }
+        r.cases.push_back(
+            {"one character short", [key](auto& s) { s.storage.spliceSets[*key].pop_back(); }});
+        r.cases.push_back(
+            {"one character over", [key](auto& s) { s.storage.spliceSets[*key] += '0'; }});
+        r.session = [this, key, listed](const Body& body) {
+            ModalDriver driver;
+            driver.Then([&](platform::CDialog& d) {
+                for (int j = 0; j < 8; ++j)
+                    (*listed)[static_cast<size_t>(j)] = d.GetCount(juncture::IDC_G1 + j);
+                // The instrument holds the set of the cell shown, so that a
+                // write of it is compared with its own bytes.
+                sim.ClearRequests();
+                d.Click(juncture::IDC_READ_INSTRUMENT);
+                for (const std::string& sent : Sent())
+                    if (sent.rfind("3120", 0) == 0) *key = sent.substr(sent.size() - 5);
+                ASSERT_EQ(key->size(), 5u);
+                sim.Update([k = *key](otdrsim::InstrumentState& s) {
+                    if (!s.storage.spliceSets.count(k))
+                        s.storage.spliceSets[k] = otdrsim::DefaultSpliceSet(k);
+                });
+                body({[&d] { d.Click(juncture::IDC_READ_INSTRUMENT); },
+                      [&d] { d.Click(juncture::IDC_WRITE_INSTRUMENT); }});
+            });
+            theApp.m_pMainWnd->RouteCommand(ID_JUNCTURE);
+            EXPECT_EQ(driver.SeenIds(), std::vector<int>{juncture::IDD});
+        };
+        r.held = [this] {
+            std::string sets;
+            for (const auto& [k, set] : sim.State().storage.spliceSets) sets += k + set + "|";
+            return sets;
+        };
+        r.readSuccess = "Read the success of the respond parameter";
+        r.readFailure = "Read the failure of the respond parameter";
+        r.writeCode = "3110";
+        return r;
+    }
+
+    // The colour editor: one colour fewer than its list, and the last colour
+    // one digit short.
+    Reader Colours() {
+        Reader r;
+        r.name = "colour editor";
+        r.cases.push_back({"one colour fewer",
+                           [](auto& s) { s.storage.colors.resize(CColor::kEntryCount - 1); }});
+        r.cases.push_back({"the last colour one digit short",
+                           [](auto& s) { s.storage.colors[CColor::kEntryCount - 1].pop_back(); }});
+        r.session = [this](const Body& body) {
+            theApp.m_pMainWnd->RouteCommand(ID_COLOR);
+            std::shared_ptr<CColor> editor = view->m_pColor.lock();
+            ASSERT_NE(editor, nullptr);
+            body({[editor] { editor->Click(CColor::IDC_READ); },
+                  [editor] { editor->Click(CColor::IDC_TRAN); }});
+        };
+        r.held = [this] {
+            std::string colours;
+            for (const std::string& colour : sim.State().storage.colors) colours += colour + "|";
+            return colours;
+        };
+        r.readSuccess = "Read the success of the color parameters";
+        r.readFailure = "Read the failure of the color parameters";
+        r.writeCode = "4011";
+        return r;
+    }
+
+    // Runs every reader: its own values back, then each spoilt case.
+    void ReadThenWriteBack(const std::vector<Reader>& readers) {
+        for (const Reader& reader : readers) {
+            SCOPED_TRACE(reader.name);
+            ASSERT_FALSE(reader.cases.empty());
+            reader.session([&](const Actions& act) {
+                // The instrument's own values go back as they are.
+                if (!reader.writeCode.empty()) {
+                    const std::string before = reader.held();
+                    messages.Clear();
+                    act.read();
+                    EXPECT_EQ(messages.Texts(), Shown(reader.readSuccess));
+                    sim.ClearRequests();
+                    act.write();
+                    EXPECT_GT(RequestsOf(reader.writeCode), 0u);
+                    EXPECT_TRUE(reader.held() == before);
+                }
+                for (const Spoilt& c : reader.cases) {
+                    SCOPED_TRACE(c.what);
+                    const otdrsim::InstrumentState kept = sim.State();
+                    sim.Update(c.spoil);
+                    const std::string before = reader.held();
+                    // The program's settings too: a failed read stores nothing.
+                    const std::string settings = TempProgramFolder::ReadFile(folder.IniPath());
+                    messages.Clear();
+                    act.read();
+                    EXPECT_EQ(messages.Texts(),
+                              Shown(c.failure.empty() ? reader.readFailure : c.failure));
+                    if (act.write) {
+                        messages.Clear();
+                        sim.ClearRequests();
+                        act.write();
+                        EXPECT_EQ(messages.Texts(), Texts{kReadAgain});
+                        EXPECT_EQ(sim.RequestCount(), 0u);
+                    }
+                    EXPECT_TRUE(reader.held() == before);
+                    EXPECT_TRUE(TempProgramFolder::ReadFile(folder.IniPath()) == settings);
+                    sim.Update([&kept](otdrsim::InstrumentState& s) { s = kept; });
+                }
+            });
+        }
+    }
+
     // Entries whose codes name no cell of the grid, or a cell another entry
     // names too: each code field of the first and the last entry one past
     // the grid's codes, and the last entry naming the first's cell.
@@ -324,49 +595,25 @@ protected:
     MessageLog messages;
     std::unique_ptr<platform::CWinApp> gui;
     CWaveView* view = nullptr;
+    std::string model_;
 };
 
 TEST_F(ReadWriteBack, AValueNoControlCanShowFailsTheReadAndTheWriteSendsNothing) {
-    const Reader readers[] = {AutoAmend(), Respond(respond::Layout::Standard),
-                              Respond(respond::Layout::New), DistancePackets(), Screen()};
-    for (const Reader& reader : readers) {
-        SCOPED_TRACE(reader.name);
-        ASSERT_FALSE(reader.cases.empty());
-        reader.session([&](const Actions& act) {
-            // The instrument's own values go back as they are.
-            if (!reader.writeCode.empty()) {
-                const std::string before = reader.held();
-                messages.Clear();
-                act.read();
-                EXPECT_EQ(messages.Texts(), Texts{reader.readSuccess});
-                sim.ClearRequests();
-                act.write();
-                EXPECT_GT(RequestsOf(reader.writeCode), 0u);
-                EXPECT_TRUE(reader.held() == before);
-            }
-            for (const Spoilt& c : reader.cases) {
-                SCOPED_TRACE(c.what);
-                const otdrsim::InstrumentState kept = sim.State();
-                sim.Update(c.spoil);
-                const std::string before = reader.held();
-                // The program's settings too: a failed read stores nothing.
-                const std::string settings = TempProgramFolder::ReadFile(folder.IniPath());
-                messages.Clear();
-                act.read();
-                EXPECT_EQ(messages.Texts(), Texts{reader.readFailure});
-                if (act.write) {
-                    messages.Clear();
-                    sim.ClearRequests();
-                    act.write();
-                    EXPECT_EQ(messages.Texts(), Texts{kReadAgain});
-                    EXPECT_EQ(sim.RequestCount(), 0u);
-                }
-                EXPECT_TRUE(reader.held() == before);
-                EXPECT_TRUE(TempProgramFolder::ReadFile(folder.IniPath()) == settings);
-                sim.Update([&kept](otdrsim::InstrumentState& s) { s = kept; });
-            }
-        });
-    }
+    ReadThenWriteBack({AutoAmend(), Respond(respond::Layout::Standard),
+                       Respond(respond::Layout::New), DistancePackets(), Screen(),
+                       ZeroDrift(false, zerotable::kMaxPackets), ZeroDrift(false, 1),
+                       ZeroDrift(true, zerotable::kMaxPackets), ZeroDrift(true, 1), Temperature(),
+                       Splice(), Colours()});
+}
+
+// The editors of the plain instruments.
+class PlainReadWriteBack : public ReadWriteBack {
+protected:
+    PlainReadWriteBack() : ReadWriteBack("RM6100") {}
+};
+
+TEST_F(PlainReadWriteBack, AValueNoControlCanShowFailsTheReadAndTheWriteSendsNothing) {
+    ReadThenWriteBack({PlainDistance()});
 }
 
 // A distance read whose entries leave a cell of the grid unnamed succeeds
