@@ -185,6 +185,7 @@ void CDistance::BuildEditorList() {
     InsertEditorColumns();
     InsertLayoutRows(distancetable::LayoutRows(m_layout), COL_WAVE_1550);
     m_bCompareView = false;
+    m_readCoefficients.clear();
 }
 
 void CDistance::FillDefaults() {
@@ -265,25 +266,39 @@ void CDistance::OnRead() {
         for (const int col :
              {int{COL_COEF_1310}, COL_COEF_1310 + 1, int{COL_COEF_1550}, COL_COEF_1550 + 1})
             m_listDistance.SetItemText(r, col, "");
+    // Like the cells, no coefficient is kept from an earlier read.
+    m_readCoefficients.assign(static_cast<size_t>(m_listDistance.GetItemCount()), {});
 
     const std::vector<HalfCodes> left = CodesOfRows(COL_WAVE_1310);
     const std::vector<HalfCodes> right = CodesOfRows(COL_WAVE_1550);
     for (int e = 0; e < 2 * m_nRowCount; ++e) {
-        const DistanceEntry entry =
-            distancetable::DecodeEntry(table.data() + distancetable::kEntryBytes * e);
+        const uint8_t* bytes = table.data() + distancetable::kEntryBytes * static_cast<size_t>(e);
+        const DistanceEntry entry = distancetable::DecodeEntry(bytes);
         int row = -1, coefCol = 0;
+        size_t half = 0;
         if (entry.WaveLength == "0") {
             row = MatchRow(left, entry);
             coefCol = COL_COEF_1310;
         } else if (entry.WaveLength == "1") {
             row = MatchRow(right, entry);
             coefCol = COL_COEF_1550;
+            half = 1;
         }
         if (row < 0) continue;
         m_listDistance.SetItemText(row, coefCol, entry.DistanceAdjust);
         m_listDistance.SetItemText(row, coefCol + 1, entry.NoiseDataSum);
+        m_readCoefficients[static_cast<size_t>(row)][half] =
+            ReadCoefficient{distancetable::EntryCoefficient(bytes), entry.DistanceAdjust};
     }
     LangMessageBox(distancetexts::kReadSuccess);
+}
+
+const distancetable::CoefficientBytes* CDistance::ReadBytesFor(int r, int half,
+                                                               const std::string& shown) const {
+    if (r < 0 || static_cast<size_t>(r) >= m_readCoefficients.size()) return nullptr;
+    const std::optional<ReadCoefficient>& read =
+        m_readCoefficients[static_cast<size_t>(r)][static_cast<size_t>(half)];
+    return read && read->text == shown ? &read->bytes : nullptr;
 }
 
 bool CDistance::CoefficientsFit(const std::vector<uint8_t>& table) {
@@ -369,9 +384,11 @@ void CDistance::OnTransfer() {
         distancetable::RowPlace place;
         if (!TakeRow(r, &place)) continue;
         const size_t p = static_cast<size_t>(place.position);
-        distancetable::EncodeEntry(place.left, buffer.data() + distancetable::kEntryBytes * p);
+        distancetable::EncodeEntry(place.left, ReadBytesFor(r, 0, place.left.DistanceAdjust),
+                                   buffer.data() + distancetable::kEntryBytes * p);
         distancetable::EncodeEntry(
-            place.right, buffer.data() + distancetable::kEntryBytes * (static_cast<size_t>(n) + p));
+            place.right, ReadBytesFor(r, 1, place.right.DistanceAdjust),
+            buffer.data() + distancetable::kEntryBytes * (static_cast<size_t>(n) + p));
     }
     if (theApp.m_Command.WriteDistance(nullptr, buffer, n))
         LangMessageBox(kWriteSuccess);
@@ -418,6 +435,8 @@ void CDistance::OnOpen() {
     }
     PrepareListForFill(false);
     m_failedRead.Clear();
+    // The file's coefficients go out as their texts say.
+    m_readCoefficients.clear();
 
     platform::ProfileBatch batch(m_RecordData.TableFile(path));
     const std::vector<HalfCodes> left = CodesOfRows(COL_WAVE_1310);

@@ -4,6 +4,7 @@
 // from the instrument's echo), saved to and opened from a table file, and two
 // table files compared side by side in the same list.
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,21 @@ private:
     // Every entry of a read table has a coefficient its cell can hold.
     static bool CoefficientsFit(const std::vector<uint8_t>& table);
     FailedReadGuard m_failedRead;
+    // The coefficient of each row's two entries (1310 nm, 1550 nm) as the
+    // last successful read gave its 4 bytes, with the text its cell showed
+    // for them. The cell holds six decimals, fewer than a float may carry:
+    // "Tran" sends these bytes for a cell that still shows that text, so
+    // that an untouched coefficient goes back as the instrument holds it.
+    // Open and a rebuilt list drop them; a failed read leaves them.
+    struct ReadCoefficient {
+        distancetable::CoefficientBytes bytes{};
+        std::string text;
+    };
+    std::vector<std::array<std::optional<ReadCoefficient>, 2>> m_readCoefficients;
+    // The bytes read for row r's entry of that half, while its cell shows
+    // the text the read gave them; else null.
+    const distancetable::CoefficientBytes* ReadBytesFor(int r, int half,
+                                                        const std::string& shown) const;
     // Reads one table file into the comparison view.
     using CompareTable = std::array<std::array<std::array<DistanceEntry, 12>, 10>, 2>;
     void ReadCompareFile(const std::string& path, bool first, CompareTable* pTable);

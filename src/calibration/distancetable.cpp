@@ -1,5 +1,6 @@
 #include "calibration/distancetable.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "link/commandsupport.h"
@@ -201,11 +202,20 @@ DistanceEntry DecodeEntry(const uint8_t* entry) {
     return e;
 }
 
-void EncodeEntry(const DistanceEntry& entry, uint8_t* dest) {
+CoefficientBytes EntryCoefficient(const uint8_t* entry) {
+    CoefficientBytes bytes{};
+    std::copy(entry + 3, entry + 7, bytes.begin());
+    return bytes;
+}
+
+void EncodeEntry(const DistanceEntry& entry, const CoefficientBytes* coefficient, uint8_t* dest) {
     dest[0] = static_cast<uint8_t>(entry.WaveLength.empty() ? 0 : entry.WaveLength[0]);
     dest[1] = static_cast<uint8_t>(entry.Range.empty() ? 0 : entry.Range[0]);
     dest[2] = static_cast<uint8_t>(entry.PulseWidth.empty() ? 0 : entry.PulseWidth[0]);
-    wire::PutRawFloat(dest + 3, CoefficientValue(entry.DistanceAdjust));
+    if (coefficient)
+        std::copy(coefficient->begin(), coefficient->end(), dest + 3);
+    else
+        wire::PutRawFloat(dest + 3, CoefficientValue(entry.DistanceAdjust));
     int intercept = 0;
     std::from_chars(entry.NoiseDataSum.data(),
                     entry.NoiseDataSum.data() + entry.NoiseDataSum.size(), intercept);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calibration/distancepackets.h"
 #include "core/tablerecords.h"
 
 namespace distancetable {
@@ -70,9 +71,13 @@ constexpr size_t kEntryBytes = 8;
 // The entry's texts: its three code characters (a lower-case pulse letter
 // read as upper case), the coefficient as "%1.6f" and the intercept as "%d".
 DistanceEntry DecodeEntry(const uint8_t* entry);
+// The entry's coefficient as the 4 bytes it carries.
+using distancepackets::CoefficientBytes;
+CoefficientBytes EntryCoefficient(const uint8_t* entry);
 // Writes the codes, the coefficient and the intercept of entry, whose cells
-// passed the checks below, into the 8 bytes at dest.
-void EncodeEntry(const DistanceEntry& entry, uint8_t* dest);
+// passed the checks below, into the 8 bytes at dest; the coefficient is the
+// bytes given, or the nearest float to its text without them.
+void EncodeEntry(const DistanceEntry& entry, const CoefficientBytes* coefficient, uint8_t* dest);
 
 // A cell fit to be sent: an intercept is a whole decimal number from 0 to
 // 255 (digits only); a coefficient is a plain decimal number (digits with at

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 
@@ -177,6 +180,96 @@ TEST_F(PlainEditorTest, ReadThenTranLeavesARandomTableOfEachLayoutAsItWas) {
         EXPECT_EQ(messages.Texts(),
                   std::vector<std::string>{"Write the success of the distance parameters"});
         EXPECT_EQ(sim.State().storage.distanceBlock, block);
+    }
+}
+
+// A cell shows a coefficient with six decimals, fewer than a float may
+// carry. Coefficients next to a six-decimal value, whose text names another
+// float, in every entry of both wavelengths: Read then Tran gives back the
+// instrument's bytes, a second read's bytes replace the first's, a changed
+// cell goes out as typed with every other entry as read, and an opened
+// file's cells go out as their texts say.
+TEST_F(PlainEditorTest, TranSendsUntouchedCoefficientsAsTheirReadBytes) {
+    Connect();
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> micro(1, 1999998);
+    auto coefficientAt = [](const std::string& block, size_t at) {
+        float value = 0;
+        std::memcpy(&value, block.data() + at + 3, 4);
+        return value;
+    };
+    auto text = [](float value) {
+        char shown[32];
+        std::snprintf(shown, sizeof shown, "%1.6f", static_cast<double>(value));
+        return std::string(shown);
+    };
+    for (int rows : {22, 28, 63}) {
+        SCOPED_TRACE(rows);
+        const size_t bytes = 16 * static_cast<size_t>(rows);
+        // The entries' coefficients one float up (then down) from a
+        // six-decimal value: the text shown parses back to that value.
+        std::array<std::string, 2> nudged;
+        for (size_t way = 0; way < 2; ++way) nudged[way] = otdrsim::DistanceLayoutBlock(rows);
+        for (size_t at = 0; at < bytes; at += 8) {
+            const float six = static_cast<float>(micro(random) / 1e6);
+            for (size_t way = 0; way < 2; ++way) {
+                const float value = std::nextafter(six, way == 0 ? 2.0f : 0.0f);
+                ASSERT_NE(std::strtof(text(value).c_str(), nullptr), value) << at;
+                std::memcpy(&nudged[way][at + 3], &value, 4);
+            }
+        }
+        sim.Update([&](otdrsim::InstrumentState& s) { s.storage.distanceBlock = nudged[0]; });
+        auto dlg = OpenEditor();
+        CListCtrlEx& list = dlg->m_listDistance;
+        ASSERT_EQ(list.GetItemCount(), rows);
+        messages.Clear();
+        dlg->Click(CDistance::IDC_TRAN);
+        EXPECT_EQ(messages.Texts(),
+                  std::vector<std::string>{"Write the success of the distance parameters"});
+        EXPECT_TRUE(sim.State().storage.distanceBlock == nudged[0]);
+
+        sim.Update([&](otdrsim::InstrumentState& s) { s.storage.distanceBlock = nudged[1]; });
+        dlg->Click(CDistance::IDC_READ);
+        dlg->Click(CDistance::IDC_TRAN);
+        EXPECT_TRUE(sim.State().storage.distanceBlock == nudged[1]);
+
+        // One 1550 nm cell changed: that entry goes out as typed.
+        const int row = rows / 2;
+        const std::string before = Cell(list, row, CDistance::COL_COEF_1550);
+        list.SetItemText(row, CDistance::COL_COEF_1550, "1.234567");
+        messages.Clear();
+        dlg->Click(CDistance::IDC_TRAN);
+        EXPECT_EQ(messages.Last(), "Write the success of the distance parameters");
+        const std::string sent = sim.State().storage.distanceBlock;
+        ASSERT_EQ(sent.size(), nudged[1].size());
+        int changed = 0;
+        for (size_t at = 0; at < bytes; at += 8) {
+            if (sent.compare(at, 8, nudged[1], at, 8) == 0) continue;
+            ++changed;
+            EXPECT_EQ(sent.substr(at, 3), nudged[1].substr(at, 3)) << at;
+            EXPECT_EQ(sent[at + 7], nudged[1][at + 7]) << at;
+            EXPECT_EQ(nudged[1][at], '1') << at;
+            EXPECT_EQ(text(coefficientAt(nudged[1], at)), before) << at;
+            EXPECT_EQ(coefficientAt(sent, at), 1.234567f) << at;
+        }
+        EXPECT_EQ(changed, 1);
+
+        // A file holds the texts: opened, they go out as their nearest floats.
+        list.SetItemText(row, CDistance::COL_COEF_1550, before);
+        const std::string file = folder.Path("nudged" + std::to_string(rows) + ".ini");
+        SaveTo(*dlg, file);
+        FileChooser chooser;
+        chooser.Answer(file);
+        dlg->Click(CDistance::IDC_OPEN);
+        dlg->Click(CDistance::IDC_TRAN);
+        const std::string fromFile = sim.State().storage.distanceBlock;
+        ASSERT_EQ(fromFile.size(), nudged[1].size());
+        for (size_t at = 0; at < bytes; at += 8) {
+            EXPECT_EQ(fromFile.substr(at, 3), nudged[1].substr(at, 3)) << at;
+            EXPECT_EQ(coefficientAt(fromFile, at),
+                      std::strtof(text(coefficientAt(nudged[1], at)).c_str(), nullptr))
+                << at;
+        }
     }
 }
 
@@ -698,4 +791,3 @@ TEST_F(PlainEditorTest, TheDefaultsAFailedReadAtOpeningLeftAreNotSentByTran) {
         sim.ClearRequests();
     }
 }
-
