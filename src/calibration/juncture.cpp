@@ -361,7 +361,11 @@ void CJuncture::OnSelchangeZeroMode() {
     const int level = ShownLevel();
     if (level == 0) return;
     const Selection s = TakeSelection();
+    // The gains shown again are the cell's, not values the user chose: after
+    // a failed read they stay refused as the values shown then were.
+    const bool refused = m_failedRead.Holds(ShownValues());
     ShowGains(CurrentCell(s), level);
+    if (refused) m_failedRead.ReadFailed(ShownValues());
 }
 
 void CJuncture::StepEdit(int editId, int spinIndex) {

@@ -14,7 +14,7 @@ constexpr LangTexts kReadAgainText{
 }  // namespace
 
 bool FailedReadGuard::Refuses(const std::vector<std::string>& shown) const {
-    if (!m_failed || shown != m_shown) return false;
+    if (!Holds(shown)) return false;
     LangMessageBox(kReadAgainText, {}, platform::MB_OK | platform::MB_ICONWARNING);
     return true;
 }

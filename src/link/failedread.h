@@ -24,6 +24,10 @@ public:
     // told to read again, when they are still those of the failed read: the
     // caller sends nothing.
     bool Refuses(const std::vector<std::string>& shown) const;
+    // Whether a write of these values would be refused, without a word: a
+    // window that shows other values by itself (not by the user's choice)
+    // keeps them refused by ReadFailed of what it shows then.
+    bool Holds(const std::vector<std::string>& shown) const { return m_failed && shown == m_shown; }
 
 private:
     std::vector<std::string> m_shown;

@@ -536,4 +536,41 @@ TEST_F(JunctureExchange, OkReadsTheMeasurementParametersAndStaysOpen) {
     EXPECT_EQ(messages.Count(), 0u);
 }
 
+// Showing the gains of the chosen level again (a change of the zero-drift
+// mode, which never travels) changes no value the user chose: after a failed
+// read, the earlier read's set that this brings up is still no set of the
+// instrument's, and the write refuses it.
+TEST_F(JunctureExchange, AZeroModeChangeAfterAFailedReadDoesNotLetTheEarlierSetOut) {
+    Test1550("1.46600");
+    std::string gains = kGains;
+    gains.replace(0, 8, "19344102");  // 1stG2 9, 1stF1 4, 1stF4 2
+    const std::string odd = SpliceSet("10901", gains);
+    SetSet(SpliceSet("10901", kGains));
+    RunJuncture([&](CJuncture& d) {
+        messages.Clear();
+        d.Click(IDC_READ_INSTRUMENT);
+        ASSERT_EQ(messages.Texts(), std::vector<std::string>{kReadOk});
+        d.ChooseItem(IDC_LEVEL, 1);  // 二级, whose gains differ from the first level's
+        SetSet(odd);
+        messages.Clear();
+        d.Click(IDC_READ_INSTRUMENT);
+        ASSERT_EQ(messages.Texts(), std::vector<std::string>{kReadFailed});
+
+        d.ChooseItem(IDC_ZERO_MODE, 1);
+        ASSERT_EQ(SelectedText(d, IDC_G1), "G12");  // the earlier read's second level
+        sim.ClearRequests();
+        messages.Clear();
+        d.Click(IDC_WRITE_INSTRUMENT);
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{kReadAgain});
+        EXPECT_EQ(sim.RequestCount(), 0u);
+        EXPECT_EQ(HeldSet("10901"), odd);
+
+        // A value the user changes is theirs to send.
+        d.SetItemText(IDC_DA, "0fe");
+        messages.Clear();
+        d.Click(IDC_WRITE_INSTRUMENT);
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{kWriteOk});
+    });
+}
+
 }  // namespace
