@@ -163,7 +163,7 @@ TEST_F(PlainEditorTest, TranWritesTheShortTableAndChecksTheEcho) {
 TEST_F(PlainEditorTest, ReadThenTranLeavesARandomTableOfEachLayoutAsItWas) {
     Connect();
     std::mt19937 random(43);
-    // Coefficients of six decimals, as the editor shows and sends them.
+    // Coefficients of six decimals, the text the editor shows for them.
     std::uniform_int_distribution<int> micro(900000, 1100000), intercept(0, 255);
     for (int rows : {22, 28, 63}) {
         SCOPED_TRACE(rows);
