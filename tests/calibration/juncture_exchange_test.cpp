@@ -44,6 +44,19 @@ const std::string kGains =
 
 class JunctureExchange : public ConnectedTest, protected JunctureSetUp {
 protected:
+    // The set of key 10901 with option digits off their lists: 1stG2 9,
+    // 1stF1 4, 1stF4 2.
+    static std::string SetOffTheLists() {
+        std::string gains = kGains;
+        gains.replace(0, 8, "19344102");
+        return SpliceSet("10901", gains);
+    }
+    // OTDR-->PC that must succeed.
+    void ReadWhole(CJuncture& d) {
+        messages.Clear();
+        d.Click(IDC_READ_INSTRUMENT);
+        ASSERT_EQ(messages.Texts(), std::vector<std::string>{kReadOk});
+    }
     void SetSet(const std::string& set) {
         sim.Update(
             [&](otdrsim::InstrumentState& s) { s.storage.spliceSets[set.substr(0, 5)] = set; });
@@ -338,15 +351,11 @@ TEST_F(JunctureExchange, ReadThenWriteLeavesRandomSetsAsTheyWere) {
 // nothing of it is shown, and PC-->OTDR never sends its codes back.
 TEST_F(JunctureExchange, CodesOutsideTheListsFailTheReadAndAreNeverWrittenBack) {
     Test1550("1.46600");
-    std::string gains = kGains;
-    gains.replace(0, 8, "19344102");  // 1stG2 9, 1stF1 4, 1stF4 2
-    const std::string odd = SpliceSet("10901", gains);
+    const std::string odd = SetOffTheLists();
     SetSet(SpliceSet("10901", kGains));
     RunJuncture([&](CJuncture& d) {
         // The cell read whole first, then the instrument's set spoilt.
-        messages.Clear();
-        d.Click(IDC_READ_INSTRUMENT);
-        ASSERT_EQ(messages.Texts(), std::vector<std::string>{kReadOk});
+        ASSERT_NO_FATAL_FAILURE(ReadWhole(d));
         SetSet(odd);
         std::vector<std::string> shown;
         for (int j = 0; j < 8; ++j) shown.push_back(SelectedText(d, IDC_G1 + j));
@@ -542,14 +551,10 @@ TEST_F(JunctureExchange, OkReadsTheMeasurementParametersAndStaysOpen) {
 // instrument's, and the write refuses it.
 TEST_F(JunctureExchange, AZeroModeChangeAfterAFailedReadDoesNotLetTheEarlierSetOut) {
     Test1550("1.46600");
-    std::string gains = kGains;
-    gains.replace(0, 8, "19344102");  // 1stG2 9, 1stF1 4, 1stF4 2
-    const std::string odd = SpliceSet("10901", gains);
+    const std::string odd = SetOffTheLists();
     SetSet(SpliceSet("10901", kGains));
     RunJuncture([&](CJuncture& d) {
-        messages.Clear();
-        d.Click(IDC_READ_INSTRUMENT);
-        ASSERT_EQ(messages.Texts(), std::vector<std::string>{kReadOk});
+        ASSERT_NO_FATAL_FAILURE(ReadWhole(d));
         d.ChooseItem(IDC_LEVEL, 1);  // 二级, whose gains differ from the first level's
         SetSet(odd);
         messages.Clear();

@@ -122,6 +122,20 @@ protected:
 
 enum class Way { OkSystemTab, OkTestTab, Escape, CloseBox };
 
+// Leaves the sheet by way: Escape and the close box at once; for the OK
+// ways it returns true and leaves the click to the caller.
+bool LeaveUnlessOk(CPropertySheet& sheet, Way way) {
+    if (way == Way::Escape) {
+        sheet.PressEscape();
+        return false;
+    }
+    if (way == Way::CloseBox) {
+        sheet.PressCloseBox();
+        return false;
+    }
+    return true;
+}
+
 TEST_F(SetupStoredTest, ASystemValueThePageCannotShowIsNeverSentAndOkNamesItsGroup) {
     // Every [SYSTEM] key of the settings store.
     CRecordData store;
@@ -174,11 +188,7 @@ TEST_F(SetupStoredTest, ASystemValueThePageCannotShowIsNeverSentAndOkNamesItsGro
                         if (way == Way::OkTestTab) sheet.ClickTab(0);
                         sim.ClearRequests();
                         messages.Clear();
-                        if (way == Way::Escape) {
-                            sheet.PressEscape();
-                        } else if (way == Way::CloseBox) {
-                            sheet.PressCloseBox();
-                        } else {
+                        if (LeaveUnlessOk(sheet, way)) {
                             sheet.Click(platform::IDOK);
                             EXPECT_EQ(sheet.IsEnded(), sends);
                             if (!sends) {
@@ -430,11 +440,7 @@ TEST_P(SetupStoredTestByModel, ATestValueThePageCannotShowIsNeverSentAndOkNamesI
                         if (way != Way::OkSystemTab) sheet.ClickTab(0);
                         sim.ClearRequests();
                         messages.Clear();
-                        if (way == Way::Escape) {
-                            sheet.PressEscape();
-                        } else if (way == Way::CloseBox) {
-                            sheet.PressCloseBox();
-                        } else {
+                        if (LeaveUnlessOk(sheet, way)) {
                             sheet.Click(platform::IDOK);
                             EXPECT_EQ(sheet.IsEnded(), !refused);
                             if (refused) {
