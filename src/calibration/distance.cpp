@@ -251,7 +251,7 @@ void CDistance::OnRead() {
         m_failedRead.ReadFailed(AllCells());
         return;
     }
-    m_failedRead.Clear();
+    m_failedRead.ReadSucceeded();
 
     const Layout layout = distancetable::DetectLayout(table);
     const bool layoutChanged = layout != m_layout;
@@ -434,7 +434,7 @@ void CDistance::OnOpen() {
         return;
     }
     PrepareListForFill(false);
-    m_failedRead.Clear();
+    m_failedRead.FileOpened();
     // The file's coefficients go out as their texts say.
     m_readCoefficients.clear();
 

@@ -212,7 +212,7 @@ void CDistanceSK7710::OnRead() {
         m_failedRead.ReadFailed(AllCells());
         return;
     }
-    m_failedRead.Clear();
+    m_failedRead.ReadSucceeded();
     LangMessageBox(distancetexts::kReadSuccess);
 }
 
@@ -392,7 +392,7 @@ void CDistanceSK7710::OnOpen() {
     }
     PrepareListForFill();
     ReadTableFile(path, COL_INTERCEPT_1310, nullptr);
-    m_failedRead.Clear();
+    m_failedRead.FileOpened();
     LangMessageBox(distancetexts::kOpenSuccess);
 }
 

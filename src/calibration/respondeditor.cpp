@@ -220,6 +220,8 @@ void CRespondEditor::FirstRead() {
     RowLoop loop;
     if (!BeginExchange(true, loop)) return;
     ReadRows(loop, ReadMode::StopAtFailure);
+    // The rows shown are this connection's instrument's.
+    m_failedRead.ReadSucceeded();
 }
 
 void CRespondEditor::OnRead() {
@@ -236,7 +238,7 @@ void CRespondEditor::OnRead() {
         LangMessageBox(kReadFailureText);
         return;
     }
-    m_failedRead.Clear();
+    m_failedRead.ReadSucceeded();
     if (!m_bQuietRead) LangMessageBox(kReadSuccessText);
 }
 

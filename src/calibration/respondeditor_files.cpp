@@ -124,7 +124,7 @@ void CRespondEditor::OnOpen() {
             m_filePositions[static_cast<size_t>(r)].reset();
     }
     platform::ListSetRedraw(*m_List.Control(), true);
-    m_failedRead.Clear();
+    m_failedRead.FileOpened();
     LangMessageBox(kOpenSuccessText);
 }
 

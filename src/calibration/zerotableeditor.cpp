@@ -187,7 +187,7 @@ void CZeroTableEditor::OnRead() {
         LangMessageBox(kDataReadFailure);
         return;
     }
-    m_failedRead.Clear();
+    m_failedRead.ReadSucceeded();
 
     m_listZero.RemoveAllColoredCells();
     // The instrument's own rows: after a comparison, or for another size.
@@ -301,7 +301,7 @@ void CZeroTableEditor::OnOpen() {
     }
     m_listZero.RemoveAllColoredCells();
     m_bCompareView = false;
-    m_failedRead.Clear();
+    m_failedRead.FileOpened();
     FillRows(rows);
     OnFileRowsBuilt();
     const std::vector<ZeroRespondRecord> entries = ReadFileEntries(path, rows);

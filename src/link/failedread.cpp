@@ -1,6 +1,7 @@
 #include "link/failedread.h"
 
 #include "appstate/langtext.h"
+#include "appstate/verdanex.h"
 
 namespace {
 
@@ -13,8 +14,17 @@ constexpr LangTexts kReadAgainText{
 
 }  // namespace
 
+void FailedReadGuard::ReadSucceeded() {
+    Clear();
+    m_connection = theApp.m_Socket.ConnectionNumber();
+}
+
+bool FailedReadGuard::ReadOnEarlierConnection() const {
+    return m_connection != kNoConnection && m_connection != theApp.m_Socket.ConnectionNumber();
+}
+
 bool FailedReadGuard::Refuses(const std::vector<std::string>& shown) const {
-    if (!Holds(shown)) return false;
+    if (!Holds(shown) && !ReadOnEarlierConnection()) return false;
     LangMessageBox(kReadAgainText, {}, platform::MB_OK | platform::MB_ICONWARNING);
     return true;
 }

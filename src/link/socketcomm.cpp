@@ -88,6 +88,7 @@ bool CSocketComm::ConnectTo(const std::string& host, const std::string& port, in
     m_hSocket = static_cast<uintptr_t>(m_Socket.Handle());
     m_nDiscardsDue = 1;
     m_nDiscardedBytes = 0;
+    ++m_nConnections;
     return true;
 }
 

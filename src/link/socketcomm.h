@@ -66,6 +66,9 @@ public:
     // The closing step itself.
     void CloseComm();
     bool IsOpen() const { return m_hSocket != SOCKET_INVALID_HANDLE; }
+    // How many connections this object has opened: each connect gives the
+    // open connection a new number (0 before the first).
+    uint32_t ConnectionNumber() const { return m_nConnections; }
 
     // Waits up to timeoutMs for the socket to be readable, then receives once
     // at most size bytes: the count; 0 for a time-out or a refused argument;
@@ -110,4 +113,5 @@ public:
 
 private:
     platform::Socket m_Socket;
+    uint32_t m_nConnections = 0;
 };

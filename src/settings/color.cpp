@@ -265,7 +265,7 @@ void CColor::OnReadFromInstrument() {
         LangMessageBox(kReadFailure);
         return;
     }
-    m_failedRead.Clear();
+    m_failedRead.ReadSucceeded();
     Table& current = m_ColorSnapshots[m_nSnapshotPos];
     for (int e = 0; e < kEntryCount; ++e) {
         const std::string& text = colors[e];
@@ -416,7 +416,7 @@ void CColor::OnOpenFile() {
         for (int e = 0; e < kEntryCount; ++e) m_RecordData.ReadColor(&opened[e], e, path);
     }
     m_ColorSnapshots[m_nSnapshotPos] = opened;
-    m_failedRead.Clear();
+    m_failedRead.FileOpened();
     for (int e = 0; e < kEntryCount; ++e) {
         const ColorRecord& rec = opened[e];
         m_listColor.SetItemText(RowOf(e), BaseOf(e) + COL_CONTENT, rec.Content);
