@@ -392,6 +392,9 @@ void CDistanceSK7710::OnOpen() {
     }
     PrepareListForFill();
     ReadTableFile(path, COL_INTERCEPT_1310, nullptr);
+    // The file holds no coefficients: "Tran" keeps the connected
+    // instrument's own as read, but never an earlier connection's.
+    if (m_failedRead.ReadOnEarlierConnection()) m_readCoefficients.fill(std::nullopt);
     m_failedRead.FileOpened();
     LangMessageBox(distancetexts::kOpenSuccess);
 }

@@ -72,7 +72,8 @@ private:
     // The coefficient of each entry (by entry index) as the last successful
     // read gave it. The grid does not show coefficients: "Tran" sends these
     // so that the instrument keeps its own, and 1.0 for an entry no read
-    // filled. A failed read and Open leave them.
+    // filled. A failed read leaves them, and so does Open unless they were
+    // read on an earlier connection.
     std::array<std::optional<distancepackets::CoefficientBytes>, distancepackets::kEntries>
         m_readCoefficients;
     // The grid's own 12 columns and 120 named rows, intercept cells empty.

@@ -33,6 +33,8 @@ public:
     }
 
     std::size_t Count() const { return m_editors.size(); }
+    // The editors kept, in the order they were opened.
+    const std::vector<std::shared_ptr<platform::CDialog>>& Editors() const { return m_editors; }
     void Clear() { m_editors.clear(); }
 
 private:

@@ -48,12 +48,13 @@ public:
     // the user's choice) keeps them refused by ReadFailed of what it shows
     // then.
     bool Holds(const std::vector<std::string>& shown) const { return m_failed && shown == m_shown; }
+    // Whether the values were read on a connection that is no longer the
+    // open one (without a word): what a window keeps of that read unshown
+    // is the earlier instrument's too.
+    bool ReadOnEarlierConnection() const;
 
 private:
     static constexpr uint32_t kNoConnection = 0;
-    // Whether the values were read on a connection that is no longer the
-    // open one.
-    bool ReadOnEarlierConnection() const;
 
     std::vector<std::string> m_shown;
     bool m_failed = false;
