@@ -1,5 +1,7 @@
 #include "calibration/respondeditor.h"
 
+#include <algorithm>
+
 #include "appstate/langtext.h"
 #include "appstate/modelunknown.h"
 #include "appstate/verdanex.h"
@@ -71,6 +73,7 @@ CRespondEditor::CRespondEditor(platform::DialogTemplate tmpl, respond::Layout la
                                platform::CWnd* pParent)
     : CVokDialog(std::move(tmpl), pParent), m_layout(layout) {
     m_filePositions.resize(static_cast<size_t>(RowCount()));
+    m_rowIndexes.resize(static_cast<size_t>(RowCount()));
     OnClicked(IDC_TRAN, [this] { OnTransfer(); });
     OnClicked(IDC_OPEN, [this] { OnOpen(); });
     OnClicked(IDC_SAVE, [this] { OnSave(); });
@@ -132,6 +135,7 @@ void CRespondEditor::PrepareListForFill() {
     m_List.DeleteAllItems();
     InsertLabelledRows();
     platform::ListSetRedraw(*m_List.Control(), true);
+    std::fill(m_rowIndexes.begin(), m_rowIndexes.end(), std::nullopt);
     m_bCompareView = false;
 }
 
@@ -202,6 +206,7 @@ int CRespondEditor::ReadRows(RowLoop& loop, ReadMode mode) {
         }
         cell = read;
         m_shownIndex = loop.index;
+        m_rowIndexes[static_cast<size_t>(r)] = loop.n;
         m_filePositions[static_cast<size_t>(r)].reset();
         const respond::RowCells before = cells;
         respond::ShowRecord(cell, loop.n, loop.dSamplingRate, cells);
@@ -226,9 +231,16 @@ void CRespondEditor::FirstRead() {
 
 void CRespondEditor::OnRead() {
     if (RefuseUnknownModel()) return;
-    RowLoop loop;
-    if (!BeginExchange(true, loop)) {
+    // Without an answer to the handshake there is no instrument to speak
+    // of; any later failure is a read that failed, and is said to be one.
+    if (!theApp.m_Command.Handshake()) {
         m_failedRead.ReadFailed(AllCells());
+        return;
+    }
+    RowLoop loop;
+    if (!BeginExchange(false, loop)) {
+        m_failedRead.ReadFailed(AllCells());
+        LangMessageBox(kReadFailureText);
         return;
     }
     PrepareListForFill();
@@ -257,7 +269,8 @@ bool CRespondEditor::TakeRowsForSend(RowLoop loop, std::vector<RespondRecord>* o
     for (int r = 0; r < rows; ++r) {
         const respond::RowCells cells = RowCellsOf(r);
         RespondRecord rec = CodesOfRow(loop, cells);
-        respond::TakeRow(cells, loop.n, loop.dSamplingRate, &rec);
+        const std::optional<double>& shown = m_rowIndexes[static_cast<size_t>(r)];
+        respond::TakeRow(cells, shown.value_or(loop.n), loop.dSamplingRate, &rec);
         UseFilePositions(r, cells, &rec);
         if (const int col = respond::RefusedColumn(cells, rec); col >= 0) {
             wire::ShowRefusedField(respond::RefusedCellName(r, cells, col).c_str());
@@ -274,8 +287,9 @@ void CRespondEditor::OnTransfer() {
     // or a file's cells: untouched, they are not the instrument's to send.
     if (m_failedRead.Refuses(AllCells())) return;
     // Every cell is checked before the first request, so a bad one is named
-    // also without a connection. A distance gives its fewest samples at the
-    // lowest index: one that cannot go then cannot go at any index.
+    // also without a connection. A row never shown has no index yet: a
+    // distance gives its fewest samples at the lowest index, so one that
+    // cannot go then cannot go at any index.
     {
         RowLoop lowest;
         lowest.index = {respond::kLowestIndex, true};
@@ -283,16 +297,17 @@ void CRespondEditor::OnTransfer() {
         if (!TakeRowsForSend(lowest, nullptr)) return;
     }
     RowLoop loop;
-    // Nothing was written, but the table did not go to the instrument: the
-    // user must not take silence for a finished transfer.
+    // The instrument's index now serves only rows never shown. Nothing was
+    // written, but the table did not go to the instrument: the user must
+    // not take silence for a finished transfer.
     if (!BeginExchange(false, loop)) {
         LangMessageBox(kWriteFailureText);
         return;
     }
 
-    // Every row is taken and checked with the instrument's index before the
-    // first is written, so a cell that cannot go to the instrument leaves
-    // the instrument's table untouched.
+    // Every row is taken and checked before the first is written, so a cell
+    // that cannot go to the instrument leaves the instrument's table
+    // untouched.
     const int rows = RowCount();
     std::vector<RespondRecord> outgoing;
     outgoing.reserve(static_cast<size_t>(rows));

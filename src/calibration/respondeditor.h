@@ -92,6 +92,12 @@ public:
         std::array<std::string, respond::kJunctureCount> samples;
     };
     std::vector<std::optional<FilePositions>> m_filePositions;
+    // The refractive index each row's junctures were last shown with, by a
+    // read from the instrument or by Open; none for a row never shown.
+    // "Tran" turns the row's metres back into samples with it, so a row
+    // nobody touched goes back with the sample counts it was shown from,
+    // whatever index the instrument holds by then.
+    std::vector<std::optional<double>> m_rowIndexes;
     CListCtrlEx m_List;
     // Set by a failed read: "Tran" refuses the cells the list held then.
     FailedReadGuard m_failedRead;
@@ -145,9 +151,9 @@ private:
     // The juncture fields of rec taken from the file's counts where row r
     // still shows what Open showed.
     void UseFilePositions(int r, const respond::RowCells& cells, RespondRecord* rec) const;
-    // Every row taken for the instrument with loop's index (into outgoing,
-    // when given); false, with the first cell that cannot go named, when one
-    // cannot.
+    // Every row taken for the instrument with the index it was shown with,
+    // or loop's for a row never shown (into outgoing, when given); false,
+    // with the first cell that cannot go named, when one cannot.
     bool TakeRowsForSend(RowLoop loop, std::vector<RespondRecord>* outgoing) const;
     // Handshake (when asked), sampling parameters and the refractive index;
     // false when the handshake or the sampling query fails.

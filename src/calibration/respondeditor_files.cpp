@@ -118,6 +118,7 @@ void CRespondEditor::OnOpen() {
         for (int col = 3; col < respond::kColumnCount; ++col)
             if (cells[static_cast<size_t>(col)] != before[static_cast<size_t>(col)])
                 m_List.SetItemText(r, col, cells[static_cast<size_t>(col)]);
+        m_rowIndexes[static_cast<size_t>(r)] = loop.n;
         if (beforeAnyRead)
             KeepFilePositions(r, cells, cell);
         else

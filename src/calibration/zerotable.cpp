@@ -128,8 +128,11 @@ bool ParsePackCount(const std::string& text, int* packets) {
     // Leading hexadecimal digits, as the count is read; a text that starts
     // with none is no count.
     if (text.empty() || !std::isxdigit(static_cast<unsigned char>(text[0]))) return false;
+    // The instrument's table is the single block or four packets. Any other
+    // count (a "0" cut short from "04" by a pause on a slow link among them)
+    // would read, show and write a table of another size.
     const int value = theApp.m_Util.HexToInt(text);
-    if (value < 0 || value > kMaxPackets) return false;
+    if (value != 1 && value != kMaxPackets) return false;
     *packets = value;
     return true;
 }

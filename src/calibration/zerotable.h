@@ -86,9 +86,9 @@ std::string MarkedCountText(int count);
 inline int RowsOfPackets(int packets) {
     return packets * 64 / 2;
 }
-// The package count the instrument reported: hexadecimal digits whose 64-entry
-// packets fit the table (0 to 4). False for an empty text, one that is not
-// hexadecimal, or a count the table cannot hold.
+// The package count the instrument reported: hexadecimal digits naming the
+// single block (1) or four 64-entry packets (4). False for an empty text, one
+// that is not hexadecimal, or any other count.
 bool ParsePackCount(const std::string& text, int* packets);
 
 // How a size query ended.

@@ -161,9 +161,9 @@ public:
         return ReadZeroRespondPacksum(packSum, nullptr);
     }
     int WriteZeroRespondPacksum(std::string packSum);
-    // Packet p covers entries 64p to 64p + 63 of table; a count whose
-    // entries do not fit table is refused. A read that fails on the way
-    // leaves table as it was.
+    // Packet p covers entries 64p to 64p + 63 of table; a count below one,
+    // or whose entries do not fit table, is refused. A read that fails on
+    // the way leaves table as it was.
     int ReadZeroRespondPackets(std::span<ZeroRespondRecord> table, int packCount);
     int WriteZeroRespondPackets(std::span<const ZeroRespondRecord> table, int packCount);
     // The single-block form: entries 0 to 63.

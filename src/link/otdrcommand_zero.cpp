@@ -94,9 +94,10 @@ bool BuildBlock(std::span<const Entry> entries, std::string* block) {
     return true;
 }
 
-// A packet count the caller's table holds: 64 entries per packet.
+// A packet count the caller's table holds: 64 entries per packet. No packet
+// is no table: a read of none would succeed with nothing read.
 bool CountFits(size_t tableSize, int packCount) {
-    return packCount >= 0 && static_cast<size_t>(packCount) * ENTRIES <= tableSize;
+    return packCount >= 1 && static_cast<size_t>(packCount) * ENTRIES <= tableSize;
 }
 
 // A write whose reply is its echo; what follows the echo is not compared.
@@ -147,7 +148,6 @@ int COTDRCommand::WriteZeroRespondPacksum(std::string packSum) {
 
 int COTDRCommand::ReadZeroRespondPackets(std::span<ZeroRespondRecord> table, int packCount) {
     if (!CountFits(table.size(), packCount)) return 0;
-    if (packCount == 0) return 1;
     const size_t used = static_cast<size_t>(packCount) * ENTRIES;
     // Read into a copy: the caller's table changes only when every packet
     // has come.

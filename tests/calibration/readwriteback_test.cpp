@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,9 @@ struct Spoilt {
     std::function<void(otdrsim::InstrumentState&)> spoil;
     // The read's message where it is not the reader's readFailure.
     std::string failure = {};
+    // A reply of the read spoilt on its way, where the instrument's state
+    // cannot show the case.
+    std::optional<otdrsim::FaultPlan> fault = {};
 };
 
 // The reader's two buttons.
@@ -205,6 +209,10 @@ protected:
         }
         r.cases.push_back(
             {"row one character over", [key](auto& s) { s.storage.respondRows[key] += '0'; }});
+        otdrsim::FaultPlan sampling;
+        sampling.code = "1040CURRent:SAMPling:RPARameter?";
+        sampling.wrongEcho = true;
+        r.cases.push_back({"sampling parameters refused", [](auto&) {}, {}, sampling});
         r.session = [this, standard](const Body& body) {
             theApp.m_pMainWnd->RouteCommand(standard ? ID_RESPOND : ID_RESPOND_NEW);
             CRespondEditor* editor =
@@ -292,25 +300,36 @@ protected:
     }
 
     // A zero-drift editor on an instrument whose table is `packets` packets
-    // (1: the single block): the package count one past the packets the
-    // table holds, an entry number other than the entry's own where two
-    // hexadecimal digits hold it, and an entry one character over or short.
+    // (1: the single block): every package count but the single block's and
+    // the packets' up to one past the packets (a "0" cut from "04" too), the
+    // first and the last entry of every packet numbered as another entry,
+    // and an entry one character over or short.
     Reader ZeroDrift(bool graph, int packets) {
         Reader r;
         r.name = std::string(graph ? "zero-drift graph editor" : "zero-drift editor") + ", " +
                  std::to_string(packets) + " packets";
         const int entries = 2 * zerotable::RowsOfPackets(packets);
-        if (packets == zerotable::kMaxPackets)
-            r.cases.push_back({"package count " + std::to_string(packets + 1),
-                               [packets](auto& s) { s.storage.zeroPackets = packets + 1; },
-                               "Read the failure of the zero respond package num"});
-        for (int e : {0, entries - 1}) {
-            if (e + 1 > 0xFF) continue;
-            r.cases.push_back(
-                {"entry " + std::to_string(e) + " numbered " + std::to_string(e + 1), [e](auto& s) {
-                     s.storage.zeroEntries[static_cast<size_t>(e)].replace(0, 2,
-                                                                           Hex3(e + 1).substr(1));
-                 }});
+        const std::string countFailure = "Read the failure of the zero respond package num";
+        for (int count = 0; count <= zerotable::kMaxPackets + 1; ++count) {
+            if (count == 1 || count == zerotable::kMaxPackets) continue;
+            r.cases.push_back({"package count " + Hex3(count).substr(1),
+                               [count](auto& s) { s.storage.zeroPackets = count; }, countFailure});
+        }
+        otdrsim::FaultPlan cut;
+        cut.code = "3030MODIfy:RPARameter:ZERO:PACKsum?";
+        cut.reply = "3030MODIfy:RPARameter:ZERO:PACKsum.0";
+        r.cases.push_back({"package count 0", [](auto&) {}, countFailure, cut});
+        for (int p = 0; p < packets; ++p) {
+            const int first = p * COTDRCommand::ZERO_PACKET_ENTRIES;
+            for (int e : {first, first + COTDRCommand::ZERO_PACKET_ENTRIES - 1}) {
+                const int other = e < 0xFF ? e + 1 : e - 1;
+                r.cases.push_back(
+                    {"entry " + std::to_string(e) + " numbered " + std::to_string(other),
+                     [e, other](auto& s) {
+                         s.storage.zeroEntries[static_cast<size_t>(e)].replace(
+                             0, 2, Hex3(other).substr(1));
+                     }});
+            }
         }
         r.cases.push_back(
             {"entry 0 one character over", [](auto& s) { s.storage.zeroEntries[0] += '0'; }});
@@ -515,6 +534,7 @@ protected:
                     SCOPED_TRACE(c.what);
                     const otdrsim::InstrumentState kept = sim.State();
                     sim.Update(c.spoil);
+                    if (c.fault) sim.AddFault(*c.fault);
                     const std::string before = reader.held();
                     // The program's settings too: a failed read stores nothing.
                     const std::string settings = TempProgramFolder::ReadFile(folder.IniPath());
@@ -531,6 +551,7 @@ protected:
                     }
                     EXPECT_TRUE(reader.held() == before);
                     EXPECT_TRUE(TempProgramFolder::ReadFile(folder.IniPath()) == settings);
+                    sim.ClearFaults();
                     sim.Update([&kept](otdrsim::InstrumentState& s) { s = kept; });
                 }
             });

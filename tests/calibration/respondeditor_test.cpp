@@ -372,24 +372,24 @@ TEST_F(RespondEditor, CellsThatCannotBeSentRefuseTheWholeTran) {
         int col;
         const char* text;
         const char* name;
-        bool afterIndex;
     };
     const Case cases[] = {
-        {false, 0, 3, "G12", "row 1 (1310 2Km 5ns), 1st G1", false},
-        {true, 89, 44, "25us", "row 90 (1550 320Km 20us), Clear PW", false},
-        {false, 43, 20, "", "row 44 (1550 200Km 20us), 3rd G2", false},
-        {true, 45, 38, "4096", "row 46 (1550 0.6Km 5ns), 4th DA Value", false},
-        {false, 10, 39, "-5", "row 11 (1310 20Km 200ns), Min 0 DA", false},
-        // 1,048,577 samples at 1.466 (the default the instrument's 1.29
-        // gives way to), 715,264 at the lowest index.
-        {true, 0, 41, "670096", "row 1 (1310 0.6Km 5ns), Juncture1 1", true},
+        {false, 0, 3, "G12", "row 1 (1310 2Km 5ns), 1st G1"},
+        {true, 89, 44, "25us", "row 90 (1550 320Km 20us), Clear PW"},
+        {false, 43, 20, "", "row 44 (1550 200Km 20us), 3rd G2"},
+        {true, 45, 38, "4096", "row 46 (1550 0.6Km 5ns), 4th DA Value"},
+        {false, 10, 39, "-5", "row 11 (1310 20Km 200ns), Min 0 DA"},
+        // 1,048,577 samples at 1.466, the default the instrument's 1.29
+        // gave way to when the row was read (715,264 at the lowest index):
+        // the row's own index refuses it before any request.
+        {true, 0, 41, "670096", "row 1 (1310 0.6Km 5ns), Juncture1 1"},
         // Too far at every index.
-        {true, 0, 41, "990000", "row 1 (1310 0.6Km 5ns), Juncture1 1", false},
-        {false, 21, 43, "-50", "row 22 (1310 200Km 20us), Juncture1 3", false},
-        {true, 30, 42, "1e9", "row 31 (1310 40Km 1us), Juncture1 2", false},
-        {false, 1, 4, "G2", "row 2 (1310 2Km 10ns), 1st G2", false},
-        {true, 2, 7, "中文", "row 3 (1310 0.6Km 20ns), 1st F1", false},
-        {false, 2, 8, longText.c_str(), "row 3 (1310 2Km 20ns), 1st F2", false},
+        {true, 0, 41, "990000", "row 1 (1310 0.6Km 5ns), Juncture1 1"},
+        {false, 21, 43, "-50", "row 22 (1310 200Km 20us), Juncture1 3"},
+        {true, 30, 42, "1e9", "row 31 (1310 40Km 1us), Juncture1 2"},
+        {false, 1, 4, "G2", "row 2 (1310 2Km 10ns), 1st G2"},
+        {true, 2, 7, "中文", "row 3 (1310 0.6Km 20ns), 1st F1"},
+        {false, 2, 8, longText.c_str(), "row 3 (1310 2Km 20ns), 1st F2"},
     };
     for (const Case& c : cases) {
         CRespondEditor& editor = c.fresh ? static_cast<CRespondEditor&>(OpenNew()) : OpenStandard();
@@ -400,9 +400,7 @@ TEST_F(RespondEditor, CellsThatCannotBeSentRefuseTheWholeTran) {
         EXPECT_EQ(messages.Texts(),
                   std::vector<std::string>{std::string("The value of ") + c.name +
                                            " cannot be sent to the device. Please check it."});
-        EXPECT_EQ(Sent(), c.afterIndex ? (std::vector<std::string>{kSampling, kPackSum})
-                                       : std::vector<std::string>{})
-            << c.name;
+        EXPECT_EQ(Sent(), std::vector<std::string>{}) << c.name;
     }
 
     // Without a connection the cell is named all the same.

@@ -87,6 +87,46 @@ TEST_F(RespondRoundTrip, ReadThenTranLeavesEveryByteOfTheInstrumentsTable) {
     }
 }
 
+// Tran sends back the junctures the rows showed, whatever index the
+// instrument holds by then (another taken one, or one refused so that each
+// wavelength takes its default): every row nobody touched goes back with
+// the sample counts it was read with, and a distance typed anew is taken
+// with the index its row was shown with.
+TEST_F(RespondRoundTrip, TranKeepsTheJuncturesShownWhenTheInstrumentsIndexChanges) {
+    struct Case {
+        const char* read;   // the instrument's index at Read
+        const char* tran;   // ... and at Tran
+        const char* typed;  // 100 m in the first row (1310 nm, 160 MHz) at Read's index
+    };
+    const Case cases[] = {
+        {"24220", "23c5e", "0009e"},  // 1.48 to 1.46526: 157.98 samples
+        {"24220", "1f7e8", "0009e"},  // 1.48 to the defaults
+        {"1f7e8", "24220", "0009c"},  // the defaults (1.466: 156.48) to 1.48
+    };
+    for (respond::Layout layout : kLayouts) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.read) + " to " + c.tran +
+                         (layout == respond::Layout::New ? " new" : ""));
+            SetInstrumentIndex(c.read, 4);
+            Rows rows = SeedRandom(layout);
+            Connect();
+            CRespondEditor& editor = OpenEditor(layout);
+            messages.Clear();
+            editor.Click(IDC_READ);
+            SetInstrumentIndex(c.tran, 4);
+            editor.m_List.SetItemText(0, 41, "100.00");
+            rows.at(KeysOf(layout)[0]).replace(53, 5, c.typed);
+            editor.Click(IDC_TRAN);
+            EXPECT_EQ(messages.Texts(), (std::vector<std::string>{
+                                            "Read the success of the respond parameter",
+                                            "Write the success of the respond parameter",
+                                        }));
+            ExpectInstrumentHolds(rows);
+            theApp.m_Socket.StopComm();
+        }
+    }
+}
+
 // Save and Open convert distances with the index the rows were shown with:
 // the instrument's (1.48), not [TEST]'s (1.46, which the instrument would
 // accept too).
@@ -133,19 +173,21 @@ TEST_F(RespondRoundTrip, SaveOpenTranLeavesTheTableWithTheInstrumentsIndex) {
 // A table saved from the instrument and opened in a fresh editor, before any
 // read, shows its distances by [TEST]'s index; Tran still gives the
 // instrument the sample counts the file holds, whatever [TEST] says. A
-// distance typed over one is taken by the instrument's own index.
+// distance typed over one is taken by the index the rows were shown with.
 TEST_F(RespondRoundTrip, ASavedTableOpenedBeforeAnyReadGoesBackAsTheFileHoldsIt) {
     SetInstrumentIndex("24220", 4);  // 1.48, taken
     struct Case {
         const char* wavelength;
         const char* key;
         const char* index;
+        const char* typed;  // 100 m in the first row (1310 nm, 160 MHz) at that index
     };
     const Case cases[] = {
-        {"1310", "REFRACTIVEINDEX1310", "1.30000"},  // taken by the package count
-        {"1310", "REFRACTIVEINDEX1310", "1.70000"}, {"1550", "REFRACTIVEINDEX1550", "1.46000"},
-        {"1310", "REFRACTIVEINDEX1310", "abc"},      // refused: each wavelength's default
-        {"1310", "REFRACTIVEINDEX1310", "1.48000"},  // the instrument's own
+        {"1310", "REFRACTIVEINDEX1310", "1.30000", "0008b"},  // taken by the package count
+        {"1310", "REFRACTIVEINDEX1310", "1.70000", "000b5"},
+        {"1550", "REFRACTIVEINDEX1550", "1.46000", "0009c"},
+        {"1310", "REFRACTIVEINDEX1310", "abc", "0009c"},      // refused: 1310's default, 1.466
+        {"1310", "REFRACTIVEINDEX1310", "1.48000", "0009e"},  // the instrument's own
     };
     for (respond::Layout layout : kLayouts) {
         for (const Case& c : cases) {
@@ -162,10 +204,9 @@ TEST_F(RespondRoundTrip, ASavedTableOpenedBeforeAnyReadGoesBackAsTheFileHoldsIt)
             Connect();
             messages.Clear();
             Open(fresh, path);
-            // Row 1's first distance typed anew: 100 m are 157.98 samples
-            // at 1.48 and 160 MHz.
+            // Row 1's first distance typed anew.
             fresh.m_List.SetItemText(0, 41, "100.00");
-            rows.at(KeysOf(layout)[0]).replace(53, 5, "0009e");
+            rows.at(KeysOf(layout)[0]).replace(53, 5, c.typed);
             fresh.Click(IDC_TRAN);
             EXPECT_EQ(messages.Texts(), (std::vector<std::string>{
                                             "Open the success of the respond parameter",

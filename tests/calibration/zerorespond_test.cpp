@@ -99,8 +99,7 @@ TEST_F(ZeroRespondTest, OpeningTakesTheInstrumentsSizeWithTheSettingsOfEveryEntr
         int packets, rows, radio;
     };
     for (const Case c :
-         {Case{1, 32, CZeroRespond::IDC_RADIO_64}, Case{4, 128, CZeroRespond::IDC_RADIO_256},
-          Case{2, 64, CZeroRespond::IDC_RADIO_64}}) {
+         {Case{1, 32, CZeroRespond::IDC_RADIO_64}, Case{4, 128, CZeroRespond::IDC_RADIO_256}}) {
         HoldPackets(c.packets);
         Connect();
         auto dlg = OpenEditor();
@@ -277,7 +276,11 @@ TEST_F(ZeroRespondTest, TranOfASingleBlockAndAWriteThatFailsPartWay) {
 
 TEST_F(ZeroRespondTest, BadPackageCountsAreNoCounts) {
     const std::string keyword = "3030MODIfy:RPARameter:ZERO:PACKsum?";
-    for (const std::string& count : {std::string("05"), std::string("zz"), std::string()}) {
+    // The table is the single block (1) or four packets (4): no other count
+    // sizes it, a "0" cut short from "04" by a slow link among them.
+    for (const std::string& count :
+         {std::string("05"), std::string("zz"), std::string(), std::string("0"), std::string("00"),
+          std::string("02"), std::string("3")}) {
         otdrsim::FaultPlan plan;
         plan.code = keyword;
         plan.reply = "3030MODIfy:RPARameter:ZERO:PACKsum." + count;
@@ -612,13 +615,12 @@ TEST_F(ZeroRespondTest, AComparisonViewIsNeitherSentNorSavedUntilOpenOrRead) {
     Click(*dlg, CZeroRespond::IDC_TRAN);
     EXPECT_EQ(messages.Last(), "Write the success of the zero respond data");
 
-    // Two 64-entry files leave 64 rows, which a count of 2 also has: Read
-    // still rebuilds them as the instrument's own.
+    // Two 64-entry files leave 64 rows: Read rebuilds the instrument's own.
     Compare(*dlg, a, a);
-    HoldPackets(2);
+    HoldPackets(1);
     Click(*dlg, CZeroRespond::IDC_READ);
-    ASSERT_EQ(list.GetItemCount(), 64);
-    ExpectLabels(list, 0, 0, 64);
+    ASSERT_EQ(list.GetItemCount(), 32);
+    ExpectLabels(list, 0, 0, 32);
     Click(*dlg, CZeroRespond::IDC_TRAN);
     EXPECT_EQ(messages.Last(), "Write the success of the zero respond data");
 }

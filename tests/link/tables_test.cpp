@@ -336,7 +336,8 @@ TEST_F(TablesTest, ZeroDriftPacketCountsAgainstTheTable) {
 
     std::vector<ZeroRespondRecord> table = StaleTable();
     const std::vector<ZeroRespondRecord> before = table;
-    EXPECT_EQ(command.ReadZeroRespondPackets(table, 0), 1);
+    EXPECT_EQ(command.ReadZeroRespondPackets(table, 0), 0);
+    EXPECT_EQ(command.WriteZeroRespondPackets(table, 0), 0);
     EXPECT_EQ(command.ReadZeroRespondPackets(table, 5), 0);
     EXPECT_EQ(command.ReadZeroRespondPackets(std::span(table).first(192), 4), 0);
     EXPECT_EQ(command.ReadZeroRespondPackets(table, -1), 0);
