@@ -150,11 +150,17 @@ void KeepOrSet(std::string& stored, std::string_view name) {
     if (!pagetestnames::SameChoice(stored, name)) stored = std::string(name);
 }
 
-// The scatter coefficient as OK takes it: its whole number within -99 to
-// -50.
+// True when the text's value has a fractional part ("-79.5"; "-79.0" has
+// none).
+bool HasFraction(const std::string& text) {
+    const double value = numtext::Decimal(text);
+    return std::isfinite(value) && value != std::trunc(value);
+}
+
+// The scatter coefficient as OK takes it: a whole number within -99 to -50.
 bool ScatterInRange(const std::string& text) {
     const int value = numtext::Whole(text);
-    return value >= -99 && value <= -50;
+    return !HasFraction(text) && value >= -99 && value <= -50;
 }
 
 }  // namespace
@@ -242,12 +248,13 @@ bool CPagetestSK7710::OnInitDialog() {
     m_RecordData.ReadTest(&m_TestParam);
     TestParamRecord& t = m_TestParam;
 
-    if (!t.strScatterCoeff.empty()) {
-        m_nScatterCoeff = numtext::Whole(t.strScatterCoeff);
-        t.strScatterCoeff = platform::Format("%d", m_nScatterCoeff);
-    } else {
+    // A stored coefficient with a fraction is shown as stored, not cut to
+    // its whole part: OK refuses it by name until the user steps to a whole
+    // number or reads the instrument.
+    if (t.strScatterCoeff.empty())
         t.strScatterCoeff = std::string(sk7710tables::kDefaultScatter);
-    }
+    else if (!HasFraction(t.strScatterCoeff))
+        t.strScatterCoeff = platform::Format("%d", numtext::Whole(t.strScatterCoeff));
     ShowScatter(t.strScatterCoeff);
     m_nScatterCoeff = numtext::Whole(t.strScatterCoeff);
 
@@ -398,9 +405,7 @@ void CPagetestSK7710::HideFixedControls() {
     SetItemText(IDC_FIELDS_EDIT, "1000");
     theApp.m_nSamplingFields = numtext::Integer(ItemText(IDC_FIELDS_EDIT));
     hide({IDC_NOISE_GROUP, IDC_NOISE_EDIT, IDC_NOISE_SPIN});
-    SetItemText(IDC_NOISE_EDIT, m_TestParam.strNoiseOffset.empty()
-                                    ? std::string(sk7710tables::kDefaultNoiseOffset)
-                                    : m_TestParam.strNoiseOffset);
+    SetItemText(IDC_NOISE_EDIT, pagetestnames::StoredNoiseOffset(m_TestParam.strNoiseOffset));
     hide({IDC_DATATYPE_GROUP, IDC_DATATYPE_DB, IDC_DATATYPE_AD});
     SetCheck(IDC_DATATYPE_DB, platform::BST_CHECKED);
     hide({IDC_CLIENT_GROUP, IDC_PRODUCE, IDC_CLIENT});

@@ -127,15 +127,11 @@ TEST_F(ExchangeTest, ReadFillsTheControls) {
         int acqSeconds;  // -1: not checked
     } cases[] = {
         {ReadReply(with(2, "0a"), FloatBytes(-79.0f)), 1352, IDC_SCATTER_EDIT, "-79", -1},
-        {ReadReply(with(4, "00"), FloatBytes(-78.6f)), 1358, IDC_SCATTER_EDIT, "-78", -1},
+        {ReadReply(with(4, "00"), FloatBytes(-78.0f)), 1358, IDC_SCATTER_EDIT, "-78", -1},
         {ReadReply(with(4, "0b"), FloatBytes(-79.0f)), 1364, IDC_REFRACTIVE, "1.46700", -1},
         {ReadReply(with(7, "1:30"), FloatBytes(-79.0f)), IDC_ACQ_TIME, IDC_ACQ_EDIT, "01:30", 90},
         {ReadReply(with(7, "0:00"), FloatBytes(-79.0f)), IDC_REAL_TIME, IDC_ACQ_EDIT, "00:30", 0},
         {ReadReply(with(27, "3"), FloatBytes(-79.0f)), IDC_RES_32CM, IDC_REFRACTIVE, "1.46700", -1},
-        // A float that is no number within an int keeps 1444's text too.
-        {ReadReply(base, FloatBytes(std::numeric_limits<float>::infinity())), 1363,
-         IDC_SCATTER_EDIT, "-55", -1},
-        {ReadReply(base, FloatBytes(3e9f)), 1363, IDC_SCATTER_EDIT, "-55", -1},
     };
     for (const auto& c : cases) {
         sim.ClearRequests();
@@ -164,13 +160,19 @@ TEST_F(ExchangeTest, FailedReadChangesNothingAndStillAsksTheUnit) {
         p.Click(IDC_READ);
         ASSERT_TRUE(Checked(p, IDC_UNIT_MILE));
         p.SetItemText(IDC_REFRACTIVE, "1.50000");
+        const std::string scatter = p.ItemText(IDC_SCATTER_EDIT);
         const int wave = p.GetCheckedRadioButton(IDC_WAVE_1310, IDC_WAVE_1550);
         const int range = p.GetCheckedRadioButton(IDC_RANGE_FIRST, IDC_RANGE_LAST);
         // A reply cut short (without the index, or without the float) is no
-        // reading of the layout either.
+        // reading of the layout either, and neither is one whose scatter
+        // coefficient the whole-number box cannot hold.
         const std::string base = "110A0930:3023d0c703e80101f40";
         for (const std::string& reply :
-             {std::string("junk"), ReadReply(base.substr(0, 11)), ReadReply(base)}) {
+             {std::string("junk"), ReadReply(base.substr(0, 11)), ReadReply(base),
+              ReadReply(base, FloatBytes(-78.6f)), ReadReply(base, FloatBytes(-81.5f)),
+              ReadReply(base, FloatBytes(std::numeric_limits<float>::infinity())),
+              ReadReply(base, FloatBytes(std::numeric_limits<float>::quiet_NaN())),
+              ReadReply(base, FloatBytes(3e9f))}) {
             SCOPED_TRACE(reply);
             messages.Clear();
             sim.ClearRequests();
@@ -182,6 +184,7 @@ TEST_F(ExchangeTest, FailedReadChangesNothingAndStillAsksTheUnit) {
             EXPECT_EQ(p.GetCheckedRadioButton(IDC_WAVE_1310, IDC_WAVE_1550), wave);
             EXPECT_EQ(p.GetCheckedRadioButton(IDC_RANGE_FIRST, IDC_RANGE_LAST), range);
             EXPECT_EQ(p.ItemText(IDC_REFRACTIVE), "1.50000");
+            EXPECT_EQ(p.ItemText(IDC_SCATTER_EDIT), scatter);
             EXPECT_TRUE(Checked(p, IDC_UNIT_KM));
             EXPECT_EQ(Sent(), (std::vector<std::string>{"1040CURRent:SAMPling:RPARameter?",
                                                         "0230SYSTem:RPARameter?"}));
