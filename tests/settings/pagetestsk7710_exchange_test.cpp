@@ -160,19 +160,13 @@ TEST_F(ExchangeTest, FailedReadChangesNothingAndStillAsksTheUnit) {
         p.Click(IDC_READ);
         ASSERT_TRUE(Checked(p, IDC_UNIT_MILE));
         p.SetItemText(IDC_REFRACTIVE, "1.50000");
-        const std::string scatter = p.ItemText(IDC_SCATTER_EDIT);
         const int wave = p.GetCheckedRadioButton(IDC_WAVE_1310, IDC_WAVE_1550);
         const int range = p.GetCheckedRadioButton(IDC_RANGE_FIRST, IDC_RANGE_LAST);
         // A reply cut short (without the index, or without the float) is no
-        // reading of the layout either, and neither is one whose scatter
-        // coefficient the whole-number box cannot hold.
+        // reading of the layout either.
         const std::string base = "110A0930:3023d0c703e80101f40";
         for (const std::string& reply :
-             {std::string("junk"), ReadReply(base.substr(0, 11)), ReadReply(base),
-              ReadReply(base, FloatBytes(-78.6f)), ReadReply(base, FloatBytes(-81.5f)),
-              ReadReply(base, FloatBytes(std::numeric_limits<float>::infinity())),
-              ReadReply(base, FloatBytes(std::numeric_limits<float>::quiet_NaN())),
-              ReadReply(base, FloatBytes(3e9f))}) {
+             {std::string("junk"), ReadReply(base.substr(0, 11)), ReadReply(base)}) {
             SCOPED_TRACE(reply);
             messages.Clear();
             sim.ClearRequests();
@@ -184,12 +178,55 @@ TEST_F(ExchangeTest, FailedReadChangesNothingAndStillAsksTheUnit) {
             EXPECT_EQ(p.GetCheckedRadioButton(IDC_WAVE_1310, IDC_WAVE_1550), wave);
             EXPECT_EQ(p.GetCheckedRadioButton(IDC_RANGE_FIRST, IDC_RANGE_LAST), range);
             EXPECT_EQ(p.ItemText(IDC_REFRACTIVE), "1.50000");
-            EXPECT_EQ(p.ItemText(IDC_SCATTER_EDIT), scatter);
             EXPECT_TRUE(Checked(p, IDC_UNIT_KM));
             EXPECT_EQ(Sent(), (std::vector<std::string>{"1040CURRent:SAMPling:RPARameter?",
                                                         "0230SYSTem:RPARameter?"}));
         }
     });
+}
+
+// The scatter box holds whole numbers: a coefficient with a fraction, shown
+// cut, would go back cut on the next OK, so it fails the read as a float
+// that is no number within an int does. Nothing of the reply is shown, and
+// PC-->OTDR and OK then refuse until the user reads again or changes a value.
+TEST_F(ExchangeTest, AScatterCoefficientTheBoxCannotHoldFailsTheRead) {
+    const std::string base = "110A0930:3023d0c703e80101f40";  // 1550 nm, manual, 1us, 10 km
+    const float floats[] = {-78.6f,
+                            -81.5f,
+                            -50.25f,
+                            std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN(),
+                            3e9f};
+    for (const float f : floats) {
+        SCOPED_TRACE(f);
+        Run([&](CPagetestSK7710& p, platform::CPropertySheet& sheet) {
+            p.Click(IDC_WAVE_1310);
+            const std::string scatter = p.ItemText(IDC_SCATTER_EDIT);
+            const std::string index = p.ItemText(IDC_REFRACTIVE);
+            messages.Clear();
+            Script("1040", ReadReply(base, FloatBytes(f)));
+            p.Click(IDC_READ);
+            EXPECT_EQ(messages.Texts(),
+                      std::vector<std::string>{"Failed to read system parameters!"});
+            EXPECT_EQ(p.ItemText(IDC_SCATTER_EDIT), scatter);
+            EXPECT_EQ(p.ItemText(IDC_REFRACTIVE), index);
+            EXPECT_TRUE(Checked(p, IDC_WAVE_1310));
+            for (const bool ok : {false, true}) {
+                sim.ClearRequests();
+                messages.Clear();
+                if (ok)
+                    Ok(p);
+                else
+                    p.Click(IDC_WRITE);
+                EXPECT_EQ(Sent(), std::vector<std::string>{});
+                EXPECT_EQ(messages.Texts(),
+                          std::vector<std::string>{
+                              "The last read of the device's settings failed. Read them again "
+                              "(OTDR-->PC) or change a value before sending."});
+            }
+            EXPECT_FALSE(sheet.IsEnded());
+        });
+    }
 }
 
 TEST_F(ExchangeTest, TheInstrumentUnitReachesTheViewOnOkOnly) {
