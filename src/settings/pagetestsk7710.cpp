@@ -553,8 +553,11 @@ void CPagetestSK7710::OnDeltaposWhole(int editId, int lo, int hi) {
     const std::string text = ItemText(editId);
     const int delta = LastSpin().delta;
     if (text.empty() || delta == 0) return;
-    long long value = numtext::Integer(text) + (delta > 0 ? 1LL : -1LL);
-    value = std::clamp<long long>(value, lo, hi);
+    // A stored value with a fraction steps to the whole number beside it.
+    const double shown =
+        HasFraction(text) ? numtext::Decimal(text) : static_cast<double>(numtext::Integer(text));
+    const double next = delta > 0 ? std::floor(shown) + 1.0 : std::ceil(shown) - 1.0;
+    const long long value = std::llround(std::clamp<double>(next, lo, hi));
     SetItemText(editId, platform::Format("%lld", value));
 }
 
@@ -630,8 +633,14 @@ TestParamRecord CPagetestSK7710::ChosenOnPage(bool withScatter) const {
     }
     if (const int k = CheckedPosition(*this, kResolutionButtons); k >= 0)
         t.strResolution = kResolutionNames[k];
-    if (withScatter)
-        t.strScatterCoeff = platform::Format("%d", numtext::Whole(ItemText(IDC_SCATTER_EDIT)));
+    // A value with a fraction (stored, refused by OK) is no whole number of
+    // the user's: a step to the whole number it would cut to still counts
+    // as a change.
+    if (withScatter) {
+        const std::string scatter = ItemText(IDC_SCATTER_EDIT);
+        t.strScatterCoeff =
+            HasFraction(scatter) ? scatter : platform::Format("%d", numtext::Whole(scatter));
+    }
     return t;
 }
 
