@@ -281,7 +281,7 @@ void Cpagetest::HideFixedControls() {
     SetItemText(IDC_FIELDS_EDIT, "1000");
     theApp.m_nSamplingFields = numtext::Integer(ItemText(IDC_FIELDS_EDIT));
     controls::ShowAndEnable(*this, {IDC_NOISE_GROUP, IDC_NOISE_EDIT, IDC_NOISE_SPIN}, false);
-    SetItemText(IDC_NOISE_EDIT, t.strNoiseOffset.empty() ? std::string("0") : t.strNoiseOffset);
+    SetItemText(IDC_NOISE_EDIT, pagetestnames::StoredNoiseOffset(t.strNoiseOffset));
     controls::ShowAndEnable(
         *this,
         {IDC_DATATYPE_GROUP, IDC_DATATYPE_DB, IDC_DATATYPE_AD, IDC_CLIENT_GROUP, IDC_CLIENT,

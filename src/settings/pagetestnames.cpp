@@ -139,6 +139,12 @@ bool IsWholeNumber(std::string_view text) {
     return true;
 }
 
+std::string StoredNoiseOffset(std::string_view stored) {
+    if (!IsWholeNumber(stored)) return {};
+    const int value = numtext::Integer(stored);
+    return value >= -500 && value <= 500 ? std::string(stored) : std::string();
+}
+
 std::string ReadNoiseOffset(std::string_view field) {
     if (field.empty() || field.size() > 4) return {};
     int value = 0;

@@ -41,6 +41,12 @@ void ShowReadFirst(const char* key);
 // digit, nothing else. A stored noise offset must be one to be sent.
 bool IsWholeNumber(std::string_view text);
 
+// The noise offset as the pages' hidden edit shows it from [TEST]: the
+// stored text when it is a whole number from -500 to 500 (what the hidden
+// box holds), else empty, so OK then asks for a read rather than sending a
+// value the box cannot hold or a 0 over the instrument's own offset.
+std::string StoredNoiseOffset(std::string_view stored);
+
 // The noise offset as the pages' hidden edit shows it, from the four
 // hexadecimal digits read from the instrument (offset by 500); empty when the
 // field is no such number, so OK then asks for another read.

@@ -150,11 +150,17 @@ void KeepOrSet(std::string& stored, std::string_view name) {
     if (!pagetestnames::SameChoice(stored, name)) stored = std::string(name);
 }
 
-// The scatter coefficient as OK takes it: its whole number within -99 to
-// -50.
+// True when the text's value has a fractional part ("-79.5"; "-79.0" has
+// none).
+bool HasFraction(const std::string& text) {
+    const double value = numtext::Decimal(text);
+    return std::isfinite(value) && value != std::trunc(value);
+}
+
+// The scatter coefficient as OK takes it: a whole number within -99 to -50.
 bool ScatterInRange(const std::string& text) {
     const int value = numtext::Whole(text);
-    return value >= -99 && value <= -50;
+    return !HasFraction(text) && value >= -99 && value <= -50;
 }
 
 }  // namespace
@@ -242,12 +248,13 @@ bool CPagetestSK7710::OnInitDialog() {
     m_RecordData.ReadTest(&m_TestParam);
     TestParamRecord& t = m_TestParam;
 
-    if (!t.strScatterCoeff.empty()) {
-        m_nScatterCoeff = numtext::Whole(t.strScatterCoeff);
-        t.strScatterCoeff = platform::Format("%d", m_nScatterCoeff);
-    } else {
+    // A stored coefficient with a fraction is shown as stored, not cut to
+    // its whole part: OK refuses it by name until the user steps to a whole
+    // number or reads the instrument.
+    if (t.strScatterCoeff.empty())
         t.strScatterCoeff = std::string(sk7710tables::kDefaultScatter);
-    }
+    else if (!HasFraction(t.strScatterCoeff))
+        t.strScatterCoeff = platform::Format("%d", numtext::Whole(t.strScatterCoeff));
     ShowScatter(t.strScatterCoeff);
     m_nScatterCoeff = numtext::Whole(t.strScatterCoeff);
 
@@ -398,9 +405,7 @@ void CPagetestSK7710::HideFixedControls() {
     SetItemText(IDC_FIELDS_EDIT, "1000");
     theApp.m_nSamplingFields = numtext::Integer(ItemText(IDC_FIELDS_EDIT));
     hide({IDC_NOISE_GROUP, IDC_NOISE_EDIT, IDC_NOISE_SPIN});
-    SetItemText(IDC_NOISE_EDIT, m_TestParam.strNoiseOffset.empty()
-                                    ? std::string(sk7710tables::kDefaultNoiseOffset)
-                                    : m_TestParam.strNoiseOffset);
+    SetItemText(IDC_NOISE_EDIT, pagetestnames::StoredNoiseOffset(m_TestParam.strNoiseOffset));
     hide({IDC_DATATYPE_GROUP, IDC_DATATYPE_DB, IDC_DATATYPE_AD});
     SetCheck(IDC_DATATYPE_DB, platform::BST_CHECKED);
     hide({IDC_CLIENT_GROUP, IDC_PRODUCE, IDC_CLIENT});
@@ -548,8 +553,11 @@ void CPagetestSK7710::OnDeltaposWhole(int editId, int lo, int hi) {
     const std::string text = ItemText(editId);
     const int delta = LastSpin().delta;
     if (text.empty() || delta == 0) return;
-    long long value = numtext::Integer(text) + (delta > 0 ? 1LL : -1LL);
-    value = std::clamp<long long>(value, lo, hi);
+    // A stored value with a fraction steps to the whole number beside it.
+    const double shown =
+        HasFraction(text) ? numtext::Decimal(text) : static_cast<double>(numtext::Integer(text));
+    const double next = delta > 0 ? std::floor(shown) + 1.0 : std::ceil(shown) - 1.0;
+    const long long value = std::llround(std::clamp<double>(next, lo, hi));
     SetItemText(editId, platform::Format("%lld", value));
 }
 
@@ -625,8 +633,14 @@ TestParamRecord CPagetestSK7710::ChosenOnPage(bool withScatter) const {
     }
     if (const int k = CheckedPosition(*this, kResolutionButtons); k >= 0)
         t.strResolution = kResolutionNames[k];
-    if (withScatter)
-        t.strScatterCoeff = platform::Format("%d", numtext::Whole(ItemText(IDC_SCATTER_EDIT)));
+    // A value with a fraction (stored, refused by OK) is no whole number of
+    // the user's: a step to the whole number it would cut to still counts
+    // as a change.
+    if (withScatter) {
+        const std::string scatter = ItemText(IDC_SCATTER_EDIT);
+        t.strScatterCoeff =
+            HasFraction(scatter) ? scatter : platform::Format("%d", numtext::Whole(scatter));
+    }
     return t;
 }
 

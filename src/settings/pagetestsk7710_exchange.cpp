@@ -61,6 +61,16 @@ std::string RefractiveField(double n) {
     return platform::Format("%05lx", std::lround(scaled));
 }
 
+// The scatter coefficient as the page's box shows it, or empty when the
+// value is no whole number within an int (a fraction, NaN, infinite).
+std::string WholeScatterText(float value) {
+    const double v = value;
+    if (!std::isfinite(v) || v != std::trunc(v) || v < std::numeric_limits<int>::min() ||
+        v > std::numeric_limits<int>::max())
+        return {};
+    return platform::Format("%d", static_cast<int>(v));
+}
+
 // A number that must fit a hexadecimal field of width digits; one that does
 // not gives a text longer than the field, which the field check refuses.
 std::string HexField(long long value, int width) {
@@ -95,7 +105,11 @@ void CPagetestSK7710::ShowSuccess(const LangTexts& text) {
 void CPagetestSK7710::OnReadFromInstrument() {
     if (RefuseUnknownModel()) return;
     SamplingParamRecord p;
-    if (!theApp.m_Command.ReadSamplingParameterEx(&p)) {
+    // A coefficient the whole-number box cannot hold fails the read like a
+    // spoilt field: shown cut, it would go back cut on the next OK.
+    const bool read = theApp.m_Command.ReadSamplingParameterEx(&p);
+    const std::string scatter = read ? WholeScatterText(p.fScatterCoeff) : std::string();
+    if (scatter.empty()) {
         m_bReadFailed = true;
         m_FailedReadShown = ChosenOnPage(true);
         Show(kReadFailed);
@@ -152,12 +166,7 @@ void CPagetestSK7710::OnReadFromInstrument() {
             ShowIndex(platform::Format(
                 "%1.5f", theApp.m_Util.HexTextToInt(p.strRefractiveIndex) / 100000.0));
 
-        // Only a received value that is a number within an int becomes the
-        // edit's text; anything else (NaN, infinite) keeps it as it is.
-        const double scatter = p.fScatterCoeff;
-        if (std::isfinite(scatter) && std::trunc(scatter) >= std::numeric_limits<int>::min() &&
-            std::trunc(scatter) <= std::numeric_limits<int>::max())
-            ShowScatter(platform::Format("%d", static_cast<int>(scatter)));
+        ShowScatter(scatter);
 
         SetItemText(IDC_SMOOTH_EDIT, "7");
         SetItemText(IDC_FIELDS_EDIT, "1000");

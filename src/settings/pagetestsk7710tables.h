@@ -23,7 +23,6 @@ inline constexpr double kRefractiveMax = 1.7;
 inline constexpr double kRefractiveMin = 1.3;
 inline constexpr std::string_view kDefaultScatter = DefaultScatterCoeff;           // "-79"
 inline constexpr std::string_view kDefaultSmoothingTimes = DefaultSmoothingTimes;  // "7"
-inline constexpr std::string_view kDefaultNoiseOffset = DefaultNoiseOffset;        // "0"
 // The acquisition times the page steps between, in seconds (0 is real time).
 inline constexpr int kAcqMinSeconds = 5;
 inline constexpr int kAcqMaxSeconds = 180;

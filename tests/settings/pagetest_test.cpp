@@ -306,11 +306,15 @@ TEST_F(TestPageTest, ValuesThatDoNotFitTheWriteAreRefusedByName) {
         const char* key;
         const char* value;
         const char* field;
+        const char* ask;  // what the message asks of the user
     };
-    const Case cases[] = {{"NOISEOFFSET", "70000", "NOISEOFFSET"},
-                          {"NOISEOFFSET", "-600", "NOISEOFFSET"},
-                          {"ACQTIME", "00:0a:bc", "ACQTIME"},
-                          {"ACQTIME", "00:12:30", "ACQTIME"}};
+    // The hidden noise offset, which the user cannot change, asks for a read.
+    const char* read = "Read the device's settings first (OTDR-->PC).";
+    const char* check = "Please check it.";
+    const Case cases[] = {{"NOISEOFFSET", "70000", "NOISEOFFSET", read},
+                          {"NOISEOFFSET", "-600", "NOISEOFFSET", read},
+                          {"ACQTIME", "00:0a:bc", "ACQTIME", check},
+                          {"ACQTIME", "00:12:30", "ACQTIME", check}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + "=" + c.value);
         SetIni("TEST", c.key, c.value);
@@ -319,7 +323,7 @@ TEST_F(TestPageTest, ValuesThatDoNotFitTheWriteAreRefusedByName) {
         OnTestPage([&](CPropertySheet& sheet, T&) { sheet.Click(platform::IDOK); });
         EXPECT_TRUE(TestWrites().empty());
         EXPECT_EQ(messages.Texts(), Texts{std::string("The value of ") + c.field +
-                                          " cannot be sent to the device. Please check it."});
+                                          " cannot be sent to the device. " + c.ask});
         SetIni("TEST", "NOISEOFFSET", "0");
         SetIni("TEST", "ACQTIME", "00:00:30");
     }

@@ -127,15 +127,11 @@ TEST_F(ExchangeTest, ReadFillsTheControls) {
         int acqSeconds;  // -1: not checked
     } cases[] = {
         {ReadReply(with(2, "0a"), FloatBytes(-79.0f)), 1352, IDC_SCATTER_EDIT, "-79", -1},
-        {ReadReply(with(4, "00"), FloatBytes(-78.6f)), 1358, IDC_SCATTER_EDIT, "-78", -1},
+        {ReadReply(with(4, "00"), FloatBytes(-78.0f)), 1358, IDC_SCATTER_EDIT, "-78", -1},
         {ReadReply(with(4, "0b"), FloatBytes(-79.0f)), 1364, IDC_REFRACTIVE, "1.46700", -1},
         {ReadReply(with(7, "1:30"), FloatBytes(-79.0f)), IDC_ACQ_TIME, IDC_ACQ_EDIT, "01:30", 90},
         {ReadReply(with(7, "0:00"), FloatBytes(-79.0f)), IDC_REAL_TIME, IDC_ACQ_EDIT, "00:30", 0},
         {ReadReply(with(27, "3"), FloatBytes(-79.0f)), IDC_RES_32CM, IDC_REFRACTIVE, "1.46700", -1},
-        // A float that is no number within an int keeps 1444's text too.
-        {ReadReply(base, FloatBytes(std::numeric_limits<float>::infinity())), 1363,
-         IDC_SCATTER_EDIT, "-55", -1},
-        {ReadReply(base, FloatBytes(3e9f)), 1363, IDC_SCATTER_EDIT, "-55", -1},
     };
     for (const auto& c : cases) {
         sim.ClearRequests();
@@ -187,6 +183,50 @@ TEST_F(ExchangeTest, FailedReadChangesNothingAndStillAsksTheUnit) {
                                                         "0230SYSTem:RPARameter?"}));
         }
     });
+}
+
+// The scatter box holds whole numbers: a coefficient with a fraction, shown
+// cut, would go back cut on the next OK, so it fails the read as a float
+// that is no number within an int does. Nothing of the reply is shown, and
+// PC-->OTDR and OK then refuse until the user reads again or changes a value.
+TEST_F(ExchangeTest, AScatterCoefficientTheBoxCannotHoldFailsTheRead) {
+    const std::string base = "110A0930:3023d0c703e80101f40";  // 1550 nm, manual, 1us, 10 km
+    const float floats[] = {-78.6f,
+                            -81.5f,
+                            -50.25f,
+                            std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN(),
+                            3e9f};
+    for (const float f : floats) {
+        SCOPED_TRACE(f);
+        Run([&](CPagetestSK7710& p, platform::CPropertySheet& sheet) {
+            p.Click(IDC_WAVE_1310);
+            const std::string scatter = p.ItemText(IDC_SCATTER_EDIT);
+            const std::string index = p.ItemText(IDC_REFRACTIVE);
+            messages.Clear();
+            Script("1040", ReadReply(base, FloatBytes(f)));
+            p.Click(IDC_READ);
+            EXPECT_EQ(messages.Texts(),
+                      std::vector<std::string>{"Failed to read system parameters!"});
+            EXPECT_EQ(p.ItemText(IDC_SCATTER_EDIT), scatter);
+            EXPECT_EQ(p.ItemText(IDC_REFRACTIVE), index);
+            EXPECT_TRUE(Checked(p, IDC_WAVE_1310));
+            for (const bool ok : {false, true}) {
+                sim.ClearRequests();
+                messages.Clear();
+                if (ok)
+                    Ok(p);
+                else
+                    p.Click(IDC_WRITE);
+                EXPECT_EQ(Sent(), std::vector<std::string>{});
+                EXPECT_EQ(messages.Texts(),
+                          std::vector<std::string>{
+                              "The last read of the device's settings failed. Read them again "
+                              "(OTDR-->PC) or change a value before sending."});
+            }
+            EXPECT_FALSE(sheet.IsEnded());
+        });
+    }
 }
 
 TEST_F(ExchangeTest, TheInstrumentUnitReachesTheViewOnOkOnly) {

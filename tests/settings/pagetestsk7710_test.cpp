@@ -172,43 +172,58 @@ TEST_F(PageTest, OkStoresTheSectionAndThenWrites) {
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{"OK!"});
 }
 
-// A stored scatter coefficient outside the range is shown as stored: leaving
-// its box keeps it, OK refuses it by its key, sends nothing and stores
-// nothing; a step brings it into the range, and OK then sends the step.
+// A stored scatter coefficient outside the range, or with a fraction the
+// whole-number box cannot hold, is shown as stored: leaving its box keeps
+// it, OK refuses it by its key, sends nothing and stores nothing; a step
+// brings it to a whole number within the range, and OK then sends the step.
 TEST_F(PageTest, ScatterStoredOutsideTheRangeIsRefusedOnOkUntilTheUserStepsIt) {
-    SetTest("SCATTERCOEFF", "-120");
-    const std::string limitBefore = Limit("SCATTERCOEFF");
-    const double thresholdBefore = theApp.m_LimitParam.dScatterCoeff;
-    Run(
-        [&](CPagetestSK7710& p, platform::CPropertySheet& sheet) {
-            EXPECT_EQ(p.ItemText(IDC_SCATTER_EDIT), "-120");
-            p.KillFocus(IDC_SCATTER_EDIT);
-            EXPECT_EQ(p.ItemText(IDC_SCATTER_EDIT), "-120");
-            EXPECT_EQ(theApp.m_LimitParam.dScatterCoeff, thresholdBefore);
-            sim.ClearRequests();
-            sheet.OnOK();
-            EXPECT_FALSE(sheet.IsEnded());
-            EXPECT_EQ(p.ItemText(IDC_SCATTER_EDIT), "-120");
-            EXPECT_EQ(messages.Texts(),
-                      std::vector<std::string>{"The value of SCATTERCOEFF cannot be sent to the "
-                                               "device. Please check it."});
-            EXPECT_TRUE(Sent().empty());
-            EXPECT_EQ(Test("SCATTERCOEFF"), "-120");
+    struct Case {
+        const char* stored;
+        bool up;
+        const char* stepped;
+        const char* bytes;  // the stepped value as the frame's float
+    };
+    const Case cases[] = {{"-120", true, "-99", "\x00\x00\xc6\xc2"},
+                          {"-79.5", true, "-79", "\x00\x00\x9e\xc2"},
+                          {"-79.5", false, "-80", "\x00\x00\xa0\xc2"},
+                          {"-50.5", true, "-50", "\x00\x00\x48\xc2"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.stored) + (c.up ? " up" : " down"));
+        SetTest("SCATTERCOEFF", c.stored);
+        messages.Clear();
+        const std::string limitBefore = Limit("SCATTERCOEFF");
+        const double thresholdBefore = theApp.m_LimitParam.dScatterCoeff;
+        Run(
+            [&](CPagetestSK7710& p, platform::CPropertySheet& sheet) {
+                EXPECT_EQ(p.ItemText(IDC_SCATTER_EDIT), c.stored);
+                p.KillFocus(IDC_SCATTER_EDIT);
+                EXPECT_EQ(p.ItemText(IDC_SCATTER_EDIT), c.stored);
+                EXPECT_EQ(theApp.m_LimitParam.dScatterCoeff, thresholdBefore);
+                sim.ClearRequests();
+                sheet.OnOK();
+                EXPECT_FALSE(sheet.IsEnded());
+                EXPECT_EQ(p.ItemText(IDC_SCATTER_EDIT), c.stored);
+                EXPECT_EQ(messages.Texts(),
+                          std::vector<std::string>{"The value of SCATTERCOEFF cannot be sent to "
+                                                   "the device. Please check it."});
+                EXPECT_TRUE(Sent().empty());
+                EXPECT_EQ(Test("SCATTERCOEFF"), c.stored);
 
-            p.PressSpinArrow(IDC_SCATTER_SPIN, true);
-            EXPECT_EQ(p.ItemText(IDC_SCATTER_EDIT), "-99");
-            messages.Clear();
-            sheet.OnOK();
-            EXPECT_TRUE(sheet.IsEnded());
-        },
-        platform::IDOK);
-    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"OK!"});
-    EXPECT_EQ(Test("SCATTERCOEFF"), "-99");
-    EXPECT_EQ(Limit("SCATTERCOEFF"), limitBefore);
-    ASSERT_FALSE(sim.Requests().empty());
-    const std::string frame = sim.Requests().back();
-    ASSERT_GE(frame.size(), kWriteKeyword.size() + 32);
-    EXPECT_EQ(frame.substr(kWriteKeyword.size() + 28, 4), Bytes("\x00\x00\xc6\xc2", 4));
+                p.PressSpinArrow(IDC_SCATTER_SPIN, c.up);
+                EXPECT_EQ(p.ItemText(IDC_SCATTER_EDIT), c.stepped);
+                messages.Clear();
+                sheet.OnOK();
+                EXPECT_TRUE(sheet.IsEnded());
+            },
+            platform::IDOK);
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{"OK!"});
+        EXPECT_EQ(Test("SCATTERCOEFF"), c.stepped);
+        EXPECT_EQ(Limit("SCATTERCOEFF"), limitBefore);
+        ASSERT_FALSE(sim.Requests().empty());
+        const std::string frame = sim.Requests().back();
+        ASSERT_GE(frame.size(), kWriteKeyword.size() + 32);
+        EXPECT_EQ(frame.substr(kWriteKeyword.size() + 28, 4), Bytes(c.bytes, 4));
+    }
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "core/numbertext.h"
 #include "core/recorddata.h"
 #include "settings/pagetestsk7710.h"
 #include "settings/setupfixture.h"
@@ -83,11 +82,6 @@ protected:
         return p.mode + p.wavelength + p.pulseWidth + p.distanceRange + p.smoothing + p.acqTime +
                p.refractiveIndex + p.resolution + p.noiseOffset + std::to_string(p.scatterCoeff) +
                "|" + s.systemSettings;
-    }
-    // The instrument's measurement parameters alone.
-    std::string Measuring() const {
-        const std::string held = Held();
-        return held.substr(0, held.find('|'));
     }
     Texts Writes() const {
         Texts out;
@@ -357,10 +351,51 @@ const std::map<std::string, std::vector<const char*>> kOffTestList = {
     {"ACQTIME", {"00:00:04", "00:05:01", "00:30:00", "1:2:3"}},
     {"RESOLUTION", {"1m", "HighDynamic"}},
     {"REFRACTIVEINDEX1550", {"2.5", "1.2", "1.5e0"}},
-    {"SCATTERCOEFF", {"-40", "-100"}},
+    {"SCATTERCOEFF", {"-40", "-100", "-79.5"}},
     {"SMOOTHING", {"low", "4", "MEDIUM"}},
-    {"NOISEOFFSET", {"1.5", "0x10", "-600"}},
+    {"NOISEOFFSET", {"1.5", "0x10", "501", "-501", "600", "-600", "30000"}},
 };
+
+// The instrument's measurement parameters for a read that goes back: in
+// every field a test page gives back as read, a value that is none of the
+// pages' defaults or first choices nor what kValidTest stores (so a page
+// that put its own value in place of the read one is caught), and in the
+// fields of the pages' fixed measurement set-up, values other than the
+// set-up's.
+void HoldUnusual(otdrsim::SamplingParameters& p, float scatter) {
+    p.wavelength = "0";  // 1310 nm where 1550 nm is stored
+    p.mode = "0";        // the SK7710 page's Auto Test where MANUAL is stored
+    p.smoothing = "2";   // MID where LOW is stored
+    p.acqTime = "1:15";
+    p.refractiveIndex = "23d7c";  // 1.46812
+    p.noiseOffset = "0200";       // 12
+    p.resolution = "3";           // 32 cm where Auto is stored
+    p.scatterCoeff = scatter;
+    p.smoothingTimes = "5";
+    p.samplingFields = "0400";
+    p.dataTypeSelect = "1";
+    p.zeroExchMode = "0";
+}
+
+// The fields of each page's fixed measurement set-up, which every OK sends
+// (the SK7710 page's smoothing, the plain page's Average mode), and the
+// values it sends.
+std::string SetUpOf(const otdrsim::SamplingParameters& p, bool sk) {
+    return (sk ? p.smoothing : p.mode) + "|" + p.smoothingTimes + "|" + p.samplingFields + "|" +
+           p.dataTypeSelect + "|" + p.zeroExchMode;
+}
+std::string FixedSetUp(bool sk) {
+    return (sk ? "3" : "1") + std::string("|7|03e8|0|1");
+}
+
+// Every other field: what a read gives back as read.
+std::string ReadBackOf(otdrsim::SamplingParameters p, bool sk) {
+    (sk ? p.smoothing : p.mode).clear();
+    p.smoothingTimes = p.samplingFields = p.dataTypeSelect = p.zeroExchMode = "";
+    return p.mode + "|" + p.wavelength + "|" + p.pulseWidth + "|" + p.distanceRange + "|" +
+           p.smoothing + "|" + p.acqTime + "|" + p.refractiveIndex + "|" + p.noiseOffset + "|" +
+           p.resolution + "|" + std::to_string(p.scatterCoeff);
+}
 
 // The [TEST] table runs once per model, so that each model's run keeps well
 // within the time-out when the machine is loaded.
@@ -408,18 +443,15 @@ TEST_P(SetupStoredTestByModel, ATestValueThePageCannotShowIsNeverSentAndOkNamesI
                               kOffTestList.at(key).end());
             for (const char* value : values) {
                 // Nothing stored shows the box's default, which OK sends.
-                const bool defaulted =
-                    (shows == Shows::Number || key == "NOISEOFFSET") && (!value || !*value);
+                const bool defaulted = shows == Shows::Number && (!value || !*value);
                 const bool refused = shows != Shows::Nothing && !defaulted;
-                // A hidden value that is no number asks for a read; a number
-                // out of range is refused as a typed one.
+                // A hidden value that its box cannot hold (none stored, no
+                // whole number, outside -500 to 500 for the noise offset)
+                // asks for a read; a shown one is refused as a typed one.
                 const std::string message =
                     "The value of " + key + " cannot be sent to the device. " +
-                    (shows == Shows::Hidden &&
-                             !(key == "NOISEOFFSET" && value && numtext::IsNumber(value) &&
-                               std::string(value).find('.') == std::string::npos)
-                         ? "Read the device's settings first (OTDR-->PC)."
-                         : "Please check it.");
+                    (shows == Shows::Hidden ? "Read the device's settings first (OTDR-->PC)."
+                                            : "Please check it.");
                 // With the key missing: OK on the system tab, and for a key
                 // the page shows, Escape and the close box too.
                 std::vector<Way> ways{Way::OkTestTab};
@@ -459,32 +491,65 @@ TEST_P(SetupStoredTestByModel, ATestValueThePageCannotShowIsNeverSentAndOkNamesI
                         EXPECT_EQ(Held(), held);
                 }
 
-                // After a read the instrument's values go back as read
-                // (tried with the key missing, and garbage for a hidden one).
+                // After a read the instrument's values go back as read, and
+                // the page's fixed measurement set-up with them (tried with
+                // the key missing, garbage for a hidden one, and every value
+                // of the noise offset and the scatter coefficient).
                 if (shows == Shows::Nothing) continue;
-                if (value && (shows != Shows::Hidden || std::string(value) != "#?")) continue;
-                SCOPED_TRACE(std::string(model) + " " + key + "=" + (value ? value : "<missing>") +
-                             " read");
-                storeValidTest();
-                Store(key, value, "TEST");
-                // A noise offset of 12, which is none stored.
-                sim.Update([&](otdrsim::InstrumentState& s) {
-                    s = fresh;
-                    s.sampling.noiseOffset = "0200";
-                });
-                const std::string measuring = Measuring();
-                RunSetup([&](CPropertySheet& sheet) {
-                    SetClock(SystemPage(sheet));
-                    sheet.ClickTab(0);
-                    sheet.GetPage(0)->Click(Cpagetest::IDC_READ);
-                    sim.ClearRequests();
-                    messages.Clear();
-                    sheet.Click(platform::IDOK);
-                    EXPECT_TRUE(sheet.IsEnded())
-                        << (messages.Texts().empty() ? "" : messages.Texts()[0]);
-                });
-                EXPECT_EQ(Writes().size(), 1u);
-                EXPECT_EQ(Measuring(), measuring);
+                if (value && (shows != Shows::Hidden || std::string(value) != "#?") &&
+                    key != "NOISEOFFSET" && key != "SCATTERCOEFF")
+                    continue;
+                // A coefficient with a fraction fails the read: nothing of it
+                // is shown or sent, and OK refuses as after any failed read.
+                for (const float scatter : {-81.0f, -81.5f}) {
+                    const bool whole = scatter == -81.0f;
+                    if (!whole && key != "SCATTERCOEFF") continue;
+                    SCOPED_TRACE(std::string(model) + " " + key + "=" +
+                                 (value ? value : "<missing>") + " read, scatter " +
+                                 std::to_string(scatter));
+                    storeValidTest();
+                    Store(key, value, "TEST");
+                    const std::string test = Section("TEST");
+                    sim.Update([&](otdrsim::InstrumentState& s) {
+                        s = fresh;
+                        HoldUnusual(s.sampling, scatter);
+                    });
+                    const otdrsim::SamplingParameters held = sim.State().sampling;
+                    RunSetup([&](CPropertySheet& sheet) {
+                        SetClock(SystemPage(sheet));
+                        sheet.ClickTab(0);
+                        platform::CPropertyPage& page = *sheet.GetPage(0);
+                        const std::string shown =
+                            sk ? page.ItemText(pagetestsk7710::IDC_SCATTER_EDIT) : "";
+                        messages.Clear();
+                        page.Click(Cpagetest::IDC_READ);
+                        EXPECT_EQ(messages.Texts(),
+                                  Texts{whole ? "OK!" : "Failed to read system parameters!"});
+                        sim.ClearRequests();
+                        messages.Clear();
+                        sheet.Click(platform::IDOK);
+                        EXPECT_EQ(sheet.IsEnded(), whole)
+                            << (messages.Texts().empty() ? "" : messages.Texts()[0]);
+                        if (whole) return;
+                        EXPECT_EQ(page.ItemText(pagetestsk7710::IDC_SCATTER_EDIT), shown);
+                        EXPECT_EQ(messages.Texts(),
+                                  Texts{"The last read of the device's settings failed. Read "
+                                        "them again (OTDR-->PC) or change a value before "
+                                        "sending."});
+                        EXPECT_EQ(Codes(), Texts{});
+                        sheet.Click(platform::IDCANCEL);
+                    });
+                    const otdrsim::SamplingParameters now = sim.State().sampling;
+                    if (!whole) {
+                        EXPECT_EQ(ReadBackOf(now, sk) + SetUpOf(now, sk),
+                                  ReadBackOf(held, sk) + SetUpOf(held, sk));
+                        EXPECT_EQ(Section("TEST"), test);
+                        continue;
+                    }
+                    EXPECT_EQ(Writes().size(), 1u);
+                    EXPECT_EQ(ReadBackOf(now, sk), ReadBackOf(held, sk));
+                    EXPECT_EQ(SetUpOf(now, sk), FixedSetUp(sk));
+                }
             }
         }
     }
