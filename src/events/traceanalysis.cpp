@@ -330,10 +330,8 @@ int CTraceAnalysis::BaseWindowStart(int fiberStart) {
     // may rise inside the window: the level is taken behind it.
     const int step = Step();
     const int settled = BackscatterFrom(fiberStart, 10 * step, fiberStart + 2000 * step);
-    // The events the window moved behind have losses its level does not
-    // show: the estimates count them as near the start.
-    m_movedBase = settled > fiberStart ? settled : 0;
-    return settled > fiberStart ? settled : fiberStart;
+    m_baseStart = settled > fiberStart ? settled : fiberStart;
+    return m_baseStart;
 }
 
 void CTraceAnalysis::EstimateBaseLevel() {

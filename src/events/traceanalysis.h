@@ -69,11 +69,11 @@ private:
     // Metres of sample index i.
     double IndexToMetres(double i) const;
     // Where the window of the base level starts: the fibre start, or behind
-    // the reflections that rise at it (kept in m_movedBase, else 0 there).
+    // the reflections that rise at it (kept in m_baseStart).
     int BaseWindowStart(int fiberStart);
-    // The sample below which an event's loss is one the base level does not
-    // show: the estimates add it back.
-    int NearLimit(int nearLimit) const { return std::max(nearLimit, m_movedBase); }
+    // The sample below which an event's loss is near the start: the base
+    // level, taken behind it, does not show it, so the estimates add it.
+    int NearLimit(int nearLimit) const { return std::max(nearLimit, m_baseStart); }
 
     // A file whose distances count from a zero behind the first sample (the
     // end of a launch cable) has its losses counted from there too: each
@@ -92,7 +92,7 @@ private:
     double* m_samples;
     int m_slotIndex;
     double m_dFitIntercept = 0.0;
-    int m_movedBase = 0;
+    int m_baseStart = 0;
 };
 
 // Constant tables of the analysis by wavelength index (0 1310 nm, 1 1550 nm,
