@@ -400,6 +400,7 @@ EditResult DeleteEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2,
             const int F = an.FiberStart();
             const int k = chosen;
             const int newCount = count - 1;
+            const int deletedStart = slot.Events[k].wPoint;
             const int deletedEnd = slot.Events[k].wEndPoint;
             slot.nEventCount = newCount;
             slot.nShownEventCount = shown - 1;
@@ -414,10 +415,14 @@ EditResult DeleteEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2,
                     s = an.FitLineSlope(slot.Events[k - 1].wEndPoint, ev.wPoint, 150, false);
                 } else if (k == 0) {
                     // The new first section starts where the deleted event
-                    // ended, never across its reflection; one too short to
-                    // fit takes the fibre's standard slope.
-                    const int from = std::max(deletedEnd, F + 4 * step);
-                    s = ev.wPoint > from + 4 * step
+                    // ended and its reflection has come down to the
+                    // backscatter, never on its tail; where too little fibre
+                    // is left before the next event, the fibre's standard
+                    // slope.
+                    const int settled = an.BackscatterFrom(
+                        deletedStart, std::max(deletedEnd - deletedStart, 10 * step), ev.wPoint);
+                    const int from = std::max({deletedEnd, settled, F + 4 * step});
+                    s = settled >= 0 && ev.wPoint > from + 4 * step
                             ? SlopeBefore(an, from, ev.wPoint)
                             : SlopeStandardPerMetre(slot.Params.byWavelength) * 1000.0;
                 } else {

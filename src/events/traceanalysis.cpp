@@ -284,12 +284,63 @@ double CTraceAnalysis::FitLineSlope(uint16_t start, uint16_t endIn, uint16_t nPa
     return neg * 1000.0 * Index() * Rate() * step / kLightFactor;
 }
 
+int CTraceAnalysis::BackscatterFrom(int from, int ahead, int end) const {
+    const int step = Step();
+    // The fibre behind a sample is the line through the 40 samples after the
+    // next three; a sample lies on it when it is no more than three times
+    // the line's scatter above it (at least 0.02 dB, at most 0.1 dB).
+    const int gap = 3 * step, window = 40 * step;
+    constexpr double kRise = 0.1;  // dB: a reflection's rise above the search
+    end = std::min(end, m_slot.nPointCount);
+    for (int k = std::max(from, 0); k + gap + window < end;) {
+        int peak = k;
+        for (int j = k + step; j <= k + ahead && j + gap + window < end; j += step)
+            if (S(j) > S(peak)) peak = j;
+        if (S(peak) > S(k) + kRise) {
+            k = peak;
+            continue;
+        }
+        double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+        for (int x = k + gap; x <= k + gap + window; x += step) {
+            n += 1;
+            sx += x;
+            sy += S(x);
+            sxx += static_cast<double>(x) * x;
+            sxy += x * S(x);
+        }
+        const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+        const double level = (sy - slope * sx) / n;
+        double squares = 0;
+        for (int x = k + gap; x <= k + gap + window; x += step) {
+            const double r = S(x) - level - slope * x;
+            squares += r * r;
+        }
+        const double tolerance = std::clamp(3.0 * std::sqrt(squares / n), 0.02, 0.1);
+        bool settled = true;
+        for (int x = k; x < k + gap && settled; x += step)
+            settled = S(x) <= level + slope * x + tolerance;
+        if (settled) return k;
+        k += step;
+    }
+    return -1;
+}
+
+int CTraceAnalysis::BaseWindowStart(int fiberStart) {
+    // A reflection close behind the launch pulse (a launch cable's far end)
+    // may rise inside the window: the level is taken behind it.
+    const int step = Step();
+    const int settled = BackscatterFrom(fiberStart, 10 * step, fiberStart + 2000 * step);
+    m_baseStart = settled > fiberStart ? settled : fiberStart;
+    return m_baseStart;
+}
+
 void CTraceAnalysis::EstimateBaseLevel() {
     TraceParams& tp = m_slot.Params;
     const int step = Step();
     // Another maker's file gives no fibre start: the level is taken where the
     // search finds the fibre, behind the launch reflection, never on it.
-    const int F = m_slotIndex != 0 && m_slot.FileValues.bForeign ? FiberStart() : tp.nFiberStart;
+    const int F = BaseWindowStart(m_slotIndex != 0 && m_slot.FileValues.bForeign ? FiberStart()
+                                                                                 : tp.nFiberStart);
     const double a = SlopeStandardPerMetre(tp.byWavelength);
     TrimmedMean mean(S(F));
     for (int j = 0; j < 10; ++j) mean.Add(S(F + j * step));
@@ -365,15 +416,16 @@ double CTraceAnalysis::ComputeTotalLossAt(uint8_t e, double level) {
     const int step = Step();
     const double a = SlopeStandardPerMetre(tp.byWavelength);
     const int F = FiberStart();
-    TrimmedMean base(S(F));
-    for (int j = 0; j < 10; ++j) base.Add(S(F + j));
+    const int B0 = BaseWindowStart(F);
+    TrimmedMean base(S(B0));
+    for (int j = 0; j < 10; ++j) base.Add(S(B0 + j));
     const double DF =
-        2.99792458458 * 50.0 * F * tp.fDistanceFactor / (m_slot.fSamplingRate * Index());
+        2.99792458458 * 50.0 * B0 * tp.fDistanceFactor / (m_slot.fSamplingRate * Index());
     tp.dBaseLevel = DF * a + base.Result(8.0);
 
     const TraceEvent& ev = m_slot.Events[e];
     const double De = IndexToMetres(ev.wPoint);
-    const int nearLimit = 4 * (tp.nFiberStart + step);
+    const int nearLimit = NearLimit(4 * (tp.nFiberStart + step));
     // Each loss counts with its sign: a gainer (a negative loss) lowers the
     // estimate as it lowers the trace's own fall.
     double sum = 0.0, near = 0.0;
@@ -453,7 +505,7 @@ double CTraceAnalysis::ComputeOffsetLoss() {
             Dm = IndexToMetres(P);
         }
     }
-    const int nearLimit = 4 * tp.nFiberStart + D5;
+    const int nearLimit = NearLimit(4 * tp.nFiberStart + D5);
     // Each loss counts with its sign: a gainer (a negative loss) lowers the
     // estimate as it lowers the trace's own fall.
     double sum = 0.0, near = 0.0;

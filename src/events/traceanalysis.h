@@ -8,6 +8,7 @@
 // index that would fall below 0 wraps to a large value and ends its loop at
 // once. Every sample is read through a checked accessor, so an index taken
 // from an event record never reads outside the slot's block.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 
@@ -29,6 +30,13 @@ public:
     // falling trace; 0 (and intercept 0) when no fit is possible. Keeps the
     // fitted line's value at index 0 in FitIntercept().
     double FitLineSlope(uint16_t start, uint16_t end, uint16_t nParts, bool bNoTrim);
+    // The first sample from `from` on at which the trace lies on the
+    // backscatter: behind the peak of every reflection that rises within
+    // `ahead` samples of where the search stands, once that reflection's
+    // tail has come down to the line of the fibre behind it. The search
+    // reads no sample at or past `end`; -1 when the trace does not settle
+    // before it.
+    int BackscatterFrom(int from, int ahead, int end) const;
     // Backscatter level at the fibre start into TraceParams::dBaseLevel; for
     // another maker's file (which gives none) at the start the search finds.
     void EstimateBaseLevel();
@@ -60,6 +68,12 @@ private:
     double Rate() const { return m_slot.fSamplingRate; }
     // Metres of sample index i.
     double IndexToMetres(double i) const;
+    // Where the window of the base level starts: the fibre start, or behind
+    // the reflections that rise at it (kept in m_baseStart).
+    int BaseWindowStart(int fiberStart);
+    // The sample below which an event's loss is near the start: the base
+    // level, taken behind it, does not show it, so the estimates add it.
+    int NearLimit(int nearLimit) const { return std::max(nearLimit, m_baseStart); }
 
     // A file whose distances count from a zero behind the first sample (the
     // end of a launch cable) has its losses counted from there too: each
@@ -78,6 +92,7 @@ private:
     double* m_samples;
     int m_slotIndex;
     double m_dFitIntercept = 0.0;
+    int m_baseStart = 0;
 };
 
 // Constant tables of the analysis by wavelength index (0 1310 nm, 1 1550 nm,

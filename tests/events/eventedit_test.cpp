@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -368,4 +370,137 @@ TEST_F(MakerEdit, DeletingTheFirstEventRefitsFromItsEnd) {
     ASSERT_EQ(Edit(false, kConnector), EditResult::Done);
     ASSERT_EQ(Slot().Events[0].wPoint, 450);
     EXPECT_FLOAT_EQ(Slot().Events[0].fSlope, 0.18f);
+}
+
+namespace {
+
+// Another maker's file whose first event is a connector: 0.5 dB, a
+// reflection of 4 dB for six samples dying away over `tail` samples, the
+// next event (a splice of 0.2 dB) `next` samples behind its start, a splice
+// of 0.3 dB `gap` samples further on and the fibre's end 200 samples before
+// the trace's; fibre with a little ripple behind a launch reflection.
+struct TailCase {
+    const char* what;
+    uint32_t spacing;  // 10^-14 s a sample: 2,500,000 is 5.1 m, 100,000 0.2 m
+    int points;
+    uint16_t tenthsNm;
+    double fibre;      // dB/km
+    bool launchCable;  // the file's zero at the connector
+    int connector, tail, next, gap;
+    int endMarker;  // samples from the connector to its end-of-event marker; 0: none
+};
+
+const TailCase kTailCases[] = {
+    {"0.2 m a sample, the next event 5 m on, inside the tail", 100000, 8000, 15500, 0.2, false, 2000,
+     60, 25, 3000, 0},
+    {"0.2 m a sample, inside the tail, the file's end marker before it", 100000, 8000, 15500, 0.2,
+     false, 2000, 60, 25, 3000, 20},
+    {"5.1 m a sample, inside the tail", 2500000, 2000, 15500, 0.2, false, 300, 25, 4, 300, 0},
+    {"5.1 m a sample, behind the tail, no end marker", 2500000, 2000, 15500, 0.2, false, 300, 25,
+     150, 300, 0},
+    {"1310 nm behind a launch cable, inside the tail", 2500000, 2000, 13100, 0.33, true, 99, 25, 10,
+     400, 0},
+    {"behind a launch cable, behind the tail, the file's end marker there", 2500000, 2000, 15500,
+     0.2, true, 99, 25, 120, 400, 25},
+};
+
+struct TailTrace {
+    const TailCase& c;
+
+    double Metres() const { return 299792458.0 * c.spacing * 1e-14 / 1.468; }
+    int End() const { return c.points - 200; }
+    double Db(int i) const {
+        if (i >= End() + 5) return 2.0 + 0.05 * (i % 3);
+        double v = 30.0 - c.fibre * i * Metres() / 1000.0 + 0.004 * ((i * 7) % 5 - 2);
+        v += 9.0 * std::exp(-i / 9.0);
+        const int k = i - c.connector;
+        if (k >= 0) v -= 0.5;
+        if (k >= 0 && k < 6) v += 4.0;
+        if (k >= 6 && k < c.tail) v += 4.0 * std::exp(-(k - 5) / (c.tail / 8.0));
+        if (k >= c.next) v -= 0.2;
+        if (k >= c.next + c.gap) v -= 0.3;
+        if (i >= End()) v += 5.0;
+        return v;
+    }
+    std::vector<uint8_t> Bytes() const {
+        LaunchCableSor f;
+        f.spacing = c.spacing;
+        f.points = static_cast<uint32_t>(c.points);
+        const uint32_t perSample = c.spacing / 10000;  // 100 ps
+        f.userOffset = c.launchCable ? static_cast<int32_t>(c.connector * perSample) : 0;
+        const auto time = [&](int sample) {
+            return static_cast<uint32_t>(sample * static_cast<int>(perSample) - f.userOffset);
+        };
+        const int connector = c.connector;
+        f.events = {{"1F9999", time(connector), 500, -40000},
+                    {"0F9999", time(connector + c.next), 200, 0},
+                    {"0F9999", time(connector + c.next + c.gap), 300, 0},
+                    {"1E9999", time(End()), 0, -20000}};
+        f.storedLevels = makerfile::Stored(c.points, [this](int i) { return Db(i); });
+        std::vector<uint8_t> bytes = f.Bytes();
+        if (c.endMarker > 0)
+            bytes = makerfile::WithEndMarkers(
+                bytes, {static_cast<int32_t>(time(connector + c.endMarker))});
+        return makerfile::WithWavelength(bytes, c.tenthsNm);
+    }
+    // The least-squares slope of the stored samples a..b in dB/km.
+    static double Slope(const double* s, int a, int b, double metres) {
+        double sx = 0, sy = 0, sxx = 0, sxy = 0;
+        const int n = b - a + 1;
+        for (int i = a; i <= b; ++i) {
+            const double x = i * metres / 1000.0;
+            sx += x;
+            sy += s[i];
+            sxx += x * x;
+            sxy += x * s[i];
+        }
+        return -(n * sxy - sx * sy) / (n * sxx - sx * sx);
+    }
+};
+
+}  // namespace
+
+// Deleting a connector that is the first event refits the next event's slope
+// over the fibre behind the connector's reflection, never over its tail;
+// where the next event lies inside the tail (or so close behind it that no
+// fit is sound) it takes the standard slope of the wavelength. Either is
+// within 0.15 dB/km of the fibre's own slope behind the tail.
+TEST(DeleteEvent, TheFirstEventsNextSlopeIsTheFibresBehindItsReflection) {
+    TempProgramFolder folder;
+    CSorFile reader;
+    constexpr int kSlot = 3;
+    for (const TailCase& c : kTailCases) {
+        SCOPED_TRACE(c.what);
+        for (TraceSlot& slot : theApp.m_TraceSlot) slot = TraceSlot();
+        InitTraceSlotsForView();
+        const TailTrace trace{c};
+        ASSERT_TRUE(makerfile::ReadInto(reader, kSlot, folder, "tail.sor", trace.Bytes()));
+        TraceSlot& slot = theApp.m_TraceSlot[kSlot];
+        ASSERT_EQ(slot.nEventCount, 4);
+        ASSERT_EQ(slot.Events[0].wPoint, c.connector);
+        ASSERT_EQ(slot.Events[1].wPoint, c.connector + c.next);
+        CTraceAnalysis an(slot, g_TraceSamples[kSlot], kSlot);
+        ASSERT_LT(an.FiberStart(), c.connector);
+
+        int m1 = c.connector, m2 = -1;
+        MarkerInput mk;
+        mk.nActive = 0;
+        mk.bShown[0] = true;
+        mk.nIndex[0] = c.connector;
+        ASSERT_EQ(eventedit::DeleteEventAtMarker(an, m1, m2, mk), EditResult::Done);
+        ASSERT_EQ(slot.Events[0].wPoint, c.connector + c.next);
+
+        // The fibre behind the tail: before the next event where it lies
+        // well behind the tail, else behind the next event.
+        const int settled = c.connector + c.tail + 5;
+        const int next = c.connector + c.next;
+        const double fibre =
+            next > settled + 40
+                ? TailTrace::Slope(g_TraceSamples[kSlot], settled, next - 1, trace.Metres())
+                : TailTrace::Slope(g_TraceSamples[kSlot], std::max(settled, next + 5),
+                                   next + c.gap - 1, trace.Metres());
+        EXPECT_NEAR(fibre, c.fibre, 0.02);
+        EXPECT_NEAR(slot.Events[0].fSlope, fibre, 0.15);
+    }
+    theApp.m_byCurSlot = 0;
 }

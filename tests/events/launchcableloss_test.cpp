@@ -4,11 +4,14 @@
 // such a file counts from its zero at the launch cable's end, and so does
 // every loss the program measures itself; the average loss spreads the
 // file's end-to-end loss over the span of the file's own end-to-end markers.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "events/limitfixture.h"
+#include "events/makerfile.h"
 #include "events/pagelimit.h"
 #include "support/launchcablesor.h"
 
@@ -230,4 +233,123 @@ TEST_F(LaunchCableLoss, WithoutALaunchCableLossesCountFromBehindTheLaunchReflect
     const TraceEvent& added = slot.Events[1];
     ASSERT_EQ(added.wPoint, at);
     EXPECT_NEAR(added.fTotalLoss, kFibre * at * sample / 1000.0 + kSpliceLoss, 0.1);
+}
+
+namespace {
+
+// A file with a second reflection close behind the launch reflection: a
+// launch cable of `connector` samples (5.1 m each) whose far connector
+// (0.5 dB) reflects `peak` dB, then 0.2 dB/km of fibre with a splice of
+// 0.3 dB at 600 and the fibre's end at 1600; the file's zero at the start or
+// at that connector. The launch reflection dies away over the first samples.
+struct StartReflection {
+    const char* what;
+    int connector;
+    double peak;
+    bool zeroThere;
+};
+
+const StartReflection kStartReflections[] = {
+    {"a 150 m launch cable, its connector 9 dB up", 30, 9.0, false},
+    {"a 150 m launch cable, its connector 9 dB up, the zero there", 30, 9.0, true},
+    {"a 250 m launch cable, its connector 4 dB up", 50, 4.0, false},
+    {"a 500 m launch cable, the zero at its connector", 99, 4.0, true},
+};
+
+constexpr double kSample = 250 * kMetresPer100ps;  // metres
+constexpr double kStartFibre = 0.2;                // dB/km
+
+double StartReflectionDb(const StartReflection& c, int i) {
+    if (i >= 1605) return 2.0 + 0.05 * (i % 3);
+    double db = 30.0 - kStartFibre * i * kSample / 1000.0 + 0.004 * ((i * 7) % 5 - 2);
+    db += 14.0 * std::exp(-i / 2.0);
+    const int k = i - c.connector;
+    if (k >= 0) db -= 0.5;
+    if (k >= 0 && k < 4) db += c.peak;
+    if (k >= 4 && k < 12) db += c.peak * std::exp(-(k - 3) / 1.5);
+    if (i >= 600) db -= 0.3;
+    if (i >= 1600) db += 5.0;
+    return db;
+}
+
+// The least-squares line of the stored levels a..b at sample x.
+double LineAt(const std::vector<double>& db, int a, int b, double x) {
+    double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (int i = a; i <= b; ++i) {
+        n += 1;
+        sx += i;
+        sy += db[i];
+        sxx += double(i) * i;
+        sxy += i * db[i];
+    }
+    const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+    return (sy - slope * sx) / n + slope * x;
+}
+
+}  // namespace
+
+// The offset loss and an added event's Total Loss take their base level on
+// the fibre behind every reflection at the fibre's start, never on a
+// reflection's peak: within 0.1 dB of the trace's own fall from the file's
+// zero (the launch cable's level there, so the far connector's loss counts)
+// to the point, for each file of the list.
+TEST_F(LaunchCableLoss, LossesTakeTheirBaseBehindEveryReflectionAtTheStart) {
+    SetLimit("SPLICELIMIT", "ALL");
+    SetLimit("SLOPELIMIT", "ALL");
+    for (const StartReflection& c : kStartReflections) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        SetLimit("SPLICELIMIT", "ALL");
+        SetLimit("SLOPELIMIT", "ALL");
+        LaunchCableSor f;
+        f.userOffset = c.zeroThere ? c.connector * 250 : 0;
+        const auto time = [&](int sample) {
+            return static_cast<uint32_t>(sample * 250 - f.userOffset);
+        };
+        f.events = {{"1F9999", time(c.connector), 500, -40000},
+                    {"0F9999", time(600), 300, 0},
+                    {"1E9999", time(1600), 0, -20000}};
+        std::vector<double> db(2000);
+        for (int i = 0; i < 2000; ++i) db[i] = StartReflectionDb(c, i);
+        f.storedLevels = makerfile::Stored(2000, [&](int i) { return db[i]; });
+        OpenFileBytes(f.Bytes(), "start.sor");
+        const TraceSlot& slot = theApp.CurrentSlot();
+        ASSERT_EQ(slot.nEventCount, 3);
+
+        // The trace's own levels: the launch cable's line (behind the launch
+        // reflection, before the connector) at the zero, and the level
+        // around a point.
+        const int zero = c.zeroThere ? c.connector : 0;
+        const double atZero = LineAt(db, 15, c.connector - 1, zero);
+        const auto levelAt = [&](int i) {
+            double sum = 0;
+            for (int j = i - 5; j <= i + 5; ++j) sum += db[j];
+            return sum / 11;
+        };
+        for (double offset : {50.0, 500.0, 2000.0}) {
+            Run([&](platform::CDialog& d) {
+                if (d.GetCheck(IDC_OFFSET_CHECK) == 0) d.Click(IDC_OFFSET_CHECK);
+                d.SetItemText(IDC_OFFSET_EDIT, std::to_string(static_cast<int>(offset)));
+                d.SetCheck(IDC_NEGATIVE_CHECK, platform::BST_CHECKED);
+                d.Click(IDC_LIMIT_OK);
+            });
+            ASSERT_EQ(slot.bDistanceOffsetOn, 1);
+            // A point on the connector's reflection has no level of the
+            // fibre to measure.
+            const int at = zero + static_cast<int>(std::lround(offset / kSample));
+            if (at + 5 >= c.connector && at - 5 < c.connector + 12) continue;
+            EXPECT_NEAR(slot.fLossOffset, std::max(0.0, atZero - levelAt(at)), 0.1) << offset;
+        }
+        const int at = PlaceMarker1(1000);
+        ASSERT_NEAR(at, 1000, 100);
+        view->Click(IDC_WAVE_ADD_EVENT);
+        ASSERT_EQ(slot.nEventCount, 4);
+        const TraceEvent& added = slot.Events[2];
+        ASSERT_EQ(added.wPoint, at);
+        // The Total Loss up to the event: the level just in front of it.
+        double before = 0;
+        for (int j = at - 10; j < at; ++j) before += db[j];
+        EXPECT_NEAR(added.fTotalLoss, atZero - before / 10, 0.1);
+    }
 }
