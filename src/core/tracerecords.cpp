@@ -117,6 +117,10 @@ void ResetTraceFileFields(TraceSlot& slot) {
     p.dBaseLevel = 0.0;
     p.dMaxLevel = 0.0;
     slot.strModel.clear();
+    // The summary texts describe the events of the file they were built for.
+    slot.strTotalLength.clear();
+    slot.strTotalLoss.clear();
+    slot.strAverageLoss.clear();
     slot.bDistanceOffsetOn = 0;
     slot.fDistanceOffset = 0.0f;
     slot.bLossOffsetOn = 0;

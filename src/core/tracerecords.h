@@ -347,7 +347,7 @@ void ResetTraceView(TraceSlot& slot);
 // back to an empty slot's values: sample step 1, the older format, no model,
 // fibre start, range, range and pulse-width index 0, distance factor 1, no
 // base or tail level, no distance or loss offset, no refractive index of the
-// older family's block, empty event tables, no test information and no file
-// values. A trace read into the slot then owes nothing to the one it held
-// before.
+// older family's block, empty event tables, no summary texts (Total Length,
+// Total Loss, Ave. Loss), no test information and no file values. A trace
+// read into the slot then owes nothing to the one it held before.
 void ResetTraceFileFields(TraceSlot& slot);

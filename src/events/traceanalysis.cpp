@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
+#include <random>
 
 namespace traceanalysis {
 namespace {
@@ -96,10 +96,7 @@ private:
 }  // namespace
 
 CTraceAnalysis::CTraceAnalysis(TraceSlot& slot, double* samples, int slotIndex)
-    : m_rand([] { return std::rand(); }),
-      m_slot(slot),
-      m_samples(samples),
-      m_slotIndex(slotIndex) {}
+    : m_slot(slot), m_samples(samples), m_slotIndex(slotIndex) {}
 
 double CTraceAnalysis::S(int i) const {
     if (i < 0 || i >= TRACE_MAX_SAMPLES || !m_samples) return 0.0;
@@ -481,7 +478,24 @@ double CTraceAnalysis::EstimateReflectance(uint8_t e) {
         peak = S(ev.wEndPoint);
     }
     if (peak < base) return 10.0 * std::log10((base - peak) / base) - 40.0;
-    return -40.0 - (m_rand() & 0xFF) * 6.0 / 256.0;
+    return -40.0 - ((m_rand ? m_rand() : FallbackDraw(ev.wPoint)) & 0xFF) * 6.0 / 256.0;
+}
+
+// FNV-1a over the trace's samples as read and the event's position: nothing
+// of the process (an earlier draw, the clock) enters the value.
+int CTraceAnalysis::FallbackDraw(int point) const {
+    uint64_t h = 14695981039346656037ull;
+    auto mix = [&h](const void* data, size_t size) {
+        const auto* b = static_cast<const unsigned char*>(data);
+        for (size_t k = 0; k < size; ++k) h = (h ^ b[k]) * 1099511628211ull;
+    };
+    const int n = std::clamp(m_slot.nPointCount, 0, TRACE_MAX_SAMPLES);
+    mix(&n, sizeof n);
+    if (m_samples) mix(m_samples, sizeof(double) * static_cast<size_t>(n));
+    mix(&point, sizeof point);
+    std::minstd_rand gen(static_cast<std::minstd_rand::result_type>(h ^ (h >> 32)));
+    gen.discard(1);
+    return static_cast<int>(gen());
 }
 
 double CTraceAnalysis::ComputeOffsetLoss() {

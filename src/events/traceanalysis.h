@@ -52,8 +52,10 @@ public:
 
     double FitIntercept() const { return m_dFitIntercept; }
 
-    // The pseudo-random source of the reflectance fallback (std::rand unless
-    // a test sets another); its low eight bits are used.
+    // The pseudo-random source of the reflectance fallback; its low eight
+    // bits are used. Left empty, the draw is seeded by the trace's samples and
+    // the event's position, so the same edit of the same file gives the same
+    // value in every run and in any order.
     std::function<int()> m_rand;
 
     // Sample i of the slot's block; 0 outside the block.
@@ -87,6 +89,8 @@ private:
         double B = 0.0;
     };
     ZeroEstimates EstimatesAtZero(int nearLimit) const;
+    // The fallback's draw for an event starting at sample point.
+    int FallbackDraw(int point) const;
 
     TraceSlot& m_slot;
     double* m_samples;

@@ -82,6 +82,11 @@ void ListEvents(const RenderInput& in, const RenderOutput& out, const TraceSlot&
 void WriteSummary(CDevGDI& gdi, const RenderInput& in, TraceSlot& slot) {
     const int offset = in.target == Target::Report && in.bMultiPerPage ? 8 : 3;
     std::array<std::string, 6> legend{" ", " ", " ", " ", " ", " "};
+    // A trace without a summary keeps none: the slot's texts are this trace's
+    // or empty, never those of the file it held before.
+    slot.strTotalLength.clear();
+    slot.strTotalLoss.clear();
+    slot.strAverageLoss.clear();
     if (auto s = wavetext::BuildSummary(slot, in.nLanguage, in.nDistanceUnit, in.target,
                                         in.bMultiPerPage)) {
         slot.strTotalLength = s->totalLength;

@@ -1,10 +1,13 @@
 // Every file the same whatever its slot held before: each file of a set (the
 // family's own in each format and step, other makers' with and without a
-// launch cable, with a gainer, at an off-table pulse width and at 850 nm) is
-// opened into the slot that every other one held, as the sixth file of a
-// full trace list, and shows and saves, through the threshold pass, an added
-// and a deleted event and an offset, exactly what it shows and saves opened
-// first in a program just started.
+// launch cable, with a gainer, at an off-table pulse width and at 850 nm,
+// files without events, a flat trace whose added reflection has no level to
+// measure) is opened into the slot that every other one held, as the sixth
+// file of a full trace list, and read again into its own slot over every
+// other one. Each time it shows, prints on the report's first page and saves,
+// through the threshold pass, an added and a deleted event and an offset,
+// exactly what it shows, prints and saves opened first in a program just
+// started.
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -15,6 +18,9 @@
 #include "events/limitfixture.h"
 #include "events/makerfile.h"
 #include "events/pagelimit.h"
+#include "platform/core/timing.h"
+#include "platform/print/printsettings.h"
+#include "support/pdfwords.h"
 #include "tracefile/sorfixtures.h"
 
 namespace {
@@ -45,6 +51,8 @@ struct Fixture {
     std::string name;
     std::vector<uint8_t> bytes;
     int points;
+    // Where events are added: clean fibre by default (and the trace's end).
+    int addAt = 1000;
 };
 
 // The family's standard blocks at 25 MHz (200 x 100 ps a sample, 4.08 m at
@@ -159,6 +167,33 @@ std::vector<Fixture> Fixtures() {
         makerfile::Reseal(bytes);
         files.push_back({mk.name, bytes, mk.points});
     }
+    // Files without events: another maker's without a KeyEvents block (a
+    // shorter trace than the others), and the older family's whose block
+    // lists none.
+    {
+        SorSpec s = FamilySpec(1700);
+        s.withKeyEvents = false;
+        s.events.clear();
+        files.push_back({"maker-no-events", BuildSor(StandardBlocks(s)), 1700});
+        Rm5Spec r;
+        r.pulse = '4';
+        r.step = 4;
+        r.fiberStart = 12;
+        files.push_back({"own-older-no-events", FileWithRM5KDT(s, r), 1700});
+    }
+    // A flat fibre at 20 dB with reflections, its end at 1559 before a noise
+    // floor: the reflection added at 1000 has the same level on both sides,
+    // so its reflectance is the drawn fallback.
+    {
+        LaunchCableSor f;
+        f.storedLevels = makerfile::Stored(static_cast<int>(f.points), [](int i) {
+            if (i > 1565) return 2.0 + 0.05 * (i % 3);
+            for (int at : {99, 1002, 1559})
+                if (i >= at && i < at + 6) return 25.0;
+            return 20.0;
+        });
+        files.push_back({"maker-flat", f.Bytes(), static_cast<int>(f.points), 1000});
+    }
     return files;
 }
 
@@ -174,16 +209,43 @@ std::vector<int> OrderOfOpens(int n) {
     return order;
 }
 
-class SlotHistory : public LimitDialogTest {
+// How a file comes into a slot that held another.
+enum class Into {
+    SixthFile,  // a full list: the oldest drops, the newest takes the last slot
+    ReadAgain,  // its path open already: the file on disk read again
+};
+
+// Each case walks one part of the order: the parts overlap by one open so
+// that every step of the whole order is walked by one case.
+constexpr int kParts = 3;
+
+struct Case {
+    Into into;
+    int part;
+};
+
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+    return std::string(info.param.into == Into::SixthFile ? "SixthFile" : "ReadAgain") +
+           std::to_string(info.param.part);
+}
+
+class SlotHistory : public LimitDialogTest, public ::testing::WithParamInterface<Case> {
 protected:
     void SetUp() override {
         LimitDialogTest::SetUp();
+        platform::SetTestDefaultPrinter(platform::TestPrinter::None);
+        platform::SetTimeScaleForTests(0.0);
         // Every event listed, and the offset the dialog stores below.
         SetLimit("SPLICELIMIT", "ALL");
         SetLimit("SLOPELIMIT", "ALL");
         SetLimit("CHECKDISTANCEEXCURS", "Y");
         SetLimit("EDITDISTANCEEXCURS", "1000");
         SetLimit("CHECKDISTANCEMIN", "Y");
+    }
+    void TearDown() override {
+        platform::SetTimeScaleForTests(1.0);
+        LimitDialogTest::TearDown();
+        platform::SetTestDefaultPrinter(platform::TestPrinter::Machine);
     }
 
     // A program just started, as SetUp leaves it.
@@ -219,14 +281,33 @@ protected:
         }
     }
 
-    // The file opened, then an event added on clean fibre and one near the
-    // trace's end, the splice at 450 deleted, a save, and the threshold
-    // dialog's offset of 1,000 m taken; everything shown and the saved bytes.
-    std::vector<std::string> Work(const Fixture& f, const std::string& name) {
+    // The words of the report's first page as File / Print Direct prints it
+    // (its Test Condition box, picture and event table), the file's own name
+    // written as "<file>".
+    void NotePrinted(std::vector<std::string>& seen, const std::string& name) {
+        const std::string pdf = folder.Path("printed.pdf");
+        std::remove(pdf.c_str());
+        printer.AnswerPdf(pdf);
+        view->OnCmdMsg(ID_FILE_PRINT_DIRECT);
+        const std::vector<pdfwords::Word> words = pdfwords::Words(pdf, 1);
+        EXPECT_NE(pdfwords::Find(words, "Condition"), nullptr);
+        for (const pdfwords::Word& w : words) {
+            std::string text = w.text;
+            if (const size_t at = text.find(name); at != std::string::npos)
+                text.replace(at, name.size(), "<file>");
+            seen.push_back(platform::Format("printed %.2f %.2f ", w.x0, w.y0) + text);
+        }
+    }
+
+    // The file just opened as name, printed, then an event added on clean
+    // fibre and one near the trace's end, the splice at 450 deleted, a save,
+    // and the threshold dialog's offset of 1,000 m taken; everything shown
+    // and printed and the saved bytes.
+    std::vector<std::string> Examine(const Fixture& f, const std::string& name) {
         std::vector<std::string> seen;
-        OpenAs(name, f.bytes);
         NoteShown(seen, "opened");
-        for (int at : {1000, f.points - 6}) {
+        NotePrinted(seen, name);
+        for (int at : {f.addAt, f.points - 6}) {
             const int landed = PlaceMarker1(at);
             seen.push_back("marker " + std::to_string(landed));
             view->Click(IDC_WAVE_ADD_EVENT);
@@ -259,37 +340,70 @@ protected:
                                          : "lengths " + std::to_string(want.size()) + " and " +
                                                std::to_string(got.size());
     }
+
+    PrinterDialog printer;
 };
 
 }  // namespace
 
-TEST_F(SlotHistory, EveryFileOpenedAfterEveryOtherEqualsItOpenedFirst) {
+TEST_P(SlotHistory, EveryFileAfterEveryOtherEqualsItOpenedFirst) {
+    const Case c = GetParam();
     const std::vector<Fixture> files = Fixtures();
     const int n = static_cast<int>(files.size());
+    // Each file opened first in a program just started. The walk below does
+    // the same edits again in this process, so a value that hangs on the
+    // process (a draw from a shared generator, say) differs there.
     std::vector<std::vector<std::string>> first(files.size());
     for (int k = 0; k < n; ++k) {
         Restart();
-        first[k] = Work(files[k], files[k].name + ".sor");
+        const std::string name = files[k].name + ".sor";
+        OpenAs(name, files[k].bytes);
+        first[k] = Examine(files[k], name);
         ASSERT_EQ(messages.Count(), 0u) << files[k].name;
         ASSERT_GT(first[k].size(), 30u);
     }
 
-    // Four files fill the list; from the fifth on each file opened takes the
-    // last slot, which still holds the file opened before it.
+    // This case's part of the order.
+    const std::vector<int> whole = OrderOfOpens(n);
+    const size_t steps = whole.size() - 1;
+    const size_t from = steps * static_cast<size_t>(c.part) / kParts;
+    const size_t to = steps * static_cast<size_t>(c.part + 1) / kParts;
+    const std::vector<int> order(whole.begin() + static_cast<std::ptrdiff_t>(from),
+                                 whole.begin() + static_cast<std::ptrdiff_t>(to) + 1);
+
     Restart();
-    for (int k = 0; k < 4; ++k) OpenAs("filler" + std::to_string(k) + ".sor", files[k].bytes);
-    const std::vector<int> order = OrderOfOpens(n);
+    messages.Clear();
+    // Sixth file: four files fill the list; from the fifth on each file
+    // opened takes the last slot, which still holds the file opened before
+    // it. Read again: one path, its bytes those of the next file each time.
+    if (c.into == Into::SixthFile)
+        for (int k = 0; k < 4; ++k) OpenAs("filler" + std::to_string(k) + ".sor", files[k].bytes);
+    size_t readAgain = 0;
     std::set<std::pair<int, int>> followed;
     for (size_t i = 0; i < order.size(); ++i) {
         const Fixture& f = files[static_cast<size_t>(order[i])];
-        const std::string after = i == 0 ? "the fillers" : files[order[i - 1]].name;
+        const std::string after = i == 0 ? "nothing" : files[order[i - 1]].name;
         SCOPED_TRACE(f.name + " after " + after);
         if (i > 0) followed.insert({order[i - 1], order[i]});
-        // A name of its own: the list holds a file's path but once.
-        const std::vector<std::string> seen = Work(f, std::to_string(i) + "-" + f.name + ".sor");
+        // Sixth file: a name of its own, as the list holds a file's path
+        // but once.
+        const std::string name = c.into == Into::SixthFile
+                                     ? std::to_string(from + i) + "-" + f.name + ".sor"
+                                     : std::string("again.sor");
+        OpenAs(name, f.bytes);
+        if (c.into == Into::ReadAgain && i > 0) ++readAgain;
+        const std::vector<std::string> seen = Examine(f, name);
         EXPECT_EQ(FirstDifference(first[static_cast<size_t>(order[i])], seen), "");
-        EXPECT_EQ(theApp.CurrentSlotIndex(), 5);
+        EXPECT_EQ(theApp.CurrentSlotIndex(), c.into == Into::SixthFile ? 5 : 1);
     }
-    EXPECT_EQ(followed.size(), static_cast<size_t>(n * (n - 1)));
-    EXPECT_EQ(messages.Count(), 0u);
+    EXPECT_EQ(followed.size(), to - from);
+    // The only message: the path is open already, each time it is read again.
+    EXPECT_EQ(messages.Count(), readAgain);
+    for (const std::string& text : messages.Texts()) EXPECT_EQ(text, "This file has open already.");
 }
+
+INSTANTIATE_TEST_SUITE_P(Walks, SlotHistory,
+                         ::testing::Values(Case{Into::SixthFile, 0}, Case{Into::SixthFile, 1},
+                                           Case{Into::SixthFile, 2}, Case{Into::ReadAgain, 0},
+                                           Case{Into::ReadAgain, 1}, Case{Into::ReadAgain, 2}),
+                         CaseName);

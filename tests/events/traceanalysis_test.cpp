@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <set>
 #include <vector>
 
 #include "eventfixtures.h"
@@ -189,12 +191,25 @@ TEST(Reflectance, FromTheLevelsAroundTheEventOrByChance) {
     EXPECT_NEAR(t.an.EstimateReflectance(0), -40.0 - 255 * 6.0 / 256.0, 1e-12);
     t.an.m_rand = [] { return 0x100; };
     EXPECT_DOUBLE_EQ(t.an.EstimateReflectance(0), -40.0);
-    t.an.m_rand = [] { return std::rand(); };
-    for (int k = 0; k < 20; ++k) {
-        double r = t.an.EstimateReflectance(0);
+    // The program's own draw: the same trace and event give the same value
+    // whatever was drawn before, and every value lies in the fallback's range.
+    t.an.m_rand = nullptr;
+    std::srand(1);
+    const double once = t.an.EstimateReflectance(0);
+    std::srand(2);
+    (void)std::rand();
+    EXPECT_EQ(t.an.EstimateReflectance(0), once);
+    CTraceAnalysis other(t.slot, t.s.data(), 1);
+    EXPECT_EQ(other.EstimateReflectance(0), once);
+    std::set<double> values;
+    for (int at = 400; at < 2400; at += 50) {
+        SetEvents(t.slot, {Event(at, at + 5, at)});
+        const double r = t.an.EstimateReflectance(0);
         EXPECT_LE(r, -40.0);
         EXPECT_GE(r, -45.98);
+        values.insert(r);
     }
+    EXPECT_GT(values.size(), 10u);  // a draw, not one value for every event
 }
 
 TEST(OffsetLoss, OffsetInsideAnEventMovesBehindItAndNeverGoesNegative) {
