@@ -5,6 +5,8 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "appstate/verdanex.h"
 #include "platform/core/text.h"
@@ -179,6 +181,21 @@ bool BeginsAsReplyTo(const uint8_t* request, uint32_t length, const uint8_t* rep
     return true;
 }
 
+// Where, past its start, count received bytes hold the echo of the
+// request's keyword again: a second reply to the same command, come in the
+// same wait (0: none). One of the two came after its own exchange gave up.
+size_t SecondReplyAt(const uint8_t* request, uint32_t length, const uint8_t* reply, int count) {
+    const uint32_t head = std::min<uint32_t>(length, 200);
+    const void* mark = std::memchr(request, '?', head);
+    if (!mark || count <= 1) return 0;
+    std::string echo(reinterpret_cast<const char*>(request),
+                     static_cast<size_t>(static_cast<const uint8_t*>(mark) - request));
+    echo += '.';
+    const std::string_view bytes(reinterpret_cast<const char*>(reply), static_cast<size_t>(count));
+    const size_t at = bytes.find(echo, 1);
+    return at == std::string_view::npos ? 0 : at;
+}
+
 int Exchange(const uint8_t* request, uint32_t length, uint32_t timeoutMs, uint8_t* receiveBuffer,
              const ReplyLength& replyLength, bool stopAtNul, const ReplyEnds& ends = {}) {
     CSocketInterface& socket = theApp.m_Socket;
@@ -206,14 +223,16 @@ int Exchange(const uint8_t* request, uint32_t length, uint32_t timeoutMs, uint8_
     else
         socket.m_nDiscardsDue = 2;
     // Bytes that landed in this exchange's wait but begin as no reply of its
-    // request (a reply that came after its own exchange gave up), and bytes
-    // past the end of its reply, answer nothing asked now: they were sent
-    // unasked, as bytes found waiting are, and withdraw a model named from
-    // no answer.
+    // request (a reply that came after its own exchange gave up), bytes past
+    // the end of its reply and a second reply to the same command answer
+    // nothing asked now: they were sent unasked, as bytes found waiting
+    // are, and withdraw a model named from no answer.
     if (received.bytes > 0 && !BeginsAsReplyTo(request, length, receiveBuffer, received.bytes))
         socket.m_nDiscardedBytes += static_cast<uint64_t>(received.bytes);
     else if (received.past > 0)
         socket.m_nDiscardedBytes += static_cast<uint64_t>(received.past);
+    else if (const size_t again = SecondReplyAt(request, length, receiveBuffer, received.bytes))
+        socket.m_nDiscardedBytes += static_cast<uint64_t>(received.bytes) - again;
     return count;
 }
 

@@ -166,9 +166,9 @@ TEST_F(TransportTest, EchoRules) {
 
 // What an exchange received in its wait that is no reply of its request
 // (another command's reply come late, a keyword in the other letter case,
-// bytes after a reply of fixed length) counts as sent unasked, as bytes found
-// waiting do. Its own reply does not, however it fails or whatever form of
-// the echo its command takes: the keyword itself, the short echo of the
+// bytes after a reply of fixed length, a second reply to the same command)
+// counts as sent unasked, as bytes found waiting do. Its own reply does not, however it fails or
+// whatever form of the echo its command takes: the keyword itself, the short echo of the
 // packet-count write, a table echoed with letters in the other case.
 TEST_F(TransportTest, WhatCameInAWaitAndIsNoReplyOfItsRequestCountsAsSentUnasked) {
     const std::string table = otdrsim::DistanceLayoutBlock(22);
@@ -190,6 +190,13 @@ TEST_F(TransportTest, WhatCameInAWaitAndIsNoReplyOfItsRequestCountsAsSentUnasked
         {"a model reply", "0290RMODelname.SK7710", "", handshake, true},
         {"the keyword in the other case", "0010HANDSHAKE.", "", handshake, true},
         {"bytes after the reply", std::nullopt, "0290RMODelname.SK7710", handshake, true},
+        {"a second reply to the same command", "3030MODIfy:RPARameter:ZERO:PACKsum.4",
+         "3030MODIfy:RPARameter:ZERO:PACKsum.4",
+         [&link] {
+             std::string count;
+             return link.ReadZeroRespondPacksum(&count);
+         },
+         true},
         {"its own reply", std::nullopt, "", handshake, false},
         {"the keyword as its echo", "0260WIPAddr?", "",
          [&link] {
