@@ -105,8 +105,9 @@ public:
     // new or closed connection sets it to 1.
     int m_nDiscardsDue = 1;
     // Bytes DiscardPending has thrown away unread on this connection: bytes
-    // the instrument sent that no exchange took as its reply (a model reply
-    // that another exchange received in its wait counts too). A new or
+    // the instrument sent that no exchange took as its reply (the transport
+    // adds a reply that another exchange received in its wait, and bytes
+    // past the end of a reply of fixed length). A new or
     // closed connection sets it to 0, and so may whoever counts from a
     // point of its own.
     uint64_t m_nDiscardedBytes = 0;

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "appstate/verdanex.h"
 #include "platform/core/text.h"
@@ -45,6 +47,27 @@ int Shorter(int a, int b) {
 // How long a reply of no fixed length may pause before it counts as ended.
 constexpr int OPEN_REPLY_GAP_MS = 200;
 
+// What one exchange's wait received.
+struct Received {
+    // Bytes in the buffer, whether or not they made a reply.
+    int32_t bytes = 0;
+    // Of those, bytes past the end of a reply of fixed length that are no
+    // part of it (a NUL, CR or LF ending it aside).
+    int32_t past = 0;
+    // The reply had a fixed length and came whole with nothing after it, so
+    // nothing of it can still be on its way.
+    bool exact = false;
+};
+
+// How many of count bytes after a reply of fixed length are more than the
+// NUL, CR or LF that may end it.
+int32_t PastTheEnd(const uint8_t* after, int32_t count) {
+    int32_t more = 0;
+    for (int32_t i = 0; i < count; ++i)
+        more += after[i] != 0 && after[i] != '\r' && after[i] != '\n';
+    return more;
+}
+
 // Receives a reply of fixed length (replyLength tells it from the bytes so
 // far) after its first count bytes: the rest until it is whole. The rest is
 // waited for at most the default time-out (or the command's own where that
@@ -53,8 +76,9 @@ constexpr int OPEN_REPLY_GAP_MS = 200;
 // a reply is no reply, and its missing fields must not be read as zeros.
 // stopAtNul: the caller wants only the text, which cannot grow once a NUL has
 // come; a text that ends before its length is short too.
-int ReceiveRest(const Deadline& request, uint32_t timeoutMs, uint8_t* buffer, int32_t count,
-                const ReplyLength& replyLength, bool stopAtNul, bool* exact) {
+int ReceiveRest(const Deadline& request, uint32_t timeoutMs, uint8_t* buffer,
+                const ReplyLength& replyLength, bool stopAtNul, Received* received) {
+    int32_t& count = received->bytes;
     CSocketInterface& socket = theApp.m_Socket;
     // Counted from the first bytes; the clock is read only for a reply that
     // did not come whole at once.
@@ -65,8 +89,9 @@ int ReceiveRest(const Deadline& request, uint32_t timeoutMs, uint8_t* buffer, in
         if (whole <= static_cast<size_t>(count)) {
             // A NUL inside the reply ends its text early: read as text, the
             // reply is short of its fields however many bytes came.
+            received->past = PastTheEnd(buffer + whole, count - static_cast<int32_t>(whole));
             if (stopAtNul && std::memchr(buffer, 0, whole)) return 0;
-            *exact = whole == static_cast<size_t>(count);
+            received->exact = whole == static_cast<size_t>(count);
             return count;
         }
         if (stopAtNul && std::memchr(buffer, 0, static_cast<size_t>(count))) return 0;
@@ -95,7 +120,7 @@ int ReceiveRest(const Deadline& request, uint32_t timeoutMs, uint8_t* buffer, in
 // the reply is whole enough to end, a pause before then does not end it
 // (only its NUL or the time-out does). A close before the reply has ended
 // cuts it: -1.
-int ReceiveOpenRest(const Deadline& request, uint8_t* buffer, int32_t count, bool stopAtNul,
+int ReceiveOpenRest(const Deadline& request, uint8_t* buffer, int32_t& count, bool stopAtNul,
                     const ReplyEnds& ends) {
     CSocketInterface& socket = theApp.m_Socket;
     const int gap = platform::ScaledMs(OPEN_REPLY_GAP_MS);
@@ -116,16 +141,15 @@ int ReceiveOpenRest(const Deadline& request, uint8_t* buffer, int32_t count, boo
 
 // Receives one reply into buffer (COMMAND_REPLY_SIZE bytes): the first
 // receive within the command's time-out counted from the request, then its
-// rest by its kind. *exact: the reply had a fixed length and came whole with
-// nothing after it, so nothing of it can still be on its way.
+// rest by its kind. *received tells what came, whatever the result.
 int ReceiveReply(const Deadline& request, uint32_t timeoutMs, uint8_t* buffer,
                  const ReplyLength& replyLength, const ReplyEnds& ends, bool stopAtNul,
-                 bool* exact) {
-    *exact = false;
+                 Received* received) {
     int32_t count = theApp.m_Socket.ReadCommWithin(buffer, COMMAND_REPLY_SIZE, request.Left());
     if (count <= 0) return count;
-    if (!replyLength) return ReceiveOpenRest(request, buffer, count, stopAtNul, ends);
-    return ReceiveRest(request, timeoutMs, buffer, count, replyLength, stopAtNul, exact);
+    received->bytes = count;
+    if (!replyLength) return ReceiveOpenRest(request, buffer, received->bytes, stopAtNul, ends);
+    return ReceiveRest(request, timeoutMs, buffer, replyLength, stopAtNul, received);
 }
 
 // Whether the reply begins with the echo of the request's keyword (its text
@@ -139,11 +163,37 @@ bool EchoesKeyword(const uint8_t* request, uint32_t length, const uint8_t* reply
            reply[echo - 1] == '.';
 }
 
-// Whether a reply begins with the model query's code.
-bool IsModelQueryReply(const uint8_t* reply, int count) {
-    static constexpr char kCode[] = {'0', '2', '9', '0'};
-    return static_cast<size_t>(count) >= sizeof kCode &&
-           std::memcmp(reply, kCode, sizeof kCode) == 0;
+// Whether count bytes received in a request's wait begin as its reply: as
+// far as they go, they are its keyword's echo (a reply cut short is still
+// its own), the keyword itself or the shorter echo some writes answer with
+// (the path up to one of its ':' and a '.'). A request without a keyword
+// tells nothing, and whatever came counts as its reply.
+bool BeginsAsReplyTo(const uint8_t* request, uint32_t length, const uint8_t* reply, int count) {
+    const uint32_t head = std::min<uint32_t>(length, 200);
+    const void* mark = std::memchr(request, '?', head);
+    if (!mark) return true;
+    const size_t keyword = static_cast<size_t>(static_cast<const uint8_t*>(mark) - request) + 1;
+    const size_t compared = std::min(keyword, static_cast<size_t>(count));
+    for (size_t i = 0; i < compared; ++i) {
+        if (reply[i] == request[i]) continue;
+        return reply[i] == '.' && (request[i] == '?' || request[i] == ':');
+    }
+    return true;
+}
+
+// Where, past its start, count received bytes hold the echo of the
+// request's keyword again: a second reply to the same command, come in the
+// same wait (0: none). One of the two came after its own exchange gave up.
+size_t SecondReplyAt(const uint8_t* request, uint32_t length, const uint8_t* reply, int count) {
+    const uint32_t head = std::min<uint32_t>(length, 200);
+    const void* mark = std::memchr(request, '?', head);
+    if (!mark || count <= 1) return 0;
+    std::string echo(reinterpret_cast<const char*>(request),
+                     static_cast<size_t>(static_cast<const uint8_t*>(mark) - request));
+    echo += '.';
+    const std::string_view bytes(reinterpret_cast<const char*>(reply), static_cast<size_t>(count));
+    const size_t at = bytes.find(echo, 1);
+    return at == std::string_view::npos ? 0 : at;
 }
 
 int Exchange(const uint8_t* request, uint32_t length, uint32_t timeoutMs, uint8_t* receiveBuffer,
@@ -157,26 +207,32 @@ int Exchange(const uint8_t* request, uint32_t length, uint32_t timeoutMs, uint8_
     if (socket.m_nDiscardsDue > 0) socket.DiscardPending();
     const Deadline deadline(platform::GetTickCount(), ScaledTimeout(timeoutMs));
     int32_t sent = socket.SendWithCrLf(request, length, timeoutMs);
-    bool exact = false;
+    Received received;
     int count = sent < 0 ? -1 : 0;
     // A request that did not go out whole cannot be answered: fail at once.
     if (sent == static_cast<int32_t>(length + 2))
-        count =
-            ReceiveReply(deadline, timeoutMs, receiveBuffer, replyLength, ends, stopAtNul, &exact);
+        count = ReceiveReply(deadline, timeoutMs, receiveBuffer, replyLength, ends, stopAtNul,
+                             &received);
     // A whole reply to this very request: one discard fewer is due. After a
     // time-out, a failure, a reply of no fixed length or one to another
     // request, the next two requests discard first: the reply that the
     // next one takes whole may be the late one, with its own still to come.
     const bool echoes = count > 0 && EchoesKeyword(request, length, receiveBuffer, count);
-    if (exact && echoes)
+    if (received.exact && echoes)
         socket.m_nDiscardsDue = std::max(0, socket.m_nDiscardsDue - 1);
     else
         socket.m_nDiscardsDue = 2;
-    // The instrument's answer to the model query, come so late that it
-    // landed in this exchange's wait, is no reply of this request: it was
-    // sent unasked, and withdraws a model named from no answer.
-    if (count > 0 && !echoes && IsModelQueryReply(receiveBuffer, count))
-        socket.m_nDiscardedBytes += static_cast<uint64_t>(count);
+    // Bytes that landed in this exchange's wait but begin as no reply of its
+    // request (a reply that came after its own exchange gave up), bytes past
+    // the end of its reply and a second reply to the same command answer
+    // nothing asked now: they were sent unasked, as bytes found waiting
+    // are, and withdraw a model named from no answer.
+    if (received.bytes > 0 && !BeginsAsReplyTo(request, length, receiveBuffer, received.bytes))
+        socket.m_nDiscardedBytes += static_cast<uint64_t>(received.bytes);
+    else if (received.past > 0)
+        socket.m_nDiscardedBytes += static_cast<uint64_t>(received.past);
+    else if (const size_t again = SecondReplyAt(request, length, receiveBuffer, received.bytes))
+        socket.m_nDiscardedBytes += static_cast<uint64_t>(received.bytes) - again;
     return count;
 }
 

@@ -209,6 +209,13 @@ bool Cpagetest::RefuseWrite(SamplingParamRecord* p) {
 }
 
 void Cpagetest::OnWriteToInstrument() {
+    // The system page's write may have gone before this one in the same OK:
+    // an answer that came unasked in its wait withdraws a model the package
+    // count named, and this record's layout goes by model.
+    if (RefuseUnknownModel()) {
+        m_bReported = 1;
+        return;
+    }
     SamplingParamRecord p;
     if (RefuseWrite(&p)) return;
     if (!theApp.m_Command.Handshake()) {

@@ -6,6 +6,9 @@
 
 #include <bit>
 #include <cstring>
+#include <functional>
+#include <optional>
+#include <vector>
 
 #include "link/commandsupport.h"
 #include "link/otdrcommand.h"
@@ -158,6 +161,71 @@ TEST_F(TransportTest, EchoRules) {
         std::string out = "unchanged";
         EXPECT_EQ(c.run(&out), c.result) << c.name;
         EXPECT_EQ(out, c.out) << c.name;
+    }
+}
+
+// What an exchange received in its wait that is no reply of its request
+// (another command's reply come late, a keyword in the other letter case,
+// bytes after a reply of fixed length, a second reply to the same command)
+// counts as sent unasked, as bytes found waiting do. Its own reply does not, however it fails or
+// whatever form of the echo its command takes: the keyword itself, the short echo of the
+// packet-count write, a table echoed with letters in the other case.
+TEST_F(TransportTest, WhatCameInAWaitAndIsNoReplyOfItsRequestCountsAsSentUnasked) {
+    const std::string table = otdrsim::DistanceLayoutBlock(22);
+    sim.Update([&table](otdrsim::InstrumentState& s) {
+        s.storage.distanceBlock = table;
+        s.storage.distanceEchoLowerPulse = true;
+    });
+    COTDRCommand& link = command;
+    auto handshake = [&link] { return link.Handshake(); };
+    struct Case {
+        const char* name;
+        std::optional<std::string> reply;  // none: the instrument's own
+        std::string trailing;
+        std::function<int()> run;
+        bool unasked;
+    };
+    const Case cases[] = {
+        {"another command's reply", "3030MODIfy:RPARameter:ZERO:PACKsum.4", "", handshake, true},
+        {"a model reply", "0290RMODelname.SK7710", "", handshake, true},
+        {"the keyword in the other case", "0010HANDSHAKE.", "", handshake, true},
+        {"bytes after the reply", std::nullopt, "0290RMODelname.SK7710", handshake, true},
+        {"a second reply to the same command", "3030MODIfy:RPARameter:ZERO:PACKsum.4",
+         "3030MODIfy:RPARameter:ZERO:PACKsum.4",
+         [&link] {
+             std::string count;
+             return link.ReadZeroRespondPacksum(&count);
+         },
+         true},
+        {"its own reply", std::nullopt, "", handshake, false},
+        {"the keyword as its echo", "0260WIPAddr?", "",
+         [&link] {
+             return link.WriteIPGatewayMask("192.168.001.100192.168.001.001255.255.255.000");
+         },
+         false},
+        {"the packet-count write's short echo", "3091MODIfy:WPARameter:DISTance.", "",
+         [&link] { return link.WriteDistancePacksum("40"); }, false},
+        {"a table echoed with letters in the other case", std::nullopt, "",
+         [&link, &table] {
+             const std::vector<uint8_t> bytes(table.begin(), table.end());
+             return link.WriteDistance(nullptr, bytes, 22);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.ClearFaults();
+        if (c.reply || !c.trailing.empty()) {
+            otdrsim::FaultPlan plan;
+            plan.reply = c.reply;
+            plan.trailing = c.trailing;
+            sim.AddFault(plan);
+        }
+        theApp.m_Socket.m_nDiscardedBytes = 0;
+        c.run();
+        EXPECT_EQ(theApp.m_Socket.m_nDiscardedBytes > 0, c.unasked);
+        // Whatever is left waiting goes before the next request.
+        command.Handshake();
     }
 }
 

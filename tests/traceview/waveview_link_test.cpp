@@ -13,10 +13,12 @@
 
 #include "app/mainfrm.h"
 #include "appstate/commandids.h"
+#include "calibration/distance.h"
 #include "platform/shell/winapp.h"
 #include "platform/window/propsheet.h"
 #include "platform/window/wnd_p.h"
 #include "settings/otdripset.h"
+#include "settings/pagesystem.h"
 #include "settings/pagetest.h"
 #include "support/guiscript.h"
 #include "support/keytyping.h"
@@ -24,6 +26,7 @@
 #include "support/messagelog.h"
 #include "support/simulatorfixture.h"
 #include "support/startedprogram.h"
+#include "traceview/waveview.h"
 
 namespace {
 
@@ -90,6 +93,9 @@ protected:
         other.Stop();
         return port;
     }
+
+    // Defined with the tests that use it.
+    void ExpectNoPlainRecordAfterALatePackageCount(const otdrsim::FaultPlan& latePackSum);
 
     std::unique_ptr<LanguageFolder> folder;
     std::unique_ptr<platform::CWinApp> gui;
@@ -372,6 +378,161 @@ TEST_F(ConnectCommandTest, AModelReplyTakenAsAnotherExchangesReplyWithdrawsTheMo
     theApp.m_pMainWnd->RouteCommand(ID_SHEET);
     EXPECT_EQ(RequestsOf("1030"), 0u);
     EXPECT_TRUE(theApp.m_bModelUnknown);
+}
+
+// A connect to an SK7710 that drops the model query and answers the package
+// count late: the count's fallback names an RM5100, and the late reply comes
+// while the user is already at what goes by model (in the first exchange's
+// wait, or before it). Whatever the user goes on to do there, no record of
+// the plain layout reaches the instrument: the distance editor's Tran, the
+// test page's OK after two reads, the Setup sheet's OK, the system page's
+// PC-->OTDR after two reads. Each session runs on a fresh connection.
+void ConnectCommandTest::ExpectNoPlainRecordAfterALatePackageCount(
+    const otdrsim::FaultPlan& latePackSum) {
+    platform::SetTimeScaleForTests(1.0);
+    // A plain 1030 is a text; the SK7710's goes as a frame of 5,000 bytes.
+    const auto plainSamplingWrite = [](const std::string& r) {
+        return r.rfind("1030", 0) == 0 && r.size() < 5000;
+    };
+    const auto code = [](const char* c) {
+        return [c](const std::string& r) { return r.rfind(c, 0) == 0; };
+    };
+    const auto sheet = [](std::function<void(platform::CPropertySheet&)> script) {
+        return [script] {
+            ModalDriver driver;
+            driver.Then([&script](platform::CDialog& d) {
+                auto& sheetWnd = static_cast<platform::CPropertySheet&>(d);
+                script(sheetWnd);
+                if (!sheetWnd.IsEnded()) d.Click(platform::IDCANCEL);
+            });
+            theApp.m_pMainWnd->RouteCommand(ID_SHEET);
+        };
+    };
+    struct Session {
+        const char* name;
+        std::function<void()> run;
+        std::function<bool(const std::string&)> plainRecord;
+    };
+    const Session sessions[] = {
+        {"distance editor: opening, Read, Tran",
+         [] {
+             theApp.m_pMainWnd->RouteCommand(ID_DISTANCE);
+             CDistance* editor = theApp.m_pWaveView->m_pDistance;
+             ASSERT_NE(editor, nullptr);
+             editor->Click(CDistance::IDC_READ);
+             editor->Click(CDistance::IDC_TRAN);
+         },
+         code("3051")},
+        {"test page: Read, Read, OK", sheet([](platform::CPropertySheet& s) {
+             s.GetPage(0)->Click(Cpagetest::IDC_READ);
+             s.GetPage(0)->Click(Cpagetest::IDC_READ);
+             s.Click(platform::IDOK);
+         }),
+         plainSamplingWrite},
+        {"Setup OK", sheet([](platform::CPropertySheet& s) { s.Click(platform::IDOK); }),
+         plainSamplingWrite},
+        {"system page: OTDR-->PC, OTDR-->PC, PC-->OTDR", sheet([](platform::CPropertySheet& s) {
+             s.ClickTab(1);
+             s.GetPage(1)->Click(Cpagesystem::IDC_READ);
+             s.GetPage(1)->Click(Cpagesystem::IDC_READ);
+             s.GetPage(1)->Click(Cpagesystem::IDC_WRITE);
+         }),
+         code("0240")},
+    };
+    for (const Session& session : sessions) {
+        SCOPED_TRACE(session.name);
+        // A fresh instrument: one still holding a late reply serves no new
+        // connection until it is sent.
+        sim.Stop();
+        ASSERT_TRUE(sim.Start(0));
+        otdrsim::FaultPlan silentModel;
+        silentModel.code = "0290";
+        silentModel.silent = true;
+        sim.AddFault(silentModel);
+        sim.AddFault(latePackSum);
+        MessageLog messages;
+        Connect(Port());
+        // A machine so loaded that the count's reply came within its wait
+        // names no model at all.
+        EXPECT_TRUE(theApp.m_strModel == "RM5100" || theApp.m_bModelUnknown) << theApp.m_strModel;
+        sim.ClearRequests();
+        session.run();
+        // The late reply has come in a wait of the session's and withdrew
+        // the fallback's name, or does so at the next exchange that goes by
+        // model: it came after the session's last check, or still waits.
+        if (!theApp.m_bModelUnknown) theApp.WithdrawUnansweredModel();
+        if (!theApp.m_bModelUnknown) {
+            EXPECT_TRUE(LateBytesCame());
+            theApp.WithdrawUnansweredModel();
+        }
+        EXPECT_TRUE(theApp.m_bModelUnknown);
+        EXPECT_EQ(theApp.m_strModel, "");
+        for (const std::string& r : sim.Requests())
+            EXPECT_FALSE(session.plainRecord(r)) << r.substr(0, r.find('\0'));
+    }
+}
+
+otdrsim::FaultPlan LatePackageCount(int delayMs) {
+    otdrsim::FaultPlan plan;
+    plan.code = "3030";
+    plan.delayMs = delayMs;
+    return plan;
+}
+
+TEST_F(ConnectCommandTest, APackageCountJustPastItsTimeOutWritesNoPlainRecord) {
+    ExpectNoPlainRecordAfterALatePackageCount(LatePackageCount(2200));
+}
+
+TEST_F(ConnectCommandTest, APackageCountFourSecondsLateWritesNoPlainRecord) {
+    ExpectNoPlainRecordAfterALatePackageCount(LatePackageCount(4000));
+}
+
+TEST_F(ConnectCommandTest, APackageCountSixSecondsLateWritesNoPlainRecord) {
+    ExpectNoPlainRecordAfterALatePackageCount(LatePackageCount(6000));
+}
+
+// However late it comes, the package count's reply lands in the wait of the
+// first exchange after the connect.
+TEST_F(ConnectCommandTest, APackageCountAnsweredInTheNextExchangesWaitWritesNoPlainRecord) {
+    otdrsim::FaultPlan plan;
+    plan.code = "3030";
+    plan.untilNextRequest = true;
+    ExpectNoPlainRecordAfterALatePackageCount(plan);
+}
+
+// An instrument whose model reply came in time keeps its model through
+// replies that fail their exchanges: another command's reply in a wait, an
+// echo in the other letter case, bytes after a reply. Its Setup sheet then
+// reads and writes as ever.
+TEST_F(ConnectCommandTest, ReplyFaultsNeverWithdrawAModelItsReplyNamed) {
+    platform::SetTimeScaleForTests(1.0);
+    MessageLog messages;
+    Connect(Port());
+    ASSERT_EQ(theApp.m_strModel, "SK7710");
+    otdrsim::FaultPlan another;
+    another.code = "1040";
+    another.reply = "3030MODIfy:RPARameter:ZERO:PACKsum.4";
+    sim.AddFault(another);
+    otdrsim::FaultPlan otherCase;
+    otherCase.code = "1040";
+    otherCase.wrongEcho = true;
+    sim.AddFault(otherCase);
+    otdrsim::FaultPlan trailing;
+    trailing.code = "1040";
+    trailing.trailing = "0290RMODelname.RM5100";
+    sim.AddFault(trailing);
+    ModalDriver sheet;
+    sheet.Then([](platform::CDialog& d) {
+        auto& sheetWnd = static_cast<platform::CPropertySheet&>(d);
+        for (int read = 0; read < 4; ++read) sheetWnd.GetPage(0)->Click(Cpagetest::IDC_READ);
+        d.Click(platform::IDOK);
+        if (!sheetWnd.IsEnded()) d.Click(platform::IDCANCEL);
+    });
+    sim.ClearRequests();
+    theApp.m_pMainWnd->RouteCommand(ID_SHEET);
+    EXPECT_EQ(theApp.m_strModel, "SK7710");
+    EXPECT_FALSE(theApp.m_bModelUnknown);
+    EXPECT_EQ(RequestsOf("1030"), 1u);
 }
 
 TEST_F(ConnectCommandTest, ToolbarButtonConnectsAndReplacesTheOpenConnection) {
