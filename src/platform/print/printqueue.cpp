@@ -42,12 +42,15 @@ CQueueWatch::CQueueWatch(QPrinter& printer, const std::string& strPrinter)
         // with everything else as set up for the printer.
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QString::fromStdString(m_p->spool));
-        m_p->ready = true;
+        m_p->ready = m_p->name == strPrinter;
         return;
     }
-    // A printer the machine does not have leaves a PDF printer without a
-    // file.
-    m_p->ready = printer.outputFormat() == QPrinter::NativeFormat;
+    // A printer the machine does not have (removed since it was chosen)
+    // leaves the printer engine on the default printer it was made with, or
+    // a PDF printer without a file when the machine has none: the job goes
+    // to the printer chosen or to none.
+    m_p->ready = printer.outputFormat() == QPrinter::NativeFormat &&
+                 printer.printerName().toStdString() == strPrinter;
 }
 
 CQueueWatch::~CQueueWatch() = default;
