@@ -65,6 +65,7 @@ void CWaveView::SetDistanceUnit(int unit) {
     if (m_nPrevDistanceUnit == unit) return;
     DrawScreenWave();
     DrawReportWave(1, 0);
+    RetakeReadouts();
 }
 
 // Every menu command the view handles, once: adding a command to the view is

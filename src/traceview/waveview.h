@@ -376,6 +376,14 @@ private:
     // and a trace shown), into the record and, when it says so, the form.
     void UpdateReadouts();
     void RefreshReadouts();
+    // The read-outs of the markers where they stand, on the current trace
+    // with its refractive index and the view's unit as they are now, into
+    // the record (the texts the report prints). The form, a change of the
+    // index or the unit, and the print all take them here.
+    markerlogic::Readout TakeReadouts();
+    // After a change of the trace's index or of the unit: the read-outs
+    // taken since the markers were placed are taken again.
+    void RetakeReadouts();
     // Presses the marker buttons as the record says.
     void ShowMarkerButtons();
     zoomlogic::ActiveMarker ZoomMarker();

@@ -161,18 +161,28 @@ void CWaveView::UpdateReadouts() {
         return;
     TraceSlot& slot = theApp.CurrentSlot();
     slot.Params.nDrawFirstPoint = markerlogic::FirstVisibleSample(slot);
-    CTraceAnalysis trace = CurrentAnalysis();
-    const markerlogic::Readout r =
-        markerlogic::ReadMarkers(trace, m_nDistanceUnit, m_markers, {true, true});
-    m_markers.strMarkDistance = r.distance;
-    m_markers.strMarkLoss = r.loss;
-    m_markers.strMarkSlope = r.slope;
+    const markerlogic::Readout r = TakeReadouts();
     if (m_markers.FormShowsReadouts()) {
         SetItemText(IDC_WAVE_MK_LOSS, r.loss);
         SetItemText(IDC_WAVE_MK_DISTANCE, r.distance);
         SetItemText(IDC_WAVE_MK_SLOPE, r.formSlope);
     }
     m_markers.bReadoutPending = 0;
+}
+
+markerlogic::Readout CWaveView::TakeReadouts() {
+    CTraceAnalysis trace = CurrentAnalysis();
+    const markerlogic::Readout r =
+        markerlogic::ReadMarkers(trace, m_nDistanceUnit, m_markers, {true, true});
+    m_markers.strMarkDistance = r.distance;
+    m_markers.strMarkLoss = r.loss;
+    m_markers.strMarkSlope = r.slope;
+    return r;
+}
+
+void CWaveView::RetakeReadouts() {
+    if (m_markers.strMarkLoss.empty()) return;  // none taken since the markers were placed
+    RefreshReadouts();
 }
 
 void CWaveView::OnRButtonDown(unsigned /*nFlags*/, platform::Point /*point*/) {
@@ -416,6 +426,7 @@ void CWaveView::OnRefractiveEntry() {
             PushScrollBar(IDC_WAVE_HSCROLL, m_barX);
             DrawScreenWave();
             DrawReportWave(1, 0);
+            RetakeReadouts();
             break;
     }
 }

@@ -439,12 +439,9 @@ void CWaveView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
         m_markers.strMarkLoss.clear();
         m_markers.strMarkSlope.clear();
     } else if (!m_markers.strMarkLoss.empty() && theApp.m_byCurSlot != kBatchSlot) {
-        // The read-out was made when the markers last moved, in the unit of
-        // that moment: the distance prints what they measure now, in the
-        // unit the heading names (the unit may have changed since).
-        CTraceAnalysis trace = CurrentAnalysis();
-        m_markers.strMarkDistance =
-            markerlogic::ReadMarkers(trace, m_nDistanceUnit, m_markers, {true, true}).distance;
+        // Every read-out prints what the markers measure on the trace now,
+        // with its index and in the unit the heading names.
+        TakeReadouts();
     }
     switch (m_dlgReportHead.m_nPrintRange) {
         case CReportHead::kRangeTrace:

@@ -631,6 +631,61 @@ TEST(PrintQueue, APrinterTheMachineDoesNotHaveIsSaidToHavePrintedNothing) {
     SetTestDefaultPrinter(TestPrinter::Machine);
 }
 
+// A job goes to the printer chosen in the printer dialog, or nowhere: a
+// chosen printer that the print server no longer has when the job starts
+// (removed after OK) refuses the job naming it, and neither the server's
+// default printer nor any other printer gets a page of it.
+TEST(PrintQueue, AChosenPrinterGoneWhenTheJobStartsIsRefusedAndNoOtherPrinterGetsTheJob) {
+    TempProgramFolder folder;
+    struct OnePage : CPrintClient {
+        void OnBeginPrinting(CDC*, CPrintInfo* pInfo) override { pInfo->SetMaxPage(1); }
+        void OnPrint(CDC* pDC, CPrintInfo*) override { pDC->TextOut(0, 0, "page"); }
+    } client;
+    const std::string other = "Test Other";
+    struct Case {
+        const char* name;
+        bool chooseDefault;  // the server's default printer chosen, else the other one
+        bool removed;        // the chosen printer removed after OK
+    };
+    const Case cases[] = {
+        {"other there", false, false},
+        {"other removed", false, true},
+        {"default removed", true, true},
+        {"default there", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string spool = folder.Path(std::string(c.name) + ".pdf");
+        SetTestDefaultPrinter(TestPrinter::Spooler, spool);
+        AddTestPrinter(other);
+        const std::string chosen = c.chooseDefault ? DefaultPrinterName() : other;
+        const PrintDialogHandler old = SetPrintDialogHandler([&](const PrintDialogCall&) {
+            PrintDialogResult r;
+            r.result = IDOK;
+            r.strPrinter = chosen;
+            r.margins = {6.35, 6.35, 6.35, 6.35};
+            // The user pressed OK; the printer goes before the job starts.
+            if (c.removed) RemoveTestPrinter(chosen);
+            return r;
+        });
+        const PrintOutcome out = RunPrintJob(client);
+        SetPrintDialogHandler(old);
+        if (c.removed) {
+            EXPECT_EQ(out.result, PrintResult::Refused);
+            EXPECT_EQ(out.strTarget, chosen);
+            EXPECT_TRUE(TestSpooledJobs().empty());
+            EXPECT_FALSE(std::ifstream(folder.Path(std::string(c.name) + "-1.pdf")).good());
+            continue;
+        }
+        EXPECT_EQ(out.result, PrintResult::Printed);
+        ASSERT_EQ(TestSpooledJobs().size(), 1u);
+        EXPECT_EQ(TestSpooledJobs()[0].strPrinter, chosen);
+        const std::string text = RunCommand("pdftotext '" + TestSpooledJobs()[0].strFile + "' -");
+        EXPECT_NE(text.find("page"), std::string::npos) << text;
+    }
+    SetTestDefaultPrinter(TestPrinter::Machine);
+}
+
 // The real preview window takes the screen's available area and no more,
 // so its tool bar, page and scroll bars are all in view.
 TEST(PrintingContext, PreviewWindowFitsTheAvailableScreen) {

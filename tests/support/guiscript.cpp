@@ -113,6 +113,9 @@ PrinterDialog::PrinterDialog() {
         }
         platform::PrintDialogResult r = answers_.front();
         answers_.pop_front();
+        std::function<void()> atOk = std::move(atOk_.front());
+        atOk_.pop_front();
+        if (atOk) atOk();
         return r;
     });
 }
@@ -123,8 +126,10 @@ PrinterDialog::~PrinterDialog() {
         ADD_FAILURE() << answers_.size() << " scripted printer dialog answer(s) never used";
 }
 
-PrinterDialog& PrinterDialog::Answer(const platform::PrintDialogResult& result) {
+PrinterDialog& PrinterDialog::Answer(const platform::PrintDialogResult& result,
+                                     std::function<void()> atOk) {
     answers_.push_back(result);
+    atOk_.push_back(std::move(atOk));
     return *this;
 }
 

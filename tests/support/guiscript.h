@@ -108,7 +108,9 @@ public:
     PrinterDialog(const PrinterDialog&) = delete;
     PrinterDialog& operator=(const PrinterDialog&) = delete;
 
-    PrinterDialog& Answer(const platform::PrintDialogResult& result);
+    // atOk runs as the dialog closes with the answer, before the job starts.
+    PrinterDialog& Answer(const platform::PrintDialogResult& result,
+                          std::function<void()> atOk = {});
     // A PDF file at 600 dpi with margins of a quarter inch.
     PrinterDialog& AnswerPdf(const std::string& path, const std::string& paper = "A4",
                              int orientation = platform::DMORIENT_PORTRAIT, int dpi = 600);
@@ -119,6 +121,7 @@ public:
 
 private:
     std::deque<platform::PrintDialogResult> answers_;
+    std::deque<std::function<void()>> atOk_;
     std::vector<platform::PrintDialogCall> calls_;
     platform::PrintDialogHandler previous_;
 };

@@ -1391,6 +1391,37 @@ TEST_F(BatchPrint, APrinterThatRefusesTheJobIsSaidToHaveRefusedIt) {
     EXPECT_TRUE(PdfFiles().empty());
 }
 
+// The printer chosen in the printer dialog and removed from the print server
+// before the batch's job starts: the job is refused naming that printer, in
+// the program's language, and the server's default printer prints nothing.
+TEST_F(BatchPrint, AChosenPrinterGoneWhenTheJobStartsIsRefusedAndTheDefaultPrintsNothing) {
+    platform::SetTestDefaultPrinter(platform::TestPrinter::Spooler, folder.Path("spool.pdf"));
+    const std::vector<std::string> files = MakeFiles(2);
+    const std::vector<std::string> expected = {
+        "The printer Test Other refused the job: nothing was printed.",
+        "打印机 Test Other 拒绝了打印作业，未打印任何内容。",
+        "Принтер Test Other отказался принять задание: ничего не напечатано."};
+    for (int lang = 0; lang < 3; ++lang) {
+        theApp.m_nLanguage = lang;
+        messages.Clear();
+        platform::AddTestPrinter("Test Other");
+        RunDialog([&](CDialog& d) {
+            Import(d, files);
+            ConfirmHeader(1);
+            platform::PrintDialogResult r;
+            r.result = platform::IDOK;
+            r.strPrinter = "Test Other";
+            r.margins = {6.35, 6.35, 6.35, 6.35};
+            printer.Answer(r, [] { platform::RemoveTestPrinter("Test Other"); });
+            d.Click(lang == 1 ? Dlg::IDC_PRINT_ONE : Dlg::IDC_PRINT_TWO);
+        });
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{expected[size_t(lang)]});
+    }
+    theApp.m_nLanguage = 0;
+    EXPECT_TRUE(platform::TestSpooledJobs().empty());
+    EXPECT_TRUE(PdfFiles().empty());
+}
+
 // Two traces a page on A5 and B5: each picture ends where the layout's scaled
 // rows end, above its table, not where A4's rows would end it.
 TEST_F(BatchPrint, TwoPerPagePicturesOnSmallPapersEndAtTheirScaledRows) {

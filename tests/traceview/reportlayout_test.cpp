@@ -11,8 +11,10 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTest>
 #include <QWidget>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -33,6 +35,7 @@
 #include "platform/window/wnd_p.h"
 #include "report/batchprint.h"
 #include "support/guiscript.h"
+#include "support/keytyping.h"
 #include "support/launchcablesor.h"
 #include "support/messagelog.h"
 #include "support/pdfwords.h"
@@ -592,6 +595,18 @@ TEST_F(PrintedLayout, FourTracesAPageEveryValueWholeInItsUnitInsideThePrintableA
 
 namespace {
 
+// Every marker read-out of the form and of the printed report.
+struct MarkerReadouts {
+    std::string loss, distance, slope;                       // the form
+    std::string printedLoss, printedDistance, printedSlope;  // page 1
+    bool operator==(const MarkerReadouts&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const MarkerReadouts& r) {
+    return os << "form " << r.loss << " / " << r.distance << " / " << r.slope << ", printed "
+              << r.printedLoss << " / " << r.printedDistance << " / " << r.printedSlope;
+}
+
 // The marker read-out of the report: both markers placed by clicks on the
 // plot, then the unit changed as the Setup sheet changes it, then printed at
 // one, two and four a page. The distance line names the unit of the moment
@@ -620,7 +635,142 @@ protected:
             QApplication::sendEvent(Plot(), &ev);
         }
     }
+    // A refractive index typed into the view's edit and entered.
+    void TypeIndex(const std::string& text) {
+        // The print's dialogs took the activation.
+        ASSERT_TRUE(ActivateForTyping(platform::WidgetOf(*theApp.m_pMainWnd)));
+        QWidget* edit = platform::ItemWidget(*view, IDC_WAVE_REFRACTIVE);
+        edit->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+        view->SetItemText(IDC_WAVE_REFRACTIVE, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    // Mk1 and Mk2 placed by clicks on visible samples k[0] and k[1] (the
+    // window zoomed in so that every sample has a pixel).
+    void PlaceMarkers(std::array<int, 2> k) {
+        view->Click(IDC_WAVE_CLEAR_MARKERS);
+        for (int m = 0; m < 2; ++m) {
+            view->Click(m == 0 ? IDC_WAVE_MK1 : IDC_WAVE_MK2);
+            for (int dx : {0, -1, 1, -2, 2}) {
+                ClickPlot(PixelOf(k[m]) + QPoint(dx, 0));
+                if (view->m_markers.nMarkIndex[m] == k[m]) break;
+            }
+            ASSERT_EQ(view->m_markers.nMarkIndex[m], k[m]) << "marker " << m + 1;
+        }
+    }
+    // The plot widened so that each of up to 400 samples has a pixel.
+    void WidenPlot() {
+        platform::WidgetOf(*theApp.m_pMainWnd)->resize(1600, 1000);
+        QCoreApplication::processEvents();
+    }
+
+    using Readouts = MarkerReadouts;
+    Readouts Read(const std::string& pdfName) {
+        Readouts r{view->ItemText(IDC_WAVE_MK_LOSS), view->ItemText(IDC_WAVE_MK_DISTANCE),
+                   view->ItemText(IDC_WAVE_MK_SLOPE)};
+        const std::string pdf = folder.Path(pdfName);
+        ConfirmHeader(0);
+        printer.AnswerPdf(pdf);
+        view->OnCmdMsg(ID_FILE_PRINT);
+        for (const Word& w : pdfwords::Words(pdf, 1)) {
+            auto take = [&w](const std::string& label, std::string& into) {
+                if (w.text.rfind(label, 0) == 0) into = w.text.substr(label.size());
+            };
+            take("Loss(dB):", r.printedLoss);
+            take("Slope(dB/km):", r.printedSlope);
+            if (w.text.rfind("Distance(", 0) == 0 && w.text.find("):") != std::string::npos)
+                r.printedDistance = w.text.substr(w.text.find("):") + 2);
+        }
+        return r;
+    }
 };
+
+// Markers placed, then the refractive index and the unit changed: every
+// read-out of the form and of the report is what the markers measure on the
+// trace now, the same as the same markers placed after the change give, over
+// the family's metre and km files and another maker's file behind a launch
+// cable, several indices and every unit.
+TEST_F(PrintedMarkers, ReadoutsAfterAnIndexOrUnitChangeEqualThoseOfMarkersPlacedAfterIt) {
+    // Files of 360 samples falling along the fibre, so that a slope reads
+    // differently at another index and every sample has a pixel of the
+    // whole trace's plot: the family's file shown in metres and in km, and
+    // another maker's file behind a launch cable.
+    constexpr int kPoints = 360;
+    std::vector<std::string> files;
+    for (const float rate : {50.0f, 1.0f}) {  // 2 m and 102 m a sample
+        TestTrace t;
+        t.points = kPoints;
+        t.samplingRate = rate;
+        t.bNewFormat = rate < 2;
+        t.slope = 0.01;
+        t.eventPoints = {100, 300};
+        files.push_back(folder.Path("falling" + std::to_string(files.size()) + ".sor"));
+        ASSERT_TRUE(WriteTestSor(files.back(), t));
+    }
+    LaunchCableSor launch;
+    launch.spacing = 25000000;  // 51 m a sample
+    launch.points = kPoints;
+    launch.events = {
+        {"1F9999", 0, 600, -45000}, {"0F9999", 300000, -350, 0}, {"1E9999", 800000, 0, -20000}};
+    for (int i = 0; i < kPoints; ++i)
+        launch.storedLevels.push_back(static_cast<uint16_t>(60535 - 20 * i));
+    files.push_back(folder.Path("launch.sor"));
+    const std::vector<uint8_t> launchBytes = launch.Bytes();
+    ASSERT_TRUE(TempProgramFolder::WriteFile(files.back(),
+                                             std::string(launchBytes.begin(), launchBytes.end())));
+    // Per metre: m, ft and yards.
+    const double perMetre[3] = {1.0, 1 / 0.3048, 1 / 0.9144};
+    struct Change {
+        const char* index;  // typed; empty: the index stays
+        int unit;
+    };
+    const std::vector<Change> changes = {{"1.5", 1}, {"1.31", 2}, {"", 0},    {"1.69", 0},
+                                         {"", 2},    {"1.4", 1},  {"1.55", 2}};
+    WidenPlot();
+    int run = 0;
+    for (const std::string& path : files) {
+        SCOPED_TRACE(path);
+        const std::string bytes = TempProgramFolder::ReadFile(path);
+        const FileReading file = ReadFile(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        ASSERT_GT(file.metresPerSample, 0.0);
+        view->SetDistanceUnit(0);
+        chooser.Answer(path);
+        ASSERT_TRUE(theApp.m_pMainWnd->ChooseMenuItem(ID_OPEN_SOR));
+        const TraceParams& tp = theApp.CurrentSlot().Params;
+        const double fileIndex = tp.dRefractiveIndex[tp.byWavelength];
+        const int i0 = kPoints / 5, i1 = kPoints * 4 / 5;
+        PlaceMarkers({i0, i1});
+        if (HasFatalFailure()) return;
+        for (const Change& c : changes) {
+            SCOPED_TRACE(std::string("index ") + c.index + " unit " + std::to_string(c.unit));
+            if (*c.index) TypeIndex(c.index);
+            view->SetDistanceUnit(c.unit);
+            const double index = tp.dRefractiveIndex[tp.byWavelength];
+            if (*c.index) ASSERT_DOUBLE_EQ(index, std::stod(c.index));
+            const Readouts before = Read("before" + std::to_string(run) + ".pdf");
+            // The same markers placed after the change.
+            PlaceMarkers({i0, i1});
+            if (HasFatalFailure()) return;
+            const Readouts after = Read("after" + std::to_string(run++) + ".pdf");
+            EXPECT_EQ(before, after);
+            for (const std::string* text :
+                 {&after.loss, &after.distance, &after.slope, &after.printedLoss,
+                  &after.printedDistance, &after.printedSlope})
+                EXPECT_FALSE(text->empty()) << after;
+            // The form and the report read alike, and the distance is the
+            // file's spacing at the index now, in the unit of the moment.
+            EXPECT_EQ(after.printedLoss, after.loss);
+            EXPECT_EQ(after.printedDistance, after.distance);
+            EXPECT_EQ(after.printedSlope, after.slope);
+            const double metres = (i1 - i0) * file.metresPerSample * fileIndex / index;
+            const double value = theApp.CurrentSlot().bKmUnit == 1
+                                     ? metres / 1000 * kFactors[c.unit]
+                                     : metres * perMetre[c.unit];
+            EXPECT_TRUE(Reads(before.distance, value)) << before.distance << " for " << value;
+            if (HasFailure()) return;
+        }
+    }
+}
 
 TEST_F(PrintedMarkers, TheDistanceLinePrintsWhatTheMarkersMeasureInTheUnitOfThePrint) {
     struct Trace {

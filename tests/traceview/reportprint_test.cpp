@@ -688,6 +688,39 @@ TEST_F(ReportPrint, APdfThatCannotBeWrittenIsReportedOnceByNameAndTheEarlierFile
     }
 }
 
+// The report goes to the printer chosen in the printer dialog or nowhere:
+// that printer removed from the print server before the job starts refuses
+// the job by its name and the server's default printer gets none of it;
+// while it is there, the job is its own.
+TEST_F(ReportPrint, AChosenPrinterGoneWhenTheJobStartsIsRefusedAndTheDefaultPrintsNothing) {
+    platform::SetTestDefaultPrinter(platform::TestPrinter::Spooler, folder.Path("spool.pdf"));
+    OpenTrace();
+    for (const bool removed : {true, false}) {
+        SCOPED_TRACE(removed ? "removed" : "there");
+        messages.Clear();
+        platform::AddTestPrinter("Test Other");
+        platform::PrintDialogResult r;
+        r.result = platform::IDOK;
+        r.strPrinter = "Test Other";
+        r.margins = {6.35, 6.35, 6.35, 6.35};
+        ConfirmHeader(2);
+        printer.Answer(r, [removed] {
+            if (removed) platform::RemoveTestPrinter("Test Other");
+        });
+        view->OnCmdMsg(ID_FILE_PRINT);
+        if (removed) {
+            EXPECT_EQ(messages.Texts(),
+                      std::vector<std::string>{
+                          "The printer Test Other refused the job: nothing was printed."});
+            EXPECT_TRUE(platform::TestSpooledJobs().empty());
+            continue;
+        }
+        EXPECT_TRUE(messages.Texts().empty());
+        ASSERT_EQ(platform::TestSpooledJobs().size(), 1u);
+        EXPECT_EQ(platform::TestSpooledJobs()[0].strPrinter, "Test Other");
+    }
+}
+
 TEST_F(ReportPrint, BatchJobsPrintDirectlyAfterTheFirstAndOnlyBehindAMarkedJob) {
     OpenTrace();
     view->m_dlgReportHead.m_nPrintRange = 0;

@@ -309,6 +309,9 @@ std::optional<PrinterChoice> ChoiceFromScript(const PrintDialogResult& r, const 
     if (!r.strPdfPath.empty()) {
         c.dm.dmDeviceName = "PDF";
         c.dm.strOutputFile = r.strPdfPath;
+    } else if (!r.strPrinter.empty()) {
+        c.dm.dmDeviceName = r.strPrinter;
+        c.dm.strOutputFile.clear();
     }
     SetPaperOfPrinter(c.dm, r.strPaper, r.dPaperWidthMm, r.dPaperHeightMm);
     c.dm.dmCopies = std::max(1, r.nCopies);

@@ -102,6 +102,7 @@ struct PrintDialogCall {
 struct PrintDialogResult {
     int result = IDCANCEL;        // IDOK or IDCANCEL
     std::string strPdfPath;       // the pages go into this file (empty: the printer)
+    std::string strPrinter;       // the printer chosen (empty: the one offered)
     std::string strPaper = "A4";  // the paper's key, as the printer names it
     // The paper's size in millimetres (0: the size of the standard paper
     // strPaper names).

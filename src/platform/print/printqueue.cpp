@@ -26,26 +26,31 @@ void MarkNothingSent() {
 
 struct CQueueWatch::Impl {
     QPrinter& printer;
+    // The test print server's printer the job goes to; empty for the
+    // machine's queues.
     std::string name;
-    // A test printer's job: the file it lands in; empty for the machine's
-    // queues.
+    // A test printer's job: the file it lands in.
     std::string spool;
     bool ready = false;
 };
 
 CQueueWatch::CQueueWatch(QPrinter& printer, const std::string& strPrinter)
-    : m_p(std::make_unique<Impl>(Impl{printer, strPrinter, TestSpoolFile(strPrinter)})) {
-    if (!m_p->spool.empty()) {
+    : m_p(std::make_unique<Impl>(Impl{printer, TestQueueFor(strPrinter), {}})) {
+    if (!m_p->name.empty()) {
+        m_p->spool = TestSpoolFile(m_p->name);
         // No queue of the machine's: the printer writes the job's PDF file,
         // with everything else as set up for the printer.
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QString::fromStdString(m_p->spool));
-        m_p->ready = true;
+        m_p->ready = m_p->name == strPrinter;
         return;
     }
-    // A printer the machine does not have leaves a PDF printer without a
-    // file.
-    m_p->ready = printer.outputFormat() == QPrinter::NativeFormat;
+    // A printer the machine does not have (removed since it was chosen)
+    // leaves the printer engine on the default printer it was made with, or
+    // a PDF printer without a file when the machine has none: the job goes
+    // to the printer chosen or to none.
+    m_p->ready = printer.outputFormat() == QPrinter::NativeFormat &&
+                 printer.printerName().toStdString() == strPrinter;
 }
 
 CQueueWatch::~CQueueWatch() = default;
@@ -55,17 +60,17 @@ bool CQueueWatch::Ready() const {
 }
 
 void CQueueWatch::Sending() {
-    if (m_p->spool.empty()) MarkNothingSent();
+    if (m_p->name.empty()) MarkNothingSent();
 }
 
 bool CQueueWatch::JobTaken(int nPages) {
-    if (!m_p->spool.empty()) {
+    if (!m_p->name.empty()) {
         if (!TestPrinterTakesJobs(m_p->name)) {
             // The queue took nothing: nothing of the job lands.
             QFile::remove(QString::fromStdString(m_p->spool));
             return false;
         }
-        NoteTestSpooledJob({m_p->spool, nPages, m_p->printer.copyCount()});
+        NoteTestSpooledJob({m_p->spool, nPages, m_p->printer.copyCount(), m_p->name});
         return true;
     }
     // The printer engine submitted the job as the painter ended, on this

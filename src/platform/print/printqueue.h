@@ -27,8 +27,9 @@ public:
     CQueueWatch(const CQueueWatch&) = delete;
     CQueueWatch& operator=(const CQueueWatch&) = delete;
 
-    // Whether the queue is there to take a job: false for a printer the
-    // machine does not have (the job cannot begin).
+    // Whether the chosen printer's queue is there to take a job: false for
+    // a printer the machine does not have (the job cannot begin), whichever
+    // other printer the Qt printer would fall back to.
     bool Ready() const;
     // Right before the painter ends and the job is handed over.
     void Sending();

@@ -18,6 +18,10 @@ struct Choice {
     std::string pdfPath;
     std::vector<SpooledJob> spooled;
     int begun = 0;  // the spool files handed out
+    // The test print server's printers (Spooler and Refusing): the default
+    // one first until it is removed, then the others added.
+    std::vector<std::string> queues;
+    bool defaultGone = false;
 };
 
 // The test printer's name, as a machine's queue would have one.
@@ -108,8 +112,7 @@ std::string DefaultPrinterName() {
     const Choice& c = TestChoice();
     if (c.kind == TestPrinter::None) return {};
     if (c.kind == TestPrinter::PdfFile) return "PDF";
-    if (c.kind == TestPrinter::Spooler) return kTestSpooler;
-    if (c.kind == TestPrinter::Refusing) return kTestRefusing;
+    if (IsTestQueue(c.kind)) return c.defaultGone ? std::string() : c.queues.front();
     return QPrinterInfo::defaultPrinterName().toStdString();
 }
 
@@ -118,8 +121,39 @@ bool HasDefaultPrinter() {
 }
 
 void SetTestDefaultPrinter(TestPrinter kind, const std::string& strPdfPath) {
-    TestChoice() = {kind, strPdfPath, {}, 0};
+    Choice& c = TestChoice();
+    c = {kind, strPdfPath, {}, 0, {}, false};
+    if (kind == TestPrinter::Spooler) c.queues = {kTestSpooler};
+    if (kind == TestPrinter::Refusing) c.queues = {kTestRefusing};
     Settings().reset();
+}
+
+void AddTestPrinter(const std::string& strDevice) {
+    Choice& c = TestChoice();
+    if (IsTestQueue(c.kind) && !strDevice.empty() &&
+        std::find(c.queues.begin(), c.queues.end(), strDevice) == c.queues.end())
+        c.queues.push_back(strDevice);
+}
+
+void RemoveTestPrinter(const std::string& strDevice) {
+    Choice& c = TestChoice();
+    if (!IsTestQueue(c.kind)) return;
+    if (!c.defaultGone && c.queues.front() == strDevice) {
+        c.defaultGone = true;
+        return;
+    }
+    const auto first = c.queues.begin() + 1;
+    c.queues.erase(std::remove(first, c.queues.end(), strDevice), c.queues.end());
+}
+
+std::string TestQueueFor(const std::string& strDevice) {
+    const Choice& c = TestChoice();
+    if (!IsTestQueue(c.kind)) return {};
+    const auto at = std::find(c.queues.begin(), c.queues.end(), strDevice);
+    if (at != c.queues.end() && !(at == c.queues.begin() && c.defaultGone)) return strDevice;
+    // A printer the server does not have: the printer engine stays on the
+    // default printer it was made with.
+    return DefaultPrinterName();
 }
 
 std::vector<SpooledJob> TestSpooledJobs() {
@@ -128,7 +162,7 @@ std::vector<SpooledJob> TestSpooledJobs() {
 
 std::string TestSpoolFile(const std::string& strDevice) {
     Choice& c = TestChoice();
-    if (!IsTestQueue(c.kind) || strDevice != DefaultPrinterName()) return {};
+    if (strDevice.empty() || TestQueueFor(strDevice) != strDevice) return {};
     const std::string number = "-" + std::to_string(++c.begun);
     const size_t dot = c.pdfPath.rfind('.');
     const size_t slash = c.pdfPath.rfind('/');
@@ -142,7 +176,7 @@ void NoteTestSpooledJob(const SpooledJob& job) {
 }
 
 bool TestPrinterTakesJobs(const std::string& strDevice) {
-    return TestChoice().kind != TestPrinter::Refusing || strDevice != kTestRefusing;
+    return strDevice != kTestRefusing || TestChoice().kind != TestPrinter::Refusing;
 }
 
 namespace {

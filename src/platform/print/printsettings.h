@@ -76,16 +76,30 @@ bool HasDefaultPrinter();
 enum class TestPrinter { Machine, None, PdfFile, Spooler, Refusing };
 void SetTestDefaultPrinter(TestPrinter kind, const std::string& strPdfPath = {});
 
-// A job the test printer took: its file, the pages begun in it and the
-// copies its Qt printer was set to print.
+// The test print server (Spooler or Refusing) may have more printers than
+// its default one, each taking jobs as the Spooler does; a printer added or
+// removed is there or gone as a machine's printer added or deleted on its
+// print server, the default one included (the server then has no default).
+void AddTestPrinter(const std::string& strDevice);
+void RemoveTestPrinter(const std::string& strDevice);
+// The test print server's printer a Qt printer set up for printer strDevice
+// prints on: that printer while the server has it, else the server's default
+// printer, as a printer engine stays on the default printer it was made with
+// when the printer it is set to is not there; empty when the test print
+// server is not in use.
+std::string TestQueueFor(const std::string& strDevice);
+
+// A job a test printer took: its printer and file, the pages begun in it
+// and the copies its Qt printer was set to print.
 struct SpooledJob {
     std::string strFile;
     int nPages = 0;
     int nCopies = 1;
+    std::string strPrinter;
 };
 std::vector<SpooledJob> TestSpooledJobs();
-// The file the next job on printer strDevice goes into when that is the test
-// printer; empty for any other printer.
+// The file the next job on test printer strDevice goes into; empty for a
+// printer the test print server does not have.
 std::string TestSpoolFile(const std::string& strDevice);
 void NoteTestSpooledJob(const SpooledJob& job);
 // Whether the test printer strDevice takes the jobs sent to it (the
