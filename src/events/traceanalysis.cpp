@@ -285,7 +285,9 @@ int CTraceAnalysis::BackscatterFrom(int from, int ahead, int end) const {
     const int step = Step();
     // The fibre behind a sample is the line through the 40 samples after the
     // next three; a sample lies on it when it is no more than three times
-    // the line's scatter above it (at least 0.02 dB, at most 0.1 dB).
+    // the line's scatter off it (at least 0.02 dB, at most 0.1 dB). Below the
+    // line counts too: on the flat top of a saturated reflection the line
+    // through its falling edge stands far above the samples.
     const int gap = 3 * step, window = 40 * step;
     constexpr double kRise = 0.1;  // dB: a reflection's rise above the search
     end = std::min(end, m_slot.nPointCount);
@@ -315,7 +317,7 @@ int CTraceAnalysis::BackscatterFrom(int from, int ahead, int end) const {
         const double tolerance = std::clamp(3.0 * std::sqrt(squares / n), 0.02, 0.1);
         bool settled = true;
         for (int x = k; x < k + gap && settled; x += step)
-            settled = S(x) <= level + slope * x + tolerance;
+            settled = std::fabs(S(x) - level - slope * x) <= tolerance;
         if (settled) return k;
         k += step;
     }

@@ -388,11 +388,14 @@ struct TailCase {
     bool launchCable;  // the file's zero at the connector
     int connector, tail, next, gap;
     int endMarker;  // samples from the connector to its end-of-event marker; 0: none
+    // Samples of the reflection's top cut flat by a saturated receiver, 6 dB
+    // up, its tail behind the top; 0: a peak of six samples 4 dB up.
+    int saturated = 0;
 };
 
 const TailCase kTailCases[] = {
-    {"0.2 m a sample, the next event 5 m on, inside the tail", 100000, 8000, 15500, 0.2, false, 2000,
-     60, 25, 3000, 0},
+    {"0.2 m a sample, the next event 5 m on, inside the tail", 100000, 8000, 15500, 0.2, false,
+     2000, 60, 25, 3000, 0},
     {"0.2 m a sample, inside the tail, the file's end marker before it", 100000, 8000, 15500, 0.2,
      false, 2000, 60, 25, 3000, 20},
     {"5.1 m a sample, inside the tail", 2500000, 2000, 15500, 0.2, false, 300, 25, 4, 300, 0},
@@ -402,6 +405,8 @@ const TailCase kTailCases[] = {
      400, 0},
     {"behind a launch cable, behind the tail, the file's end marker there", 2500000, 2000, 15500,
      0.2, true, 99, 25, 120, 400, 25},
+    {"0.2 m a sample, a saturated top of 6 m, no end marker", 100000, 8000, 15500, 0.2, false, 2000,
+     90, 400, 3000, 0, 30},
 };
 
 struct TailTrace {
@@ -415,8 +420,14 @@ struct TailTrace {
         v += 9.0 * std::exp(-i / 9.0);
         const int k = i - c.connector;
         if (k >= 0) v -= 0.5;
-        if (k >= 0 && k < 6) v += 4.0;
-        if (k >= 6 && k < c.tail) v += 4.0 * std::exp(-(k - 5) / (c.tail / 8.0));
+        if (c.saturated > 0) {
+            if (k >= 0 && k < c.saturated) v = 36.0;
+            if (k >= c.saturated && k < c.tail)
+                v += 6.0 * std::exp(-(k - c.saturated) / ((c.tail - c.saturated) / 8.0));
+        } else {
+            if (k >= 0 && k < 6) v += 4.0;
+            if (k >= 6 && k < c.tail) v += 4.0 * std::exp(-(k - 5) / (c.tail / 8.0));
+        }
         if (k >= c.next) v -= 0.2;
         if (k >= c.next + c.gap) v -= 0.3;
         if (i >= End()) v += 5.0;
