@@ -136,8 +136,28 @@ void ComputeNewEvent(CTraceAnalysis& an, int ins, bool last, int F, int D) {
     if (pos > F + 4 * step) {
         int B =
             (ins > 0 && slot.Events[ins - 1].wEndPoint > F) ? slot.Events[ins - 1].wEndPoint : F;
-        ev.fSlope = static_cast<float>(SlopeBefore(an, B, pos));
-        double total = an.ComputeTotalLossAt(static_cast<uint8_t>(ins), an.FitIntercept());
+        // The section is fitted where the last reflection in front of it has
+        // come down to the backscatter, never on its tail (a file may give no
+        // end of the event, or put an event inside the tail); where too
+        // little fibre is left before the marker, the fibre's standard slope.
+        bool fit = true;
+        for (int j = ins - 1; j >= 0; --j) {
+            const TraceEvent& r = slot.Events[j];
+            if (r.byType != 1) continue;
+            const int settled =
+                an.BackscatterFrom(r.wPoint, std::max(r.wEndPoint - r.wPoint, 10 * step), pos);
+            B = std::max(B, settled);
+            fit = settled >= 0 && pos > B + 4 * step;
+            break;
+        }
+        double level = 0.0;  // no fitted line: the level is read in front of the event
+        if (fit) {
+            ev.fSlope = static_cast<float>(SlopeBefore(an, B, pos));
+            level = an.FitIntercept();
+        } else {
+            ev.fSlope = static_cast<float>(SlopeStandardPerMetre(w) * 1000.0);
+        }
+        double total = an.ComputeTotalLossAt(static_cast<uint8_t>(ins), level);
         ev.fTotalLoss = static_cast<float>(total > 0.001 ? total : 0.001);
     } else {
         ev.fTotalLoss = 0.0f;

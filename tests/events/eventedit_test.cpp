@@ -515,3 +515,47 @@ TEST(DeleteEvent, TheFirstEventsNextSlopeIsTheFibresBehindItsReflection) {
     }
     theApp.m_byCurSlot = 0;
 }
+
+// An event added behind a connector (right behind its tail, well behind it,
+// and behind an event the file puts inside the tail) has the slope of the
+// fibre behind the connector's reflection, or the standard slope where too
+// little of it lies in front of the marker: never a slope fitted over the
+// tail.
+TEST(AddEvent, TheNewSectionsSlopeIsTheFibresBehindTheReflectionInFront) {
+    TempProgramFolder folder;
+    CSorFile reader;
+    constexpr int kSlot = 3;
+    for (const TailCase& c : kTailCases) {
+        const TailTrace trace{c};
+        const int settled = c.connector + c.tail + 5;
+        const int next = c.connector + c.next;
+        const int after = next + c.gap;  // the splice behind the next event
+        for (const int at : {settled + 10, settled + 200, (std::max(settled, next) + after) / 2}) {
+            SCOPED_TRACE(std::string(c.what) + ", the event at " + std::to_string(at));
+            if (at + 15 >= after || (at >= next - 10 && at <= next + 10)) continue;
+            for (TraceSlot& slot : theApp.m_TraceSlot) slot = TraceSlot();
+            InitTraceSlotsForView();
+            ASSERT_TRUE(makerfile::ReadInto(reader, kSlot, folder, "tail.sor", trace.Bytes()));
+            TraceSlot& slot = theApp.m_TraceSlot[kSlot];
+            CTraceAnalysis an(slot, g_TraceSamples[kSlot], kSlot);
+            int m1 = at, m2 = -1;
+            MarkerInput mk;
+            mk.nActive = 0;
+            mk.bShown[0] = true;
+            mk.nIndex[0] = at;
+            ASSERT_EQ(eventedit::AddEventAtMarker(an, m1, m2, mk), EditResult::Done);
+            const TraceEvent* added = nullptr;
+            for (int e = 0; e < slot.nEventCount; ++e)
+                if (slot.Events[e].wPoint == at) added = &slot.Events[e];
+            ASSERT_NE(added, nullptr);
+            // The fibre in front of the event, behind the tail and the event
+            // before it; where that is short, the fibre's slope.
+            const int from = at > next ? std::max(settled, next + 5) : settled;
+            const double fibre = at - from >= 40 ? TailTrace::Slope(g_TraceSamples[kSlot], from,
+                                                                    at - 1, trace.Metres())
+                                                 : c.fibre;
+            EXPECT_NEAR(added->fSlope, fibre, 0.15);
+        }
+    }
+    theApp.m_byCurSlot = 0;
+}
