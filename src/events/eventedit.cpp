@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "events/eventthresholds.h"
@@ -116,6 +117,31 @@ double SlopeBefore(CTraceAnalysis& an, int from, int to) {
     return s;
 }
 
+// The last reflective event among the events before index `before`; none
+// when there is none.
+std::optional<TraceEvent> LastReflection(const TraceSlot& slot, int before) {
+    for (int j = std::min(before, TRACE_MAX_EVENTS) - 1; j >= 0; --j)
+        if (slot.Events[j].byType == 1) return slot.Events[j];
+    return std::nullopt;
+}
+
+// Where a section ending at `to` is fitted, from `from` on: behind the tail
+// of the reflection in front of it, once the trace has come down to the
+// backscatter (a file may give no end of the event, or put an event inside
+// the tail). None where too little fibre is left in front of `to`: the
+// section takes the fibre's standard slope.
+std::optional<int> FitStartBehind(CTraceAnalysis& an, const std::optional<TraceEvent>& reflection,
+                                  int from, int to) {
+    if (!reflection) return from;
+    const int step = StepOf(an.Slot());
+    const TraceEvent& r = *reflection;
+    const int settled =
+        an.BackscatterFrom(r.wPoint, std::max(r.wEndPoint - r.wPoint, 10 * step), to);
+    from = std::max(from, settled);
+    if (settled < 0 || to <= from + 4 * step) return std::nullopt;
+    return from;
+}
+
 // End, type, reflectance and losses of a new event at ins computed from the
 // samples around it.
 void ComputeNewEvent(CTraceAnalysis& an, int ins, bool last, int F, int D) {
@@ -134,25 +160,12 @@ void ComputeNewEvent(CTraceAnalysis& an, int ins, bool last, int F, int D) {
 
     // 2. Slope and total loss before the event.
     if (pos > F + 4 * step) {
-        int B =
+        const int B =
             (ins > 0 && slot.Events[ins - 1].wEndPoint > F) ? slot.Events[ins - 1].wEndPoint : F;
-        // The section is fitted where the last reflection in front of it has
-        // come down to the backscatter, never on its tail (a file may give no
-        // end of the event, or put an event inside the tail); where too
-        // little fibre is left before the marker, the fibre's standard slope.
-        bool fit = true;
-        for (int j = ins - 1; j >= 0; --j) {
-            const TraceEvent& r = slot.Events[j];
-            if (r.byType != 1) continue;
-            const int settled =
-                an.BackscatterFrom(r.wPoint, std::max(r.wEndPoint - r.wPoint, 10 * step), pos);
-            B = std::max(B, settled);
-            fit = settled >= 0 && pos > B + 4 * step;
-            break;
-        }
+        const std::optional<int> from = FitStartBehind(an, LastReflection(slot, ins), B, pos);
         double level = 0.0;  // no fitted line: the level is read in front of the event
-        if (fit) {
-            ev.fSlope = static_cast<float>(SlopeBefore(an, B, pos));
+        if (from) {
+            ev.fSlope = static_cast<float>(SlopeBefore(an, *from, pos));
             level = an.FitIntercept();
         } else {
             ev.fSlope = static_cast<float>(SlopeStandardPerMetre(w) * 1000.0);
@@ -420,8 +433,9 @@ EditResult DeleteEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2,
             const int F = an.FiberStart();
             const int k = chosen;
             const int newCount = count - 1;
-            const int deletedStart = slot.Events[k].wPoint;
-            const int deletedEnd = slot.Events[k].wEndPoint;
+            const TraceEvent gone = slot.Events[k];
+            const int deletedStart = gone.wPoint;
+            const int deletedEnd = gone.wEndPoint;
             slot.nEventCount = newCount;
             slot.nShownEventCount = shown - 1;
             if (k < newCount) {
@@ -430,9 +444,17 @@ EditResult DeleteEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2,
                     slot.Events[j].nIndex -= 1;
                 }
                 TraceEvent& ev = slot.Events[k];
+                // The section now reaches over the deleted event, whose
+                // reflection stays in the trace: it is fitted behind that
+                // one, or behind the last reflection in front of it.
+                const std::optional<TraceEvent> reflection =
+                    gone.byType == 1 ? gone : LastReflection(slot, k);
                 double s;
                 if (k > 0 && slot.Events[k - 1].wEndPoint >= F + 4 * step) {
-                    s = an.FitLineSlope(slot.Events[k - 1].wEndPoint, ev.wPoint, 150, false);
+                    const std::optional<int> from =
+                        FitStartBehind(an, reflection, slot.Events[k - 1].wEndPoint, ev.wPoint);
+                    s = from ? an.FitLineSlope(W16(*from), ev.wPoint, 150, false)
+                             : SlopeStandardPerMetre(slot.Params.byWavelength) * 1000.0;
                 } else if (k == 0) {
                     // The new first section starts where the deleted event
                     // ended and its reflection has come down to the
@@ -446,9 +468,18 @@ EditResult DeleteEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2,
                             ? SlopeBefore(an, from, ev.wPoint)
                             : SlopeStandardPerMetre(slot.Params.byWavelength) * 1000.0;
                 } else {
-                    s = an.FitLineSlope(W16(F + 4 * step), ev.wPoint, 150, false);
-                    if (s < 0 && ev.wPoint > F)
-                        s = an.FitLineSlope(W16(F + (ev.wPoint - F) / 2), ev.wPoint, 150, false);
+                    const std::optional<int> from =
+                        FitStartBehind(an, reflection, F + 4 * step, ev.wPoint);
+                    if (!from) {
+                        s = SlopeStandardPerMetre(slot.Params.byWavelength) * 1000.0;
+                    } else if (*from > F + 4 * step) {
+                        s = SlopeBefore(an, *from, ev.wPoint);
+                    } else {
+                        s = an.FitLineSlope(W16(F + 4 * step), ev.wPoint, 150, false);
+                        if (s < 0 && ev.wPoint > F)
+                            s = an.FitLineSlope(W16(F + (ev.wPoint - F) / 2), ev.wPoint, 150,
+                                                false);
+                    }
                 }
                 ev.fSlope = static_cast<float>(s);
                 ev.fSection =

@@ -559,3 +559,55 @@ TEST(AddEvent, TheNewSectionsSlopeIsTheFibresBehindTheReflectionInFront) {
     }
     theApp.m_byCurSlot = 0;
 }
+
+// Deleting an event behind a connector, or the connector itself when an
+// event lies in front of it, refits the next section behind the connector's
+// reflection (the reflection stays in the trace), or gives it the standard
+// slope where too little fibre is left: within 0.15 dB/km of a least-squares
+// reading of the trace over the section behind the tail.
+TEST(DeleteEvent, AMiddleEventsNextSlopeIsFittedBehindTheReflectionInFront) {
+    TempProgramFolder folder;
+    CSorFile reader;
+    constexpr int kSlot = 3;
+    const auto placeMarker = [](int at) {
+        MarkerInput mk;
+        mk.nActive = 0;
+        mk.bShown[0] = true;
+        mk.nIndex[0] = at;
+        return mk;
+    };
+    for (const TailCase& c : kTailCases) {
+        const TailTrace trace{c};
+        const int settled = c.connector + c.tail + 5;
+        const int next = c.connector + c.next;
+        for (const bool connector : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) +
+                         (connector ? ", the connector" : ", the next event"));
+            for (TraceSlot& slot : theApp.m_TraceSlot) slot = TraceSlot();
+            InitTraceSlotsForView();
+            ASSERT_TRUE(makerfile::ReadInto(reader, kSlot, folder, "tail.sor", trace.Bytes()));
+            TraceSlot& slot = theApp.m_TraceSlot[kSlot];
+            CTraceAnalysis an(slot, g_TraceSamples[kSlot], kSlot);
+            int m1 = -1, m2 = -1;
+            const int before = c.connector / 2;
+            if (connector) {
+                m1 = before;
+                ASSERT_EQ(eventedit::AddEventAtMarker(an, m1, m2, placeMarker(before)),
+                          EditResult::Done);
+            }
+            const int at = connector ? c.connector : next;
+            m1 = at;
+            ASSERT_EQ(eventedit::DeleteEventAtMarker(an, m1, m2, placeMarker(at)),
+                      EditResult::Done);
+            ASSERT_EQ(slot.Events[0].wPoint, connector ? before : c.connector);
+            const TraceEvent& ev = slot.Events[1];
+            ASSERT_EQ(ev.wPoint, connector ? next : next + c.gap);
+            const double fibre = ev.wPoint - settled >= 40
+                                     ? TailTrace::Slope(g_TraceSamples[kSlot], settled,
+                                                        ev.wPoint - 1, trace.Metres())
+                                     : c.fibre;
+            EXPECT_NEAR(ev.fSlope, fibre, 0.15);
+        }
+    }
+    theApp.m_byCurSlot = 0;
+}
