@@ -256,6 +256,7 @@ bool CDistanceSK7710::ReadGrid() {
         m_readCoefficients[static_cast<size_t>(dp::EntryIndex(c.w, c.l, c.m))] =
             dp::EntryCoefficient(bytes);
     }
+    m_coefficientsConnection = theApp.m_Socket.ConnectionNumber();
     return true;
 }
 
@@ -296,6 +297,7 @@ void CDistanceSK7710::OnTransfer() {
     if (m_failedRead.Refuses(AllCells())) return;
     if (!CheckCellsForSend()) return;
 
+    const bool ownCoefficients = m_coefficientsConnection == theApp.m_Socket.ConnectionNumber();
     std::vector<uint8_t> block(dp::kBlockBytes, 0);
     for (int r = 0; r < n; ++r) {
         for (int first : {0, 6}) {
@@ -314,7 +316,8 @@ void CDistanceSK7710::OnTransfer() {
                            [static_cast<size_t>(m)] = entry;
             const size_t index = static_cast<size_t>(dp::EntryIndex(k, l, m));
             const std::optional<dp::CoefficientBytes>& read = m_readCoefficients[index];
-            dp::EncodeEntry(entry, read ? &*read : nullptr, block.data() + dp::kEntryBytes * index);
+            dp::EncodeEntry(entry, read && ownCoefficients ? &*read : nullptr,
+                            block.data() + dp::kEntryBytes * index);
         }
     }
     if (!theApp.m_Command.WriteDistancePacksum(kWritePackSum)) {
@@ -394,7 +397,6 @@ void CDistanceSK7710::OnOpen() {
     ReadTableFile(path, COL_INTERCEPT_1310, nullptr);
     // The file holds no coefficients: "Tran" keeps the connected
     // instrument's own as read, but never an earlier connection's.
-    if (m_failedRead.ReadOnEarlierConnection()) m_readCoefficients.fill(std::nullopt);
     m_failedRead.FileOpened();
     LangMessageBox(distancetexts::kOpenSuccess);
 }

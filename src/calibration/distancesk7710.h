@@ -4,6 +4,7 @@
 // edited, written back in four packets, saved to and opened from a table
 // file, and two table files compared side by side in the same list.
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -72,10 +73,13 @@ private:
     // The coefficient of each entry (by entry index) as the last successful
     // read gave it. The grid does not show coefficients: "Tran" sends these
     // so that the instrument keeps its own, and 1.0 for an entry no read
-    // filled. A failed read leaves them, and so does Open unless they were
-    // read on an earlier connection.
+    // filled. A failed read and Open leave them.
     std::array<std::optional<distancepackets::CoefficientBytes>, distancepackets::kEntries>
         m_readCoefficients;
+    // The connection the coefficients were read on: they are the
+    // instrument's own only there. "Tran" on any other connection (also
+    // after an Open, which lifts the cells' own refusal) sends none of them.
+    uint32_t m_coefficientsConnection = 0;
     // The grid's own 12 columns and 120 named rows, intercept cells empty.
     void BuildGrid(bool compareHeadings);
     void PrepareListForFill();

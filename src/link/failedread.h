@@ -52,6 +52,11 @@ public:
     // open one (without a word): what a window keeps of that read unshown
     // is the earlier instrument's too.
     bool ReadOnEarlierConnection() const;
+    // The connection the values shown were read on, for a window that may
+    // show them again later (an undo): set back with ShowsReadOn, the values
+    // are refused as they were then.
+    uint32_t Connection() const { return m_connection; }
+    void ShowsReadOn(uint32_t connection) { m_connection = connection; }
 
 private:
     static constexpr uint32_t kNoConnection = 0;

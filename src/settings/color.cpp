@@ -266,6 +266,7 @@ void CColor::OnReadFromInstrument() {
         return;
     }
     m_failedRead.ReadSucceeded();
+    m_SnapshotConnections[m_nSnapshotPos] = m_failedRead.Connection();
     Table& current = m_ColorSnapshots[m_nSnapshotPos];
     for (int e = 0; e < kEntryCount; ++e) {
         const std::string& text = colors[e];
@@ -331,6 +332,7 @@ void CColor::OnClickColorList(int nRow, int nCol) {
 
     // The state before the change is the list as it is now.
     ++m_nSnapshotPos;
+    m_SnapshotConnections[m_nSnapshotPos] = m_failedRead.Connection();
     Table& snapshot = m_ColorSnapshots[m_nSnapshotPos];
     for (int e = 0; e < kEntryCount; ++e) snapshot[e] = EntryFromList(e);
     ColorRecord& rec = snapshot[entry];
@@ -343,7 +345,10 @@ void CColor::OnClickColorList(int nRow, int nCol) {
 
     // Twenty states at most: the oldest goes.
     if (m_nSnapshotPos == kSnapshotCount - 1) {
-        for (int i = 1; i < kSnapshotCount; ++i) m_ColorSnapshots[i - 1] = m_ColorSnapshots[i];
+        for (int i = 1; i < kSnapshotCount; ++i) {
+            m_ColorSnapshots[i - 1] = m_ColorSnapshots[i];
+            m_SnapshotConnections[i - 1] = m_SnapshotConnections[i];
+        }
         m_nSnapshotPos = kSnapshotCount - 2;
     }
     m_nSnapshotLast = m_nSnapshotPos;
@@ -361,6 +366,7 @@ void CColor::OnRedo() {
 
 void CColor::RestoreSnapshot() {
     const Table& snapshot = m_ColorSnapshots[m_nSnapshotPos];
+    m_failedRead.ShowsReadOn(m_SnapshotConnections[m_nSnapshotPos]);
     for (int e = 0; e < kEntryCount; ++e) {
         const ColorRecord shown = EntryFromList(e);
         const ColorRecord& saved = snapshot[e];
@@ -417,6 +423,7 @@ void CColor::OnOpenFile() {
     }
     m_ColorSnapshots[m_nSnapshotPos] = opened;
     m_failedRead.FileOpened();
+    m_SnapshotConnections[m_nSnapshotPos] = m_failedRead.Connection();
     for (int e = 0; e < kEntryCount; ++e) {
         const ColorRecord& rec = opened[e];
         m_listColor.SetItemText(RowOf(e), BaseOf(e) + COL_CONTENT, rec.Content);

@@ -9,6 +9,7 @@
 // The list is the table: what a write, a save and a change record are taken
 // from its cells. The snapshots hold the states after each change.
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,10 @@ private:
     void RestoreSnapshot();
 
     Table m_ColorSnapshots[kSnapshotCount];
+    // The connection each state's colours were read on (FailedReadGuard's
+    // Connection): an undo to colours another instrument gave refuses them
+    // as the read did.
+    std::array<uint32_t, kSnapshotCount> m_SnapshotConnections{};
     CListCtrlEx m_listColor;
     CRecordData m_RecordData;
     int m_nSnapshotPos = 0;

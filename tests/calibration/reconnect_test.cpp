@@ -373,4 +373,45 @@ TEST_F(ReconnectedEditors, AReadOnAnEarlierConnectionIsNotWrittenUntilReadAgainO
     EXPECT_EQ(tried.size(), Kinds().size());
 }
 
+// The packet distance editor sends each entry's coefficient as its read gave
+// it, for the instrument to keep its own. Those of an earlier connection are
+// another instrument's: a file opened before the connect lifts the cells'
+// refusal, but none of the earlier coefficients goes to the instrument
+// connected now.
+TEST_F(ReconnectedEditors, CoefficientsReadOnAnEarlierConnectionAreNotSentAfterAnOpen) {
+    namespace dp = distancepackets;
+    const std::string firstCoefficient = otdrsim::FloatBytes(0.999876f);
+    first = std::make_unique<otdrsim::InstrumentSim>(Another("SK7710"));
+    second = std::make_unique<otdrsim::InstrumentSim>(Factory("SK7710"));
+    ASSERT_TRUE(first->Start(0));
+    ASSERT_TRUE(second->Start(0));
+    Connect(*first);
+    const auto editors = OpenEveryEditor();
+    ASSERT_TRUE(editors.count(typeid(CDistanceSK7710)));
+    platform::CDialog& editor = *editors.at(typeid(CDistanceSK7710));
+    const EditorKind& kind = Kinds().at(typeid(CDistanceSK7710));
+    auto coefficientsOf = [&](const otdrsim::InstrumentSim& sim) {
+        const std::string packets = sim.State().storage.distancePackets;
+        size_t held = 0;
+        for (size_t at = 0; at + dp::kEntryBytes <= packets.size(); at += dp::kEntryBytes)
+            held += packets.compare(at + 5, 4, firstCoefficient) == 0;
+        return held;
+    };
+    ASSERT_GT(coefficientsOf(*first), 0u);
+
+    const std::string file = folder.Path("packets.ini");
+    editor.Click(kind.read);
+    FileChooser save;
+    save.Answer(file);
+    editor.Click(kind.save);
+    FileChooser open;
+    open.Answer(file);
+    editor.Click(kind.open);
+
+    Connect(*second);
+    const Outcome out = Tran(editor, kind);
+    EXPECT_GT(out.writes, 0u);
+    EXPECT_EQ(coefficientsOf(*second), 0u);
+}
+
 }  // namespace

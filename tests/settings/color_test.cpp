@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -557,6 +558,35 @@ TEST_F(ColorEditorTest, TranSendsTheValueTextsAsTheyAre) {
     sim.AddFault(wrong);
     dlg->Click(CColor::IDC_TRAN);
     EXPECT_EQ(messages.Last(), "Write the failure of the color parameters");
+}
+
+// An undo shows again colours an earlier state held. Those an instrument of
+// an earlier connection gave are that instrument's: after a connect and a
+// read, an undo to them refuses "Tran" as the read did, and a redo to the
+// colours read on this connection sends them.
+TEST_F(ColorEditorTest, AnUndoToColoursReadOnAnEarlierConnectionRefusesTran) {
+    Open();
+    Change(2, 0, 0, 255);
+    const std::vector<std::string> earlier = sim.State().storage.colors;
+    std::vector<std::string> now = earlier;
+    std::reverse(now.begin(), now.end());
+    sim.Update([&now](otdrsim::InstrumentState& s) { s.storage.colors = now; });
+    theApp.m_Socket.StopComm();
+    ASSERT_TRUE(ConnectAsTheProgramDoes(sim));
+    dlg->Click(CColor::IDC_READ);
+    ASSERT_EQ(Entry(0)[5], now[0]);
+
+    dlg->Click(CColor::IDC_UNDO);
+    ASSERT_EQ(Entry(0)[5], earlier[0]);
+    ExpectTranRefusedAfterAFailedRead();
+    EXPECT_EQ(sim.State().storage.colors, now);
+
+    dlg->Click(CColor::IDC_REDO);
+    messages.Clear();
+    dlg->Click(CColor::IDC_TRAN);
+    EXPECT_EQ(messages.Texts(),
+              (std::vector<std::string>{"Write the success of the color parameters"}));
+    EXPECT_EQ(sim.State().storage.colors, now);
 }
 
 TEST_F(ColorEditorTest, ReceivedTextThatIsNoColourFailsTheReadAndIsNeitherShownNorSentBack) {
