@@ -157,12 +157,25 @@ int WholeEchoCommand(const std::string& request, const std::string& keyword) {
     return wire::WholeEcho(reply, echo) ? 1 : 0;
 }
 
+// The answer character, with the two status digits an instrument may send
+// after it when they came along: they are part of this reply, not bytes
+// sent unasked.
+ReplyLength AnswerCharacterLength(size_t echoLength) {
+    return [echoLength](std::span<const uint8_t> received) -> size_t {
+        size_t whole = echoLength + 1;
+        while (whole < received.size() && whole < echoLength + 3 && received[whole] >= '0' &&
+               received[whole] <= '9')
+            ++whole;
+        return whole;
+    };
+}
+
 // A text read whose answer is the first payload character.
 int ReadAnswerCharacter(const char* keyword, std::string* answer) {
     if (!answer) return 0;
     const std::string echo = wire::EchoOf(keyword);
     wire::Reply reply;
-    if (!wire::Text(keyword, COMMAND_TIMEOUT_MS, reply, wire::FixedLength(echo.size() + 1)))
+    if (!wire::Text(keyword, COMMAND_TIMEOUT_MS, reply, AnswerCharacterLength(echo.size())))
         return 0;
     if (!wire::HeadEcho(reply, echo)) return 0;
     *answer = wire::Slice(wire::PayloadAfter(reply, echo.size()), 0, 1);

@@ -461,8 +461,13 @@ TEST_P(SlowLinkTable, SplitRepliesGiveTheWholeResultOrFailTakingNothing) {
     const std::string kept = RunRow();
     ASSERT_EQ(kept.substr(0, 2), "0|");
     ASSERT_TRUE(ConnectAsTheProgramDoes(sim));
+    theApp.m_Socket.m_nDiscardedBytes = 0;
     const std::string whole = RunRow();
     ASSERT_EQ(whole.substr(0, 2), "1|") << whole.substr(0, 200);
+    // The instrument's own whole reply is all this request's: nothing of it
+    // counts as sent unasked, which would withdraw a model named from no
+    // answer.
+    EXPECT_EQ(theApp.m_Socket.m_nDiscardedBytes, 0u);
 
     for (Split split : {Split::First, Split::Middle, Split::BeforeEnd}) {
         SCOPED_TRACE(static_cast<int>(split));
