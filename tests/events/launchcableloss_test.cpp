@@ -72,6 +72,17 @@ protected:
     void OpenFile(const LaunchCableSor& f, const std::string& name = "launch.sor") {
         OpenFileBytes(f.Bytes(), name);
     }
+
+    // A distance offset of so many metres, its loss counted as negative,
+    // through the threshold dialog.
+    void SetNegativeOffset(double metres) {
+        Run([&](platform::CDialog& d) {
+            if (d.GetCheck(IDC_OFFSET_CHECK) == 0) d.Click(IDC_OFFSET_CHECK);
+            d.SetItemText(IDC_OFFSET_EDIT, std::to_string(static_cast<int>(metres)));
+            d.SetCheck(IDC_NEGATIVE_CHECK, platform::BST_CHECKED);
+            d.Click(IDC_LIMIT_OK);
+        });
+    }
 };
 
 TEST_F(LaunchCableLoss, LossesCountFromTheFilesZeroAndTheAverageOverItsMarkers) {
@@ -156,12 +167,7 @@ TEST_F(LaunchCableLoss, AGainerLowersTheOffsetLossAndTheAddedEventsLoss) {
         EXPECT_NEAR(slot.Events[0].fSpliceLoss, gain, 0.001);
         const double e2e = file.endToEndLoss / 1000.0;
         for (int i = 0; i < 3; ++i) {
-            Run([&](platform::CDialog& d) {
-                if (d.GetCheck(IDC_OFFSET_CHECK) == 0) d.Click(IDC_OFFSET_CHECK);
-                d.SetItemText(IDC_OFFSET_EDIT, std::to_string(static_cast<int>(offsets[i])));
-                d.SetCheck(IDC_NEGATIVE_CHECK, platform::BST_CHECKED);
-                d.Click(IDC_LIMIT_OK);
-            });
+            SetNegativeOffset(offsets[i]);
             EXPECT_EQ(slot.bDistanceOffsetOn, 1);
             got.offset[i] = slot.fLossOffset;
             const double expected = gain + kAttenuation * offsets[i] / 1000.0 +
@@ -217,12 +223,7 @@ TEST_F(LaunchCableLoss, WithoutALaunchCableLossesCountFromBehindTheLaunchReflect
     const TraceSlot& slot = theApp.CurrentSlot();
     ASSERT_EQ(slot.nEventCount, 2);
     for (double offset : {500.0, 1000.0, 2500.0}) {
-        Run([&](platform::CDialog& d) {
-            if (d.GetCheck(IDC_OFFSET_CHECK) == 0) d.Click(IDC_OFFSET_CHECK);
-            d.SetItemText(IDC_OFFSET_EDIT, std::to_string(static_cast<int>(offset)));
-            d.SetCheck(IDC_NEGATIVE_CHECK, platform::BST_CHECKED);
-            d.Click(IDC_LIMIT_OK);
-        });
+        SetNegativeOffset(offset);
         ASSERT_EQ(slot.bDistanceOffsetOn, 1);
         EXPECT_NEAR(slot.fLossOffset, kFibre * offset / 1000.0, 0.1) << offset;
     }
@@ -328,12 +329,7 @@ TEST_F(LaunchCableLoss, LossesTakeTheirBaseBehindEveryReflectionAtTheStart) {
             return sum / 11;
         };
         for (double offset : {50.0, 500.0, 2000.0}) {
-            Run([&](platform::CDialog& d) {
-                if (d.GetCheck(IDC_OFFSET_CHECK) == 0) d.Click(IDC_OFFSET_CHECK);
-                d.SetItemText(IDC_OFFSET_EDIT, std::to_string(static_cast<int>(offset)));
-                d.SetCheck(IDC_NEGATIVE_CHECK, platform::BST_CHECKED);
-                d.Click(IDC_LIMIT_OK);
-            });
+            SetNegativeOffset(offset);
             ASSERT_EQ(slot.bDistanceOffsetOn, 1);
             // A point on the connector's reflection has no level of the
             // fibre to measure.
