@@ -146,6 +146,7 @@ bool CDistance::OnInitDialog() {
     const bool probed = !refused && theApp.m_Command.ReadDistance(&payload, table.data()) != 0;
     if (!probed && !refused) LangMessageBox(kConnectFailedText);
     m_layout = probed ? distancetable::DetectLayout(table) : Layout::Short22;
+    if (probed) NoteInstrumentLayout(m_layout);
     m_nRowCount = distancetable::RowCount(m_layout);
     m_bLongLayout = distancetable::IsLong(m_layout);
 
@@ -247,7 +248,10 @@ void CDistance::OnRead() {
     if (RefuseOtherInstrument(EditorFamily::Plain)) return;
     std::vector<uint8_t> table(kReadBytes, 0);
     std::string payload;
-    if (!theApp.m_Command.ReadDistance(&payload, table.data()) || !CoefficientsFit(table)) {
+    const bool read = theApp.m_Command.ReadDistance(&payload, table.data()) != 0;
+    // A table whose coefficients cannot be shown still tells its layout.
+    if (read) NoteInstrumentLayout(distancetable::DetectLayout(table));
+    if (!read || !CoefficientsFit(table)) {
         m_failedRead.ReadFailed(AllCells());
         return;
     }
@@ -376,6 +380,14 @@ void CDistance::OnTransfer() {
     }
     if (m_failedRead.Refuses(AllCells())) return;
     if (!CheckCellsForSend()) return;
+    // The defaults, a file, or a read from an instrument connected earlier
+    // may be of another layout than the instrument's.
+    Layout instrument = m_layout;
+    if (!ConnectedLayout(&instrument)) return;
+    if (instrument != m_layout) {
+        distancetexts::ShowLayoutRefused(m_nRowCount, distancetable::RowCount(instrument));
+        return;
+    }
 
     const int n = m_nRowCount;
     std::vector<uint8_t> buffer(kReadBytes, 0);
@@ -394,6 +406,25 @@ void CDistance::OnTransfer() {
         LangMessageBox(kWriteSuccess);
     else
         LangMessageBox(kWriteFailure);
+}
+
+void CDistance::NoteInstrumentLayout(Layout layout) {
+    m_instrumentLayout = layout;
+    m_instrumentConnection = theApp.m_Socket.ConnectionNumber();
+}
+
+bool CDistance::ConnectedLayout(Layout* pLayout) {
+    if (!m_instrumentLayout || m_instrumentConnection != theApp.m_Socket.ConnectionNumber()) {
+        std::vector<uint8_t> table(kReadBytes, 0);
+        std::string payload;
+        if (!theApp.m_Command.ReadDistance(&payload, table.data())) {
+            LangMessageBox(kWriteFailure);
+            return false;
+        }
+        NoteInstrumentLayout(distancetable::DetectLayout(table));
+    }
+    *pLayout = *m_instrumentLayout;
+    return true;
 }
 
 void CDistance::OnSave() {

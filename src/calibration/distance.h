@@ -4,6 +4,7 @@
 // from the instrument's echo), saved to and opened from a table file, and two
 // table files compared side by side in the same list.
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -109,6 +110,17 @@ private:
     // Every entry of a read table has a coefficient its cell can hold.
     static bool CoefficientsFit(const std::vector<uint8_t>& table);
     FailedReadGuard m_failedRead;
+    // The layout of the instrument's own table, as a read on the connection
+    // numbered m_instrumentConnection found it. A table goes to an
+    // instrument only in that layout: one of another layout would put
+    // entries at other entries' positions and move its markers.
+    std::optional<distancetable::Layout> m_instrumentLayout;
+    uint32_t m_instrumentConnection = 0;
+    void NoteInstrumentLayout(distancetable::Layout layout);
+    // The connected instrument's layout, from a read on this connection or
+    // asked now; false, having said the table did not go, when it cannot be
+    // asked.
+    bool ConnectedLayout(distancetable::Layout* pLayout);
     // The coefficient of each row's two entries (1310 nm, 1550 nm) as the
     // last successful read gave its 4 bytes, with the text its cell showed
     // for them. The cell holds six decimals, fewer than a float may carry:

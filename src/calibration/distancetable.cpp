@@ -105,8 +105,8 @@ int IsLong(Layout layout) {
 }
 
 Layout LayoutOfRowCount(int rows) {
-    if (rows == 28) return Layout::Table28;
-    if (rows == 63) return Layout::Long63;
+    for (const Layout layout : kLayouts)
+        if (RowCount(layout) == rows) return layout;
     return Layout::Short22;
 }
 

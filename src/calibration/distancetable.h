@@ -17,6 +17,8 @@ namespace distancetable {
 
 // Rows per wavelength of the table the instrument holds.
 enum class Layout { Short22, Table28, Long63 };
+// Every layout an instrument's table may have.
+inline constexpr std::array<Layout, 3> kLayouts{Layout::Short22, Layout::Table28, Layout::Long63};
 
 int RowCount(Layout layout);
 // 1 for the 63-entry table (the long entry order), else 0 (the short order,

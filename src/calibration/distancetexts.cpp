@@ -25,6 +25,17 @@ void ShowCellRefused(int row, const std::string& rowNames, const std::string& co
                          platform::MB_OK | platform::MB_ICONERROR);
 }
 
+void ShowLayoutRefused(int tableRows, int instrumentRows) {
+    const LangTexts format{
+        "The table has %d rows a wavelength; the instrument takes %d. Nothing was sent.",
+        "表格每个波长有%d行；仪器需要%d行。未发送任何内容。",
+        "Строк на длину волны в таблице: %d, а прибор принимает %d. Ничего не отправлено."};
+    const std::string text = LangText(format);
+    if (text.empty()) return;
+    platform::MessageBox(platform::Format(text.c_str(), tableRows, instrumentRows), {},
+                         platform::MB_OK | platform::MB_ICONWARNING);
+}
+
 bool HoldsEveryEntry(const std::string& file, int count, std::span<const DistanceEntry> wanted) {
     platform::ProfileBatch batch(file);
     std::set<std::array<std::string, 3>> held;

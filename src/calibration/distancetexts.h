@@ -29,6 +29,10 @@ inline constexpr LangTexts kDifferentFiles{"Two of the vary document", "两个�
 // shown as they are.
 void ShowCellRefused(int row, const std::string& rowNames, const std::string& column);
 
+// A table of one layout for an instrument whose table has another: "Tran"
+// names both row counts (rows a wavelength) and sends nothing.
+void ShowLayoutRefused(int tableRows, int instrumentRows);
+
 // Whether a table file holds every entry of the editor's table: for each of
 // wanted's code triples (wavelength, range and pulse-width codes, as Open
 // matches them) a section among Distance0000 .. the first `count` with all

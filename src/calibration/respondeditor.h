@@ -78,15 +78,15 @@ public:
     // "Tran" and "Save" then refuse, and "Open" or "Read" rebuild the rows.
     bool m_bCompareView = false;
     // The refractive index of the instrument that the editor's last read
-    // from it showed rows with; none before the first row read. The table
-    // files convert with it, so a file saved after a read holds the
-    // instrument's sample counts.
+    // from it showed rows with; none before the first row read. Open shows
+    // a file's rows with it, and Save takes it for a row never shown.
     std::optional<respond::RefractiveIndex> m_shownIndex;
     // The juncture cells of a row as Open showed them from a table file
     // before any read from the instrument (converted with [TEST]'s index),
     // and the sample counts the file holds for them: "Tran" sends those
-    // counts for every such cell that still shows the same text, so the
-    // instrument gets the positions the file holds whatever index it uses.
+    // counts (and Save writes them) for every such cell that still shows
+    // the same text, so the instrument gets the positions the file holds
+    // whatever index it uses.
     struct FilePositions {
         std::array<std::string, respond::kJunctureCount> shown;
         std::array<std::string, respond::kJunctureCount> samples;
@@ -94,9 +94,10 @@ public:
     std::vector<std::optional<FilePositions>> m_filePositions;
     // The refractive index each row's junctures were last shown with, by a
     // read from the instrument or by Open; none for a row never shown.
-    // "Tran" turns the row's metres back into samples with it, so a row
-    // nobody touched goes back with the sample counts it was shown from,
-    // whatever index the instrument holds by then.
+    // "Tran" and "Save" turn the row's metres back into samples with it, so
+    // a row nobody touched goes back, or into a file, with the sample
+    // counts it was shown from, whatever index the instrument holds by
+    // then.
     std::vector<std::optional<double>> m_rowIndexes;
     CListCtrlEx m_List;
     // Set by a failed read: "Tran" refuses the cells the list held then.
@@ -128,9 +129,9 @@ private:
     void PrepareListForFill();
     // Shows the refusal and returns true while the list is a comparison.
     bool RefuseComparisonView() const;
-    // The refractive index of the table files: the one the rows were shown
-    // with after a read from the instrument, else [TEST]'s judged by the
-    // instrument.
+    // The refractive index of Open, and of Save's rows never shown: the one
+    // the rows were shown with after a read from the instrument, else
+    // [TEST]'s judged by the instrument.
     void BeginFileRows(RowLoop& loop);
     // Whether file holds this editor's table: a section for every row with
     // every key, and the codes of the row's wavelength, range and pulse

@@ -166,7 +166,14 @@ void CRespondEditor::OnSave() {
     for (int r = 0; r < RowCount(); ++r) {
         const respond::RowCells cells = RowCellsOf(r);
         RespondRecord& cell = StageRow(loop, cells);
-        respond::TakeRow(cells, loop.n, loop.dSamplingRate, &cell);
+        // Each row as Tran takes it: its distances by the index it was shown
+        // with (a row read before the index changed, whose later read
+        // failed, keeps the earlier one), and an opened file's counts while
+        // the row shows what Open showed, so a copy holds the sample counts
+        // read or opened. Only a row never shown takes this Save's index.
+        const std::optional<double>& shown = m_rowIndexes[static_cast<size_t>(r)];
+        respond::TakeRow(cells, shown.value_or(loop.n), loop.dSamplingRate, &cell);
+        UseFilePositions(r, cells, &cell);
         written = m_RecordData.WriteRespond(cell, r, szFileName) && written;
     }
     written = batch.Commit() && written;

@@ -750,14 +750,15 @@ TEST_F(PlainEditorTest, TheViewOpensTheEditorThatOnlyHidesWhenClosed) {
 // them over the table it holds, whether the read failed on a spoilt reply or
 // because the link came up only after the editor opened.
 TEST_F(PlainEditorTest, TheDefaultsAFailedReadAtOpeningLeftAreNotSentByTran) {
-    const std::string held = otdrsim::DistanceLayoutBlock(63);
+    // An instrument of the defaults' own layout, which may take them.
+    const std::string held = otdrsim::DistanceLayoutBlock(22);
     struct Case {
         const char* what;
         bool spoiltReply;  // else: no link while the editor opens
     };
     for (const Case c : {Case{"a spoilt reply", true}, Case{"no link at opening", false}}) {
         SCOPED_TRACE(c.what);
-        HoldTable(63);
+        HoldTable(22);
         if (c.spoiltReply) {
             Connect();
             std::string reply = otdrsim::DistanceLayoutBlock(28);

@@ -1,0 +1,252 @@
+// The plain distance-error editor sends a table only to an instrument whose
+// own table has the table's layout. Every way a table of one layout comes
+// to face an instrument connected now (the defaults a failed read at
+// opening left, with the link up later or up all along; a file opened after
+// the connect; a table read from one instrument, saved, and opened after
+// connecting another) against every layout the instrument may hold: Tran
+// either refuses, naming both layouts and leaving the instrument byte for
+// byte as it was, or leaves the instrument in its own layout with nothing
+// changed but the cell the user changed.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "calibration/distance.h"
+#include "calibration/distancetable.h"
+#include "distancefixture.h"
+
+namespace {
+
+namespace dt = distancetable;
+
+constexpr const char* kWriteSuccess = "Write the success of the distance parameters";
+
+enum class Path { DefaultsThenConnect, FailedOpenRead, FileAfterConnect, CopyRoute };
+
+const char* NameOf(Path path) {
+    switch (path) {
+        case Path::DefaultsThenConnect:
+            return "defaults, connected after opening";
+        case Path::FailedOpenRead:
+            return "defaults after a failed read at opening";
+        case Path::FileAfterConnect:
+            return "a file opened after the connect";
+        case Path::CopyRoute:
+            return "read, saved, connected to another, opened";
+    }
+    return "";
+}
+
+class DistanceLayoutTest : public DistanceEditorTest {
+protected:
+    // A table of rows entries per wavelength whose values differ from
+    // those of the instrument's own: another coefficient (of six decimals,
+    // so that its text gives back the same float) and another intercept in
+    // every entry.
+    static std::string OtherTable(int rows) {
+        std::string block = otdrsim::DistanceLayoutBlock(rows);
+        for (size_t at = 0; at + dt::kEntryBytes <= block.size(); at += dt::kEntryBytes) {
+            block.replace(at + 3, 4, otdrsim::FloatBytes(1.000123f));
+            block[at + 7] = static_cast<char>((static_cast<uint8_t>(block[at + 7]) + 1) % 200);
+        }
+        return block;
+    }
+    void Hold(const std::string& block) {
+        sim.Update([&block](otdrsim::InstrumentState& s) { s.storage.distanceBlock = block; });
+    }
+    // Another instrument, or the same again: a new connection.
+    void ConnectAgain(const std::string& block) {
+        theApp.m_Socket.StopComm();
+        Hold(block);
+        Connect();
+    }
+    std::unique_ptr<CDistance> OpenEditor() {
+        auto dlg = std::make_unique<CDistance>();
+        EXPECT_TRUE(dlg->Create());
+        return dlg;
+    }
+    void Save(CDistance& dlg, const std::string& path) {
+        FileChooser chooser;
+        chooser.Answer(path);
+        messages.Clear();
+        dlg.Click(CDistance::IDC_SAVE);
+        ASSERT_EQ(messages.Last(), "Save the success of the distance parameters");
+    }
+    void Open(CDistance& dlg, const std::string& path) {
+        FileChooser chooser;
+        chooser.Answer(path);
+        messages.Clear();
+        dlg.Click(CDistance::IDC_OPEN);
+        ASSERT_EQ(messages.Texts(),
+                  std::vector<std::string>{"Open the success of the distance parameters"});
+    }
+    // The read at opening answered with a part of a table: it fails.
+    void SpoilNextRead() {
+        std::string part = otdrsim::DistanceLayoutBlock(28);
+        part.resize(459, '\0');
+        otdrsim::FaultPlan plan;
+        plan.code = "3050";
+        plan.reply = "3050MODIfy:RPARameter:DISTance." + part;
+        sim.AddFault(plan);
+    }
+    static std::vector<std::string> Cells(const CListCtrlEx& list) {
+        std::vector<std::string> cells;
+        for (int r = 0; r < list.GetItemCount(); ++r)
+            for (int c = 0; c < list.GetColumnCount(); ++c) cells.push_back(Cell(list, r, c));
+        return cells;
+    }
+    static std::string Refusal(int shown, int instrument) {
+        char text[128];
+        std::snprintf(text, sizeof text,
+                      "The table has %d rows a wavelength; the instrument takes %d. Nothing was "
+                      "sent.",
+                      shown, instrument);
+        return text;
+    }
+
+    // Brings an editor to the point where the user presses Tran on the
+    // instrument holding `own`; source is the table the editor shows (read
+    // from another instrument, or a file of one), empty for the defaults.
+    std::unique_ptr<CDistance> Prepare(Path path, int shownRows, const std::string& own,
+                                       std::string* source) {
+        const std::string file = folder.Path("table.ini");
+        std::unique_ptr<CDistance> dlg;
+        switch (path) {
+            case Path::DefaultsThenConnect:
+                dlg = OpenEditor();
+                Connect();
+                Hold(own);
+                break;
+            case Path::FailedOpenRead:
+                Hold(own);
+                Connect();
+                SpoilNextRead();
+                dlg = OpenEditor();
+                break;
+            case Path::FileAfterConnect: {
+                // The file, saved from another instrument by another editor.
+                *source = OtherTable(shownRows);
+                ConnectAgain(*source);
+                Save(*OpenEditor(), file);
+                theApp.m_Socket.StopComm();
+                dlg = OpenEditor();
+                ConnectAgain(own);
+                Open(*dlg, file);
+                break;
+            }
+            case Path::CopyRoute:
+                *source = OtherTable(shownRows);
+                ConnectAgain(*source);
+                dlg = OpenEditor();
+                Save(*dlg, file);
+                ConnectAgain(own);
+                Open(*dlg, file);
+                break;
+        }
+        return dlg;
+    }
+};
+
+TEST_F(DistanceLayoutTest, ATableGoesOnlyToAnInstrumentOfItsOwnLayout) {
+    // The layout the editor shows when the read at opening fails.
+    int defaultRows = 0;
+    {
+        auto probe = OpenEditor();
+        defaultRows = probe->m_nRowCount;
+        ASSERT_EQ(probe->m_listDistance.GetItemCount(), defaultRows);
+    }
+    struct Case {
+        Path path;
+        int shown;
+        int instrument;
+    };
+    std::vector<Case> cases;
+    for (const dt::Layout held : dt::kLayouts) {
+        const int instrument = dt::RowCount(held);
+        for (Path path : {Path::DefaultsThenConnect, Path::FailedOpenRead, Path::FileAfterConnect})
+            cases.push_back({path, defaultRows, instrument});
+        for (const dt::Layout shown : dt::kLayouts)
+            cases.push_back({Path::CopyRoute, dt::RowCount(shown), instrument});
+    }
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(NameOf(c.path)) + ", " + std::to_string(c.shown) +
+                     " rows shown, the instrument's " + std::to_string(c.instrument));
+        theApp.m_nLanguage = 0;
+        theApp.m_Socket.StopComm();
+        sim.ClearRequests();
+        const std::string own = otdrsim::DistanceLayoutBlock(c.instrument);
+        std::string source;
+        std::unique_ptr<CDistance> dlg = Prepare(c.path, c.shown, own, &source);
+        if (HasFatalFailure()) return;
+        CListCtrlEx& list = dlg->m_listDistance;
+        ASSERT_EQ(list.GetItemCount(), c.shown);
+
+        // One cell changed: a 1550 nm intercept.
+        const int row = 1;
+        const std::string typed =
+            Cell(list, row, CDistance::COL_INTERCEPT_1550) == "201" ? "202" : "201";
+        list.SetItemText(row, CDistance::COL_INTERCEPT_1550, typed);
+        const std::vector<std::string> shown = Cells(list);
+
+        Hold(own);
+        sim.ClearRequests();
+        messages.Clear();
+        dlg->Click(CDistance::IDC_TRAN);
+        const std::string held = sim.State().storage.distanceBlock;
+
+        if (c.shown != c.instrument) {
+            EXPECT_EQ(messages.Texts(), std::vector<std::string>{Refusal(c.shown, c.instrument)});
+            EXPECT_TRUE(RequestsOf("3051").empty());
+            EXPECT_TRUE(held == own);
+            // The same in the program's other languages.
+            const std::vector<std::string> translated{
+                "表格每个波长有" + std::to_string(c.shown) + "行；仪器需要" +
+                    std::to_string(c.instrument) + "行。未发送任何内容。",
+                "Строк на длину волны в таблице: " + std::to_string(c.shown) +
+                    ", а прибор принимает " + std::to_string(c.instrument) +
+                    ". Ничего не отправлено."};
+            for (int language : {1, 2}) {
+                theApp.m_nLanguage = language;
+                messages.Clear();
+                dlg->Click(CDistance::IDC_TRAN);
+                EXPECT_EQ(messages.Texts(),
+                          std::vector<std::string>{translated[static_cast<size_t>(language - 1)]});
+            }
+            EXPECT_TRUE(RequestsOf("3051").empty());
+            EXPECT_TRUE(sim.State().storage.distanceBlock == own);
+            continue;
+        }
+
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{kWriteSuccess});
+        // The instrument's own layout: every position holds the entry of
+        // its own codes, its markers among them.
+        ASSERT_EQ(held.size(), own.size());
+        for (size_t at = 0; at < own.size(); at += dt::kEntryBytes)
+            EXPECT_EQ(held.substr(at, 3), own.substr(at, 3)) << at;
+        // A table read from another instrument or a file of one: every entry
+        // as that instrument held it, but the one changed.
+        if (!source.empty()) {
+            ASSERT_EQ(source.size(), held.size());
+            int changed = 0;
+            for (size_t at = 0; at < held.size(); at += dt::kEntryBytes) {
+                if (held.compare(at, dt::kEntryBytes, source, at, dt::kEntryBytes) == 0) continue;
+                ++changed;
+                EXPECT_EQ(held.substr(at, 7), source.substr(at, 7)) << at;
+                EXPECT_EQ(held[at], '1') << at;
+                EXPECT_EQ(std::to_string(static_cast<uint8_t>(held[at + 7])), typed) << at;
+            }
+            EXPECT_EQ(changed, 1);
+        }
+        // Read back, the instrument shows every cell as the editor showed it.
+        messages.Clear();
+        dlg->Click(CDistance::IDC_READ);
+        EXPECT_EQ(messages.Last(), "Read the success of the distance parameters");
+        EXPECT_EQ(Cells(list), shown);
+    }
+}
+
+}  // namespace
