@@ -12,9 +12,17 @@ constexpr LangTexts kUnknownModelText{
 
 }  // namespace
 
-bool RefuseUnknownModel() {
+bool ModelUnknownNow() {
     theApp.WithdrawUnansweredModel();
-    if (!theApp.ConnectedModelUnknown()) return false;
+    return theApp.ConnectedModelUnknown();
+}
+
+void ShowModelUnknown() {
     LangMessageBox(kUnknownModelText, {}, platform::MB_OK | platform::MB_ICONWARNING);
+}
+
+bool RefuseUnknownModel() {
+    if (!ModelUnknownNow()) return false;
+    ShowModelUnknown();
     return true;
 }

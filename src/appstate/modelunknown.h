@@ -11,3 +11,11 @@
 // withdrawn if the instrument has sent bytes unasked since
 // (CVerdanex10App::WithdrawUnansweredModel).
 bool RefuseUnknownModel();
+
+// The same check without the message, for callers that show at most one
+// failure message for several exchanges (the Setup sheet's OK): true when a
+// connection is open whose model is unknown, after the withdrawal above.
+bool ModelUnknownNow();
+// The message RefuseUnknownModel shows: the model could not be read, connect
+// again.
+void ShowModelUnknown();

@@ -144,8 +144,6 @@ Cpagesystem::Cpagesystem() : CPropertyPage(SystemTemplate()) {
     OnClicked(IDC_DATE_DMY, [this] { OnDateFormatDMY(); });
     OnClicked(IDC_READ, [this] { OnReadFromInstrument(); });
     OnClicked(IDC_WRITE, [this] {
-        // The payload's last fields go by model: none while it is unknown.
-        if (RefuseUnknownModel()) return;
         // A press is a round of its own; it ends with this page's flags
         // clear, so a round the test page starts begins with them at 0.
         BeginRound();
@@ -178,11 +176,12 @@ bool Cpagesystem::OnInitDialog() {
     CPropertyPage::OnInitDialog();
 
     std::string packSum;
-    if (!theApp.m_Command.ReadZeroRespondPacksum(&packSum)) {
-        Show(kConnectFailedText);
-        packSum.clear();
-    }
-    m_bStandbySupported = theApp.m_Util.HexToInt(packSum) == 1 ? 0 : 1;
+    const bool counted = theApp.m_Command.ReadZeroRespondPacksum(&packSum) != 0;
+    if (!counted) Show(kConnectFailedText);
+    // A failed or spoilt count leaves standby to the connected model: an
+    // older instrument reads a 26-character record one place off.
+    m_family = SetupFamilyOf(counted, packSum);
+    m_bStandbySupported = m_family == SetupFamily::Older ? 0 : 1;
 
     m_RecordData.ReadSystem(&m_SystemParam);
     const SystemParamRecord& s = m_SystemParam;
@@ -387,8 +386,22 @@ bool Cpagesystem::RefuseWrite() {
     return true;
 }
 
+bool Cpagesystem::RefuseWithoutModel() {
+    if (!ModelUnknownNow() && m_family != SetupFamily::Unknown) return false;
+    if (!AnyFailureShown()) ShowModelUnknown();
+    MarkFailureShown();
+    return true;
+}
+
 void Cpagesystem::OnWriteToInstrument() {
     const int testReported = TestPageReported();
+    // As every exchange that goes by model, also after the test page's write
+    // of the same OK: bytes the instrument sent unasked in its wait withdraw
+    // a model the package count named.
+    if (RefuseWithoutModel()) {
+        m_bReported = 1;
+        return;
+    }
     if (RefuseWrite()) return;
     SystemParamRecord r;
     auto code = [this](int first, int last) {
@@ -505,7 +518,7 @@ bool Cpagesystem::OnKillActive() {
 }
 
 bool Cpagesystem::CanApply() {
-    return !RefuseWrite();
+    return !RefuseWithoutModel() && !RefuseWrite();
 }
 
 // --- result messages -----------------------------------------------------

@@ -5,15 +5,17 @@
 // them with "OTDR-->PC" and writes them with "PC-->OTDR" and from the
 // sheet's OK, without handshake or exit command.
 //
-// What it offers depends on the current trace's model (SK7710, RM5400 or
-// any other) and, for standby, on the instrument's zero-drift package count,
-// asked when the page's window is made.
+// What it offers depends on the model it talks to (SK7710, RM5400 or any
+// other) and, for standby, on the instrument's zero-drift package count,
+// asked when the page's window is made; a count that fails or is none the
+// instruments send leaves standby to the connected model (SetupFamilyOf).
 #include "appstate/langtext.h"
 #include "core/recorddata.h"
 #include "core/settingsrecords.h"
 #include "platform/window/ctl_hooks.h"
 #include "platform/window/propsheet.h"
 #include "settings/pagetestsk7710.h"
+#include "settings/setupfamily.h"
 
 class Cpagesystem : public platform::CPropertyPage, public SystemPageLink {
 public:
@@ -83,8 +85,10 @@ public:
     int ResultFlag() const override { return m_bReported; }
     int m_bReported = 0;
     int m_bFailureShown = 0;
-    // 0 when the instrument reported zero-drift package count 1.
+    // 0 for the older family: no standby, and a record of 25 characters.
     int m_bStandbySupported = 1;
+    // The instruments the page was set up for as it opened.
+    SetupFamily m_family = SetupFamily::Newer;
 
     SystemParamRecord m_SystemParam;
 
@@ -109,6 +113,12 @@ private:
     // checked, a brightness that is no percentage), or null; hidden says
     // the page does not show that group.
     const char* UnchosenGroup(bool* hidden) const;
+    // The record's layout goes by model: nothing goes out while the
+    // connected model is unknown (also once a model the package count named
+    // is withdrawn, by bytes sent unasked in the test page's write of the
+    // same OK) or the page could not tell the family. True when refused,
+    // with the round's one failure message saying to connect again.
+    bool RefuseWithoutModel();
     // The write's checks, each refusal named in the round's one failure
     // message: a failed read with nothing changed since, then a group
     // without a value (a hidden one asks for a read). True when refused, and

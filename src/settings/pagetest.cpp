@@ -142,15 +142,12 @@ bool Cpagetest::OnInitDialog() {
     CPropertyPage::OnInitDialog();
 
     std::string packSum;
-    if (!theApp.m_Command.ReadZeroRespondPacksum(&packSum)) {
-        ShowText(kConnectFailedText);
-        packSum.clear();
-    }
-    const int count = theApp.m_Util.HexToInt(packSum);
-    if (count == 4)
-        m_bAllow200km = 1;
-    else if (count == 1)
-        m_bAllow200km = 0;
+    const bool counted = theApp.m_Command.ReadZeroRespondPacksum(&packSum) != 0;
+    if (!counted) ShowText(kConnectFailedText);
+    // A failed or spoilt count leaves the page to the connected model: an
+    // older instrument must not be offered a range code it does not have.
+    m_family = SetupFamilyOf(counted, packSum);
+    m_bAllow200km = m_family == SetupFamily::Older ? 0 : 1;
     controls::ShowAndEnable(*this, {IDC_RANGE_200KM}, m_bAllow200km != 0);
     controls::ShowAndEnable(*this, {IDC_SMOOTH_GROUP, 1085, 1086, 1087, 1088}, false);
 
@@ -478,7 +475,7 @@ void Cpagetest::OnOK() {
     BeginRound();
     m_bOkRefused = false;
     // Whatever tab is shown: an OK from another tab writes this record too.
-    if (RefuseUnknownModel()) {
+    if (RefuseWithoutModel()) {
         m_bOkRefused = true;
     } else if (const platform::CPropertySheet* sheet = GetParentSheet();
                sheet && sheet->GetActiveIndex() == 0) {
@@ -500,7 +497,7 @@ bool Cpagetest::OnApply() {
 
 bool Cpagetest::CanApply() {
     BeginRound();
-    if (RefuseUnknownModel()) return false;
+    if (RefuseWithoutModel()) return false;
     SamplingParamRecord p;
     return !RefuseWrite(&p);
 }

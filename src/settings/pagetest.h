@@ -8,8 +8,10 @@
 // (handshake, write, no exit).
 //
 // When its window is made it asks the instrument for its zero-drift package
-// count: 1 means no 200 km range and a refractive index from 1.0 to 2.0;
-// anything else (a failed query included) offers 200 km and 1.3 to 1.7.
+// count: 1 means no 200 km range and a refractive index from 1.0 to 2.0, 4
+// offers 200 km and 1.3 to 1.7. A query that fails or answers another count
+// leaves the page to the connected model (SetupFamilyOf); with none known,
+// OK refuses.
 #include <array>
 #include <string>
 
@@ -19,6 +21,7 @@
 #include "link/samplingparam.h"
 #include "platform/window/ctl_hooks.h"
 #include "platform/window/propsheet.h"
+#include "settings/setupfamily.h"
 
 class Cpagesystem;
 
@@ -112,6 +115,8 @@ public:
     // 1: the 200 km range is offered and the index lies in 1.3 to 1.7;
     // 0: no 200 km range, index in 1.0 to 2.0.
     int m_bAllow200km = 1;
+    // The instruments the page was set up for as it opened.
+    SetupFamily m_family = SetupFamily::Newer;
     TestParamRecord m_TestParam;
 
 private:
@@ -123,6 +128,12 @@ private:
     void OnRefractiveIndexDefault();
     void OnDeltaposAcqTime();
     void OnDeltaposWhole(int editId, int lo, int hi);
+
+    // Nothing goes out while the connected model is unknown (also once a
+    // model the package count named is withdrawn) or the page could not tell
+    // the family: the round's one failure message says to connect again.
+    // True when refused.
+    bool RefuseWithoutModel();
 
     void SetIndexBounds();
     void ShowRangeCaptions();

@@ -212,7 +212,7 @@ void Cpagetest::OnWriteToInstrument() {
     // The system page's write may have gone before this one in the same OK:
     // an answer that came unasked in its wait withdraws a model the package
     // count named, and this record's layout goes by model.
-    if (RefuseUnknownModel()) {
+    if (RefuseWithoutModel()) {
         m_bReported = 1;
         return;
     }
@@ -230,6 +230,13 @@ void Cpagetest::OnWriteToInstrument() {
     ShowText(kWriteOk);
     if (const int row = CheckedRangeRow(); row >= 0) TakeRangeIntoSlot(row);
     m_bReported = 1;
+}
+
+bool Cpagetest::RefuseWithoutModel() {
+    if (!ModelUnknownNow() && m_family != SetupFamily::Unknown) return false;
+    if (!AnyFailureShown()) ShowModelUnknown();
+    MarkFailureShown();
+    return true;
 }
 
 // --- result messages -----------------------------------------------------

@@ -157,10 +157,32 @@ bool HasFraction(const std::string& text) {
     return std::isfinite(value) && value != std::trunc(value);
 }
 
+// True when the text is a number as SCATTERCOEFF writes one: an optional
+// sign, digits, and a decimal point with the digits after it or none.
+// "-79,5" and "-79abc" are none; read by their leading digits they would be
+// shown and sent as -79.
+bool ScatterNotation(std::string_view text) {
+    size_t i = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    const size_t digits = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    if (i == digits) return false;
+    if (i < text.size() && text[i] == '.') ++i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    return i == text.size();
+}
+
+// The coefficient as the box shows it and [TEST] keeps it: a whole number
+// written "%d" ("-79.0" shows -79); a value with a fraction, or one that is
+// no number, as it is, for OK to refuse by its key.
+std::string ScatterAsShown(const std::string& text) {
+    if (!ScatterNotation(text) || HasFraction(text)) return text;
+    return platform::Format("%d", numtext::Whole(text));
+}
+
 // The scatter coefficient as OK takes it: a whole number within -99 to -50.
 bool ScatterInRange(const std::string& text) {
     const int value = numtext::Whole(text);
-    return !HasFraction(text) && value >= -99 && value <= -50;
+    return ScatterNotation(text) && !HasFraction(text) && value >= -99 && value <= -50;
 }
 
 }  // namespace
@@ -248,13 +270,14 @@ bool CPagetestSK7710::OnInitDialog() {
     m_RecordData.ReadTest(&m_TestParam);
     TestParamRecord& t = m_TestParam;
 
-    // A stored coefficient with a fraction is shown as stored, not cut to
-    // its whole part: OK refuses it by name until the user steps to a whole
-    // number or reads the instrument.
+    // A stored coefficient with a fraction, or one that is no number, is
+    // shown as stored, not cut to its whole part or its leading digits: OK
+    // refuses it by name until the user steps to a whole number or reads
+    // the instrument.
     if (t.strScatterCoeff.empty())
         t.strScatterCoeff = std::string(sk7710tables::kDefaultScatter);
-    else if (!HasFraction(t.strScatterCoeff))
-        t.strScatterCoeff = platform::Format("%d", numtext::Whole(t.strScatterCoeff));
+    else
+        t.strScatterCoeff = ScatterAsShown(t.strScatterCoeff);
     ShowScatter(t.strScatterCoeff);
     m_nScatterCoeff = numtext::Whole(t.strScatterCoeff);
 
@@ -633,14 +656,10 @@ TestParamRecord CPagetestSK7710::ChosenOnPage(bool withScatter) const {
     }
     if (const int k = CheckedPosition(*this, kResolutionButtons); k >= 0)
         t.strResolution = kResolutionNames[k];
-    // A value with a fraction (stored, refused by OK) is no whole number of
-    // the user's: a step to the whole number it would cut to still counts
-    // as a change.
-    if (withScatter) {
-        const std::string scatter = ItemText(IDC_SCATTER_EDIT);
-        t.strScatterCoeff =
-            HasFraction(scatter) ? scatter : platform::Format("%d", numtext::Whole(scatter));
-    }
+    // A value with a fraction or no number (stored, refused by OK) is no
+    // whole number of the user's: a step to the whole number it would cut
+    // to still counts as a change.
+    if (withScatter) t.strScatterCoeff = ScatterAsShown(ItemText(IDC_SCATTER_EDIT));
     return t;
 }
 
