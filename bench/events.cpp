@@ -5,14 +5,22 @@
 //
 // And a marker dragged over a 65,535-point trace: each mouse move on a
 // 1600 x 900 plot moves the marker and repaints the screen plot.
+//
+// And one Add Event and one Delete Event at the marker on a 60,000-point
+// trace (a metre a sample, 0.02 to 0.06 dB of noise, a connector every 3 km
+// whose tail takes some 100 m to come down): the edit itself with its fits,
+// without the threshold pass and the redraw that follow it.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "appstate/verdanex.h"
 #include "benchprogram.h"
+#include "events/eventedit.h"
 #include "events/eventthresholds.h"
 #include "platform/window/viewinput.h"
 #include "traceview/waveview.h"
@@ -65,6 +73,76 @@ void BM_JudgeTwoHundredEvents(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_JudgeTwoHundredEvents)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+struct EditFixture {
+    static constexpr int kPoints = 60000, kSpacing = 3000, kSlot = 1;
+    std::unique_ptr<TraceSlot> loaded = std::make_unique<TraceSlot>();
+    std::unique_ptr<TraceSlot> slot = std::make_unique<TraceSlot>();
+    std::vector<double> samples = std::vector<double>(TRACE_MAX_SAMPLES, 0.0);
+
+    // fibre: dB a sample; above 0.002 (2 dB/km) no section's trace falls
+    // like fibre, so every search for it walks to the section's end.
+    explicit EditFixture(double fibre = 0.0002) {
+        TraceSlot& s = *loaded;
+        s.nPointCount = kPoints;
+        s.fSamplingRate = static_cast<float>(149.896229229 / 1.468);  // a metre a sample
+        s.Params.nSampleStep = 1;
+        s.Params.byWavelength = 1;
+        s.Params.dRefractiveIndex = {1.468, 1.468, 1.468};
+        s.Params.bNewFormat = 1;
+        s.Params.fDistanceFactor = 1.0f;
+        s.Params.dFullXEnd = kPoints;
+        s.bHasEvents = 1;
+        std::mt19937 gen(7);
+        std::normal_distribution<double> noise(0.0, 1.0);
+        int count = 0;
+        for (int at = kSpacing; at < kPoints - kSpacing; at += kSpacing) {
+            TraceEvent& ev = s.Events[count];
+            ev.wPoint = static_cast<uint16_t>(at);
+            ev.wEndPoint = static_cast<uint16_t>(at + 20);
+            ev.dDistance = at;
+            ev.byType = 1;
+            ev.fSpliceLoss = 0.3f;
+            ev.fReflectance = -40.0f;
+            ev.bShown = 1;
+            ev.nIndex = count;
+            ++count;
+        }
+        s.nEventCount = s.nShownEventCount = count;
+        for (int i = 0; i < count; ++i) s.ShownEvents[i] = s.Events[i];
+        for (int i = 0; i < kPoints; ++i) {
+            double v = 30.0 - fibre * i + 14.0 * std::exp(-i / 20.0);
+            const int k = i % kSpacing;
+            v -= 0.3 * (i / kSpacing);
+            if (i >= kSpacing) v += k < 3 ? 4.0 : 3.0 * std::exp(-k / 2.0) + std::exp(-k / 20.0);
+            samples[i] = v + (0.02 + 0.04 * i / kPoints) * noise(gen);
+        }
+    }
+    eventedit::EditResult Edit(bool add, int at) {
+        *slot = *loaded;
+        CTraceAnalysis an(*slot, samples.data(), kSlot);
+        eventedit::MarkerInput mk;
+        mk.nActive = 0;
+        mk.bShown[0] = true;
+        mk.nIndex[0] = at;
+        int m1 = at, m2 = -1;
+        return add ? eventedit::AddEventAtMarker(an, m1, m2, mk)
+                   : eventedit::DeleteEventAtMarker(an, m1, m2, mk);
+    }
+};
+
+// Add Event 40 m behind a connector far down the trace (range 0), and
+// Delete Event of that connector (range 1); the same on a trace that falls
+// 0.5 dB/km too steeply for fibre (ranges 2 and 3).
+void BM_EditAtMarker(benchmark::State& state) {
+    EditFixture f(state.range(0) < 2 ? 0.0002 : 0.0025);
+    const bool add = state.range(0) % 2 == 0;
+    const int at = 15 * EditFixture::kSpacing + (add ? 40 : 0);
+    for (auto _ : state) benchmark::DoNotOptimize(f.Edit(add, at));
+    state.counters["events"] = f.slot->nEventCount;
+    state.counters["slope"] = f.slot->Events[add ? 15 : 14].fSlope;
+}
+BENCHMARK(BM_EditAtMarker)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 struct Program : BenchProgram {
     Program() {

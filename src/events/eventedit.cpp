@@ -109,14 +109,6 @@ double GroupIndex(const TraceSlot& slot) {
     return slot.Params.dRefractiveIndex[w < TRACE_WAVELENGTH_COUNT ? w : 0];
 }
 
-// The slope ahead of an event from `from` to `to`; when it comes out rising,
-// fitted again over the second half.
-double SlopeBefore(CTraceAnalysis& an, int from, int to) {
-    double s = an.FitLineSlope(W16(from), W16(to), 150, false);
-    if (s < 0 && to > from) s = an.FitLineSlope(W16(from + (to - from) / 2), W16(to), 150, false);
-    return s;
-}
-
 // The last reflective event among the events before index `before`; none
 // when there is none.
 std::optional<TraceEvent> LastReflection(const TraceSlot& slot, int before) {
@@ -125,26 +117,42 @@ std::optional<TraceEvent> LastReflection(const TraceSlot& slot, int before) {
     return std::nullopt;
 }
 
-// Where a section ending at `to` is fitted, from `from` on: behind the tail
-// of the reflection in front of it, once the trace has come down to the
-// backscatter (a file may give no end of the event, or put an event inside
-// the tail). None where too little fibre is left in front of `to`: the
-// section takes the fibre's standard slope.
-std::optional<int> FitStartBehind(CTraceAnalysis& an, const std::optional<TraceEvent>& reflection,
-                                  int from, int to) {
-    if (!reflection) return from;
+// The one rule of every section an edit fits anew, from `from` to `to`: on
+// the fibre behind the tail of every reflection in front of it, where the
+// trace has come down to the fibre's own line (a file may give no end of
+// the event, or put an event inside the tail), and only where enough of
+// that fibre lies in front of `to` to tell its slope; else the fibre's
+// standard slope. `front` is the event whose reflection may still rise
+// behind `from` (the reflection in front, or a deleted event, which stays
+// in the trace): the search passes its peak first and takes no fibre above
+// the trace in front of it.
+CTraceAnalysis::SectionFit FitSectionBehind(CTraceAnalysis& an,
+                                            const std::optional<TraceEvent>& front, int from,
+                                            int to) {
     const int step = StepOf(an.Slot());
-    const TraceEvent& r = *reflection;
-    const int settled =
-        an.BackscatterFrom(r.wPoint, std::max(r.wEndPoint - r.wPoint, 10 * step), to);
-    from = std::max(from, settled);
-    if (settled < 0 || to <= from + 4 * step) return std::nullopt;
-    return from;
+    int ahead = 10 * step;
+    double ceiling = HUGE_VAL;
+    if (front) {
+        ahead = std::max(
+            ahead, front->wPoint + std::max(front->wEndPoint - front->wPoint, 10 * step) - from);
+        // The trace just in front of it, which the fibre behind does not
+        // stand above.
+        double sum = 0;
+        int n = 0;
+        for (int i = front->wPoint - 6 * step; i <= front->wPoint - 2 * step; i += step)
+            if (i >= 0) {
+                sum += an.S(i);
+                ++n;
+            }
+        if (n > 0) ceiling = sum / n;
+    }
+    return an.FitSection(from, ahead, to, ceiling);
 }
 
 // End, type, reflectance and losses of a new event at ins computed from the
 // samples around it.
-void ComputeNewEvent(CTraceAnalysis& an, int ins, bool last, int F, int D) {
+void ComputeNewEvent(CTraceAnalysis& an, int ins, bool last, int F, int D,
+                     CTraceAnalysis::SectionFit& own) {
     TraceSlot& slot = an.Slot();
     TraceEvent& ev = slot.Events[ins];
     const int step = StepOf(slot);
@@ -158,20 +166,13 @@ void ComputeNewEvent(CTraceAnalysis& an, int ins, bool last, int F, int D) {
     int E = last ? N : W16(slot.Events[ins + 1].wPoint - G);
     const int nextPoint = last ? -1 : slot.Events[ins + 1].wPoint;
 
-    // 2. Slope and total loss before the event.
+    // 2. Slope before the event; its total loss follows once the fibre
+    // behind it is known (TotalLossOfNewEvent).
     if (pos > F + 4 * step) {
         const int B =
             (ins > 0 && slot.Events[ins - 1].wEndPoint > F) ? slot.Events[ins - 1].wEndPoint : F;
-        const std::optional<int> from = FitStartBehind(an, LastReflection(slot, ins), B, pos);
-        double level = 0.0;  // no fitted line: the level is read in front of the event
-        if (from) {
-            ev.fSlope = static_cast<float>(SlopeBefore(an, *from, pos));
-            level = an.FitIntercept();
-        } else {
-            ev.fSlope = static_cast<float>(SlopeStandardPerMetre(w) * 1000.0);
-        }
-        double total = an.ComputeTotalLossAt(static_cast<uint8_t>(ins), level);
-        ev.fTotalLoss = static_cast<float>(total > 0.001 ? total : 0.001);
+        own = FitSectionBehind(an, LastReflection(slot, ins), B, pos);
+        ev.fSlope = static_cast<float>(own.slope);
     } else {
         ev.fTotalLoss = 0.0f;
         ev.fSlope = 0.0f;
@@ -274,6 +275,30 @@ void ComputeNewEvent(CTraceAnalysis& an, int ins, bool last, int F, int D) {
     if (pos > F + 4 * step) ev.fSpliceLoss = static_cast<float>(an.ComputeEventLoss(W16(ins)));
 }
 
+// The total loss up to a computed new event: from the level of the fibre's
+// line at the event, that of its own section where that was fitted, else
+// that of the fibre behind it (the next section's line drawn back to the
+// event: an event put on a reflection's tail has no fibre in front of it,
+// and the tail is no loss); with neither, from the samples in front of it.
+void TotalLossOfNewEvent(CTraceAnalysis& an, int ins, int F, const CTraceAnalysis::SectionFit& own,
+                         const CTraceAnalysis::SectionFit& next) {
+    TraceSlot& slot = an.Slot();
+    TraceEvent& ev = slot.Events[ins];
+    if (ev.wPoint <= F + 4 * StepOf(slot)) return;
+    double level = 0.0;  // no line: the level is read in front of the event
+    if (own.fitted) {
+        level = own.intercept;
+    } else if (next.fitted) {
+        // The intercept of the line through the fibre's level at the event
+        // with the event's own slope, which the total loss draws back with.
+        const double lineSlope = -next.slope / 1000.0 * an.IndexToMetres(1.0);  // dB a sample
+        const double atEvent = next.intercept + lineSlope * ev.wPoint;
+        level = atEvent + ev.fSlope * an.IndexToMetres(ev.wPoint) / 1000.0;
+    }
+    const double total = an.ComputeTotalLossAt(static_cast<uint8_t>(ins), level);
+    ev.fTotalLoss = static_cast<float>(total > 0.001 ? total : 0.001);
+}
+
 void RebuildShown(TraceSlot& slot) {
     eventpass::RebuildShownEvents(slot);
 }
@@ -368,6 +393,7 @@ EditResult AddEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2,
                     if (pos - p.wPoint < 5 * step && endsBeforeNext(p)) match = &p;
                 }
             }
+            CTraceAnalysis::SectionFit own, next;
             if (match) {
                 ev.wEndPoint = match->wEndPoint;
                 ev.byType = match->byType;
@@ -377,19 +403,19 @@ EditResult AddEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2,
                 ev.fSection = match->fSection;
                 ev.fSlope = match->fSlope;
             } else {
-                ComputeNewEvent(an, ins, last, F, D);
+                ComputeNewEvent(an, ins, last, F, D, own);
             }
 
-            // The next event's slope and section now start at the new one.
+            // The next event's slope and section now start at the new one:
+            // behind the new event's end and every reflection's tail.
             if (!last) {
                 TraceEvent& nx = slot.Events[ins + 1];
-                const int end = slot.Events[ins].wEndPoint;
-                double s = an.FitLineSlope(W16(end), nx.wPoint, 150, false);
-                if (slot.Events[ins].byType == 1 && s < 0 && nx.wPoint > end)
-                    s = an.FitLineSlope(W16(end + (nx.wPoint - end) / 2), nx.wPoint, 150, false);
-                nx.fSlope = static_cast<float>(s);
+                next = FitSectionBehind(an, LastReflection(slot, ins + 1),
+                                        std::max<int>(slot.Events[ins].wEndPoint, pos), nx.wPoint);
+                nx.fSlope = static_cast<float>(next.slope);
                 nx.fSection = static_cast<float>(nx.wPoint - pos);
             }
+            if (!match) TotalLossOfNewEvent(an, ins, F, own, next);
             slot.ShownEvents[ins] = slot.Events[ins];
             slot.nShownEventCount += 1;
             added = true;
@@ -434,7 +460,6 @@ EditResult DeleteEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2,
             const int k = chosen;
             const int newCount = count - 1;
             const TraceEvent gone = slot.Events[k];
-            const int deletedStart = gone.wPoint;
             const int deletedEnd = gone.wEndPoint;
             slot.nEventCount = newCount;
             slot.nShownEventCount = shown - 1;
@@ -445,42 +470,12 @@ EditResult DeleteEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2,
                 }
                 TraceEvent& ev = slot.Events[k];
                 // The section now reaches over the deleted event, whose
-                // reflection stays in the trace: it is fitted behind that
-                // one, or behind the last reflection in front of it.
-                const std::optional<TraceEvent> reflection =
-                    gone.byType == 1 ? gone : LastReflection(slot, k);
-                double s;
-                if (k > 0 && slot.Events[k - 1].wEndPoint >= F + 4 * step) {
-                    const std::optional<int> from =
-                        FitStartBehind(an, reflection, slot.Events[k - 1].wEndPoint, ev.wPoint);
-                    s = from ? an.FitLineSlope(W16(*from), ev.wPoint, 150, false)
-                             : SlopeStandardPerMetre(slot.Params.byWavelength) * 1000.0;
-                } else if (k == 0) {
-                    // The new first section starts where the deleted event
-                    // ended and its reflection has come down to the
-                    // backscatter, never on its tail; where too little fibre
-                    // is left before the next event, the fibre's standard
-                    // slope.
-                    const int settled = an.BackscatterFrom(
-                        deletedStart, std::max(deletedEnd - deletedStart, 10 * step), ev.wPoint);
-                    const int from = std::max({deletedEnd, settled, F + 4 * step});
-                    s = settled >= 0 && ev.wPoint > from + 4 * step
-                            ? SlopeBefore(an, from, ev.wPoint)
-                            : SlopeStandardPerMetre(slot.Params.byWavelength) * 1000.0;
-                } else {
-                    const std::optional<int> from =
-                        FitStartBehind(an, reflection, F + 4 * step, ev.wPoint);
-                    if (!from) {
-                        s = SlopeStandardPerMetre(slot.Params.byWavelength) * 1000.0;
-                    } else if (*from > F + 4 * step) {
-                        s = SlopeBefore(an, *from, ev.wPoint);
-                    } else {
-                        s = an.FitLineSlope(W16(F + 4 * step), ev.wPoint, 150, false);
-                        if (s < 0 && ev.wPoint > F)
-                            s = an.FitLineSlope(W16(F + (ev.wPoint - F) / 2), ev.wPoint, 150,
-                                                false);
-                    }
-                }
+                // reflection (or step) stays in the trace: it is fitted
+                // behind that one, from where the deleted event ended and
+                // the trace has come down to the fibre.
+                int from = std::max(deletedEnd, F + 4 * step);
+                if (k > 0) from = std::max<int>(from, slot.Events[k - 1].wEndPoint);
+                const double s = FitSectionBehind(an, gone, from, ev.wPoint).slope;
                 ev.fSlope = static_cast<float>(s);
                 ev.fSection =
                     static_cast<float>(k > 0 ? ev.wPoint - slot.Events[k - 1].wPoint : ev.wPoint);

@@ -1,8 +1,10 @@
 #include "events/traceanalysis.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
+#include <vector>
 
 namespace traceanalysis {
 namespace {
@@ -216,6 +218,7 @@ uint16_t CTraceAnalysis::FiberStart() {
 
 double CTraceAnalysis::FitLineSlope(uint16_t start, uint16_t endIn, uint16_t nParts, bool bNoTrim) {
     m_dFitIntercept = 0.0;
+    m_dFitSlopeError = HUGE_VAL;
     const int N = m_slot.nPointCount;
     if (N <= 0) return 0.0;
     const int step = Step();
@@ -278,50 +281,220 @@ double CTraceAnalysis::FitLineSlope(uint16_t start, uint16_t endIn, uint16_t nPa
     const double m = (sxy - K * xm * ym) / den;
     const float neg = static_cast<float>(-m);
     m_dFitIntercept = ym + neg * xm;
+    if (K > 2) {
+        double squares = 0;
+        for (int x = lo; x <= hi; x += h) {
+            const double r = S(x) - ym - m * (x - xm);
+            squares += r * r;
+        }
+        m_dFitSlopeError =
+            std::sqrt(squares / (K - 2) / den) * 1000.0 * Index() * Rate() * step / kLightFactor;
+    }
     return neg * 1000.0 * Index() * Rate() * step / kLightFactor;
 }
 
-int CTraceAnalysis::BackscatterFrom(int from, int ahead, int end) const {
+namespace {
+
+// What the search for the backscatter and the section fit go by.
+//
+// Settled: a sample is on the fibre when the trace behind it, up to the
+// next event of the trace (at most kWindow samples), follows one straight
+// line of fibre, not a line through more of a tail:
+//  - the line falls like fibre: between kMinFibreSlope and kMaxFibreSlope
+//    dB/km, widened by three standard errors of the window's slope. A tail
+//    falls far faster (0.1 dB that halves every 15 m falls some 5 dB/km),
+//    an undershoot rises;
+//  - it stands no more than kAboveFront above the trace in front of the
+//    reflection, where the caller knows that level;
+//  - the window is not bent: its quadratic term is within three standard
+//    errors of 0. A tail still coming down is convex, its near part above
+//    the line of its far part;
+//  - no remnant of a tail dies away from its first sample: for decay
+//    lengths of 1.5 to 25 samples, the amount of such a decay the window
+//    holds beside its line is below two standard errors (a tail stands
+//    above, so the test leans that way; three below, for an undershoot);
+//  - and so for kRun samples in a row, the first of which is the settled
+//    one: one window that noise makes look straight does not end the search.
+// The standard errors come from the trace's own noise, measured from the
+// window's second differences (robust to a slope, to a tail's gentle bend
+// and to a spike), never below kNoiseFloor: the stored levels have 0.001 dB
+// steps, and a remnant of a few thousandths of a dB shifts no loss or slope
+// that is shown. A window shorter than kMinWindow samples (the next event
+// close behind) tells nothing: the search goes on behind that event.
+constexpr int kWindow = 200;
+constexpr int kMinWindow = 16;
+constexpr int kRun = 5;
+constexpr double kMinFibreSlope = -0.1;  // dB/km
+constexpr double kMaxFibreSlope = 2.0;   // dB/km
+// Fibre behind a reflection lies below the trace in front of it, or hardly
+// above it (a fibre of higher backscatter spliced on): the flat top of a
+// saturated reflection, straight as it is, stands dB above.
+constexpr double kAboveFront = 1.0;    // dB
+constexpr double kNoiseFloor = 0.003;  // dB
+constexpr double kSigmas = 3.0;
+constexpr double kAboveSigmas = 2.0;
+constexpr std::array<double, 4> kDecays = {1.5, 4.0, 10.0, 25.0};  // samples
+// A reflection ahead is a rise of at least kRise above the search's sample
+// and of at least kRiseNoise times the noise (a noise spike is not one).
+constexpr double kRise = 0.1;  // dB
+constexpr double kRiseNoise = 6.0;
+
+// Enough settled fibre to tell a slope: at least kMinSpan samples, and a
+// fit whose slope's standard error (from its own residuals) is at most
+// kMaxSlopeError. Three standard errors then take 0.09 of the 0.15 dB/km a
+// section's slope is read to, leaving the rest for a remnant of a tail too
+// small to see beside the noise, which lifts the fit's start. With 0.02 dB
+// of noise that asks for some 175 m of fibre at a metre a sample, 300 m at
+// 5 m, 190 m at 0.2 m; a few metres of noisy trace (tens of dB/km either
+// way) never pass.
+constexpr int kMinSpan = 20;
+constexpr double kMaxSlopeError = 0.03;  // dB/km
+
+// The noise of samples y[0..n-1]: the rms a Gaussian noise would need to
+// give the median size of their second differences.
+double NoiseOf(const std::vector<double>& y, std::vector<double>& work) {
+    work.clear();
+    for (size_t t = 1; t + 1 < y.size(); ++t)
+        work.push_back(std::fabs(y[t + 1] - 2 * y[t] + y[t - 1]));
+    if (work.empty()) return kNoiseFloor;
+    auto mid = work.begin() + static_cast<long>(work.size() / 2);
+    std::nth_element(work.begin(), mid, work.end());
+    // The second difference of white noise has sqrt(6) times its rms; the
+    // median of a normal magnitude is 0.6745 of its rms.
+    return std::max(*mid / (0.6745 * std::sqrt(6.0)), kNoiseFloor);
+}
+
+}  // namespace
+
+bool CTraceAnalysis::FollowsFibre(const std::vector<double>& y, double noise,
+                                  double ceiling) const {
+    const int n = static_cast<int>(y.size());
+    const double dn = n, tm = (dn - 1) / 2;
+    const double stt = dn * (dn * dn - 1) / 12;  // sum of (t - tm)^2
+    double sy = 0, sty = 0;
+    for (int t = 0; t < n; ++t) {
+        sy += y[t];
+        sty += (t - tm) * y[t];
+    }
+    const double slope = sty / stt;  // dB a sample
+    // Down from the reflection's top.
+    if (sy / dn - slope * tm > ceiling + kAboveFront) return false;
+
+    // Falls like fibre.
+    const double perKm = -1000.0 / IndexToMetres(Step());
+    const double slopeKm = slope * perKm;
+    const double slopeError = noise / std::sqrt(stt) * std::fabs(perKm);
+    if (slopeKm > kMaxFibreSlope + kSigmas * slopeError) return false;
+    if (slopeKm < kMinFibreSlope - kSigmas * slopeError) return false;
+
+    // Not bent: the window's quadratic term.
+    const double sqq = dn * (dn * dn - 1) * (dn * dn - 4) / 180;
+    double sq = 0;
+    for (int t = 0; t < n; ++t) sq += ((t - tm) * (t - tm) - stt / dn) * y[t];
+    if (std::fabs(sq / sqq) > kSigmas * noise / std::sqrt(sqq)) return false;
+
+    // No remnant of a tail at its start: for each of a few decay lengths,
+    // the part of the window that dies away from its first sample with that
+    // length (less what a line takes of it) is within the noise's reach.
+    const std::vector<std::vector<double>>& decays = Decays();
+    for (size_t d = 0; d < kDecays.size(); ++d) {
+        if (4 * kDecays[d] > n) break;
+        const std::vector<double>& g = decays[d];
+        double sg = 0, stg = 0, sgg = 0, sgy = 0;
+        for (int t = 0; t < n; ++t) {
+            sg += g[t];
+            stg += (t - tm) * g[t];
+            sgg += g[t] * g[t];
+            sgy += g[t] * y[t];
+        }
+        // The decay less its projection on the line's level and slope.
+        const double a0 = sg / dn, a1 = stg / stt;
+        const double norm = sgg - dn * a0 * a0 - stt * a1 * a1;
+        if (!(norm > 0)) continue;
+        const double amount = (sgy - a0 * sy - a1 * sty) / norm;  // dB at the first sample
+        const double error = noise / std::sqrt(norm);
+        if (amount > kAboveSigmas * error || amount < -kSigmas * error) return false;
+    }
+    return true;
+}
+
+const std::vector<std::vector<double>>& CTraceAnalysis::Decays() {
+    static const std::vector<std::vector<double>> table = [] {
+        std::vector<std::vector<double>> t;
+        for (const double length : kDecays) {
+            std::vector<double> g(kWindow);
+            for (int i = 0; i < kWindow; ++i) g[i] = std::exp(-i / length);
+            t.push_back(std::move(g));
+        }
+        return t;
+    }();
+    return table;
+}
+
+int CTraceAnalysis::NextEventAfter(int k) const {
+    int next = TRACE_MAX_SAMPLES;
+    const int count = std::clamp(m_slot.nEventCount, 0, TRACE_MAX_EVENTS);
+    for (int j = 0; j < count; ++j) {
+        const TraceEvent& ev = m_slot.Events[j];
+        if (ev.wPoint > k && !ev.bUserAdded) next = std::min<int>(next, ev.wPoint);
+    }
+    return next;
+}
+
+int CTraceAnalysis::BackscatterFrom(int from, int ahead, int end, double ceiling) const {
     const int step = Step();
-    // The fibre behind a sample is the line through the 40 samples after the
-    // next three; a sample lies on it when it is no more than three times
-    // the line's scatter off it (at least 0.02 dB, at most 0.1 dB). Below the
-    // line counts too: on the flat top of a saturated reflection the line
-    // through its falling edge stands far above the samples.
-    const int gap = 3 * step, window = 40 * step;
-    constexpr double kRise = 0.1;  // dB: a reflection's rise above the search
     end = std::min(end, m_slot.nPointCount);
-    for (int k = std::max(from, 0); k + gap + window < end;) {
+    std::vector<double> y, work;
+    int next = -1;               // the next event's start behind k
+    int first = -1, passed = 0;  // the run of samples on the fibre so far
+    for (int k = std::max(from, 0); k < end;) {
+        if (next <= k) next = NextEventAfter(k);
+        // The fibre behind k reaches to the next event.
+        const int e = std::min({end, next, k + kWindow * step});
+        y.clear();
+        for (int x = k; x < e; x += step) y.push_back(S(x));
+        if (static_cast<int>(y.size()) < kMinWindow) {
+            passed = 0;
+            k += step;
+            continue;
+        }
+        const double noise = NoiseOf(y, work);
+        // A reflection rising ahead: its peak first.
         int peak = k;
-        for (int j = k + step; j <= k + ahead && j + gap + window < end; j += step)
+        for (int j = k + step; j <= k + ahead && j < e; j += step)
             if (S(j) > S(peak)) peak = j;
-        if (S(peak) > S(k) + kRise) {
+        if (S(peak) > S(k) + std::max(kRise, kRiseNoise * noise)) {
+            passed = 0;
             k = peak;
             continue;
         }
-        double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
-        for (int x = k + gap; x <= k + gap + window; x += step) {
-            n += 1;
-            sx += x;
-            sy += S(x);
-            sxx += static_cast<double>(x) * x;
-            sxy += x * S(x);
+        if (!FollowsFibre(y, noise, ceiling)) {
+            passed = 0;
+        } else {
+            if (passed == 0) first = k;
+            if (++passed >= kRun) return first;
         }
-        const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
-        const double level = (sy - slope * sx) / n;
-        double squares = 0;
-        for (int x = k + gap; x <= k + gap + window; x += step) {
-            const double r = S(x) - level - slope * x;
-            squares += r * r;
-        }
-        const double tolerance = std::clamp(3.0 * std::sqrt(squares / n), 0.02, 0.1);
-        bool settled = true;
-        for (int x = k; x < k + gap && settled; x += step)
-            settled = std::fabs(S(x) - level - slope * x) <= tolerance;
-        if (settled) return k;
         k += step;
     }
     return -1;
+}
+
+CTraceAnalysis::SectionFit CTraceAnalysis::FitSection(int from, int ahead, int to, double ceiling) {
+    SectionFit fit;
+    fit.slope = SlopeStandardPerMetre(m_slot.Params.byWavelength) * 1000.0;
+    const int step = Step();
+    const int settled = BackscatterFrom(from, ahead, to, ceiling);
+    if (settled < 0 || (to - settled) / step < kMinSpan) return fit;
+    double s = FitLineSlope(W16(settled), W16(to), 150, false);
+    // A section that comes out rising is fitted again over its second half.
+    if (s < 0 && to > settled)
+        s = FitLineSlope(W16(settled + (to - settled) / 2), W16(to), 150, false);
+    if (!(m_dFitSlopeError <= kMaxSlopeError)) return fit;
+    fit.fitted = true;
+    fit.from = settled;
+    fit.slope = s;
+    fit.intercept = m_dFitIntercept;
+    return fit;
 }
 
 int CTraceAnalysis::BaseWindowStart(int fiberStart) {
@@ -330,7 +503,30 @@ int CTraceAnalysis::BaseWindowStart(int fiberStart) {
     const int step = Step();
     const int settled = BackscatterFrom(fiberStart, 10 * step, fiberStart + 2000 * step);
     m_baseStart = settled > fiberStart ? settled : fiberStart;
+    m_baseSettled = settled >= 0;
     return m_baseStart;
+}
+
+double CTraceAnalysis::BaseWindowLevel(double centre, double samplesMean) const {
+    // On settled fibre the level is that of the fibre's line there, fitted
+    // over the fibre behind the window: a line through up to a few hundred
+    // samples has a fraction of the noise of ten, and a remnant of a tail
+    // too small for the search to tell from the noise lifts it less.
+    if (!m_baseSettled) return samplesMean;
+    const int step = Step();
+    const int e =
+        std::min({m_slot.nPointCount, NextEventAfter(m_baseStart), m_baseStart + kWindow * step});
+    double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (int x = m_baseStart; x < e; x += step) {
+        n += 1;
+        sx += x;
+        sy += S(x);
+        sxx += static_cast<double>(x) * x;
+        sxy += x * S(x);
+    }
+    if (n < kMinWindow) return samplesMean;
+    const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+    return (sy - slope * sx) / n + slope * centre;
 }
 
 void CTraceAnalysis::EstimateBaseLevel() {
@@ -344,7 +540,7 @@ void CTraceAnalysis::EstimateBaseLevel() {
     TrimmedMean mean(S(F));
     for (int j = 0; j < 10; ++j) mean.Add(S(F + j * step));
     const double D = (F + 5.0 * step) * kLightSpeed / (2.0 * Index() * Rate() * 1e6 * step);
-    tp.dBaseLevel = D * a + mean.Result(8.0);
+    tp.dBaseLevel = D * a + BaseWindowLevel(F + 4.5 * step, mean.Result(8.0));
 }
 
 double CTraceAnalysis::MeasureEventLoss(uint16_t a, uint16_t b) {
@@ -420,7 +616,7 @@ double CTraceAnalysis::ComputeTotalLossAt(uint8_t e, double level) {
     for (int j = 0; j < 10; ++j) base.Add(S(B0 + j));
     const double DF =
         2.99792458458 * 50.0 * B0 * tp.fDistanceFactor / (m_slot.fSamplingRate * Index());
-    tp.dBaseLevel = DF * a + base.Result(8.0);
+    tp.dBaseLevel = DF * a + BaseWindowLevel(B0 + 4.5, base.Result(8.0));
 
     const TraceEvent& ev = m_slot.Events[e];
     const double De = IndexToMetres(ev.wPoint);

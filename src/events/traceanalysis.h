@@ -9,8 +9,10 @@
 // once. Every sample is read through a checked accessor, so an index taken
 // from an event record never reads outside the slot's block.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "core/tracerecords.h"
 
@@ -32,11 +34,24 @@ public:
     double FitLineSlope(uint16_t start, uint16_t end, uint16_t nParts, bool bNoTrim);
     // The first sample from `from` on at which the trace lies on the
     // backscatter: behind the peak of every reflection that rises within
-    // `ahead` samples of where the search stands, once that reflection's
-    // tail has come down to the line of the fibre behind it. The search
-    // reads no sample at or past `end`; -1 when the trace does not settle
-    // before it.
-    int BackscatterFrom(int from, int ahead, int end) const;
+    // `ahead` samples of where the search stands, where the trace behind the
+    // sample, up to the next event, follows one straight line that falls
+    // like fibre (not a line through more of a tail), at a level not above
+    // `ceiling` (the trace in front of the reflection) by more than a
+    // gainer's step. The search reads no sample at or past `end`; -1 when
+    // the trace does not settle before it.
+    int BackscatterFrom(int from, int ahead, int end, double ceiling = HUGE_VAL) const;
+    // A section's slope, fitted from where the trace settles (the search
+    // above from `from`, with `ahead` and `ceiling`) to `to`, where enough settled fibre
+    // lies there to tell it; otherwise the wavelength's standard slope, not
+    // fitted. A fitted section keeps its line (FitIntercept()).
+    struct SectionFit {
+        bool fitted = false;
+        int from = -1;           // the first sample fitted
+        double slope = 0.0;      // dB/km
+        double intercept = 0.0;  // the line's level at index 0, dB
+    };
+    SectionFit FitSection(int from, int ahead, int to, double ceiling = HUGE_VAL);
     // Backscatter level at the fibre start into TraceParams::dBaseLevel; for
     // another maker's file (which gives none) at the start the search finds.
     void EstimateBaseLevel();
@@ -51,6 +66,11 @@ public:
     double ComputeOffsetLoss();
 
     double FitIntercept() const { return m_dFitIntercept; }
+    // The standard error of the last line fit's slope from its residuals, in
+    // dB/km; infinite when there was no fit (or too few points to tell).
+    double FitSlopeError() const { return m_dFitSlopeError; }
+    // Metres of sample index i.
+    double IndexToMetres(double i) const;
 
     // The pseudo-random source of the reflectance fallback; its low eight
     // bits are used. Left empty, the draw is seeded by the trace's samples and
@@ -68,13 +88,14 @@ private:
     int Step() const;
     double Index() const;  // group index of the trace's wavelength
     double Rate() const { return m_slot.fSamplingRate; }
-    // Metres of sample index i.
-    double IndexToMetres(double i) const;
     // Where the window of the base level starts: the fibre start, or behind
     // the reflections that rise at it (kept in m_baseStart).
     int BaseWindowStart(int fiberStart);
     // The sample below which an event's loss is near the start: the base
     // level, taken behind it, does not show it, so the estimates add it.
+    // The level of the base window (centred on sample index centre), given
+    // the trimmed mean of its samples: on settled fibre, the fibre's line.
+    double BaseWindowLevel(double centre, double samplesMean) const;
     int NearLimit(int nearLimit) const { return std::max(nearLimit, m_baseStart); }
 
     // A file whose distances count from a zero behind the first sample (the
@@ -91,12 +112,23 @@ private:
     ZeroEstimates EstimatesAtZero(int nearLimit) const;
     // The fallback's draw for an event starting at sample point.
     int FallbackDraw(int point) const;
+    // Whether samples y (every step-th from some sample on) follow one line
+    // of fibre not above ceiling, given the trace's noise there (dB rms).
+    bool FollowsFibre(const std::vector<double>& y, double noise, double ceiling) const;
+    // exp(-t / length) for t below the search's window, for each decay
+    // length the search looks for.
+    static const std::vector<std::vector<double>>& Decays();
+    // The start of the first event of the trace behind sample k: one the
+    // user added marks no change of the fibre.
+    int NextEventAfter(int k) const;
 
     TraceSlot& m_slot;
     double* m_samples;
     int m_slotIndex;
     double m_dFitIntercept = 0.0;
+    double m_dFitSlopeError = HUGE_VAL;
     int m_baseStart = 0;
+    bool m_baseSettled = false;
 };
 
 // Constant tables of the analysis by wavelength index (0 1310 nm, 1 1550 nm,

@@ -345,12 +345,14 @@ TEST_F(MakerEdit, AnEventAddedBehindAReflectionFitsFromTheFilesEventEnd) {
 }
 
 // Deleting the splice behind the connector refits the next splice's slope
-// from the connector's end.
-TEST_F(MakerEdit, DeletingTheEventBeforeAnotherRefitsFromTheFilesEventEnd) {
+// over the fibre behind the deleted splice: its step stays in the trace, and
+// a line across it falls 0.46 dB/km where the fibre falls 0.2.
+TEST_F(MakerEdit, DeletingTheEventBeforeAnotherRefitsBehindIt) {
     ASSERT_EQ(Edit(false, 450), EditResult::Done);
     const TraceEvent& next = Slot().Events[1];
     ASSERT_EQ(next.wPoint, 560);
-    EXPECT_NEAR(next.fSlope, FittedSlope(kConnectorEnd, 560), 0.15);
+    EXPECT_NEAR(next.fSlope, FittedSlope(450, 560), 0.15);
+    EXPECT_NEAR(next.fSlope, 0.2, 0.15);
 }
 
 // Deleting the connector, the first event, refits the next slope from where
@@ -555,6 +557,49 @@ TEST(AddEvent, TheNewSectionsSlopeIsTheFibresBehindTheReflectionInFront) {
                                                                     at - 1, trace.Metres())
                                                  : c.fibre;
             EXPECT_NEAR(added->fSlope, fibre, 0.15);
+        }
+    }
+    theApp.m_byCurSlot = 0;
+}
+
+// An event added anywhere from a connector's top to behind its tail leaves
+// the section behind it (to the next event) with the fibre's slope, or the
+// standard slope where too little fibre behind the tail lies there, and so
+// does its own section: never a slope fitted from the new event's end over
+// the tail, the top or a few samples (933 dB/km and more once).
+TEST(AddEvent, OnAReflectionBothSectionsKeepTheFibresSlope) {
+    TempProgramFolder folder;
+    CSorFile reader;
+    constexpr int kSlot = 3;
+    for (const TailCase& c : kTailCases) {
+        const TailTrace trace{c};
+        const double standard = c.tenthsNm == 13100 ? 0.32 : 0.18;
+        for (TraceSlot& slot : theApp.m_TraceSlot) slot = TraceSlot();
+        InitTraceSlotsForView();
+        ASSERT_TRUE(makerfile::ReadInto(reader, kSlot, folder, "tail.sor", trace.Bytes()));
+        const TraceSlot loaded = theApp.m_TraceSlot[kSlot];
+        const std::vector<double> samples(g_TraceSamples[kSlot],
+                                          g_TraceSamples[kSlot] + TRACE_MAX_SAMPLES);
+        for (int at = c.connector + 1; at <= c.connector + c.tail + 20; ++at) {
+            SCOPED_TRACE(std::string(c.what) + ", the event at " + std::to_string(at));
+            TraceSlot& slot = theApp.m_TraceSlot[kSlot];
+            slot = loaded;
+            std::copy(samples.begin(), samples.end(), g_TraceSamples[kSlot]);
+            CTraceAnalysis an(slot, g_TraceSamples[kSlot], kSlot);
+            int m1 = at, m2 = -1;
+            MarkerInput mk;
+            mk.nActive = 0;
+            mk.bShown[0] = true;
+            mk.nIndex[0] = at;
+            if (eventedit::AddEventAtMarker(an, m1, m2, mk) != EditResult::Done) continue;
+            int added = 0;
+            while (slot.Events[added].wPoint != at) ++added;
+            ASSERT_LT(added + 1, slot.nEventCount);
+            for (const int k : {added, added + 1}) {
+                const float s = slot.Events[k].fSlope;
+                EXPECT_TRUE(std::fabs(s - c.fibre) <= 0.15 || std::fabs(s - standard) < 1e-4)
+                    << (k == added ? "its own slope " : "the next slope ") << s;
+            }
         }
     }
     theApp.m_byCurSlot = 0;

@@ -1,0 +1,388 @@
+// Every slope an event edit fits and every base level it takes lie on fibre.
+// Noisy traces of another maker whose reflections come down slowly are read
+// as the trace window reads them, edited at the marker (an event added at
+// every sample from a reflection's top to well behind its tail, and each
+// event deleted) and saved as the program saves them; the slopes the saved
+// file holds, the added events' Total Loss and the offset loss are held to
+// the levels each trace was made with.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "events/eventedit.h"
+#include "events/makerfile.h"
+
+using eventedit::EditResult;
+using eventedit::MarkerInput;
+
+namespace {
+
+// One event of a made trace: the level steps down by its loss at its start;
+// a reflective one (peak above 0) stands `top` samples at its peak (a
+// saturated top is cut flat, without noise) and then dies away, fast at
+// first and then slowly: `slow` dB of it fall off with a time constant of
+// `slowTau` samples, so the trace takes some five time constants to come
+// down to the fibre.
+struct MadeEvent {
+    int at;
+    double loss;
+    double peak = 0.0;
+    int top = 3;
+    double slow = 0.0;
+    double slowTau = 1.0;
+    bool saturated = false;
+    int endMarker = 0;  // samples from the start to the file's end-of-event marker; 0 none
+    bool Reflective() const { return peak > 0.0; }
+    // Samples from the start to where what is left of the tail is below
+    // 0.01 dB.
+    int Settled() const { return top + static_cast<int>(slowTau * std::log(slow / 0.01 + 1.0)); }
+};
+
+struct MadeTrace {
+    const char* what;
+    uint32_t spacing;  // 10^-14 s a sample
+    int points;
+    uint16_t tenthsNm;
+    double fibre;           // dB/km
+    double noise0, noise1;  // rms dB at the first and at the last sample
+    uint32_t seed;
+    double launchSlow, launchSlowTau;  // the launch reflection's slow part
+    int zero;                          // the file's zero (a launch cable's end), samples
+    std::vector<MadeEvent> events;     // the last is the fibre's end
+};
+
+const MadeTrace kTraces[] = {
+    {"1550 nm, 1 m a sample, 0.02 dB of noise rising to 0.06",
+     500000,
+     6000,
+     15500,
+     0.20,
+     0.02,
+     0.06,
+     11,
+     1.5,
+     20.0,
+     0,
+     {{1000, 0.5, 4.0, 3, 1.0, 18.0},
+      {1800, 0.25},
+      {3000, 0.4, 6.0, 10, 1.2, 20.0, true},
+      {3060, 0.2},  // inside the tail
+      {3400, 0.3},
+      {5000, 0.0, 5.0, 5}}},
+    {"1310 nm, 1 m a sample, 0.04 dB of noise, a launch cable",
+     500000,
+     6000,
+     13100,
+     0.33,
+     0.04,
+     0.04,
+     12,
+     0.8,
+     15.0,
+     300,
+     {{300, 0.5, 4.0, 3, 0.9, 20.0},
+      {1200, 0.3},
+      {2500, 0.3, 3.0, 4, 0.7, 16.0, false, 40},
+      {2620, 0.25},  // 120 m behind a tail that takes about 100 m
+      {4500, 0.0, 5.0, 5}}},
+    {"1550 nm, 1 m a sample, 0.03 dB of noise, a connector 150 m from the start",
+     500000,
+     6000,
+     15500,
+     0.20,
+     0.03,
+     0.05,
+     13,
+     1.5,
+     20.0,
+     0,
+     {{150, 0.5, 4.0, 3, 1.2, 22.0},
+      {1200, 0.3},
+      {2500, 0.3, 3.0, 4, 0.7, 16.0, false, 40},
+      {4500, 0.0, 5.0, 5}}},
+    {"1310 nm, 5.1 m a sample, 0.02 dB of noise rising to 0.08",
+     2500000,
+     2000,
+     13100,
+     0.33,
+     0.02,
+     0.08,
+     21,
+     1.5,
+     5.0,
+     0,
+     {{300, 0.5, 4.0, 2, 1.0, 5.0},
+      {420, 0.2},
+      {700, 0.4, 6.0, 3, 1.2, 5.0, true, 4},
+      {760, 0.3},
+      {1600, 0.0, 5.0, 2}}},
+};
+
+// Gaussian noise from the standard's Mersenne twister, whose output the
+// standard fixes, so every compiler makes the same trace.
+class Noise {
+public:
+    explicit Noise(uint32_t seed) : gen_(seed) {}
+    double Next() {
+        const double u1 = (gen_() + 1.0) / 4294967296.0, u2 = gen_() / 4294967296.0;
+        return std::sqrt(-2.0 * std::log(u1)) * std::cos(2.0 * M_PI * u2);
+    }
+
+private:
+    std::mt19937 gen_;
+};
+
+struct MadeFile {
+    const MadeTrace& c;
+
+    double Metres() const { return 299792458.0 * c.spacing * 1e-14 / 1.468; }
+    const MadeEvent& End() const { return c.events.back(); }
+    // The fibre's level at sample i: the fibre's attenuation and every loss
+    // in front of i.
+    double Fibre(int i) const {
+        double v = 30.0 - c.fibre * i * Metres() / 1000.0;
+        for (const MadeEvent& e : c.events)
+            if (e.at <= i) v -= e.loss;
+        return v;
+    }
+    // Sample i as made, and whether it has noise on it.
+    double Clean(int i, bool& noisy) const {
+        noisy = true;
+        if (i >= End().at + 6) return 2.0;
+        if (i < 4) {
+            noisy = false;
+            return 46.0;  // the launch pulse, saturated
+        }
+        double v = Fibre(i) + (14.0 - c.launchSlow) * std::exp(-(i - 3) / 2.0) +
+                   c.launchSlow * std::exp(-(i - 3) / c.launchSlowTau);
+        for (const MadeEvent& e : c.events) {
+            const int k = i - e.at;
+            if (k < 0 || !e.Reflective()) continue;
+            if (k < e.top) {
+                noisy = !e.saturated;
+                return e.saturated ? Fibre(e.at) + e.peak : v + e.peak;
+            }
+            const int t = k - e.top + 1;
+            v += (e.peak - e.slow) * std::exp(-t / 2.0) + e.slow * std::exp(-t / e.slowTau);
+        }
+        return v;
+    }
+    std::vector<double> Levels() const {
+        Noise noise(c.seed);
+        std::vector<double> db(static_cast<size_t>(c.points));
+        for (int i = 0; i < c.points; ++i) {
+            bool noisy;
+            const double clean = Clean(i, noisy);
+            const double rms = c.noise0 + (c.noise1 - c.noise0) * i / c.points;
+            const double n = noise.Next();
+            db[i] = noisy ? clean + rms * n : clean;
+        }
+        return db;
+    }
+    // The loss from the file's zero to sample i as the trace was made: the
+    // fibre's and that of every event from the zero to in front of i.
+    double LossTo(int i) const {
+        double loss = c.fibre * (i - c.zero) * Metres() / 1000.0;
+        for (const MadeEvent& e : c.events)
+            if (e.at >= c.zero && e.at < i) loss += e.loss;
+        return loss;
+    }
+    // Whether sample i lies on a reflection or its tail, the launch
+    // reflection's included.
+    bool OnReflection(int i) const {
+        if (i < 4 + static_cast<int>(c.launchSlowTau * std::log(c.launchSlow / 0.01 + 1.0)))
+            return true;
+        for (const MadeEvent& e : c.events)
+            if (e.Reflective() && i + 6 >= e.at && i < e.at + e.Settled()) return true;
+        return false;
+    }
+    std::vector<uint8_t> Bytes() const {
+        LaunchCableSor f;
+        f.spacing = c.spacing;
+        f.points = static_cast<uint32_t>(c.points);
+        const int perSample = static_cast<int>(c.spacing / 10000);  // 100 ps
+        f.userOffset = c.zero * perSample;
+        const auto time = [&](int sample) {
+            return static_cast<uint32_t>(sample * perSample - f.userOffset);
+        };
+        f.events.clear();
+        std::vector<int32_t> ends;
+        for (size_t k = 0; k < c.events.size(); ++k) {
+            const MadeEvent& e = c.events[k];
+            const bool last = k + 1 == c.events.size();
+            const std::string code = last ? "1E9999" : e.Reflective() ? "1F9999" : "0F9999";
+            f.events.push_back({code, time(e.at), static_cast<int16_t>(std::lround(e.loss * 1000)),
+                                e.Reflective() ? -40000 : 0});
+            ends.push_back(e.endMarker > 0 ? static_cast<int32_t>(time(e.at + e.endMarker)) : 0);
+        }
+        const std::vector<double> db = Levels();
+        f.storedLevels = makerfile::Stored(c.points, [&](int i) { return db[i]; });
+        return makerfile::WithWavelength(makerfile::WithEndMarkers(f.Bytes(), ends), c.tenthsNm);
+    }
+};
+
+// The slope each event's record of a saved file gives, in dB/km as every
+// reader takes it (0.001 dB/km, unsigned).
+std::vector<double> SavedSlopes(const std::vector<uint8_t>& file) {
+    const size_t key = makerfile::BlockStart(file, "KeyEvents");
+    const int count = file[key + 10] | file[key + 11] << 8;
+    std::vector<double> slopes;
+    size_t at = key + 12;
+    for (int k = 0; k < count; ++k) {
+        slopes.push_back((file[at + 6] | file[at + 7] << 8) / 1000.0);
+        at += 42;  // number, time, slope, loss, reflectance, code, technique, markers
+        while (file[at] != 0) ++at;  // the comment
+        ++at;
+    }
+    return slopes;
+}
+
+class EditFit : public ::testing::Test {
+protected:
+    static constexpr int kSlot = 3;
+
+    // Reads the file as the trace window does; later edits start from it.
+    void Open(const MadeFile& file) {
+        for (TraceSlot& slot : theApp.m_TraceSlot) slot = TraceSlot();
+        InitTraceSlotsForView();
+        ASSERT_TRUE(makerfile::ReadInto(reader, kSlot, folder, "fit.sor", file.Bytes()));
+        loaded = Slot();
+        samples.assign(g_TraceSamples[kSlot], g_TraceSamples[kSlot] + TRACE_MAX_SAMPLES);
+    }
+    // The file as it was opened, again.
+    void Reopen() {
+        Slot() = loaded;
+        std::copy(samples.begin(), samples.end(), g_TraceSamples[kSlot]);
+        theApp.m_byCurSlot = kSlot;
+    }
+    void TearDown() override { theApp.m_byCurSlot = 0; }
+
+    static TraceSlot& Slot() { return theApp.m_TraceSlot[kSlot]; }
+    static EditResult Edit(bool add, int at) {
+        CTraceAnalysis an(Slot(), g_TraceSamples[kSlot], kSlot);
+        MarkerInput mk;
+        mk.nActive = 0;
+        mk.bShown[0] = true;
+        mk.nIndex[0] = at;
+        int m1 = at, m2 = -1;
+        return add ? eventedit::AddEventAtMarker(an, m1, m2, mk)
+                   : eventedit::DeleteEventAtMarker(an, m1, m2, mk);
+    }
+    // The slopes of the file the program saves now.
+    std::vector<double> Saved() {
+        reader.BuildSorFile();
+        return SavedSlopes(g_SorWriteBuffer);
+    }
+    // Whether the file as opened has an event within five samples of `at`,
+    // whose values an event added there takes.
+    bool NearLoadedEvent(int at) const {
+        for (int k = 0; k < loaded.nOrigEventCount; ++k)
+            if (std::abs(loaded.OrigEvents[k].wPoint - at) < 5) return true;
+        return false;
+    }
+
+    TempProgramFolder folder;
+    CSorFile reader;
+    TraceSlot loaded;
+    std::vector<double> samples;
+};
+
+// A slope an edit fitted: within 0.15 dB/km of the fibre's, or the standard
+// slope of the wavelength.
+::testing::AssertionResult OnFibre(double slope, const MadeTrace& c) {
+    const double standard = c.tenthsNm == 13100 ? 0.32 : 0.18;
+    if (std::fabs(slope - c.fibre) <= 0.15 || std::fabs(slope - standard) < 0.0005)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "a slope of " << slope << " dB/km where the fibre falls " << c.fibre;
+}
+
+}  // namespace
+
+// Add Event at every sample from a reflection's top to well behind its
+// tail: the new event's own section (unless it takes a loaded event's values
+// or lies in front of the fibre's start, where nothing is measured) and the section
+// behind it are saved with the fibre's slope or the standard one, and the
+// new event's Total Loss is the loss in front of it within 0.1 dB, the tail
+// being none.
+TEST_F(EditFit, AnEventAddedOnOrBehindAReflectionFitsOnFibre) {
+    for (const MadeTrace& c : kTraces) {
+        const MadeFile file{c};
+        Open(file);
+        for (size_t r = 0; r + 1 < c.events.size(); ++r) {
+            const MadeEvent& e = c.events[r];
+            if (!e.Reflective()) continue;
+            for (int at = e.at + 1; at <= e.at + e.Settled() + 50; ++at) {
+                SCOPED_TRACE(std::string(c.what) + ", an event added " + std::to_string(at - e.at) +
+                             " samples behind a reflection");
+                Reopen();
+                const EditResult result = Edit(true, at);
+                // An event already at the marker's sample: nothing added.
+                if (result == EditResult::Refused && NearLoadedEvent(at)) continue;
+                ASSERT_EQ(result, EditResult::Done);
+                ASSERT_EQ(Slot().nEventCount, loaded.nEventCount + 1);
+                int added = 0;
+                while (Slot().Events[added].wPoint != at) ++added;
+                ASSERT_LT(added + 1, Slot().nEventCount);
+                const TraceEvent& ev = Slot().Events[added];
+                const std::vector<double> saved = Saved();
+                ASSERT_EQ(static_cast<int>(saved.size()), Slot().nEventCount);
+                EXPECT_TRUE(OnFibre(saved[added + 1], c)) << "the next event's";
+                if (NearLoadedEvent(at)) continue;
+                // The fibre's start may lie on the first reflection's tail:
+                // in front of it nothing is measured.
+                const bool measured = !(ev.fSlope == 0.0f && ev.fTotalLoss == 0.0f);
+                if (!measured && r == 0) continue;
+                EXPECT_TRUE(OnFibre(saved[added], c)) << "its own";
+                EXPECT_NEAR(ev.fTotalLoss, file.LossTo(at), 0.1) << "its Total Loss";
+            }
+        }
+    }
+}
+
+// Delete Event of each event: the section that now reaches over it is saved
+// with the fibre's slope or the standard one, whether the deleted event is a
+// reflection (whose tail stays in the trace) or a splice (whose step does).
+TEST_F(EditFit, TheSectionOverADeletedEventFitsOnFibre) {
+    for (const MadeTrace& c : kTraces) {
+        const MadeFile file{c};
+        Open(file);
+        for (int k = 0; k < loaded.nEventCount; ++k) {
+            SCOPED_TRACE(std::string(c.what) + ", event " + std::to_string(k) + " deleted");
+            Reopen();
+            ASSERT_EQ(Edit(false, loaded.Events[k].wPoint), EditResult::Done);
+            ASSERT_EQ(Slot().nEventCount, loaded.nEventCount - 1);
+            const std::vector<double> saved = Saved();
+            ASSERT_EQ(static_cast<int>(saved.size()), Slot().nEventCount);
+            if (k < Slot().nEventCount) {
+                EXPECT_TRUE(OnFibre(saved[k], c));
+            }
+        }
+    }
+}
+
+// The offset loss takes its base level on the fibre behind every reflection
+// at the fibre's start, a connector whose tail takes 100 m to come down
+// included: within 0.1 dB of the loss the trace was made with from the
+// file's zero to the offset (offsets on a reflection, which has no level of
+// the fibre, aside). The threshold dialogs and the report take it so.
+TEST_F(EditFit, TheOffsetLossIsTheFibresFromItsStart) {
+    for (const MadeTrace& c : kTraces) {
+        const MadeFile file{c};
+        Open(file);
+        for (const double metres : {200.0, 350.0, 500.0, 1000.0, 1500.0, 2000.0, 3000.0}) {
+            SCOPED_TRACE(std::string(c.what) + ", an offset of " + std::to_string(metres) + " m");
+            const int at = c.zero + static_cast<int>(std::lround(metres / file.Metres()));
+            if (at >= file.End().at || file.OnReflection(at)) continue;
+            Reopen();
+            Slot().fDistanceOffset = static_cast<float>(metres);
+            CTraceAnalysis an(Slot(), g_TraceSamples[kSlot], kSlot);
+            EXPECT_NEAR(an.ComputeOffsetLoss(), file.LossTo(at), 0.1);
+        }
+    }
+}
