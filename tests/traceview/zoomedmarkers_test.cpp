@@ -1,13 +1,13 @@
-// Add Event, Delete Event and a new refractive index with the active marker
-// zoomed and scrolled out of the plot's window, as a user does it: both
-// markers clicked on the whole trace, the trace zoomed in with the X zoom
-// button and moved with the scroll bar until the active marker is left or
-// right of the window, then the form's button pressed or an index typed.
-// Everything the program shows, prints and saves is what the same steps
-// give on the whole trace: the event table and the report's table, the
-// marker form's loss, distance and slope and the texts the report prints
-// for them, and the events of the file the program saves, read back by the
-// program.
+// Add Event, Delete Event, and a new refractive index and distance unit,
+// with the active marker zoomed and scrolled out of the plot's window, as a
+// user does it: both markers clicked on the whole trace, the trace zoomed in
+// (with the X zoom button around a marker, or by Shift+clicks) and moved
+// with the scroll bar until the marker is left or right of the window, then
+// the form's button pressed or an index typed. Everything the program shows,
+// prints and saves is what the same steps give on the whole trace: the
+// markers' places, the event table and the report's table, the marker
+// form's loss, distance and slope and the texts the report prints for them,
+// and the events of the file the program saves, read back by the program.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -64,6 +64,8 @@ TestTrace Trace(const std::vector<int>& events) {
     return t;
 }
 
+// Add Event, Delete Event, or a new refractive index typed and then another
+// distance unit.
 enum class Action { Add, Delete, Index };
 
 // How the window is zoomed: with the X zoom button around the marker the
@@ -152,6 +154,7 @@ protected:
     // and zoomed in to the window's level as the case says, the marker zoomed
     // around pressed first.
     void PlaceAndZoom(const std::string& path, int level) {
+        view->SetDistanceUnit(0);
         Open(path);
         for (int k = 0; k < 2; ++k) {
             PressMarker(k);
@@ -241,6 +244,8 @@ protected:
                 view->SetItemText(IDC_WAVE_REFRACTIVE, "1.48");
                 QTest::keyClick(edit, Qt::Key_Return);
                 EXPECT_EQ(Slot().Params.dRefractiveIndex[Slot().Params.byWavelength], 1.48);
+                // Then the unit, as the Setup sheet changes it.
+                view->SetDistanceUnit(1);
                 break;
             }
         }
