@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -25,38 +26,30 @@ struct MarkerSpot {
 };
 
 // Common first steps: the active marker's sample and distance. False when
-// the operation has nothing to work at.
-bool FindSpot(const TraceSlot& slot, int nMarker1, int nMarker2, const MarkerInput& mk,
-              MarkerSpot& spot) {
+// the operation has nothing to work at. Both come from the one index the
+// caller gives for the marker, so the event is listed, printed and saved at
+// the same place whatever window the plot shows.
+bool FindSpot(const TraceSlot& slot, const MarkerInput& mk, MarkerSpot& spot) {
     const int N = slot.nPointCount;
     if (N <= 0) return false;
-    const double X1 = static_cast<double>(nMarker1) * slot.Params.dFullXEnd / N;
-    const double X2 = static_cast<double>(nMarker2) * slot.Params.dFullXEnd / N;
     if (!mk.bShown[0] && !mk.bShown[1]) return false;
-    double x;
-    switch (mk.nActive) {
-        case 0:
-            spot.pos = mk.nIndex[0];
-            x = X1;
-            break;
-        case 1:
-            spot.pos = mk.nIndex[1];
-            x = X2;
-            break;
-        case 2:
-            spot.pos = mk.nIndex[2];
-            x = 0.0;
-            break;
-        default:
-            return false;
-    }
+    if (mk.nActive < 0 || mk.nActive > 2) return false;
+    spot.pos = mk.nIndex[mk.nActive];
     if (spot.pos < 0 || spot.pos >= N) return false;
+    // The third marker stands for the trace's start.
+    const double x =
+        mk.nActive == 2 ? 0.0 : static_cast<double>(spot.pos) * slot.Params.dFullXEnd / N;
     spot.xm = slot.bKmUnit == 1 ? x * 1000.0 : x;
     return true;
 }
 
-// An older-format trace is worked on with one sample per step; the samples,
-// point count, step and marker indexes come back when the guard ends.
+// An older-format trace is worked on with one sample per step: the samples,
+// the point count, the marker indexes and the tables' sample indexes are
+// taken to the reduced trace while the guard lasts. When it ends, every
+// entry the operation left alone has its indexes back exactly, and what the
+// operation set (the new event at the marker, an end cut back to it, a
+// section) is put back on the trace's own samples, so that the table lists,
+// prints and saves each event at one place.
 class OlderFormatReduction {
 public:
     OlderFormatReduction(CTraceAnalysis& an, int& m1, int& m2, int& pos)
@@ -76,8 +69,17 @@ public:
         slot.nPointCount = reduced;
         m1 /= step;
         m2 /= step;
+        pos_ = pos;
         pos /= step;
+        reducedPos_ = pos;
         slot.Params.nSampleStep = 1;
+        const int count = std::clamp(slot.nEventCount, 0, TRACE_MAX_EVENTS);
+        for (int j = 0; j < count; ++j) events_.push_back(Reduce(slot.Events[j], step));
+        const int origCount = std::clamp(slot.nOrigEventCount, 0, TRACE_MAX_EVENTS);
+        for (int j = 0; j < origCount; ++j) orig_.push_back(Reduce(slot.OrigEvents[j], step));
+        fiberStart_ = slot.Params.nFiberStart;
+        slot.Params.nFiberStart = fiberStart_ / step;
+        reducedFiberStart_ = slot.Params.nFiberStart;
     }
     ~OlderFormatReduction() {
         if (!active_) return;
@@ -87,16 +89,90 @@ public:
         slot.Params.nSampleStep = step_;
         m1_ = saved1_;
         m2_ = saved2_;
+        for (size_t j = 0; j < orig_.size(); ++j) {
+            slot.OrigEvents[j].wPoint = orig_[j].point;
+            slot.OrigEvents[j].wEndPoint = orig_[j].end;
+        }
+        if (slot.Params.nFiberStart == reducedFiberStart_)
+            slot.Params.nFiberStart = fiberStart_;
+        else
+            slot.Params.nFiberStart = Scaled(slot.Params.nFiberStart);
+        RestoreEvents(slot);
     }
     OlderFormatReduction(const OlderFormatReduction&) = delete;
     OlderFormatReduction& operator=(const OlderFormatReduction&) = delete;
 
+    // What the operation did to the table: an event put in at ins, with the
+    // values of loaded event lentFrom (-1: computed), or event k deleted.
+    void Inserted(int ins, int lentFrom) {
+        inserted_ = ins;
+        lentFrom_ = lentFrom;
+    }
+    void Deleted(int k) { deleted_ = k; }
+
 private:
+    // An entry's indexes on the trace's own samples, and its end reduced.
+    struct Span {
+        uint16_t point = 0, end = 0, reducedEnd = 0;
+    };
+    static Span Reduce(TraceEvent& ev, int step) {
+        Span s{ev.wPoint, ev.wEndPoint, 0};
+        ev.wPoint = W16(ev.wPoint / step);
+        ev.wEndPoint = W16(ev.wEndPoint / step);
+        s.reducedEnd = ev.wEndPoint;
+        return s;
+    }
+    // A reduced index on the trace's own samples.
+    int Scaled(int reduced) const { return std::min(reduced * (step_ > 0 ? step_ : 1), n_ - 1); }
+    // An end the operation set: the marker's own sample where it set the
+    // end there (a previous event cut back to the new one).
+    int Own(int reduced) const { return reduced == reducedPos_ ? pos_ : Scaled(reduced); }
+    // The entry of the table before the operation that entry j is (-1: the
+    // new one).
+    int Origin(int j) const {
+        if (inserted_ >= 0) return j < inserted_ ? j : j == inserted_ ? -1 : j - 1;
+        if (deleted_ >= 0) return j < deleted_ ? j : j + 1;
+        return j;
+    }
+    void RestoreEvents(TraceSlot& slot) const {
+        const int count = std::clamp(slot.nEventCount, 0, TRACE_MAX_EVENTS);
+        for (int j = 0; j < count; ++j) {
+            TraceEvent& ev = slot.Events[j];
+            const int o = Origin(j);
+            if (o >= 0 && o < static_cast<int>(events_.size())) {
+                const Span& was = events_[static_cast<size_t>(o)];
+                ev.wPoint = was.point;
+                ev.wEndPoint = ev.wEndPoint == was.reducedEnd ? was.end : W16(Own(ev.wEndPoint));
+            } else {
+                ev.wPoint = W16(pos_);
+                const bool lent = lentFrom_ >= 0 && lentFrom_ < static_cast<int>(orig_.size());
+                const int end =
+                    lent ? orig_[static_cast<size_t>(lentFrom_)].end : Own(ev.wEndPoint);
+                ev.wEndPoint = W16(std::max(end, pos_));
+            }
+        }
+        // Sections in samples the operation counted on the reduced trace.
+        auto recount = [&](int j) {
+            if (j < 0 || j >= count) return;
+            slot.Events[j].fSection =
+                static_cast<float>(slot.Events[j].wPoint - (j > 0 ? slot.Events[j - 1].wPoint : 0));
+        };
+        if (inserted_ >= 0) {
+            if (lentFrom_ < 0) recount(inserted_);
+            recount(inserted_ + 1);
+        }
+        if (deleted_ >= 0) recount(deleted_);
+    }
+
     CTraceAnalysis& an_;
     int& m1_;
     int& m2_;
     bool active_ = false;
     int n_ = 0, step_ = 0, saved1_ = 0, saved2_ = 0;
+    int pos_ = 0, reducedPos_ = 0;
+    int fiberStart_ = 0, reducedFiberStart_ = 0;
+    int inserted_ = -1, lentFrom_ = -1, deleted_ = -1;
+    std::vector<Span> events_, orig_;
     std::vector<double> copy_;
 };
 
@@ -299,6 +375,14 @@ void TotalLossOfNewEvent(CTraceAnalysis& an, int ins, int F, const CTraceAnalysi
     ev.fTotalLoss = static_cast<float>(total > 0.001 ? total : 0.001);
 }
 
+// Whether an event of the table's first `count` entries other than entry
+// `skip` starts within `reach` samples of sample `at`.
+bool EventWithin(const TraceSlot& slot, int count, int skip, int at, int reach) {
+    for (int j = 0; j < count; ++j)
+        if (j != skip && std::abs(slot.Events[j].wPoint - at) <= reach) return true;
+    return false;
+}
+
 void RebuildShown(TraceSlot& slot) {
     eventpass::RebuildShownEvents(slot);
 }
@@ -319,7 +403,17 @@ EditResult AddEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2,
                             const MarkerInput& mk) {
     TraceSlot& slot = an.Slot();
     MarkerSpot spot;
-    if (!FindSpot(slot, nMarker1, nMarker2, mk, spot)) return EditResult::NoMarker;
+    if (!FindSpot(slot, mk, spot)) return EditResult::NoMarker;
+
+    // Where the event goes, on the table's own samples: nowhere within five
+    // samples of an event of the table, whose loss is there already; else
+    // in sample order. The distances of another maker's events count from
+    // its own zero and are rounded otherwise than their samples, so they
+    // cannot place the marker.
+    const int before = std::clamp(slot.nEventCount, 0, TRACE_MAX_EVENTS);
+    const bool clear = !EventWithin(slot, before, -1, spot.pos, 5 * StepOf(slot));
+    int place = 0;
+    while (place < before && slot.Events[place].wPoint < spot.pos) ++place;
 
     bool added = false;
     {
@@ -333,12 +427,7 @@ EditResult AddEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2,
         // Admission.
         bool admit = L0 < 100.0;
         if (admit && slot.Params.byPulseWidth >= 4) admit = L0 > slot.Params.dMaxLevel + 0.2;
-        int ins = -1;
-        if (admit && count < TRACE_MAX_EVENTS) {
-            int j = 0;
-            while (j < count && slot.Events[j].dDistance < spot.xm) ++j;
-            if (!(j < count && slot.Events[j].wPoint == pos)) ins = j;
-        }
+        const int ins = admit && count < TRACE_MAX_EVENTS && clear ? place : -1;
         if (ins >= 0) {
             const double n = GroupIndex(slot);
             const int D = static_cast<int>(EventLength(slot.Params.byPulseWidth) * n *
@@ -393,6 +482,12 @@ EditResult AddEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2,
                     if (pos - p.wPoint < 5 * step && endsBeforeNext(p)) match = &p;
                 }
             }
+            // A loaded event that an event of the table stands on already
+            // (its own, or one added there before) lends nothing: its loss
+            // is in the table once.
+            if (match && EventWithin(slot, count + 1, ins, match->wPoint, 5 * step))
+                match = nullptr;
+            reduced.Inserted(ins, match ? static_cast<int>(match - &slot.OrigEvents[0]) : -1);
             CTraceAnalysis::SectionFit own, next;
             if (match) {
                 ev.wEndPoint = match->wEndPoint;
@@ -431,7 +526,7 @@ EditResult DeleteEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2,
                                const MarkerInput& mk) {
     TraceSlot& slot = an.Slot();
     MarkerSpot spot;
-    if (!FindSpot(slot, nMarker1, nMarker2, mk, spot)) return EditResult::NoMarker;
+    if (!FindSpot(slot, mk, spot)) return EditResult::NoMarker;
 
     bool deleted = false;
     {
@@ -459,6 +554,7 @@ EditResult DeleteEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2,
             const int F = an.FiberStart();
             const int k = chosen;
             const int newCount = count - 1;
+            reduced.Deleted(k);
             const TraceEvent gone = slot.Events[k];
             const int deletedEnd = gone.wEndPoint;
             slot.nEventCount = newCount;

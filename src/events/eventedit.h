@@ -13,10 +13,11 @@
 
 namespace eventedit {
 
-// The plot's markers as the add and the delete need them.
+// The markers as the add and the delete need them: where the user placed
+// them, whether or not the plot's window shows them.
 struct MarkerInput {
     int nActive = 0;                  // active marker 0, 1 or 2
-    bool bShown[2] = {false, false};  // markers 0 and 1 shown
+    bool bShown[2] = {false, false};  // markers 0 and 1 on (inside the window or not)
     int nIndex[3] = {-1, -1, -1};     // absolute sample index of markers 0, 1, 2
 };
 
@@ -27,8 +28,10 @@ enum class EditResult {
     Done,
 };
 
-// nMarker1 and nMarker2 are the view's indexes of markers 1 and 2 (read for
-// the marker distances, left as they were).
+// The event's sample and its distance both come from the active marker's
+// index. nMarker1 and nMarker2 are the view's indexes of markers 1 and 2,
+// left as they were. An add within five samples (five steps) of an event of
+// the table adds nothing.
 EditResult AddEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2,
                             const MarkerInput& mk);
 EditResult DeleteEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2,

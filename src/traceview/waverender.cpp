@@ -110,13 +110,13 @@ void ShowMarkers(CDevGDI& gdi, const RenderInput& in, const RenderOutput& out, T
     const bool report = in.target == Target::Report;
     if (mk.bMk1On) {
         const int count = mk.bMk2On ? 2 : 1;
+        // A marker outside the window is not drawn, but the engine keeps its
+        // sample rather than the window's edge the new X range put it on:
+        // the marker stays where the user placed it for the next edit,
+        // click, zoom or button press.
         for (int m = 0; m < count; ++m) {
-            if (InWindow(mk.nMarkIndex[m], vis, report)) {
-                gdi.ShowMarker(m, true);
-                gdi.SetMarkerIndex(m, mk.nMarkIndex[m]);
-            } else {
-                gdi.ShowMarker(m, false);
-            }
+            gdi.ShowMarker(m, InWindow(mk.nMarkIndex[m], vis, report));
+            if (mk.nMarkIndex[m] >= 0) gdi.SetMarkerIndex(m, mk.nMarkIndex[m]);
         }
     }
     // The screen goes by the view's marker buttons, the report picture by

@@ -367,13 +367,18 @@ private:
     // Markers, zoom and the view's input (waveview_markers.cpp).
     void InstallViewInput();
     double MarkerValue(int k, int nPointCount, double* pX = nullptr);
+    // Marker k (0 or 1) is on: the plot shows it, or the user switched it on
+    // and zooming or scrolling left it outside the window, where it still
+    // stands.
+    bool MarkerOn(int k) const;
     void SwitchMarkerOn(int k);
     void MoveMarkerTo(platform::Point point);
     void ApplyXWindow(double start);
     void ApplyYWindow(double start);
     void PushScrollBar(int id, const zoomlogic::ScrollBarState& bar);
-    // The read-outs of the markers while one is pending (both markers drawn
-    // and a trace shown), into the record and, when it says so, the form.
+    // The read-outs of the markers while one is pending (both markers on,
+    // inside the window or not, and a trace shown), into the record and,
+    // when it says so, the form.
     void UpdateReadouts();
     void RefreshReadouts();
     // The read-outs of the markers where they stand, on the current trace

@@ -53,12 +53,17 @@ double CWaveView::ComputeOffsetLoss() {
     return an.ComputeOffsetLoss();
 }
 
+// The markers where the user placed them: one outside a zoomed window is
+// hidden in the plot, yet the edits work at its own sample.
 eventedit::MarkerInput CWaveView::EditMarkers() const {
     eventedit::MarkerInput mk;
     mk.nActive = m_gdiScreen.GetActiveMarker();
-    mk.bShown[0] = m_gdiScreen.IsMarkerShown(0);
-    mk.bShown[1] = m_gdiScreen.IsMarkerShown(1);
     for (int k = 0; k < 3; ++k) mk.nIndex[k] = m_gdiScreen.GetMarkerIndex(k);
+    const int on[2] = {m_markers.bMk1On, m_markers.bMk2On};
+    for (int k = 0; k < 2; ++k) {
+        mk.bShown[k] = MarkerOn(k);
+        if (on[k] && m_markers.nMarkIndex[k] >= 0) mk.nIndex[k] = m_markers.nMarkIndex[k];
+    }
     return mk;
 }
 

@@ -35,6 +35,11 @@ double CWaveView::MarkerValue(int k, int nPointCount, double* pX) {
     return value;
 }
 
+bool CWaveView::MarkerOn(int k) const {
+    const int on = k == 0 ? m_markers.bMk1On : k == 1 ? m_markers.bMk2On : 0;
+    return on != 0 || m_gdiScreen.IsMarkerShown(k);
+}
+
 void CWaveView::SwitchMarkerOn(int k) {
     for (CDevGDI* gdi : {&m_gdiScreen, &m_gdiReport}) {
         gdi->ShowMarker(k, true);
@@ -156,9 +161,9 @@ void CWaveView::OnLButtonUp(unsigned /*nFlags*/, platform::Point /*point*/) {
 }
 
 void CWaveView::UpdateReadouts() {
-    if (!m_markers.bReadoutPending || !m_bTraceShown || !m_gdiScreen.IsMarkerShown(0) ||
-        !m_gdiScreen.IsMarkerShown(1))
-        return;
+    // A marker outside the window is hidden in the plot but still measures:
+    // its read-outs follow the trace as those of a marker inside it do.
+    if (!m_markers.bReadoutPending || !m_bTraceShown || !MarkerOn(0) || !MarkerOn(1)) return;
     TraceSlot& slot = theApp.CurrentSlot();
     slot.Params.nDrawFirstPoint = markerlogic::FirstVisibleSample(slot);
     const markerlogic::Readout r = TakeReadouts();

@@ -243,13 +243,31 @@ TEST(EventEdit, OlderFormatTraceComesBackUnchanged) {
     EXPECT_EQ(t.slot.Params.nSampleStep, 2);
     EXPECT_EQ(t.m1, 2000);
     EXPECT_EQ(t.m2, 1234);
-    // The new event's indexes belong to the reduced trace.
-    EXPECT_EQ(t.slot.Events[1].wPoint, 1000);
+    // The new event stands on the marker's own sample, where its distance
+    // is, and the others keep theirs.
+    EXPECT_EQ(t.slot.Events[1].wPoint, 2000);
+    EXPECT_EQ(t.slot.Events[1].dDistance, 2000.0);
+    EXPECT_EQ(t.slot.Events[0].wPoint, 1000);
+    EXPECT_EQ(t.slot.Events[2].wPoint, 3000);
+    EXPECT_GT(t.slot.Events[1].wEndPoint, 2000);
+    EXPECT_EQ(t.slot.Events[0].wEndPoint, 1010);
+    EXPECT_EQ(t.slot.Events[2].wEndPoint, 3010);
+    EXPECT_EQ(t.slot.Events[3].wEndPoint, 4005);  // an odd end kept exactly
+    EXPECT_EQ(t.slot.Events[2].fSection, 1000.0f);
+    EXPECT_EQ(t.slot.OrigEvents[2].wEndPoint, 4005);
 
     eventedit::DeleteEventAtMarker(t.an, t.m1, t.m2, mk);
     EXPECT_EQ(t.s, before);
     EXPECT_EQ(t.slot.nPointCount, 5000);
     EXPECT_EQ(t.m2, 1234);
+    // The event at the marker went; the others stand where they stood.
+    ASSERT_EQ(t.slot.nEventCount, 3);
+    const int points[] = {1000, 3000, 4000}, ends[] = {1010, 3010, 4005};
+    for (int j = 0; j < 3; ++j) {
+        EXPECT_EQ(t.slot.Events[j].wPoint, points[j]);
+        EXPECT_EQ(t.slot.Events[j].wEndPoint, ends[j]);
+    }
+    EXPECT_EQ(t.slot.Events[1].fSection, 2000.0f);
 }
 
 namespace {
