@@ -509,16 +509,34 @@ TEST_P(SlowLinkTable, SplitRepliesGiveTheWholeResultOrFailTakingNothing) {
     }
 }
 
-// Every command over links that carry replies in pieces of 1, 2, 4, 8 and
-// 33 bytes, with every answer character followed by its two status digits
-// (as the read-ready poll always sends them): the reply is read whole
-// however its pieces fall, its status digits included, so the exchange after
-// it starts clean. Its reply is right, nothing of either counts as sent
-// unasked, and a model named from no answer stays named. The pieces come
-// 5 ms apart, far inside the 200 ms after which a reply that may end has
-// ended, even where a loaded machine holds up the instrument; a long reply's
-// pieces come faster, all within half a second, far inside its wait.
-TEST_P(SlowLinkTable, EveryPieceSizeLeavesTheNextExchangeClean) {
+INSTANTIATE_TEST_SUITE_P(EveryCommand, SlowLinkTable, ::testing::ValuesIn(Rows()),
+                         [](const ::testing::TestParamInfo<Row>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Every command whose reply has a fixed length (its status digits aside)
+// over links that carry replies in pieces of 1, 2, 4, 8 and 33 bytes, with
+// every answer character followed by its two status digits (as the
+// read-ready poll always sends them): the reply is read whole however its
+// pieces fall, its status digits included, so the exchange after it starts
+// clean. Its reply is right, nothing of either counts as sent unasked, and a
+// model named from no answer stays named. The pieces come 5 ms apart, far
+// inside the 200 ms after which an answer without status has ended, even
+// where a loaded machine holds up the instrument; a long reply's pieces come
+// faster, all within half a second, far inside its wait. A reply of no fixed
+// length ends at any such pause, so over many small pieces what it reads
+// tells more of the machine's load than of its bytes: the split replies
+// above and the slow session below hold those.
+class SlowLinkPieces : public SlowLinkTable {};
+
+std::vector<Row> FixedLengthRows() {
+    std::vector<Row> rows;
+    for (const Row& row : Rows())
+        if (!row.open) rows.push_back(row);
+    return rows;
+}
+
+TEST_P(SlowLinkPieces, StatusDigitsInAnyPieceLeaveTheNextExchangeClean) {
     sim.Update([](otdrsim::InstrumentState& s) { s.answerStatus = "00"; });
     ASSERT_TRUE(ConnectAsTheProgramDoes(sim));
     const std::string model = theApp.m_strModel;
@@ -540,7 +558,8 @@ TEST_P(SlowLinkTable, EveryPieceSizeLeavesTheNextExchangeClean) {
     theApp.m_bModelByFallback = false;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryCommand, SlowLinkTable, ::testing::ValuesIn(Rows()),
+INSTANTIATE_TEST_SUITE_P(EveryFixedLengthCommand, SlowLinkPieces,
+                         ::testing::ValuesIn(FixedLengthRows()),
                          [](const ::testing::TestParamInfo<Row>& info) {
                              return std::string(info.param.name);
                          });
