@@ -13,8 +13,9 @@
 
 namespace wire {
 
-int Text(const std::string& request, uint32_t timeoutMs, Reply& reply, const ReplyLength& length) {
-    return SendCommandText(request, timeoutMs, &reply.text, length);
+int Text(const std::string& request, uint32_t timeoutMs, Reply& reply, const ReplyLength& length,
+         const ReplyEnds& ends) {
+    return SendCommandText(request, timeoutMs, &reply.text, length, ends);
 }
 
 int Data(const std::string& request, uint32_t timeoutMs, Reply& reply, const ReplyLength& length) {

@@ -22,8 +22,9 @@ struct Reply {
 };
 
 // The exchanges, 1 or 0, as the transports return them.
+// ends: where a reply of fixed length may end short of it (see ReplyEnds).
 int Text(const std::string& request, uint32_t timeoutMs, Reply& reply,
-         const ReplyLength& length = {});
+         const ReplyLength& length = {}, const ReplyEnds& ends = {});
 int Data(const std::string& request, uint32_t timeoutMs, Reply& reply,
          const ReplyLength& length = {});
 int Frame(const std::vector<uint8_t>& frame, uint32_t timeoutMs, Reply& reply,

@@ -157,16 +157,26 @@ int WholeEchoCommand(const std::string& request, const std::string& keyword) {
     return wire::WholeEcho(reply, echo) ? 1 : 0;
 }
 
-// The answer character, with the two status digits an instrument may send
-// after it when they came along: they are part of this reply, not bytes
-// sent unasked.
+// The answer character and the two status digits an instrument may send
+// after it: they are part of this reply, not bytes sent unasked, and are
+// read whatever pieces they come in, so that the next exchange starts
+// clean. Once a digit follows the answer, the reply is whole only with both
+// (one still missing when the wait ends fails the read, as any reply cut
+// short does); any other byte after the answer, or after one digit, ends it.
 ReplyLength AnswerCharacterLength(size_t echoLength) {
     return [echoLength](std::span<const uint8_t> received) -> size_t {
-        size_t whole = echoLength + 1;
-        while (whole < received.size() && whole < echoLength + 3 && received[whole] >= '0' &&
-               received[whole] <= '9')
-            ++whole;
-        return whole;
+        const size_t answer = echoLength + 1;
+        for (size_t at = answer; at < answer + 2 && at < received.size(); ++at)
+            if (received[at] < '0' || received[at] > '9') return at;
+        return answer + 2;
+    };
+}
+
+// An instrument that sends no status digits: the answer character alone may
+// be the whole reply, which a pause after it tells.
+ReplyEnds AnswerWithoutStatus(size_t echoLength) {
+    return [echoLength](std::span<const uint8_t> received) {
+        return received.size() == echoLength + 1;
     };
 }
 
@@ -175,7 +185,8 @@ int ReadAnswerCharacter(const char* keyword, std::string* answer) {
     if (!answer) return 0;
     const std::string echo = wire::EchoOf(keyword);
     wire::Reply reply;
-    if (!wire::Text(keyword, COMMAND_TIMEOUT_MS, reply, AnswerCharacterLength(echo.size())))
+    if (!wire::Text(keyword, COMMAND_TIMEOUT_MS, reply, AnswerCharacterLength(echo.size()),
+                    AnswerWithoutStatus(echo.size())))
         return 0;
     if (!wire::HeadEcho(reply, echo)) return 0;
     *answer = wire::Slice(wire::PayloadAfter(reply, echo.size()), 0, 1);

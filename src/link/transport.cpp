@@ -75,9 +75,12 @@ int32_t PastTheEnd(const uint8_t* after, int32_t count) {
 // A reply still short when that wait ends fails as a time-out does: a part of
 // a reply is no reply, and its missing fields must not be read as zeros.
 // stopAtNul: the caller wants only the text, which cannot grow once a NUL has
-// come; a text that ends before its length is short too.
+// come; a text that ends before its length is short too. Where ends says
+// that what came may already be all of the reply (what would follow is
+// optional), a pause of OPEN_REPLY_GAP_MS (scaled) ends it there instead.
 int ReceiveRest(const Deadline& request, uint32_t timeoutMs, uint8_t* buffer,
-                const ReplyLength& replyLength, bool stopAtNul, Received* received) {
+                const ReplyLength& replyLength, const ReplyEnds& ends, bool stopAtNul,
+                Received* received) {
     int32_t& count = received->bytes;
     CSocketInterface& socket = theApp.m_Socket;
     // Counted from the first bytes; the clock is read only for a reply that
@@ -99,15 +102,20 @@ int ReceiveRest(const Deadline& request, uint32_t timeoutMs, uint8_t* buffer,
             rest.emplace(platform::GetTickCount(),
                          platform::ScaledMs(
                              static_cast<int>(std::min<uint32_t>(timeoutMs, COMMAND_TIMEOUT_MS))));
-        const int wait = Shorter(request.Left(), rest->Left());
-        if (wait == 0) return 0;
+        // A reply ended by a pause is not known whole: late bytes of it may
+        // still come, so it leaves received->exact false.
+        const bool mayEnd =
+            ends && ends(std::span<const uint8_t>(buffer, static_cast<size_t>(count)));
+        int wait = Shorter(request.Left(), rest->Left());
+        if (mayEnd) wait = Shorter(wait, platform::ScaledMs(OPEN_REPLY_GAP_MS));
+        if (wait == 0) return mayEnd ? count : 0;
         // Only what this reply still lacks: anything after it is no part of
         // it (and is discarded before the next request).
         int32_t more =
             socket.ReadCommWithin(buffer + count, static_cast<uint32_t>(whole - count), wait);
         // A peer that closes before its reply is whole has cut it short.
         if (more < 0) return -1;
-        if (more == 0) return 0;
+        if (more == 0) return mayEnd ? count : 0;
         count += more;
     }
 }
@@ -149,7 +157,7 @@ int ReceiveReply(const Deadline& request, uint32_t timeoutMs, uint8_t* buffer,
     if (count <= 0) return count;
     received->bytes = count;
     if (!replyLength) return ReceiveOpenRest(request, buffer, received->bytes, stopAtNul, ends);
-    return ReceiveRest(request, timeoutMs, buffer, replyLength, stopAtNul, received);
+    return ReceiveRest(request, timeoutMs, buffer, replyLength, ends, stopAtNul, received);
 }
 
 // Whether the reply begins with the echo of the request's keyword (its text

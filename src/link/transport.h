@@ -10,6 +10,9 @@
 // is received until it is whole; one still short when its wait ends, or cut
 // short by the peer's close, fails the exchange: nothing of it reaches the
 // caller. Read as text, such a reply with a NUL before its end is short too.
+// A layout whose tail is optional (status digits an instrument may send or
+// not) also tells where the reply may already be whole: there a pause of
+// 200 ms (scaled) ends it, while a tail once begun is waited for whole.
 // A reply of no fixed length is received until no byte has come for 200 ms
 // (scaled), until its NUL where only its text is wanted, or until the
 // command's time-out, so a reply that arrives in pieces is read whole; one
@@ -47,7 +50,9 @@ using ReplyLength = std::function<size_t(std::span<const uint8_t> received)>;
 // For a reply of no fixed length: whether the bytes received so far may be
 // the whole reply, so that a pause may end it. Until it says so, only the
 // reply's NUL (where only its text is wanted) or the command's time-out ends
-// the reply.
+// the reply. For a reply of fixed length: whether the bytes so far, short of
+// that length, may be the whole reply (the rest being optional), so that a
+// pause ends it there; elsewhere the rest is waited for as above.
 using ReplyEnds = std::function<bool(std::span<const uint8_t> received)>;
 
 // Sends cmd (UTF-8) as a text request and sets *reply to the reply text.

@@ -3,7 +3,8 @@
 // middle of its payload and one byte before its end. A pause shorter than
 // the program's wait gives the same result as the whole reply. A longer one
 // fails a reply of fixed length and takes nothing of it; a reply of no fixed
-// length (read until it pauses) is cut where it paused. Either way, the late
+// length (read until it pauses) is cut where it paused, and so is one whose
+// status digits may be missing, right after its answer. Either way, the late
 // rest answers no later request: the command asked again gives the whole
 // result.
 #include <gtest/gtest.h>
@@ -30,6 +31,10 @@ struct Row {
     bool open;             // the reply has no fixed length
     Run run;               // "rc|outputs"; outputs start from fixed values
     const char* model = "SK7710";
+    // The reply is an answer character and two status digits, which the
+    // read does without where none follow the answer: cut after the answer,
+    // it is an answer without status.
+    bool statusAfterAnswer = false;
 };
 
 template <class Record>
@@ -60,6 +65,11 @@ Row TextRead(const char* name, const char* code, int (COTDRCommand::*read)(std::
                 const int rc = (c.*read)(&out);
                 return Result(rc, out);
             }};
+}
+
+Row WithStatusAfterAnswer(Row row) {
+    row.statusAfterAnswer = true;
+    return row;
 }
 
 void PrintTo(const Row& row, std::ostream* os) {
@@ -172,7 +182,7 @@ std::vector<Row> Rows() {
         TextRead("SamplingStartOk", "1110", &C::SamplingStartOk, false),
         TextRead("CompletePreSampling", "1130", &C::CompletePreSampling),
         TextRead("CompleteSampling", "1070", &C::CompleteSampling),
-        TextRead("SamplingReadOk", "1120", &C::SamplingReadOk, false),
+        WithStatusAfterAnswer(TextRead("SamplingReadOk", "1120", &C::SamplingReadOk, false)),
         TextRead("ReadEventOk", "1140", &C::ReadEventOk, false),
         {"SamplingReadOkEx", "1120", "", false,
          [](C& c) {
@@ -454,7 +464,9 @@ TEST_P(SlowLinkTable, SplitRepliesGiveTheWholeResultOrFailTakingNothing) {
     const bool model = std::string_view(row.name) == "ReadModelName";
     const bool shortened = !row.open && !model;
     const int waitMs = row.open ? 200 : ScaledForTests(5000);
-    const int shortPauseMs = row.open ? 10 : 40;
+    // A reply that may end after its answer character ends there after a
+    // pause of 200 ms as well.
+    const int shortPauseMs = row.open || row.statusAfterAnswer ? 10 : 40;
     const int longPauseMs = model ? 700 : waitMs + 2000;
 
     // Without a connection nothing is asked: the outputs as they were.
@@ -481,7 +493,9 @@ TEST_P(SlowLinkTable, SplitRepliesGiveTheWholeResultOrFailTakingNothing) {
         const std::string late = RunRow();
         shortWaits.reset();
         // Within its time-out the model reply comes whole however it is split.
-        if (model) {
+        // Cut in its middle, right after its answer character, the read-ready
+        // reply is the answer of an instrument that sends no status.
+        if (model || (row.statusAfterAnswer && split == Split::Middle)) {
             EXPECT_EQ(late, whole);
         } else if (!row.open || split == Split::First) {
             EXPECT_EQ(late, kept);
@@ -496,6 +510,56 @@ TEST_P(SlowLinkTable, SplitRepliesGiveTheWholeResultOrFailTakingNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCommand, SlowLinkTable, ::testing::ValuesIn(Rows()),
+                         [](const ::testing::TestParamInfo<Row>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Every command whose reply has a fixed length (its status digits aside)
+// over links that carry replies in pieces of 1, 2, 4, 8 and 33 bytes, with
+// every answer character followed by its two status digits (as the
+// read-ready poll always sends them): the reply is read whole however its
+// pieces fall, its status digits included, so the exchange after it starts
+// clean. Its reply is right, nothing of either counts as sent unasked, and a
+// model named from no answer stays named. The pieces come 5 ms apart, far
+// inside the 200 ms after which an answer without status has ended, even
+// where a loaded machine holds up the instrument; a long reply's pieces come
+// faster, all within half a second, far inside its wait. A reply of no fixed
+// length ends at any such pause, so over many small pieces what it reads
+// tells more of the machine's load than of its bytes: the split replies
+// above and the slow session below hold those.
+class SlowLinkPieces : public SlowLinkTable {};
+
+std::vector<Row> FixedLengthRows() {
+    std::vector<Row> rows;
+    for (const Row& row : Rows())
+        if (!row.open) rows.push_back(row);
+    return rows;
+}
+
+TEST_P(SlowLinkPieces, StatusDigitsInAnyPieceLeaveTheNextExchangeClean) {
+    sim.Update([](otdrsim::InstrumentState& s) { s.answerStatus = "00"; });
+    ASSERT_TRUE(ConnectAsTheProgramDoes(sim));
+    const std::string model = theApp.m_strModel;
+    theApp.m_bModelByFallback = true;
+    theApp.m_Socket.m_nDiscardedBytes = 0;
+    const std::string whole = RunRow();
+    ASSERT_EQ(whole.substr(0, 2), "1|") << whole.substr(0, 200);
+    for (size_t piece : {1u, 2u, 4u, 8u, 33u}) {
+        SCOPED_TRACE(piece);
+        sim.SetSlowLink({piece, 5, 500});
+        EXPECT_EQ(RunRow(), whole);
+        sim.SetSlowLink({});
+        EXPECT_EQ(RunRow(), whole);
+        EXPECT_EQ(theApp.m_Socket.m_nDiscardedBytes, 0u);
+        theApp.WithdrawUnansweredModel();
+        EXPECT_TRUE(theApp.m_bModelByFallback);
+        EXPECT_EQ(theApp.m_strModel, model);
+    }
+    theApp.m_bModelByFallback = false;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFixedLengthCommand, SlowLinkPieces,
+                         ::testing::ValuesIn(FixedLengthRows()),
                          [](const ::testing::TestParamInfo<Row>& info) {
                              return std::string(info.param.name);
                          });

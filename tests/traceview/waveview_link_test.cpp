@@ -6,6 +6,8 @@
 
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -285,6 +287,7 @@ TEST_F(ConnectCommandTest, BytesSentUnaskedWithdrawAModelNamedFromNoAnswer) {
         "settings.";
     constexpr const char* kConnectAgain =
         "The instrument's model could not be read. Connect to the instrument again.";
+    constexpr const char* kExchangeFailed = "Failed to connect to the device";
     // The real time-outs: 2 s for each query.
     platform::SetTimeScaleForTests(1.0);
     auto plan = [](const char* code, auto set) {
@@ -295,9 +298,11 @@ TEST_F(ConnectCommandTest, BytesSentUnaskedWithdrawAModelNamedFromNoAnswer) {
     };
     const std::vector<otdrsim::FaultPlan> lateModel = {
         plan("0290", [](auto& p) { p.delayMs = 4300; })};
+    // The package count's reply 2.5 s past its 2 s: a loaded machine that
+    // holds up the program's wait cannot stretch it that far.
     const std::vector<otdrsim::FaultPlan> latePackSum = {
         plan("0290", [](auto& p) { p.silent = true; }),
-        plan("3030", [](auto& p) { p.delayMs = 2500; })};
+        plan("3030", [](auto& p) { p.delayMs = 4500; })};
     const auto setupOk = [] {
         ModalDriver sheet;
         sheet.Then([](platform::CDialog& d) { d.Click(platform::IDOK); });
@@ -334,9 +339,11 @@ TEST_F(ConnectCommandTest, BytesSentUnaskedWithdrawAModelNamedFromNoAnswer) {
             named ? std::vector<std::string>{kConnected}
                   : std::vector<std::string>{kConnected, kModelUnread};
         EXPECT_EQ(messages.Texts(), told);
-        // The late reply has come.
-        pollfd waiting{static_cast<int>(theApp.m_Socket.m_hSocket), POLLIN, 0};
-        ASSERT_EQ(poll(&waiting, 1, 30000), 1);
+        // The late reply has come (where the connect did not take it itself).
+        if (named) {
+            pollfd waiting{static_cast<int>(theApp.m_Socket.m_hSocket), POLLIN, 0};
+            ASSERT_EQ(poll(&waiting, 1, 30000), 1);
+        }
         messages.Clear();
         sim.ClearRequests();
         c.first();
@@ -344,9 +351,19 @@ TEST_F(ConnectCommandTest, BytesSentUnaskedWithdrawAModelNamedFromNoAnswer) {
         EXPECT_EQ(RequestsOf("1040"), 0u);
         EXPECT_EQ(RequestsOf("3020"), 0u);
         EXPECT_EQ(RequestsOf("3050"), 0u);
-        EXPECT_EQ(messages.Texts(), std::vector<std::string>{kConnectAgain});
         EXPECT_TRUE(theApp.m_bModelUnknown);
         EXPECT_EQ(theApp.m_strModel, "");
+        // Told once that the model could not be read. On a loaded machine
+        // the late replies may come in pieces, one of them inside the wait
+        // of an exchange that goes by no model and runs first (the Setup
+        // sheet's package count as it opens): that exchange has no reply of
+        // its own and says so too, before or after. Nothing else is told.
+        const std::vector<std::string> shown = messages.Texts();
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), kConnectAgain), 1);
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), kConnectAgain) +
+                      std::count(shown.begin(), shown.end(), kExchangeFailed),
+                  static_cast<std::ptrdiff_t>(shown.size()));
+        EXPECT_LE(shown.size(), 2u);
     }
 }
 

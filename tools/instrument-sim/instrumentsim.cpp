@@ -218,9 +218,13 @@ void InstrumentSim::Update(const std::function<void(InstrumentState&)>& change) 
 }
 
 bool InstrumentSim::Pause(int ms) {
-    if (ms <= 0) return !stop_;
+    return PauseMicroseconds(1000LL * ms);
+}
+
+bool InstrumentSim::PauseMicroseconds(long long us) {
+    if (us <= 0) return !stop_;
     std::unique_lock lock(waitMutex_);
-    waitCv_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stop_.load(); });
+    waitCv_.wait_for(lock, std::chrono::microseconds(us), [this] { return stop_.load(); });
     return !stop_;
 }
 
@@ -499,8 +503,13 @@ bool InstrumentSim::SendInPieces(const std::string& reply, const SlowLink& link,
         send(reply);
         return true;
     }
+    long long pauseUs = 1000LL * link.pauseMs;
+    if (link.wholeWithinMs > 0) {
+        const size_t pauses = (reply.size() - 1) / link.bytesPerPiece;
+        pauseUs = std::min(pauseUs, 1000LL * link.wholeWithinMs / static_cast<long long>(pauses));
+    }
     for (size_t at = 0; at < reply.size(); at += link.bytesPerPiece) {
-        if (at > 0 && !Pause(link.pauseMs)) return false;
+        if (at > 0 && !PauseMicroseconds(pauseUs)) return false;
         if (!send(reply.substr(at, link.bytesPerPiece))) return false;
     }
     return true;

@@ -76,6 +76,10 @@ struct FaultPlan {
 struct SlowLink {
     size_t bytesPerPiece = 0;
     int pauseMs = 0;
+    // Where set, the pauses of a reply are shortened so that all of it comes
+    // within this many milliseconds: the same pieces over a faster link, so
+    // that a long reply in small pieces stays inside the peer's wait.
+    int wholeWithinMs = 0;
 };
 
 class InstrumentSim {
@@ -147,6 +151,7 @@ private:
                       const std::function<bool(const std::string&)>& send);
     // Sleeps ms, or less when the simulator stops; false when stopping.
     bool Pause(int ms);
+    bool PauseMicroseconds(long long us);
 
     CommandTable table_;
     mutable std::mutex mutex_;  // state_, requests_, peers_, faults_, held_

@@ -71,6 +71,10 @@ struct InstrumentState {
     // Set by a start: how many polls the next measurement takes.
     int measurePolls = 2;
     int eventWaitPolls = 1;
+    // Status digits sent after the answer character of the readiness query
+    // (1110) and the events-ready query (1140), as the read-ready poll
+    // (1120) always sends its own; empty: none, as most instruments do.
+    std::string answerStatus;
     std::string productionFlags;  // the three flags of the production check
 
     // The measured trace: values in thousandths of a dB, sent in packets of

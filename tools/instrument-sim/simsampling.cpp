@@ -122,7 +122,7 @@ void RegisterSamplingCommands(CommandTable& table) {
               });
     table.Add("1110CURRent:SAMPling:SOK?",
               [](const Request& r, InstrumentState& s) -> std::optional<std::string> {
-                  return EchoOf(r.keyword) + (s.measuring ? "T" : "Y");
+                  return EchoOf(r.keyword) + (s.measuring ? "T" : "Y") + s.answerStatus;
               });
     table.Add("1130CURRent:SAMPling:CPREsampling:OK?",
               [](const Request& r, InstrumentState&) -> std::optional<std::string> {
@@ -149,9 +149,9 @@ void RegisterSamplingCommands(CommandTable& table) {
               [](const Request& r, InstrumentState& s) -> std::optional<std::string> {
                   if (s.eventBusyLeft > 0) {
                       --s.eventBusyLeft;
-                      return EchoOf(r.keyword) + "N";
+                      return EchoOf(r.keyword) + "N" + s.answerStatus;
                   }
-                  return EchoOf(r.keyword) + "Y";
+                  return EchoOf(r.keyword) + "Y" + s.answerStatus;
               });
 
     table.Add("1080CURRent:SAMPling:DATAs:PACKsum?",
