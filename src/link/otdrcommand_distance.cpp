@@ -134,7 +134,15 @@ int COTDRCommand::ReadDistance(std::string* payload, uint8_t* table) {
     // The block's length tells its layout: a block of any other length is a
     // part of one (or spoilt), and read by its markers it would pass for
     // another layout with entries missing.
-    if (!IsLayoutLength(reply.raw.size() - echo.size())) return 0;
+    const std::span<const uint8_t> block(reply.raw.data() + echo.size(),
+                                         reply.raw.size() - echo.size());
+    if (!IsLayoutLength(block.size())) return 0;
+    // So is a block whose marker entries name another layout than its
+    // length: a table of one layout written over an instrument of another
+    // moves or loses its markers, and read by them it would pass for the
+    // layout written, whose table the instrument does not take.
+    if (ROW_PAIR_BYTES * static_cast<size_t>(DistanceRowsPerWavelength(block)) != block.size())
+        return 0;
     std::memset(table, 0, DISTANCE_BLOCK_BYTES);
     if (reply.raw.size() > echo.size())
         std::memcpy(table, reply.raw.data() + echo.size(),

@@ -275,18 +275,23 @@ TEST_F(PlainEditorTest, TranSendsUntouchedCoefficientsAsTheirReadBytes) {
 
 TEST_F(PlainEditorTest, ATableOf28EntriesIsWrittenAtItsOwnPositions) {
     // Markers at bytes 200 and 456 both, in a block of the long layout's
-    // length: the first one decides.
+    // length: no table of either layout, which the editor does not take.
     std::string reply = otdrsim::DistanceLayoutBlock(28);
     reply.resize(63 * 16, '\0');
     reply.replace(456, 3, "090");
     HoldTable(28);
-    for (int read = 0; read < 2; ++read) {
-        otdrsim::FaultPlan plan;
-        plan.code = "3050";
-        plan.reply = "3050MODIfy:RPARameter:DISTance." + reply;
-        sim.AddFault(plan);
-    }
+    otdrsim::FaultPlan plan;
+    plan.code = "3050";
+    plan.reply = "3050MODIfy:RPARameter:DISTance." + reply;
+    sim.AddFault(plan);
     Connect();
+    {
+        auto refused = OpenEditor();
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Failed to connect to the device"});
+        EXPECT_EQ(refused->m_listDistance.GetItemCount(), 22);
+    }
+    // The instrument's own 28 entries: the marker at byte 200 tells them.
+    messages.Clear();
     auto dlg = OpenEditor();
     const CListCtrlEx& list = dlg->m_listDistance;
     ASSERT_EQ(list.GetItemCount(), 28);

@@ -249,4 +249,37 @@ TEST_F(DistanceLayoutTest, ATableGoesOnlyToAnInstrumentOfItsOwnLayout) {
     }
 }
 
+// An instrument whose table a write of another layout overwrote (one from
+// a program that did not check the layout): it took as many bytes as its
+// own table has, the written table cut to that length or zeros after it,
+// so its markers no longer tell its layout. Read by them it would pass for
+// the layout written, and Tran would write that layout into it again and
+// say so. Whatever the user changes, Tran leaves it as it is.
+TEST_F(DistanceLayoutTest, AnInstrumentOverwrittenInAnotherLayoutTakesNoTableOfThatLayout) {
+    for (const dt::Layout own : dt::kLayouts) {
+        for (const dt::Layout written : dt::kLayouts) {
+            if (own == written) continue;
+            const int ownRows = dt::RowCount(own);
+            SCOPED_TRACE(std::to_string(dt::RowCount(written)) + " rows written over " +
+                         std::to_string(ownRows));
+            theApp.m_Socket.StopComm();
+            std::string block = otdrsim::DistanceLayoutBlock(dt::RowCount(written));
+            block.resize(2 * dt::kEntryBytes * static_cast<size_t>(ownRows), '\0');
+            Hold(block);
+            Connect();
+            std::unique_ptr<CDistance> dlg = OpenEditor();
+            CListCtrlEx& list = dlg->m_listDistance;
+            ASSERT_GT(list.GetItemCount(), 1);
+            list.SetItemText(1, CDistance::COL_INTERCEPT_1550, "201");
+            sim.ClearRequests();
+            messages.Clear();
+            dlg->Click(CDistance::IDC_TRAN);
+            EXPECT_EQ(messages.Texts().size(), 1u);
+            EXPECT_NE(messages.Last(), kWriteSuccess);
+            EXPECT_TRUE(RequestsOf("3051").empty());
+            EXPECT_TRUE(sim.State().storage.distanceBlock == block);
+        }
+    }
+}
+
 }  // namespace

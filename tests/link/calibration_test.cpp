@@ -46,16 +46,35 @@ TEST_F(CalibrationTest, MarkerRowsTellTheRowCount) {
     };
     for (const Case c : {Case{true, true, 28}, Case{false, true, 63}, Case{true, false, 28},
                          Case{false, false, 22}}) {
-        std::string block(63 * 16, 'x');
-        if (c.at200) block.replace(200, 3, "090");
-        if (c.at456) block.replace(456, 3, "090");
-        Script("3050", "3050MODIfy:RPARameter:DISTance." + block);
-        std::vector<uint8_t> table(COTDRCommand::DISTANCE_BLOCK_BYTES);
-        std::string payload;
-        ASSERT_EQ(command.ReadDistance(&payload, table.data()), 1);
+        std::vector<uint8_t> table(63 * 16, 'x');
+        if (c.at200) std::memcpy(table.data() + 200, "090", 3);
+        if (c.at456) std::memcpy(table.data() + 456, "090", 3);
         EXPECT_EQ(DistanceRowsPerWavelength(table), c.rows) << c.at200 << c.at456;
     }
     EXPECT_EQ(DistanceRowsPerWavelength(std::vector<uint8_t>(202, '0')), 22);
+
+    // A read takes a block only where its markers tell the layout of its
+    // length: one whose markers were moved or lost (another layout's table
+    // written over it) fails.
+    struct Block {
+        int rows;  // its length in row pairs
+        bool at200, at456;
+        bool taken;
+    };
+    for (const Block b : {Block{22, false, false, true}, Block{28, true, false, true},
+                          Block{63, false, true, true}, Block{22, true, false, false},
+                          Block{28, false, false, false}, Block{63, false, false, false},
+                          Block{63, true, false, false}, Block{63, true, true, false}}) {
+        SCOPED_TRACE(std::to_string(b.rows) + (b.at200 ? " 200" : "") + (b.at456 ? " 456" : ""));
+        std::string block(static_cast<size_t>(b.rows) * 16, 'x');
+        if (b.at200) block.replace(200, 3, "090");
+        if (b.at456) block.replace(456, 3, "090");
+        Script("3050", "3050MODIfy:RPARameter:DISTance." + block);
+        std::vector<uint8_t> table(COTDRCommand::DISTANCE_BLOCK_BYTES);
+        std::string payload;
+        ASSERT_EQ(command.ReadDistance(&payload, table.data()), b.taken ? 1 : 0);
+        if (b.taken) EXPECT_EQ(DistanceRowsPerWavelength(table), b.rows);
+    }
 }
 
 TEST_F(CalibrationTest, SingleBlockWriteIsVerifiedFromTheEcho) {
