@@ -341,13 +341,12 @@ void Cpagetest::ApplyRefractiveRule() {
     // Only a typed text is checked here. A refused one takes the upper bound
     // when its value lies above the range and the lower one otherwise; a
     // text that is no plain number ("1.5e0") is refused even when its value
-    // lies inside, so the box, the INI and the wire never disagree on what
-    // it means. A value the page showed from [TEST] or the instrument is
-    // never replaced by a bound: OK refuses it by name instead.
+    // lies inside ("1.4.6" too, which the store's check takes as 1.4), so
+    // the box, the INI and the wire never disagree on what it means. A value
+    // the page showed from [TEST] or the instrument is never replaced by a
+    // bound: OK refuses it by name instead.
     if (IndexTyped()) {
-        bool accepted = false;
-        m_RecordData.ValidateNumber(text, m_dIndexMin, m_dIndexMax, &accepted);
-        if (!accepted) {
+        if (!pagetestnames::AcceptTyped(m_RecordData, text, m_dIndexMin, m_dIndexMax)) {
             stored = numtext::Decimal(text) > m_dIndexMax ? m_strIndexMax : m_strIndexMin;
             ShowIndex(stored);
         }

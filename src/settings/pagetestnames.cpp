@@ -6,6 +6,7 @@
 #include "appstate/verdanex.h"
 #include "core/numbertext.h"
 #include "core/recorddata.h"
+#include "events/limitfields.h"
 #include "platform/core/text.h"
 #include "platform/window/msgbox.h"
 
@@ -117,12 +118,32 @@ bool StoreIndexChanges(CRecordData& data, TestParamRecord& shown, const TestPara
     return true;
 }
 
+bool IsPlainDecimal(std::string_view text) {
+    size_t i = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    const size_t digits = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    if (i == digits) return false;
+    if (i < text.size() && text[i] == '.') ++i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    return i == text.size();
+}
+
 bool NumberInRange(const std::string& text, double lo, double hi) {
-    if (!numtext::IsNumber(text)) return false;
+    if (!IsPlainDecimal(text)) return false;
     const double value = text.find('.') != std::string::npos
                              ? numtext::Decimal(text)
                              : static_cast<double>(numtext::Integer(text));
     return value >= lo && value <= hi;
+}
+
+bool AcceptTyped(CRecordData& data, const std::string& text, double lo, double hi) {
+    if (!IsPlainDecimal(text)) {
+        limitfields::ShowRangeMessage(lo, hi);
+        return false;
+    }
+    bool accepted = false;
+    data.ValidateNumber(text, lo, hi, &accepted);
+    return accepted;
 }
 
 void ShowReadFirst(const char* key) {

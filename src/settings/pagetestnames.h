@@ -77,9 +77,20 @@ void TakeChanges(TestParamRecord& stored, const TestParamRecord& shown, const Te
 // it stays as it was, so the changes are pending for the next store.
 bool StoreIndexChanges(CRecordData& data, TestParamRecord& shown, const TestParamRecord& now);
 
-// True when text is a number the store's check accepts within lo to hi (both
-// inclusive), without its message: digits, point and sign only, and a text
-// without a point compared as a whole number.
+// True when the text is a plain decimal number: an optional sign, digits,
+// and a decimal point with the digits after it or none. "1.4.6", "1.46-",
+// "1,5" and "1.5e0" are none: read by their leading characters they would
+// be sent as another number than the one the box and [TEST] show.
+bool IsPlainDecimal(std::string_view text);
+
+// True when text is a plain decimal number (IsPlainDecimal) within lo to hi
+// (both inclusive), without a message; a text without a point is compared
+// as a whole number, as the store's check compares it.
 bool NumberInRange(const std::string& text, double lo, double hi);
+
+// The store's check of a typed number (CRecordData::ValidateNumber, with its
+// range message), which also refuses, with the same message, a text that is
+// no plain decimal number. True when accepted.
+bool AcceptTyped(CRecordData& data, const std::string& text, double lo, double hi);
 
 }  // namespace pagetestnames

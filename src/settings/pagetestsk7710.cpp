@@ -3,6 +3,7 @@
 #include "settings/pagetestsk7710.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "appstate/modelunknown.h"
@@ -157,32 +158,23 @@ bool HasFraction(const std::string& text) {
     return std::isfinite(value) && value != std::trunc(value);
 }
 
-// True when the text is a number as SCATTERCOEFF writes one: an optional
-// sign, digits, and a decimal point with the digits after it or none.
-// "-79,5" and "-79abc" are none; read by their leading digits they would be
-// shown and sent as -79.
-bool ScatterNotation(std::string_view text) {
-    size_t i = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
-    const size_t digits = i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
-    if (i == digits) return false;
-    if (i < text.size() && text[i] == '.') ++i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
-    return i == text.size();
-}
-
 // The coefficient as the box shows it and [TEST] keeps it: a whole number
-// written "%d" ("-79.0" shows -79); a value with a fraction, or one that is
-// no number, as it is, for OK to refuse by its key.
+// written "%d" ("-79.0" shows -79); a value with a fraction, one past an int
+// (which "%d" would show as the int's bound) or one that is no plain decimal
+// number ("-79,5" and "-79abc", whose leading digits would show and go out
+// as -79), as it is, for OK to refuse by its key.
 std::string ScatterAsShown(const std::string& text) {
-    if (!ScatterNotation(text) || HasFraction(text)) return text;
+    if (!pagetestnames::IsPlainDecimal(text) || HasFraction(text)) return text;
+    const double value = numtext::Decimal(text);
+    if (value < INT_MIN || value > INT_MAX) return text;
     return platform::Format("%d", numtext::Whole(text));
 }
 
 // The scatter coefficient as OK takes it: a whole number within -99 to -50.
 bool ScatterInRange(const std::string& text) {
     const int value = numtext::Whole(text);
-    return ScatterNotation(text) && !HasFraction(text) && value >= -99 && value <= -50;
+    return pagetestnames::IsPlainDecimal(text) && !HasFraction(text) && value >= -99 &&
+           value <= -50;
 }
 
 }  // namespace
@@ -522,13 +514,12 @@ void CPagetestSK7710::ApplyRefractiveRule() {
     // Only a typed text is checked here. A refused one takes the upper bound
     // when its value lies above the range and the lower one otherwise; a
     // text that is no plain number ("1.5e0") is refused even when its value
-    // lies inside, so the box, the INI and the wire never disagree on what
-    // it means. A value the page showed from [TEST] or the instrument is
-    // never replaced by a bound: OK refuses it by name instead.
+    // lies inside ("1.4.6" too, which the store's check takes as 1.4), so
+    // the box, the INI and the wire never disagree on what it means. A value
+    // the page showed from [TEST] or the instrument is never replaced by a
+    // bound: OK refuses it by name instead.
     if (IndexTyped()) {
-        bool accepted = false;
-        m_RecordData.ValidateNumber(text, m_dRefractiveMin, m_dRefractiveMax, &accepted);
-        if (!accepted) {
+        if (!pagetestnames::AcceptTyped(m_RecordData, text, m_dRefractiveMin, m_dRefractiveMax)) {
             stored =
                 numtext::Decimal(text) > m_dRefractiveMax ? m_strRefractiveMax : m_strRefractiveMin;
             ShowIndex(stored);
