@@ -491,7 +491,6 @@ CTraceAnalysis::SectionFit CTraceAnalysis::FitSection(int from, int ahead, int t
         s = FitLineSlope(W16(settled + (to - settled) / 2), W16(to), 150, false);
     if (!(m_dFitSlopeError <= kMaxSlopeError)) return fit;
     fit.fitted = true;
-    fit.from = settled;
     fit.slope = s;
     fit.intercept = m_dFitIntercept;
     return fit;

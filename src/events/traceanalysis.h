@@ -42,12 +42,11 @@ public:
     // the trace does not settle before it.
     int BackscatterFrom(int from, int ahead, int end, double ceiling = HUGE_VAL) const;
     // A section's slope, fitted from where the trace settles (the search
-    // above from `from`, with `ahead` and `ceiling`) to `to`, where enough settled fibre
-    // lies there to tell it; otherwise the wavelength's standard slope, not
-    // fitted. A fitted section keeps its line (FitIntercept()).
+    // above from `from`, with `ahead` and `ceiling`) to `to`, where enough
+    // settled fibre lies there to tell it; otherwise the wavelength's
+    // standard slope, not fitted.
     struct SectionFit {
         bool fitted = false;
-        int from = -1;           // the first sample fitted
         double slope = 0.0;      // dB/km
         double intercept = 0.0;  // the line's level at index 0, dB
     };
@@ -91,11 +90,11 @@ private:
     // Where the window of the base level starts: the fibre start, or behind
     // the reflections that rise at it (kept in m_baseStart).
     int BaseWindowStart(int fiberStart);
-    // The sample below which an event's loss is near the start: the base
-    // level, taken behind it, does not show it, so the estimates add it.
     // The level of the base window (centred on sample index centre), given
     // the trimmed mean of its samples: on settled fibre, the fibre's line.
     double BaseWindowLevel(double centre, double samplesMean) const;
+    // The sample below which an event's loss is near the start: the base
+    // level, taken behind it, does not show it, so the estimates add it.
     int NearLimit(int nearLimit) const { return std::max(nearLimit, m_baseStart); }
 
     // A file whose distances count from a zero behind the first sample (the

@@ -279,10 +279,10 @@ protected:
         return SavedSlopes(g_SorWriteBuffer);
     }
     // Whether the file as opened has an event within five samples of `at`,
-    // whose values an event added there takes.
+    // where Add Event adds nothing.
     bool NearLoadedEvent(int at) const {
         for (int k = 0; k < loaded.nOrigEventCount; ++k)
-            if (std::abs(loaded.OrigEvents[k].wPoint - at) < 5) return true;
+            if (std::abs(loaded.OrigEvents[k].wPoint - at) <= 5) return true;
         return false;
     }
 
@@ -322,7 +322,7 @@ TEST_F(EditFit, AnEventAddedOnOrBehindAReflectionFitsOnFibre) {
                              " samples behind a reflection");
                 Reopen();
                 const EditResult result = Edit(true, at);
-                // An event already at the marker's sample: nothing added.
+                // An event within five samples of the marker: nothing added.
                 if (result == EditResult::Refused && NearLoadedEvent(at)) continue;
                 ASSERT_EQ(result, EditResult::Done);
                 ASSERT_EQ(Slot().nEventCount, loaded.nEventCount + 1);
