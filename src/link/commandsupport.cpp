@@ -37,6 +37,13 @@ ReplyLength FixedLength(size_t total) {
     return [total](std::span<const uint8_t>) { return total; };
 }
 
+void ReplyAnsweredAnotherRequest() {
+    // The two discards the transport sets after a time-out: the next reply
+    // taken whole may be this one's own late reply, with the next one's
+    // still to come.
+    theApp.m_Socket.m_nDiscardsDue = std::max(theApp.m_Socket.m_nDiscardsDue, 2);
+}
+
 std::string EchoOf(std::string_view keyword) {
     std::string echo(keyword);
     if (!echo.empty() && echo.back() == '?') echo.back() = '.';

@@ -36,6 +36,13 @@ int OpenText(const std::string& request, uint32_t timeoutMs, Reply& reply, const
 // A reply of a fixed number of bytes in all.
 ReplyLength FixedLength(size_t total);
 
+// To be called where a reply came whole but answers another request of the
+// same command (another row asked earlier, whose exchange gave up on it):
+// this request's own reply may still be on its way, so the next requests
+// discard what is waiting before they go out, as after a time-out. The
+// transport cannot tell such a reply from this request's own.
+void ReplyAnsweredAnotherRequest();
+
 // The echo of a keyword: its final '?' replaced by '.'.
 std::string EchoOf(std::string_view keyword);
 // Whole-reply echo: the reply text is exactly the echo.

@@ -72,6 +72,12 @@ int COTDRCommand::ReadRespondParameter(RespondRecord* rec) {
     // A row longer than the layout is not this layout's: a write-back would
     // shorten it.
     if (payload.size() != ROW_LENGTH) return 0;
-    if (!SameCodes(payload, asked)) return 0;
+    if (!SameCodes(payload, asked)) {
+        // Unless the next requests discard first, every later row could
+        // take the reply of the row before it, and the last row's reply
+        // the next exchange.
+        wire::ReplyAnsweredAnotherRequest();
+        return 0;
+    }
     return wire::CutRow(payload, RowLayout(), rec) ? 1 : 0;
 }

@@ -101,8 +101,9 @@ public:
     // Before how many more requests the bytes waiting on the connection are
     // discarded, because bytes of an earlier reply may still be on their
     // way. The transport counts it down by one for each reply of fixed
-    // length that comes whole and sets it again after any other exchange; a
-    // new or closed connection sets it to 1.
+    // length that comes whole and sets it again after any other exchange, or
+    // where the caller finds that reply answers another request; a new or
+    // closed connection sets it to 1.
     int m_nDiscardsDue = 1;
     // Bytes DiscardPending has thrown away unread on this connection: bytes
     // the instrument sent that no exchange took as its reply (the transport

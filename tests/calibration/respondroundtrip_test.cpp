@@ -282,54 +282,78 @@ TEST_F(RespondRoundTrip, FilesThatHoldNoTableOfTheEditorChangeNothingAndSendNoth
 // A row reply that comes after its time-out shows in no other row: the row
 // that waited for it (and the next, while it is still on its way) fail and
 // keep their cells, and the next Tran writes every row as the instrument
-// has it.
+// has it. Where every later reply comes a little after its request, each
+// row takes the row before's reply and the last row's own comes after the
+// Read has ended: the next Read still starts clean.
 TEST_F(RespondRoundTrip, ARowReplyDelayedPastItsTimeOutLandsOnNoOtherRow) {
-    const Rows rows = SeedRandom(respond::Layout::Standard);
     const std::vector<std::string> keys = KeysOf(respond::Layout::Standard);
-    Connect();
-    CRespond& editor = OpenStandard();
-    for (int r = 0; r < editor.RowCount(); ++r) editor.m_List.SetItemText(r, 35, "kept");
-    otdrsim::FaultPlan late;
-    late.code = kRead;
-    late.argument = keys[5];
-    // Sent only once the next row is asked, that is after the row gave up
-    // its 5,000 ms wait, however late a loaded machine runs the test; every
-    // other row has that wait at its real length.
-    late.untilNextRequest = true;
-    sim.AddFault(late);
-    messages.Clear();
-    editor.Click(IDC_READ);
-    EXPECT_EQ(messages.Texts(),
-              std::vector<std::string>{"Read the failure of the respond parameter"});
-    EXPECT_EQ(editor.m_List.GetItemText(5, 35), "kept");
-    // The rows that fail are the late one and those after it whose replies
-    // were still behind it (how many depends on the machine's load: under
-    // load the replies can stay one behind to the end); once a row reads its
-    // own reply again, so does every later one.
-    bool recovered = false;
-    for (int r = 0; r < editor.RowCount(); ++r) {
-        const std::string shown = editor.m_List.GetItemText(r, 35);
-        const std::string own = platform::Format(
-            "%04ld", std::stol(rows.at(keys[static_cast<size_t>(r)]).substr(35, 3), nullptr, 16));
-        if (r < 5 || recovered) {
-            EXPECT_EQ(shown, own) << r;
+    for (const int laterRepliesMs : {0, 200}) {
+        SCOPED_TRACE(laterRepliesMs);
+        const Rows rows = SeedRandom(respond::Layout::Standard);
+        Connect();
+        CRespond& editor = OpenStandard();
+        for (int r = 0; r < editor.RowCount(); ++r) editor.m_List.SetItemText(r, 35, "kept");
+        otdrsim::FaultPlan late;
+        late.code = kRead;
+        late.argument = keys[5];
+        // Sent only once the next row is asked, that is after the row gave
+        // up its 5,000 ms wait, however late a loaded machine runs the
+        // test; every other row has that wait at its real length.
+        late.untilNextRequest = true;
+        sim.AddFault(late);
+        if (laterRepliesMs > 0) {
+            otdrsim::FaultPlan slow;
+            slow.code = kRead;
+            slow.times = -1;
+            slow.delayMs = laterRepliesMs;
+            sim.AddFault(slow);
         }
-        if (shown != "kept") {
-            EXPECT_EQ(shown, own) << r;
-            recovered = r > 5;
+        messages.Clear();
+        sim.ClearRequests();
+        editor.Click(IDC_READ);
+        EXPECT_EQ(messages.Texts(),
+                  std::vector<std::string>{"Read the failure of the respond parameter"});
+        EXPECT_EQ(editor.m_List.GetItemText(5, 35), "kept");
+        // The rows that fail are the late one and those after it whose
+        // replies were still behind it (how many depends on the machine's
+        // load: the replies can stay one behind to the end); once a row
+        // reads its own reply again, so does every later one.
+        bool recovered = false;
+        for (int r = 0; r < editor.RowCount(); ++r) {
+            const std::string shown = editor.m_List.GetItemText(r, 35);
+            const std::string own = platform::Format(
+                "%04ld",
+                std::stol(rows.at(keys[static_cast<size_t>(r)]).substr(35, 3), nullptr, 16));
+            if (r < 5 || recovered) {
+                EXPECT_EQ(shown, own) << r;
+            }
+            if (shown != "kept") {
+                EXPECT_EQ(shown, own) << r;
+                recovered = r > 5;
+            }
         }
-    }
 
-    // Every reply still on its way has come, seconds ago.
-    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
-    messages.Clear();
-    editor.Click(IDC_READ);
-    editor.Click(IDC_TRAN);
-    EXPECT_EQ(messages.Texts(), (std::vector<std::string>{
-                                    "Read the success of the respond parameter",
-                                    "Write the success of the respond parameter",
-                                }));
-    ExpectInstrumentHolds(rows);
+        // Every reply the Read asked for (the handshake, the sampling
+        // parameters, the package count that judges the index, and each
+        // row) has reached the program's end.
+        const size_t asked = 3 + static_cast<size_t>(editor.RowCount());
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while ((sim.RequestCount() < asked || !sim.RepliesDelivered()) &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(sim.RequestCount(), asked);
+        ASSERT_TRUE(sim.RepliesDelivered());
+        sim.ClearFaults();
+        messages.Clear();
+        editor.Click(IDC_READ);
+        editor.Click(IDC_TRAN);
+        EXPECT_EQ(messages.Texts(), (std::vector<std::string>{
+                                        "Read the success of the respond parameter",
+                                        "Write the success of the respond parameter",
+                                    }));
+        ExpectInstrumentHolds(rows);
+        theApp.m_Socket.StopComm();
+    }
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "instrumentsim.h"
 
 #include <arpa/inet.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -202,6 +204,21 @@ void InstrumentSim::ClearRequests() {
     requestCount_ = 0;
 }
 
+bool InstrumentSim::RepliesDelivered() const {
+    std::lock_guard lock(mutex_);
+    if (owed_ > 0) return false;
+    // Bytes sent that the peer's end has not yet acknowledged are still on
+    // their way to it.
+    int unacknowledged = 0;
+    return servedFd_ < 0 || ::ioctl(servedFd_, SIOCOUTQ, &unacknowledged) != 0 ||
+           unacknowledged == 0;
+}
+
+void InstrumentSim::Settle() {
+    std::lock_guard lock(mutex_);
+    if (owed_ > 0) --owed_;
+}
+
 std::vector<std::string> InstrumentSim::PeerAddresses() const {
     std::lock_guard lock(mutex_);
     return peers_;
@@ -258,8 +275,13 @@ void InstrumentSim::TcpLoop() {
         {
             std::lock_guard lock(mutex_);
             peers_.emplace_back(address);
+            servedFd_ = fd;
         }
         Serve(fd);
+        {
+            std::lock_guard lock(mutex_);
+            servedFd_ = -1;
+        }
         ::close(fd);
     }
 }
@@ -269,6 +291,7 @@ void InstrumentSim::Serve(int fd) {
     {
         // A reply kept for the connection before is no reply on this one.
         std::lock_guard lock(mutex_);
+        if (held_ && owed_ > 0) --owed_;
         held_.reset();
     }
     std::string pending;
@@ -432,6 +455,19 @@ std::optional<FaultPlan> InstrumentSim::TakeFault(const Request& request) {
 
 InstrumentSim::Outcome InstrumentSim::Process(const Request& request,
                                               const std::function<bool(const std::string&)>& send) {
+    {
+        std::lock_guard lock(mutex_);
+        ++owed_;
+    }
+    bool kept = false;
+    const Outcome outcome = Answer(request, send, &kept);
+    if (!kept) Settle();
+    return outcome;
+}
+
+InstrumentSim::Outcome InstrumentSim::Answer(const Request& request,
+                                             const std::function<bool(const std::string&)>& send,
+                                             bool* kept) {
     std::optional<std::string> reply;
     std::optional<FaultPlan> fault;
     std::optional<std::string> held;
@@ -451,7 +487,11 @@ InstrumentSim::Outcome InstrumentSim::Process(const Request& request,
                 reply = spec->handler(request, state_);
         }
     }
-    if (held && !send(*held)) return Outcome::Close;
+    if (held) {
+        const bool sent = send(*held);
+        Settle();
+        if (!sent) return Outcome::Close;
+    }
     if (!fault) {
         if (reply && !SendInPieces(*reply, slow, send)) return Outcome::Close;
         return Outcome::Keep;
@@ -474,6 +514,7 @@ InstrumentSim::Outcome InstrumentSim::Process(const Request& request,
     if (fault->untilNextRequest) {
         std::lock_guard lock(mutex_);
         held_ = reply;
+        *kept = reply.has_value();
         return Outcome::Keep;
     }
     if (fault->closeConnection) {

@@ -116,6 +116,12 @@ public:
     // kept included.
     size_t RequestCount() const;
     void ClearRequests();
+    // Whether every request taken in so far has had its whole reply
+    // delivered: none is being answered or kept for the next request, and
+    // the peer's end has received every byte sent on the current
+    // connection. A test that knows how many requests it sent (RequestCount)
+    // waits on this for replies that come late, rather than sleeping.
+    bool RepliesDelivered() const;
     // The address of each TCP peer accepted, in order.
     std::vector<std::string> PeerAddresses() const;
 
@@ -144,6 +150,11 @@ private:
     void ParseRequest(std::string_view bytes, bool frame, Request& request) const;
     Request DatagramRequest(std::string bytes) const;
     Outcome Process(const Request& request, const std::function<bool(const std::string&)>& send);
+    // Process's answer itself; *kept: the reply waits for the next request.
+    Outcome Answer(const Request& request, const std::function<bool(const std::string&)>& send,
+                   bool* kept);
+    // One reply owed fewer: it went out, or never will.
+    void Settle();
     std::optional<FaultPlan> TakeFault(const Request& request);
     // Sends reply in the slow link's pieces; false when the connection is to
     // end.
@@ -154,7 +165,8 @@ private:
     bool PauseMicroseconds(long long us);
 
     CommandTable table_;
-    mutable std::mutex mutex_;  // state_, requests_, peers_, faults_, held_
+    mutable std::mutex mutex_;  // state_, requests_, peers_, faults_, held_,
+                                // owed_, servedFd_
     InstrumentState state_;
     std::deque<std::string> requests_;
     size_t requestCount_ = 0;
@@ -163,6 +175,11 @@ private:
     SlowLink slowLink_;
     // A reply kept by untilNextRequest, for the connection being served.
     std::optional<std::string> held_;
+    // Requests taken in whose reply has not yet gone out in full (a kept one
+    // included).
+    size_t owed_ = 0;
+    // The TCP connection being served, -1 between connections.
+    int servedFd_ = -1;
 
     std::atomic<bool> stop_{false};
     std::atomic<bool> drop_{false};
