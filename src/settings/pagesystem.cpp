@@ -387,8 +387,7 @@ bool Cpagesystem::RefuseWrite() {
 }
 
 bool Cpagesystem::RefuseWithoutModel() {
-    if (!ModelUnknownNow() && m_family != SetupFamily::Unknown) return false;
-    if (!AnyFailureShown()) ShowModelUnknown();
+    if (!RefuseSetupWithoutModel(m_family, AnyFailureShown())) return false;
     MarkFailureShown();
     return true;
 }

@@ -233,8 +233,7 @@ void Cpagetest::OnWriteToInstrument() {
 }
 
 bool Cpagetest::RefuseWithoutModel() {
-    if (!ModelUnknownNow() && m_family != SetupFamily::Unknown) return false;
-    if (!AnyFailureShown()) ShowModelUnknown();
+    if (!RefuseSetupWithoutModel(m_family, AnyFailureShown())) return false;
     MarkFailureShown();
     return true;
 }

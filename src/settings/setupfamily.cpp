@@ -1,5 +1,6 @@
 #include "settings/setupfamily.h"
 
+#include "appstate/modelunknown.h"
 #include "appstate/verdanex.h"
 #include "core/models.h"
 
@@ -13,4 +14,10 @@ SetupFamily SetupFamilyOf(bool counted, const std::string& count) {
     if (theApp.m_Socket.IsOpen() && (theApp.ConnectedModelUnknown() || !IsKnownModel(model)))
         return SetupFamily::Unknown;
     return model == "RM5100" ? SetupFamily::Older : SetupFamily::Newer;
+}
+
+bool RefuseSetupWithoutModel(SetupFamily family, bool failureShown) {
+    if (!ModelUnknownNow() && family != SetupFamily::Unknown) return false;
+    if (!failureShown) ShowModelUnknown();
+    return true;
 }

@@ -16,3 +16,9 @@ enum class SetupFamily { Older, Newer, Unknown };
 // while a connection is open whose model is none the program knows. Without
 // a connection it is the current trace's model's, and nothing can be sent.
 SetupFamily SetupFamilyOf(bool counted, const std::string& count);
+
+// Whether a page set up for family may send nothing because the connected
+// model is unknown (also once bytes sent unasked withdrew a model the
+// package count named) or the page could not tell the family. When it may
+// not, says so to connect again unless the round showed a failure already.
+bool RefuseSetupWithoutModel(SetupFamily family, bool failureShown);
