@@ -3,6 +3,7 @@
 // a message at the first packet that fails or does not hold what it says
 // (another packet's reply among them); announcements beyond the tables are
 // refused with the transfer-error text.
+#include <cmath>
 #include <cstring>
 #include <span>
 #include <vector>
@@ -50,6 +51,22 @@ int PacketRecordCount(std::span<const uint8_t> raw) {
     const int high = HexDigit(raw[kEventEchoLength]);
     const int low = HexDigit(raw[kEventEchoLength + 1]);
     return high < 0 || low < 0 ? -1 : high * 16 + low;
+}
+
+// Metres of fibre a microsecond of round trip covers at group index 1.
+constexpr double kMetresPerMicrosecond = 149.896229229;
+
+double SlotIndex(const TraceSlot& slot) {
+    const int w = slot.Params.byWavelength;
+    return slot.Params.dRefractiveIndex[w < TRACE_WAVELENGTH_COUNT ? w : 0];
+}
+
+// The sampling rate (MHz) at group index n that puts samples dMetres apart;
+// 0 where there is no such rate.
+float SamplingRateOfSpacing(double dMetres, double n) {
+    if (!(dMetres > 0) || !(n > 0)) return 0.0f;
+    const double rate = kMetresPerMicrosecond / (n * dMetres);
+    return std::isfinite(rate) ? static_cast<float>(rate) : 0.0f;
 }
 
 }  // namespace
@@ -140,6 +157,12 @@ void CTerminal::ReadCurve(int nPackets, int nPoints, double dDistanceKm) {
     slot.dTraceLength = dDistanceKm;
     slot.Params.dFullXEnd = dDistanceKm;
     slot.Params.dFullXStart = 0.0;
+    // Its X is in km, whatever unit the slot's earlier trace had.
+    slot.bKmUnit = 1;
+    // The spacing the download gives (its distance over its points) as the
+    // sampling rate the slope fits and sample distances go by.
+    slot.Params.nSampleStep = 1;
+    slot.fSamplingRate = SamplingRateOfSpacing(dDistanceKm * 1000.0 / nPoints, SlotIndex(slot));
 
     if (TraceWindow* view = theApp.m_pTraceWindow) view->ShowDownloadedTrace();
     slot.Params.nSlotState = 1;

@@ -323,6 +323,8 @@ void CWaveView::ShowReadTrace(const SorTexts& texts) {
 }
 
 int CWaveView::LoadSorForReport(const std::string& path, int /*nUnused*/, int nLayout, int nIndex) {
+    // The report picture holds this file's drawing (or a blank page) now.
+    m_pictureMarkers.reset();
     const SorRead read = m_report.ReadSorForReport(
         path, nLayout, nIndex, RenderInputFor(wavetext::Target::Report), ReportForm());
     if (read.status == SorReadStatus::BadMap) m_bTraceShown = 0;

@@ -6,6 +6,7 @@
 // of the program's features lands here.
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -111,6 +112,10 @@ public:
     // preview, each reporting a file that cannot be written.
     void RunPrintCommand();
     void RunPreviewCommand();
+    // Before a print or preview of the current trace: the one-per-page
+    // report picture drawn anew when the markers are no longer those it was
+    // drawn with (a drag or Clear redraws only the screen).
+    void DrawReportPictureForPrint();
     // Tells what a print that printed nothing met: a file that cannot be
     // written, or a page range holding none of the report's pages.
     void SayPrintOutcome(const platform::PrintOutcome& out);
@@ -405,6 +410,12 @@ private:
     void ShowReadTrace(const SorTexts& texts);
     void TakeFileRead(const SorRead& read);
     waverender::RenderOutput ReportForm();
+    // The markers as the report picture draws them: Mk1 and Mk2 on, and
+    // their samples.
+    std::array<int, 4> PictureMarkersNow() const;
+    // Those the one-per-page report picture was last drawn with; none while
+    // it holds no drawing of the current trace (a batch page, for one).
+    std::optional<std::array<int, 4>> m_pictureMarkers;
     platform::InputHook m_mouseHook;
     platform::InputHook m_keyHook;
     platform::InputHook m_hScrollHook;
@@ -425,4 +436,12 @@ private:
 
     struct Rollback;
     std::unique_ptr<Rollback> m_rollback;
+    // What a batch print changes of the view while it reads its files for
+    // the report (the block records, the file's name and rate, the windows,
+    // the markers' read-outs, the report picture), kept from before it.
+    struct ViewBeforeBatch;
+    std::unique_ptr<ViewBeforeBatch> KeepViewForBatch();
+    // The trace current before the batch shown again as it was, unsaved
+    // edits included: nothing is read again from its file.
+    void RestoreViewAfterBatch(const ViewBeforeBatch& before);
 };

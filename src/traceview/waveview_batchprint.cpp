@@ -2,9 +2,12 @@
 // three loaders behind it, which read each page's SOR files into the scratch
 // slot 6, ask once for the report header, carry its texts from the first page
 // to every later one and print one job per page. Afterwards the trace that
-// was current is current again, read anew from its file.
+// was current is current again as the user left it: it is not read again
+// from its file, which would drop its unsaved edits.
 #include <algorithm>
 #include <array>
+#include <iterator>
+#include <memory>
 
 #include "appstate/langtext.h"
 #include "appstate/verdanex.h"
@@ -130,7 +133,7 @@ void PaintWhite(platform::CDC* dc, platform::CSize size) {
 }
 
 // The one-per-page report picture and event list as they were before a
-// batch, put back when the current trace has no file to be read again from.
+// batch, put back when no trace was shown to be drawn again.
 struct ReportCopy {
     platform::CDC dc;
     platform::CBitmap bitmap;
@@ -165,7 +168,72 @@ void PutBack(const ReportCopy& copy, platform::CDC* picture, platform::CListCtrl
     }
 }
 
+// The form's marker read-outs.
+constexpr int kReadoutItems[] = {IDC_WAVE_MK_LOSS, IDC_WAVE_MK_VALUE, IDC_WAVE_MK_DISTANCE,
+                                 IDC_WAVE_MK_SLOPE};
+
 }  // namespace
+
+struct CWaveView::ViewBeforeBatch {
+    SorBlocks blocks;
+    std::string fileName;
+    std::array<double, 5> zoomStart{};
+    double fileRate = 0.0;
+    int readRate = 0;
+    int shown = 0;
+    zoomlogic::ScrollBarState barX, barY;
+    std::array<double, WAVE_YSPAN_COUNT> ySpan{};
+    markerlogic::MarkerRecord markers;
+    std::array<std::string, std::size(kReadoutItems)> readouts;
+    ReportCopy picture;
+};
+
+std::unique_ptr<CWaveView::ViewBeforeBatch> CWaveView::KeepViewForBatch() {
+    auto v = std::make_unique<ViewBeforeBatch>();
+    v->blocks = m_sorFile.m_Blocks;
+    v->fileName = m_strFileName;
+    v->zoomStart = m_dZoomStartPos;
+    v->fileRate = m_dFileSamplingRate;
+    v->readRate = m_nReadSamplingRate;
+    v->shown = m_bTraceShown;
+    v->barX = m_barX;
+    v->barY = m_barY;
+    std::copy(std::begin(m_dYSpan), std::end(m_dYSpan), v->ySpan.begin());
+    v->markers = m_markers;
+    for (size_t i = 0; i < v->readouts.size(); ++i) v->readouts[i] = ItemText(kReadoutItems[i]);
+    TakeCopy(v->picture, m_report.m_dcReport.get(), m_report.m_sizeReport, m_listEvent);
+    return v;
+}
+
+void CWaveView::RestoreViewAfterBatch(const ViewBeforeBatch& v) {
+    m_sorFile.m_Blocks = v.blocks;
+    m_strFileName = v.fileName;
+    m_dZoomStartPos = v.zoomStart;
+    m_dFileSamplingRate = v.fileRate;
+    m_nReadSamplingRate = v.readRate;
+    m_bTraceShown = v.shown;
+    m_barX = v.barX;
+    m_barY = v.barY;
+    PushScrollBar(IDC_WAVE_HSCROLL, m_barX);
+    PushScrollBar(IDC_WAVE_VSCROLL, m_barY);
+    std::copy(v.ySpan.begin(), v.ySpan.end(), std::begin(m_dYSpan));
+    // The batch's files took the read-outs with these markers on their own
+    // traces: the current trace's are put back.
+    m_markers = v.markers;
+    for (size_t i = 0; i < v.readouts.size(); ++i) SetItemText(kReadoutItems[i], v.readouts[i]);
+    m_report.m_listEvent.clear();
+    if (!m_bTraceShown) {
+        // No trace to draw: the report shows what it showed before, not the
+        // batch's last file.
+        PutBack(v.picture, m_report.m_dcReport.get(), m_listEvent);
+        return;
+    }
+    const TraceSlot& slot = theApp.CurrentSlot();
+    m_gdiReport.SetXUnit(slot.bKmUnit == 1 ? "km" : "m");
+    m_gdiReport.SetYUnit("dB");
+    DrawScreenWave();
+    DrawReportWave(1, 0);
+}
 
 void CWaveView::OnBatchPrint() {
     CBatchPrint dlg(nullptr);
@@ -233,9 +301,7 @@ void CWaveView::BatchPrint(const std::vector<std::string>& paths, int nPerPage) 
     m_bBatchPrinted.assign(static_cast<size_t>(pages), 0);
     TraceSlot& slot = theApp.m_TraceSlot[kScratchSlot];
     CarriedTexts carried;
-    const int traceShownBefore = m_bTraceShown;
-    ReportCopy before;
-    TakeCopy(before, m_report.m_dcReport.get(), m_report.m_sizeReport, m_listEvent);
+    const std::unique_ptr<ViewBeforeBatch> before = KeepViewForBatch();
     std::vector<std::string> checksumFiles;
     // Printed into a PDF file, the batch's pages make one document.
     platform::CPrintBatch document;
@@ -268,11 +334,7 @@ void CWaveView::BatchPrint(const std::vector<std::string>& paths, int nPerPage) 
                     theApp.m_bSecondEmpty = theApp.m_bLastPagePartial = theApp.m_nLastPageCount = 0;
                 slot.nPointCount = 0;
                 theApp.m_byCurSlot = theApp.m_bySavedSlot;
-                // The current trace is not read again; the report shows
-                // what it showed before, not the files read for the page.
-                m_bTraceShown = traceShownBefore;
-                m_report.m_listEvent.clear();
-                PutBack(before, m_report.m_dcReport.get(), m_listEvent);
+                RestoreViewAfterBatch(*before);
                 SayChecksumFiles(checksumFiles);
                 return;
             }
@@ -297,18 +359,6 @@ void CWaveView::BatchPrint(const std::vector<std::string>& paths, int nPerPage) 
     CTraceSlots::ResetSlotView(slot);
 
     theApp.m_byCurSlot = theApp.m_bySavedSlot;
-    const std::string& path = m_strSlotPath[static_cast<size_t>(theApp.CurrentSlotIndex())];
-    if (!path.empty()) {
-        // The trace was read and its messages said when it was opened: the
-        // user is not told again.
-        platform::CMessageCapture quiet;
-        LoadSorIntoView(path);
-    } else {
-        // Nothing to read again (no trace, or one not from a file): the
-        // report shows what it showed before, not the batch's last file.
-        m_bTraceShown = traceShownBefore;
-        m_report.m_listEvent.clear();
-        PutBack(before, m_report.m_dcReport.get(), m_listEvent);
-    }
+    RestoreViewAfterBatch(*before);
     SayChecksumFiles(checksumFiles);
 }

@@ -311,7 +311,14 @@ void CWaveView::OnFilePrintPreview() {
     RunPreviewCommand();
 }
 
+void CWaveView::DrawReportPictureForPrint() {
+    if (theApp.m_byCurSlot == kBatchSlot || !OnePerPage() || !m_dcReport || !m_bTraceShown) return;
+    if (m_pictureMarkers == PictureMarkersNow()) return;
+    DrawReportWave(1, 0);
+}
+
 void CWaveView::RunPrintCommand() {
+    DrawReportPictureForPrint();
     const platform::PrintOutcome out = platform::RunPrintJob(*this);
     // A batch's job that went through marks itself also when the page range
     // left it no page to print: the document's later pages follow it.
@@ -334,6 +341,7 @@ void CWaveView::SayPrintOutcome(const platform::PrintOutcome& out) {
 }
 
 void CWaveView::RunPreviewCommand() {
+    DrawReportPictureForPrint();
     platform::RunPrintPreview(*this);
 }
 

@@ -82,6 +82,12 @@ void CWaveView::InitReportGdi(int nType, int nPicture) {
 void CWaveView::DrawReportWave(int nLayout, int nPicture) {
     m_report.DrawReportWave(nLayout, nPicture, RenderInputFor(wavetext::Target::Report),
                             ReportForm());
+    const bool onePerPage = !theApp.m_bTwoPerPage && !theApp.m_bFourPerPage;
+    if (onePerPage) m_pictureMarkers = PictureMarkersNow();
+}
+
+std::array<int, 4> CWaveView::PictureMarkersNow() const {
+    return {m_markers.bMk1On, m_markers.bMk2On, m_markers.nMarkIndex[0], m_markers.nMarkIndex[1]};
 }
 
 void CWaveView::CreateReportBitmaps(platform::CDC* pDC, int nPicture) {

@@ -9,10 +9,16 @@ void CWaveView::OnTerminal() {
 }
 
 void CWaveView::ShowDownloadedTrace() {
+    // A new trace: nothing of the trace shown so far stays marked, and its
+    // markers are placed on this one.
+    ClearMarkers();
+    EnableItem(IDC_WAVE_MK1, true);
     InitScreenGdi();
     InitReportGdi(1, 0);
-    m_gdiScreen.SetXUnit("km");
-    m_gdiScreen.SetYUnit("dB");
+    for (CDevGDI* gdi : {&m_gdiScreen, &m_gdiReport}) {
+        gdi->SetXUnit("km");
+        gdi->SetYUnit("dB");
+    }
     // The window restores only a shown trace; the downloaded one is.
     m_bTraceShown = 1;
     OnRestore();

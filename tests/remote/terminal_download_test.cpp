@@ -5,8 +5,14 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <random>
 
+#include "platform/core/text.h"
+#include "platform/core/timing.h"
 #include "platform/window/wnd_p.h"
+#include "support/pdfwords.h"
+#include "support/plotmouse.h"
+#include "support/sortestfile.h"
 #include "terminalfixture.h"
 #include "traceview/waveform.h"
 #include "traceview/wavetexts.h"
@@ -353,6 +359,142 @@ TEST_F(TerminalCurveTest, FailedOrRefusedDownloadLeavesSlotZeroAsItWas) {
         EXPECT_EQ(theApp.m_byCurSlot, 3) << c.why;
         EXPECT_EQ(view->m_gdiScreen.GetDrawCount(), screen) << c.why;
     }
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
+// A curve downloaded while a file with markers is shown is a new trace: the
+// file's markers are gone, its distances are km in every caption and text,
+// and markers placed on it read what its own samples give at the spacing
+// the download announced (65.4 km over 1,024 points), on the form and on
+// paper, also after a Batch Print.
+TEST_F(TerminalCurveTest, ADownloadedCurveIsANewTraceInKmWithReadoutsOfItsOwnSamples) {
+    // A 4 km file, shown in metres, with both markers on it.
+    TestTrace file = EventTestTrace();
+    file.points = 2000;
+    file.eventPoints = {500, 1500};
+    const std::string path = folder->Path("open.sor");
+    ASSERT_TRUE(WriteTestSor(path, file));
+    view->OpenSorFile(path);
+    ASSERT_EQ(view->m_bTraceShown, 1);
+    ASSERT_EQ(theApp.CurrentSlot().bKmUnit, 0);
+    ASSERT_NEAR(plotmouse::PlaceMarker(*view, 0, 400), 400, 60);
+    ASSERT_NEAR(plotmouse::PlaceMarker(*view, 1, 1300), 1300, 60);
+    ASSERT_FALSE(view->ItemText(IDC_WAVE_MK_LOSS).empty());
+
+    // The instrument's trace falls 0.21 dB/km, with noise correlated from
+    // sample to sample and stored in 0.001 dB steps.
+    constexpr int kPoints = 1024;
+    constexpr double kKm = 65.4;
+    std::mt19937 random(93);
+    std::normal_distribution<double> gauss(0.0, 0.01);
+    std::vector<float> curve;
+    double noise = 0.0;
+    for (int i = 0; i < kPoints; ++i) {
+        noise = 0.8 * noise + gauss(random);
+        const double db = 30.0 - 0.21 * i * kKm / kPoints + noise;
+        curve.push_back(static_cast<float>(std::round(db * 1000) / 1000));
+    }
+    SetCurve(curve);
+    Script("1250", "1250RCURvepackagesum.00040400063CAE0");
+    Run([&](CTerminal& dlg) {
+        SendEntry(dlg, kCurveSumEntry);
+        EXPECT_EQ(dlg.ItemText(T::IDC_RESULT), "总包数4总个数1024   65.40000Km");
+    });
+    ASSERT_EQ(theApp.m_byCurSlot, 0);
+    const TraceSlot& slot = theApp.CurrentSlot();
+    ASSERT_EQ(slot.nPointCount, kPoints);
+    ASSERT_DOUBLE_EQ(slot.Params.dFullXEnd, kKm);
+
+    // Nothing of the file stays marked.
+    EXPECT_EQ(view->m_markers.bMk1On, 0);
+    EXPECT_EQ(view->m_markers.bMk2On, 0);
+    for (int m : {0, 1}) {
+        EXPECT_FALSE(view->m_gdiScreen.IsMarkerShown(m)) << m;
+        EXPECT_FALSE(view->m_gdiReport.IsMarkerShown(m)) << m;
+    }
+    for (int id : {IDC_WAVE_MK_LOSS, IDC_WAVE_MK_DISTANCE, IDC_WAVE_MK_SLOPE})
+        EXPECT_EQ(view->ItemText(id), "") << id;
+    EXPECT_TRUE(view->IsItemEnabled(IDC_WAVE_MK1));
+    EXPECT_FALSE(view->IsItemEnabled(IDC_WAVE_MK2));
+
+    // Km in every caption, scale and axis text.
+    EXPECT_EQ(view->ItemText(IDC_WAVE_DIST_CAPTION), "Distance(km)");
+    EXPECT_EQ(view->ItemText(IDC_WAVE_XSCALE), platform::Format("X:%.2f km/div", kKm / 16));
+    EXPECT_EQ(wavetext::FixedXTexts(slot, 0)[2], "65.400km");
+    EXPECT_EQ(view->m_gdiScreen.GetXUnit(), " km");
+    EXPECT_EQ(view->m_gdiReport.GetXUnit(), " km");
+
+    // Markers on the downloaded trace read its own samples.
+    const int i0 = plotmouse::PlaceMarker(*view, 0, 300);
+    const int i1 = plotmouse::PlaceMarker(*view, 1, 800);
+    ASSERT_NEAR(i0, 300, 30);
+    ASSERT_NEAR(i1, 800, 30);
+    const double spacing = kKm / kPoints;
+    double k = 0, sx = 0, sy = 0, sxy = 0, sxx = 0;
+    for (int i = std::min(i0, i1); i <= std::max(i0, i1); ++i) {
+        const double x = i * spacing, y = curve[static_cast<size_t>(i)];
+        k += 1;
+        sx += x;
+        sy += y;
+        sxy += x * y;
+        sxx += x * x;
+    }
+    const double slope = -(sxy - sx * sy / k) / (sxx - sx * sx / k);
+    const std::string loss = platform::Format(
+        "%.2f", double(curve[static_cast<size_t>(i0)]) - double(curve[static_cast<size_t>(i1)]));
+    const std::string distance = platform::Format("%.3f", std::abs(i1 - i0) * spacing);
+    EXPECT_EQ(view->ItemText(IDC_WAVE_MK_LOSS), loss);
+    EXPECT_EQ(view->ItemText(IDC_WAVE_MK_DISTANCE), distance);
+    const std::string formSlope = view->ItemText(IDC_WAVE_MK_SLOPE);
+    EXPECT_NEAR(std::stod(formSlope.empty() ? "0" : formSlope), slope, 0.005) << formSlope;
+    for (const CDevGDI* gdi : {&view->m_gdiScreen, &view->m_gdiReport})
+        EXPECT_EQ(
+            gdi->GetActiveMarkerText().rfind(platform::Format("MK1: %.3fkm ,", i0 * spacing), 0),
+            0u)
+            << gdi->GetActiveMarkerText();
+
+    // The report prints the same, under a heading in km; its page waits
+    // take no time here.
+    struct NoPageWait {
+        NoPageWait() { platform::SetTimeScaleForTests(0.0); }
+        ~NoPageWait() { platform::SetTimeScaleForTests(1.0); }
+    } noPageWait;
+    ModalDriver driver;
+    PrinterDialog printer;
+    const auto confirmHeader = [&driver] {
+        driver.Then(
+            [](platform::CDialog& d) {
+                d.CheckRadioButton(CReportHead::IDC_RANGE_TRACE, CReportHead::IDC_RANGE_EVENT,
+                                   CReportHead::IDC_RANGE_TRACE);
+                d.Click(CReportHead::IDC_HEAD_OK);
+            },
+            platform::IDOK);
+    };
+    const std::string pdf = folder->Path("downloaded.pdf");
+    confirmHeader();
+    printer.AnswerPdf(pdf);
+    view->OnCmdMsg(ID_FILE_PRINT);
+    std::vector<std::string> printed;
+    for (const pdfwords::Word& w : pdfwords::Words(pdf, 1))
+        for (const char* label : {"Loss(dB):", "Distance(km):", "Distance(m):", "Slope(dB/km):"})
+            if (w.text.rfind(label, 0) == 0) printed.push_back(w.text);
+    EXPECT_EQ(printed, (std::vector<std::string>{"Loss(dB):" + loss, "Distance(km):" + distance,
+                                                 "Slope(dB/km):" + formSlope}));
+
+    // A Batch Print of the file leaves the downloaded trace's read-outs.
+    const std::vector<std::string> readouts = {view->ItemText(IDC_WAVE_MK_LOSS),
+                                               view->ItemText(IDC_WAVE_MK_DISTANCE),
+                                               view->ItemText(IDC_WAVE_MK_SLOPE)};
+    confirmHeader();
+    printer.AnswerPdf(folder->Path("batch.pdf"));
+    view->BatchPrint({path}, 1);
+    EXPECT_EQ(theApp.m_byCurSlot, 0);
+    EXPECT_EQ((std::vector<std::string>{view->ItemText(IDC_WAVE_MK_LOSS),
+                                        view->ItemText(IDC_WAVE_MK_DISTANCE),
+                                        view->ItemText(IDC_WAVE_MK_SLOPE)}),
+              readouts);
+    EXPECT_EQ(view->m_markers.nMarkIndex[0], i0);
+    EXPECT_EQ(view->m_markers.nMarkIndex[1], i1);
     EXPECT_EQ(messages.Count(), 0u);
 }
 

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -24,6 +25,7 @@
 
 #include "app/mainfrm.h"
 #include "appstate/verdanex.h"
+#include "platform/core/text.h"
 #include "platform/core/timing.h"
 #include "platform/draw/drawcontext_qt.h"
 #include "platform/print/printjob.h"
@@ -32,9 +34,11 @@
 #include "report/page.h"
 #include "support/filesizelimit.h"
 #include "support/guiscript.h"
+#include "support/keytyping.h"
 #include "support/launchcablesor.h"
 #include "support/messagelog.h"
 #include "support/pdfwords.h"
+#include "support/plotmouse.h"
 #include "support/sortestfile.h"
 #include "support/startedprogram.h"
 #include "support/tempfolder.h"
@@ -653,7 +657,7 @@ TEST_F(BatchPrint, APdfFileThatCannotBeWrittenOrFinishedIsReportedOnceAndTheEarl
 
 TEST_F(BatchPrint, TheEndNamesTwentyFilesAtMostInABoxThatFitsAndNothingOfTheTraceReadAgain) {
     // The trace open before the batch no longer matches its checksum either:
-    // it was opened before, and is read again after the batch without a word.
+    // it was opened before, and the batch says nothing of it.
     SpoilChecksum(folder.Path("open.sor"));
     const std::vector<std::string> files = MakeFiles(70);
     for (const std::string& file : files) SpoilChecksum(file);
@@ -1450,6 +1454,94 @@ TEST_F(BatchPrint, TwoPerPagePicturesOnSmallPapersEndAtTheirScaledRows) {
             EXPECT_EQ(DarkPixels(page, dpi, bottom + 0.03, left, 7.1, right), 0) << left;
         }
     }
+}
+
+// The trace current before a batch is current afterwards as the user left
+// it, edits not yet saved included: an event added and a refractive index
+// typed, the event rows, the index, the markers and their read-outs, and what
+// Save writes (the same bytes as before the batch). So whether the batch
+// prints one or two traces a page, or its header is cancelled.
+TEST_F(BatchPrint, TheCurrentTraceKeepsItsUnsavedEditsAndReadoutsThroughTheBatch) {
+    TestTrace t = EventTestTrace();
+    t.shape = [](int i) {
+        double v = 30.0 - 0.0003 * i;
+        if (i >= 1500) v -= 1.0;
+        if (i >= 3500) v -= 1.0;
+        return i >= 4500 ? 1.0 : v;
+    };
+    t.eventPoints = {1500, 3500, 4500};
+    const std::string path = folder.Path("edited.sor");
+    ASSERT_TRUE(WriteTestSor(path, t));
+    chooser.Answer(path);
+    ASSERT_TRUE(theApp.m_pMainWnd->ChooseMenuItem(ID_OPEN_SOR));
+    const int cur = theApp.m_byCurSlot;
+    TraceSlot& slot = theApp.m_TraceSlot[cur];
+    ASSERT_EQ(slot.nEventCount, 3);
+
+    // An event added at Mk1, the index typed, Mk2 placed for the read-outs.
+    ASSERT_NEAR(plotmouse::PlaceMarker(*view, 0, 2700), 2700, 60);
+    view->Click(IDC_WAVE_ADD_EVENT);
+    ASSERT_EQ(slot.nEventCount, 4);
+    ASSERT_TRUE(ActivateForTyping(platform::WidgetOf(*theApp.m_pMainWnd)));
+    QWidget* edit = platform::ItemWidget(*view, IDC_WAVE_REFRACTIVE);
+    edit->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    view->SetItemText(IDC_WAVE_REFRACTIVE, "1.5");
+    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_EQ(slot.Params.dRefractiveIndex[slot.Params.byWavelength], 1.5);
+    ASSERT_NEAR(plotmouse::PlaceMarker(*view, 1, 4000), 4000, 60);
+    ASSERT_FALSE(view->ItemText(IDC_WAVE_MK_LOSS).empty());
+    messages.Clear();
+
+    // What the user sees of the trace and what Save writes.
+    const auto seen = [this] {
+        std::vector<std::string> v;
+        for (platform::CListCtrl list : {view->EventList(), view->m_listEvent})
+            for (int r = 0; r < list.GetItemCount(); ++r)
+                for (int c = 0; c < 8; ++c) v.push_back(list.GetItemText(r, c));
+        for (int id : {IDC_WAVE_REFRACTIVE, IDC_WAVE_MK_LOSS, IDC_WAVE_MK_DISTANCE,
+                       IDC_WAVE_MK_SLOPE, IDC_WAVE_RANGE, IDC_WAVE_XSCALE, IDC_WAVE_TOTAL_LENGTH})
+            v.push_back(std::to_string(id) + "=" + view->ItemText(id));
+        const markerlogic::MarkerRecord& mk = view->m_markers;
+        v.push_back(platform::Format("markers %d %d at %d %d", mk.bMk1On, mk.bMk2On,
+                                     mk.nMarkIndex[0], mk.nMarkIndex[1]));
+        v.push_back("file " + view->m_strFileName);
+        return v;
+    };
+    const std::vector<std::string> before = seen();
+    ASSERT_EQ(view->EventList().GetItemCount(), 4);
+    ASSERT_EQ(view->WriteSorFile(folder.Path("before.sor")), 1);
+    const std::string saved = TempProgramFolder::ReadFile(folder.Path("before.sor"));
+
+    const std::vector<std::string> files = MakeFiles(2);
+    struct Case {
+        const char* name;
+        int button;
+        bool cancel;
+    };
+    for (const Case& c : {Case{"one per page", Dlg::IDC_PRINT_ONE, false},
+                          Case{"two per page", Dlg::IDC_PRINT_TWO, false},
+                          Case{"header cancelled", Dlg::IDC_PRINT_ONE, true}}) {
+        SCOPED_TRACE(c.name);
+        RunDialog([&](CDialog& d) {
+            Import(d, files);
+            if (c.cancel) {
+                driver.ThenAnswer(platform::IDCANCEL);
+            } else {
+                ConfirmHeader(0);
+                printer.AnswerPdf(folder.Path(std::string(c.name) + ".pdf"));
+            }
+            d.Click(c.button);
+        });
+        EXPECT_EQ(theApp.m_byCurSlot, cur);
+        EXPECT_EQ(seen(), before);
+        EXPECT_EQ(slot.nEventCount, 4);
+        EXPECT_EQ(slot.Params.dRefractiveIndex[slot.Params.byWavelength], 1.5);
+        const std::string after = folder.Path(std::string(c.name) + ".sor");
+        ASSERT_EQ(view->WriteSorFile(after), 1);
+        EXPECT_TRUE(TempProgramFolder::ReadFile(after) == saved);
+    }
+    EXPECT_TRUE(messages.Texts().empty());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <regex>
@@ -30,6 +31,7 @@
 #include "support/launchcablesor.h"
 #include "support/messagelog.h"
 #include "support/pdfwords.h"
+#include "support/plotmouse.h"
 #include "support/sortestfile.h"
 #include "support/startedprogram.h"
 #include "support/tempfolder.h"
@@ -112,6 +114,36 @@ protected:
         printer.AnswerPdf(pdf, paper, orientation);
         view->OnCmdMsg(ID_FILE_PRINT);
         return pdf;
+    }
+
+    QPoint PixelOf(int k) const { return plotmouse::PixelOf(*view, k); }
+    void ClickPlot(QPoint p) { plotmouse::Click(*view, p); }
+    void DragPlot(QPoint from, QPoint to) { plotmouse::Drag(*view, from, to); }
+
+    // A report's first page as printed into a PDF file (rendered at 100 dpi)
+    // and, when it was printed from the preview, as the preview showed it.
+    struct Shot {
+        QImage page;
+        QImage preview;
+    };
+    Shot PrintShot(const std::string& name, bool fromPreview) {
+        Shot shot;
+        const std::string pdf = folder.Path(name + ".pdf");
+        if (fromPreview) {
+            ConfirmHeader(0);
+            preview.Then([&shot](platform::CPrintPreview& pv) {
+                shot.preview = platform::BitmapToImage(pv.PageImage(1));
+                pv.Print();
+            });
+            printer.AnswerPdf(pdf);
+            view->OnCmdMsg(ID_FILE_PRINT_PREVIEW);
+        } else {
+            PrintPdf(0, name + ".pdf");
+        }
+        RunCommand("pdftoppm -png -singlefile -r 100 -f 1 -l 1 '" + pdf + "' '" + pdf +
+                   "-page' 2>/dev/null");
+        shot.page = QImage(QString::fromStdString(pdf + "-page.png"));
+        return shot;
     }
 
     TempProgramFolder folder;
@@ -882,6 +914,67 @@ TEST_F(ReportPrint, AFileBehindALaunchCableReadsTheFilesOwnDistances) {
     CTraceAnalysis shortTrace(theApp.m_TraceSlot[shown], g_TraceSamples[shown], shown);
     const markerlogic::Readout metres = markerlogic::ReadMarkers(shortTrace, 0, mk, {true, true});
     EXPECT_EQ(metres.line.rfind("MK1: -503.214m ,", 0), 0u) << metres.line;
+}
+
+// The report's picture is the trace as it is when printed: after a drag
+// (press, move, release) or Clear, which redraw only the screen, File > Print,
+// Print Preview and the PDF file show the markers where they stand (or none),
+// the same page as one printed after the picture was drawn again.
+TEST_F(ReportPrint, ThePictureAfterADragOrClearIsThatOfTheMarkersWhereTheyStand) {
+    TestTrace t = EventTestTrace();
+    t.eventPoints = {1500, 4000};
+    OpenTrace(t);
+    view->Click(IDC_WAVE_MK1);
+    ClickPlot(PixelOf(1000));
+    view->Click(IDC_WAVE_MK2);
+    ClickPlot(PixelOf(3000));
+    ASSERT_NEAR(view->m_markers.nMarkIndex[1], 3000, 60);
+    const Shot placed = PrintShot("placed", false);
+    ASSERT_FALSE(placed.page.isNull());
+
+    // Redraws of the picture that move no marker: Mk2's button pressed
+    // again, or the whole trace restored.
+    const auto redrawWithMarkers = [this] { view->Click(IDC_WAVE_MK2); };
+    const auto redrawWithout = [this] { view->Click(IDC_WAVE_RESTORE); };
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        std::function<void()> redraw;
+    };
+    const Step steps[] = {
+        {"drag", [this] { DragPlot(PixelOf(3000), PixelOf(2000)); }, redrawWithMarkers},
+        {"second drag", [this] { DragPlot(PixelOf(2000), PixelOf(4500)); }, redrawWithMarkers},
+        {"clear", [this] { view->Click(IDC_WAVE_CLEAR_MARKERS); }, redrawWithout},
+    };
+    QImage previous = placed.page;
+    for (const Step& step : steps) {
+        for (const bool fromPreview : {false, true}) {
+            SCOPED_TRACE(std::string(step.name) + (fromPreview ? " preview" : " print"));
+            if (fromPreview) {
+                // The same change once more from the picture of before it.
+                view->Click(IDC_WAVE_CLEAR_MARKERS);
+                view->Click(IDC_WAVE_MK1);
+                ClickPlot(PixelOf(1000));
+                view->Click(IDC_WAVE_MK2);
+                ClickPlot(PixelOf(step.name == std::string("second drag") ? 2000 : 3000));
+            }
+            const std::string name = std::string(step.name) + (fromPreview ? "-p" : "");
+            step.change();
+            const Shot printed = PrintShot(name, fromPreview);
+            step.redraw();
+            const Shot redrawn = PrintShot(name + "-redrawn", fromPreview);
+            ASSERT_FALSE(printed.page.isNull());
+            EXPECT_TRUE(printed.page == redrawn.page);
+            EXPECT_FALSE(redrawn.page == previous);
+            if (fromPreview) {
+                ASSERT_FALSE(printed.preview.isNull());
+                EXPECT_TRUE(printed.preview == redrawn.preview);
+            }
+        }
+        previous = PrintShot(std::string(step.name) + "-after", false).page;
+    }
+    EXPECT_EQ(view->m_markers.bMk1On, 0);
+    EXPECT_EQ(messages.Count(), 0u);
 }
 
 }  // namespace
