@@ -82,8 +82,13 @@ void CWaveView::InitReportGdi(int nType, int nPicture) {
 void CWaveView::DrawReportWave(int nLayout, int nPicture) {
     m_report.DrawReportWave(nLayout, nPicture, RenderInputFor(wavetext::Target::Report),
                             ReportForm());
+    // A batch page's picture (the scratch slot) shows no marker of the view.
+    constexpr int kScratchSlot = 6;
     const bool onePerPage = !theApp.m_bTwoPerPage && !theApp.m_bFourPerPage;
-    if (onePerPage) m_pictureMarkers = PictureMarkersNow();
+    if (onePerPage && theApp.m_byCurSlot == kScratchSlot)
+        m_pictureMarkers.reset();
+    else if (onePerPage)
+        m_pictureMarkers = PictureMarkersNow();
 }
 
 std::array<int, 4> CWaveView::PictureMarkersNow() const {
