@@ -1,5 +1,6 @@
 // The instrument popup's Terminal: the dialog of preset commands, modal; and
 // a trace it downloaded, shown.
+#include "appstate/verdanex.h"
 #include "remote/terminal.h"
 #include "traceview/waveview.h"
 
@@ -13,6 +14,10 @@ void CWaveView::ShowDownloadedTrace() {
     // markers are placed on this one.
     ClearMarkers();
     EnableItem(IDC_WAVE_MK1, true);
+    // A Shift+click zoom counts the clicked sample's distance at this trace's
+    // own rate (its download's spacing), not at the file shown before it.
+    m_dFileSamplingRate = theApp.CurrentSlot().fSamplingRate;
+    m_dZoomStartPos = {};
     InitScreenGdi();
     InitReportGdi(1, 0);
     for (CDevGDI* gdi : {&m_gdiScreen, &m_gdiReport}) {

@@ -499,3 +499,97 @@ TEST_F(TerminalCurveTest, ADownloadedCurveIsANewTraceInKmWithReadoutsOfItsOwnSam
 }
 
 }  // namespace
+
+namespace {
+
+// A curve falling 0.21 dB/km with noise correlated from sample to sample,
+// stored in 0.001 dB steps.
+std::vector<float> FallingCurve(int points, double km, unsigned seed) {
+    std::mt19937 random(seed);
+    std::normal_distribution<double> gauss(0.0, 0.01);
+    std::vector<float> curve;
+    double noise = 0.0;
+    for (int i = 0; i < points; ++i) {
+        noise = 0.8 * noise + gauss(random);
+        const double db = 30.0 - 0.21 * i * km / points + noise;
+        curve.push_back(static_cast<float>(std::round(db * 1000) / 1000));
+    }
+    return curve;
+}
+
+}  // namespace
+
+// What a downloaded curve shows is its own whatever the window showed before
+// it: downloaded first, after a file was opened, or after another download
+// whose slot the threshold pass gave distance and loss offsets, the same
+// markers read the same, and a Shift+click zooms to where it was clicked on
+// this trace (the window starts at the clicked sample's whole km).
+TEST_F(TerminalCurveTest, ADownloadedCurveReadsTheSameWhateverWasShownBefore) {
+    constexpr int kPoints = 1024;
+    constexpr double kKm = 65.4;
+    const std::vector<float> curve = FallingCurve(kPoints, kKm, 93);
+    const auto download = [&](const std::vector<float>& samples, const std::string& announced) {
+        SetCurve(samples);
+        Script("1250", "1250RCURvepackagesum." + announced);
+        Run([&](CTerminal& dlg) { SendEntry(dlg, kCurveSumEntry); });
+        ASSERT_EQ(theApp.m_byCurSlot, 0);
+        ASSERT_EQ(theApp.CurrentSlot().nPointCount, static_cast<int>(samples.size()));
+    };
+    // Markers at samples 300 and 800, the texts they give; then a Shift+click
+    // over sample 300.
+    int i0 = 0, i1 = 0;
+    const auto seen = [&] {
+        std::vector<std::string> v;
+        i0 = plotmouse::PlaceMarker(*view, 0, 300);
+        i1 = plotmouse::PlaceMarker(*view, 1, 800);
+        EXPECT_NEAR(i0, 300, 15);
+        EXPECT_NEAR(i1, 800, 15);
+        v.push_back(platform::Format("markers at %d %d", i0, i1));
+        for (int id : {IDC_WAVE_MK_LOSS, IDC_WAVE_MK_DISTANCE, IDC_WAVE_MK_SLOPE,
+                       IDC_WAVE_DIST_CAPTION, IDC_WAVE_XSCALE})
+            v.push_back(view->ItemText(id));
+        v.push_back(view->m_gdiScreen.GetActiveMarkerText());
+        v.push_back(view->m_gdiReport.GetActiveMarkerText());
+        for (const std::string& x : wavetext::FixedXTexts(theApp.CurrentSlot(), 0)) v.push_back(x);
+        view->Click(IDC_WAVE_CLEAR_MARKERS);
+        plotmouse::Click(*view, plotmouse::PixelOf(*view, 300), Qt::ShiftModifier);
+        const TraceParams& tp = theApp.CurrentSlot().Params;
+        EXPECT_EQ(tp.nZoomLevelX, 1);
+        EXPECT_NEAR(view->m_nZoomStartIndex, 300, 15);
+        EXPECT_EQ(tp.dViewXStart, std::floor(view->m_nZoomStartIndex * kKm / kPoints));
+        v.push_back(platform::Format("window from %.3f", tp.dViewXStart));
+        view->Click(IDC_WAVE_RESTORE);
+        return v;
+    };
+
+    download(curve, "00040400063CAE0");
+    const std::vector<std::string> first = seen();
+    const auto at = [&](int i) { return double(curve[static_cast<size_t>(i)]); };
+    EXPECT_EQ(first[1], platform::Format("%.2f", at(i0) - at(i1)));
+    EXPECT_EQ(first[2], platform::Format("%.3f", (i1 - i0) * kKm / kPoints));
+    EXPECT_EQ(first[6].rfind(platform::Format("MK1: %.3fkm ,", i0 * kKm / kPoints), 0), 0u)
+        << first[6];
+
+    // After a 4 km file shown in metres.
+    TestTrace file = EventTestTrace();
+    file.points = 2000;
+    file.eventPoints = {500, 1500};
+    const std::string path = folder->Path("open.sor");
+    ASSERT_TRUE(WriteTestSor(path, file));
+    view->OpenSorFile(path);
+    ASSERT_EQ(view->m_bTraceShown, 1);
+    ASSERT_NE(theApp.m_byCurSlot, 0);
+    download(curve, "00040400063CAE0");
+    EXPECT_EQ(seen(), first) << "after a file";
+
+    // After a 20 km download of 512 points whose slot got offsets.
+    download(FallingCurve(512, 20.0, 7), "0002020001E8480");
+    TraceSlot& slot = theApp.m_TraceSlot[0];
+    slot.bDistanceOffsetOn = 1;
+    slot.fDistanceOffset = 1500.0f;
+    slot.bLossOffsetOn = 1;
+    slot.fLossOffset = 0.5f;
+    download(curve, "00040400063CAE0");
+    EXPECT_EQ(seen(), first) << "after an offset download";
+    EXPECT_EQ(messages.Count(), 0u);
+}

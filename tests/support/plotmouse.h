@@ -30,16 +30,15 @@ inline QPoint PixelOf(CWaveView& view, int k) {
 }
 
 inline void Mouse(CWaveView& view, QEvent::Type type, QPoint p, Qt::MouseButton button,
-                  Qt::MouseButtons buttons) {
+                  Qt::MouseButtons buttons, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QWidget* plot = Plot(view);
-    QMouseEvent ev(type, QPointF(p), plot->mapToGlobal(QPointF(p)), button, buttons,
-                   Qt::NoModifier);
+    QMouseEvent ev(type, QPointF(p), plot->mapToGlobal(QPointF(p)), button, buttons, mods);
     QApplication::sendEvent(plot, &ev);
 }
 
-inline void Click(CWaveView& view, QPoint p) {
-    Mouse(view, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
-    Mouse(view, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+inline void Click(CWaveView& view, QPoint p, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    Mouse(view, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, mods);
+    Mouse(view, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton, mods);
 }
 
 inline void Drag(CWaveView& view, QPoint from, QPoint to) {
