@@ -16,7 +16,8 @@ void CWaveView::ShowDownloadedTrace() {
     EnableItem(IDC_WAVE_MK1, true);
     // A Shift+click zoom counts the clicked sample's distance at this trace's
     // own rate (its download's spacing), not at the file shown before it.
-    m_dFileSamplingRate = theApp.CurrentSlot().fSamplingRate;
+    const TraceSlot& slot = theApp.CurrentSlot();
+    m_dFileSamplingRate = slot.fSamplingRate;
     m_dZoomStartPos = {};
     InitScreenGdi();
     InitReportGdi(1, 0);
@@ -30,4 +31,10 @@ void CWaveView::ShowDownloadedTrace() {
     DrawScreenWave();
     DrawReportWave(1, 0);
     HScrollTrace(zoomlogic::SB_THUMBTRACK, 0, IDC_WAVE_HSCROLL, 1);
+    // The form describes this trace (its own texts and the summary the
+    // redraw took, empty where there are none), not the file shown before.
+    SetItemText(IDC_WAVE_WAVELENGTH, slot.strWavelength);
+    SetItemText(IDC_WAVE_PULSEWIDTH, slot.strPulseWidth);
+    SetItemText(IDC_WAVE_REFRACTIVE, slot.strRefractiveIndex);
+    SetItemText(IDC_WAVE_TOTAL_LENGTH, slot.strTotalLength);
 }

@@ -522,8 +522,10 @@ std::vector<float> FallingCurve(int points, double km, unsigned seed) {
 // What a downloaded curve shows is its own whatever the window showed before
 // it: downloaded first, after a file was opened, or after another download
 // whose slot the threshold pass gave distance and loss offsets, the same
-// markers read the same, and a Shift+click zooms to where it was clicked on
-// this trace (the window starts at the clicked sample's whole km).
+// markers read the same, the form shows none of the file's condition texts
+// (wavelength, pulse width, index, total length), and a Shift+click zooms to
+// where it was clicked on this trace (the window starts at the clicked
+// sample's whole km).
 TEST_F(TerminalCurveTest, ADownloadedCurveReadsTheSameWhateverWasShownBefore) {
     constexpr int kPoints = 1024;
     constexpr double kKm = 65.4;
@@ -545,9 +547,13 @@ TEST_F(TerminalCurveTest, ADownloadedCurveReadsTheSameWhateverWasShownBefore) {
         EXPECT_NEAR(i0, 300, 15);
         EXPECT_NEAR(i1, 800, 15);
         v.push_back(platform::Format("markers at %d %d", i0, i1));
-        for (int id : {IDC_WAVE_MK_LOSS, IDC_WAVE_MK_DISTANCE, IDC_WAVE_MK_SLOPE,
-                       IDC_WAVE_DIST_CAPTION, IDC_WAVE_XSCALE})
+        for (int id :
+             {IDC_WAVE_MK_LOSS, IDC_WAVE_MK_DISTANCE, IDC_WAVE_MK_SLOPE, IDC_WAVE_DIST_CAPTION,
+              IDC_WAVE_XSCALE, IDC_WAVE_WAVELENGTH, IDC_WAVE_PULSEWIDTH, IDC_WAVE_RANGE,
+              IDC_WAVE_REFRACTIVE, IDC_WAVE_TOTAL_LENGTH})
             v.push_back(view->ItemText(id));
+        const platform::CListCtrl events = view->EventList();
+        v.push_back(platform::Format("%d event rows", events.GetItemCount()));
         v.push_back(view->m_gdiScreen.GetActiveMarkerText());
         v.push_back(view->m_gdiReport.GetActiveMarkerText());
         for (const std::string& x : wavetext::FixedXTexts(theApp.CurrentSlot(), 0)) v.push_back(x);
@@ -567,8 +573,8 @@ TEST_F(TerminalCurveTest, ADownloadedCurveReadsTheSameWhateverWasShownBefore) {
     const auto at = [&](int i) { return double(curve[static_cast<size_t>(i)]); };
     EXPECT_EQ(first[1], platform::Format("%.2f", at(i0) - at(i1)));
     EXPECT_EQ(first[2], platform::Format("%.3f", (i1 - i0) * kKm / kPoints));
-    EXPECT_EQ(first[6].rfind(platform::Format("MK1: %.3fkm ,", i0 * kKm / kPoints), 0), 0u)
-        << first[6];
+    EXPECT_EQ(first[12].rfind(platform::Format("MK1: %.3fkm ,", i0 * kKm / kPoints), 0), 0u)
+        << first[12];
 
     // After a 4 km file shown in metres.
     TestTrace file = EventTestTrace();
