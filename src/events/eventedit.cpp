@@ -389,14 +389,10 @@ void RebuildShown(TraceSlot& slot) {
 
 }  // namespace
 
-void ResetTypesFromReflectance(TraceSlot& slot, bool bEdited) {
-    const int count = std::clamp(slot.nEventCount, 0, TRACE_MAX_EVENTS);
-    for (int i = 0; i < count; ++i) {
-        TraceEvent& ev = slot.Events[i];
-        const uint8_t type = ev.fReflectance == 0.0f ? 2 : 1;
-        ev.byType = type;
-        if (bEdited) ev.byOrigType = type;
-    }
+void TypeFromReflectance(TraceEvent& ev) {
+    const uint8_t type = ev.fReflectance == 0.0f ? 2 : 1;
+    ev.byType = type;
+    ev.byOrigType = type;
 }
 
 EditResult AddEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2,
@@ -511,13 +507,14 @@ EditResult AddEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2,
                 nx.fSection = static_cast<float>(nx.wPoint - pos);
             }
             if (!match) TotalLossOfNewEvent(an, ins, F, own, next);
+            // The new event's type follows its reflectance; every other
+            // event keeps the type it is listed, printed and saved with.
+            TypeFromReflectance(ev);
             slot.ShownEvents[ins] = slot.Events[ins];
             slot.nShownEventCount += 1;
             added = true;
         }
     }
-    // A refused add edits nothing: the types as loaded stay for a save.
-    ResetTypesFromReflectance(slot, added);
     RebuildShown(slot);
     return added ? EditResult::Done : EditResult::Refused;
 }
