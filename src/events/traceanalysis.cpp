@@ -315,12 +315,20 @@ namespace {
 //    above, so the test leans that way; three below, for an undershoot);
 //  - and so for kRun samples in a row, the first of which is the settled
 //    one: one window that noise makes look straight does not end the search.
-// The standard errors come from the trace's own noise, measured from the
-// window's second differences (robust to a slope, to a tail's gentle bend
-// and to a spike), never below kNoiseFloor: the stored levels have 0.001 dB
-// steps, and a remnant of a few thousandths of a dB shifts no loss or slope
-// that is shown. A window shorter than kMinWindow samples (the next event
-// close behind) tells nothing: the search goes on behind that event.
+// The standard errors come from the trace's own noise, measured about the
+// window's line by the variogram of what is left (half the mean square of
+// the differences of samples so many apart): a real file's noise is
+// correlated from sample to sample, and a line, a quadratic or a slow decay
+// stands out of such noise far less than out of white noise of the same rms;
+// the variogram gives both the rms and that correlation, and a remnant of a
+// tail or a gentle bend hardly touches it at such short distances (its
+// median, still less). The rms
+// is never taken below kNoiseFloor: the stored levels have 0.001 dB steps,
+// and a remnant of a few thousandths of a dB shifts no loss or slope that is
+// shown. Real backscatter also bends a little; a bend up to kFibreBend is
+// fibre, far less than a tail's (one of 0.01 dB dying away over 50 m bends
+// some 4 dB/km per km). A window shorter than kMinWindow samples (the next
+// event close behind) tells nothing: the search goes on behind that event.
 constexpr int kWindow = 200;
 constexpr int kMinWindow = 16;
 constexpr int kRun = 5;
@@ -338,60 +346,121 @@ constexpr std::array<double, 4> kDecays = {1.5, 4.0, 10.0, 25.0};  // samples
 // and of at least kRiseNoise times the noise (a noise spike is not one).
 constexpr double kRise = 0.1;  // dB
 constexpr double kRiseNoise = 6.0;
+// The farthest distance, in samples, at which the noise's correlation is
+// measured, and the shortest window that measures it that far (a shorter
+// window measures up to a quarter of its length).
+constexpr int kMaxLag = 24;
+constexpr double kFibreBend = 0.3;  // dB/km per km
 
-// Enough settled fibre to tell a slope: at least kMinSpan samples, and a
-// fit whose slope's standard error (from its own residuals) is at most
-// kMaxSlopeError. Three standard errors then take 0.09 of the 0.15 dB/km a
-// section's slope is read to, leaving the rest for a remnant of a tail too
-// small to see beside the noise, which lifts the fit's start. With 0.02 dB
-// of noise that asks for some 175 m of fibre at a metre a sample, 300 m at
-// 5 m, 190 m at 0.2 m; a few metres of noisy trace (tens of dB/km either
-// way) never pass.
+// Enough settled fibre to tell a slope: kMinFibre metres of it in front of
+// the section's end (and at least kMinSpan samples), and a fit whose slope's
+// standard error (from its own residuals) is at most kMaxSlopeError, which
+// only a trace far noisier than its sampling can fail over that much fibre.
+constexpr double kMinFibre = 100.0;  // m
 constexpr int kMinSpan = 20;
 constexpr double kMaxSlopeError = 0.03;  // dB/km
 
-// The noise of samples y[0..n-1]: the rms a Gaussian noise would need to
-// give the median size of their second differences.
-double NoiseOf(const std::vector<double>& y, std::vector<double>& work) {
-    work.clear();
-    for (size_t t = 1; t + 1 < y.size(); ++t)
-        work.push_back(std::fabs(y[t + 1] - 2 * y[t] + y[t - 1]));
-    if (work.empty()) return kNoiseFloor;
-    auto mid = work.begin() + static_cast<long>(work.size() / 2);
-    std::nth_element(work.begin(), mid, work.end());
-    // The second difference of white noise has sqrt(6) times its rms; the
-    // median of a normal magnitude is 0.6745 of its rms.
-    return std::max(*mid / (0.6745 * std::sqrt(6.0)), kNoiseFloor);
+// The residuals of samples y about their least-squares line.
+std::vector<double> AboutLine(const std::vector<double>& y) {
+    const double n = static_cast<double>(y.size()), tm = (n - 1) / 2;
+    double sy = 0, sty = 0, stt = 0;
+    for (size_t t = 0; t < y.size(); ++t) {
+        sy += y[t];
+        sty += (t - tm) * y[t];
+        stt += (t - tm) * (t - tm);
+    }
+    const double mean = sy / n, slope = stt > 0 ? sty / stt : 0.0;
+    std::vector<double> r(y.size());
+    for (size_t t = 0; t < y.size(); ++t) r[t] = y[t] - mean - slope * (t - tm);
+    return r;
 }
 
 }  // namespace
 
-bool CTraceAnalysis::FollowsFibre(const std::vector<double>& y, double noise,
+CTraceAnalysis::WindowNoise CTraceAnalysis::NoiseOf(const std::vector<double>& y) {
+    WindowNoise noise;
+    // Measured on the window's far half: what is left of a tail lies at its
+    // start, and a tail that stands all along the measured samples would
+    // look like noise that remembers its neighbours.
+    const std::vector<double> r =
+        AboutLine(std::vector<double>(y.begin() + static_cast<long>(y.size() / 2), y.end()));
+    const int n = static_cast<int>(r.size());
+    const int K = std::clamp(n / 4, 1, kMaxLag);
+    // Each distance's level from the median square difference (that of a
+    // normal variable is 0.4549 of its variance), so that the few large
+    // differences of a tail's first samples or of a spike do not lift it.
+    std::vector<double> gamma(static_cast<size_t>(K) + 1, 0.0), squares;
+    for (int k = 1; k <= K && k < n; ++k) {
+        squares.clear();
+        for (int t = 0; t + k < n; ++t) squares.push_back((r[t + k] - r[t]) * (r[t + k] - r[t]));
+        auto mid = squares.begin() + static_cast<long>(squares.size() / 2);
+        std::nth_element(squares.begin(), mid, squares.end());
+        gamma[static_cast<size_t>(k)] = *mid / (2.0 * 0.4549);
+    }
+    // The variance: the variogram's level at the farthest distances it was
+    // measured at, where the noise no longer remembers its neighbours.
+    const int from = std::max(1, K - K / 4);
+    double sill = 0;
+    for (int k = from; k <= K; ++k) sill += gamma[static_cast<size_t>(k)];
+    sill /= (K - from + 1);
+    sill = std::max(sill, kNoiseFloor * kNoiseFloor);
+    noise.rms = std::sqrt(sill);
+    noise.cov.push_back(sill);
+    // The covariance up to the first distance where none is left.
+    for (int k = 1; k < K; ++k) {
+        const double c = sill - gamma[static_cast<size_t>(k)];
+        if (!(c > 0)) break;
+        noise.cov.push_back(c);
+    }
+    return noise;
+}
+
+double CTraceAnalysis::WindowNoise::Spread(const std::vector<double>& h) const {
+    const int n = static_cast<int>(h.size());
+    double v = 0;
+    for (int t = 0; t < n; ++t) v += h[t] * h[t];
+    v *= cov[0];
+    for (size_t k = 1; k < cov.size(); ++k) {
+        double sum = 0;
+        for (int t = 0; t + static_cast<int>(k) < n; ++t) sum += h[t] * h[t + k];
+        v += 2.0 * cov[k] * sum;
+    }
+    return std::sqrt(std::max(v, 0.0));
+}
+
+bool CTraceAnalysis::FollowsFibre(const std::vector<double>& y, const WindowNoise& noise,
                                   double ceiling) const {
     const int n = static_cast<int>(y.size());
     const double dn = n, tm = (dn - 1) / 2;
     const double stt = dn * (dn * dn - 1) / 12;  // sum of (t - tm)^2
+    std::vector<double> h(static_cast<size_t>(n));
     double sy = 0, sty = 0;
     for (int t = 0; t < n; ++t) {
         sy += y[t];
         sty += (t - tm) * y[t];
+        h[t] = t - tm;
     }
     const double slope = sty / stt;  // dB a sample
     // Down from the reflection's top.
     if (sy / dn - slope * tm > ceiling + kAboveFront) return false;
 
     // Falls like fibre.
-    const double perKm = -1000.0 / IndexToMetres(Step());
+    const double metres = IndexToMetres(Step());
+    const double perKm = -1000.0 / metres;
     const double slopeKm = slope * perKm;
-    const double slopeError = noise / std::sqrt(stt) * std::fabs(perKm);
+    const double slopeError = noise.Spread(h) / stt * std::fabs(perKm);
     if (slopeKm > kMaxFibreSlope + kSigmas * slopeError) return false;
     if (slopeKm < kMinFibreSlope - kSigmas * slopeError) return false;
 
-    // Not bent: the window's quadratic term.
+    // Not bent beyond fibre: the window's quadratic term.
     const double sqq = dn * (dn * dn - 1) * (dn * dn - 4) / 180;
     double sq = 0;
-    for (int t = 0; t < n; ++t) sq += ((t - tm) * (t - tm) - stt / dn) * y[t];
-    if (std::fabs(sq / sqq) > kSigmas * noise / std::sqrt(sqq)) return false;
+    for (int t = 0; t < n; ++t) {
+        h[t] = (t - tm) * (t - tm) - stt / dn;
+        sq += h[t] * y[t];
+    }
+    const double fibreBend = kFibreBend * 1e-6 * metres * metres / 2;  // dB a sample squared
+    if (std::fabs(sq / sqq) > kSigmas * noise.Spread(h) / sqq + fibreBend) return false;
 
     // No remnant of a tail at its start: for each of a few decay lengths,
     // the part of the window that dies away from its first sample with that
@@ -400,19 +469,22 @@ bool CTraceAnalysis::FollowsFibre(const std::vector<double>& y, double noise,
     for (size_t d = 0; d < kDecays.size(); ++d) {
         if (4 * kDecays[d] > n) break;
         const std::vector<double>& g = decays[d];
-        double sg = 0, stg = 0, sgg = 0, sgy = 0;
+        double sg = 0, stg = 0;
         for (int t = 0; t < n; ++t) {
             sg += g[t];
             stg += (t - tm) * g[t];
-            sgg += g[t] * g[t];
-            sgy += g[t] * y[t];
         }
         // The decay less its projection on the line's level and slope.
         const double a0 = sg / dn, a1 = stg / stt;
-        const double norm = sgg - dn * a0 * a0 - stt * a1 * a1;
+        double norm = 0, hy = 0;
+        for (int t = 0; t < n; ++t) {
+            h[t] = g[t] - a0 - a1 * (t - tm);
+            norm += h[t] * h[t];
+            hy += h[t] * y[t];
+        }
         if (!(norm > 0)) continue;
-        const double amount = (sgy - a0 * sy - a1 * sty) / norm;  // dB at the first sample
-        const double error = noise / std::sqrt(norm);
+        const double amount = hy / norm;  // dB at the first sample
+        const double error = noise.Spread(h) / norm;
         if (amount > kAboveSigmas * error || amount < -kSigmas * error) return false;
     }
     return true;
@@ -444,7 +516,7 @@ int CTraceAnalysis::NextEventAfter(int k) const {
 int CTraceAnalysis::BackscatterFrom(int from, int ahead, int end, double ceiling) const {
     const int step = Step();
     end = std::min(end, m_slot.nPointCount);
-    std::vector<double> y, work;
+    std::vector<double> y;
     int next = -1;               // the next event's start behind k
     int first = -1, passed = 0;  // the run of samples on the fibre so far
     for (int k = std::max(from, 0); k < end;) {
@@ -458,12 +530,12 @@ int CTraceAnalysis::BackscatterFrom(int from, int ahead, int end, double ceiling
             k += step;
             continue;
         }
-        const double noise = NoiseOf(y, work);
+        const WindowNoise noise = NoiseOf(y);
         // A reflection rising ahead: its peak first.
         int peak = k;
         for (int j = k + step; j <= k + ahead && j < e; j += step)
             if (S(j) > S(peak)) peak = j;
-        if (S(peak) > S(k) + std::max(kRise, kRiseNoise * noise)) {
+        if (S(peak) > S(k) + std::max(kRise, kRiseNoise * noise.rms)) {
             passed = 0;
             k = peak;
             continue;
@@ -484,7 +556,8 @@ CTraceAnalysis::SectionFit CTraceAnalysis::FitSection(int from, int ahead, int t
     fit.slope = SlopeStandardPerMetre(m_slot.Params.byWavelength) * 1000.0;
     const int step = Step();
     const int settled = BackscatterFrom(from, ahead, to, ceiling);
-    if (settled < 0 || (to - settled) / step < kMinSpan) return fit;
+    if (settled < 0 || (to - settled) / step < kMinSpan || IndexToMetres(to - settled) < kMinFibre)
+        return fit;
     double s = FitLineSlope(W16(settled), W16(to), 150, false);
     // A section that comes out rising is fitted again over its second half.
     if (s < 0 && to > settled)

@@ -111,9 +111,18 @@ private:
     ZeroEstimates EstimatesAtZero(int nearLimit) const;
     // The fallback's draw for an event starting at sample point.
     int FallbackDraw(int point) const;
+    // The noise of a window of samples: its variance and its covariance
+    // from sample to sample (cov[k] for samples k apart, 0 beyond the last).
+    struct WindowNoise {
+        double rms = 0.0;
+        std::vector<double> cov;
+        // The rms of the sum of h[t] times the noise of sample t.
+        double Spread(const std::vector<double>& h) const;
+    };
+    static WindowNoise NoiseOf(const std::vector<double>& y);
     // Whether samples y (every step-th from some sample on) follow one line
-    // of fibre not above ceiling, given the trace's noise there (dB rms).
-    bool FollowsFibre(const std::vector<double>& y, double noise, double ceiling) const;
+    // of fibre not above ceiling, given the trace's noise there.
+    bool FollowsFibre(const std::vector<double>& y, const WindowNoise& noise, double ceiling) const;
     // exp(-t / length) for t below the search's window, for each decay
     // length the search looks for.
     static const std::vector<std::vector<double>>& Decays();

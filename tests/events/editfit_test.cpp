@@ -54,6 +54,13 @@ struct MadeTrace {
     double launchSlow, launchSlowTau;  // the launch reflection's slow part
     int zero;                          // the file's zero (a launch cable's end), samples
     std::vector<MadeEvent> events;     // the last is the fibre's end
+    // Noise correlated from sample to sample, as a real detector gives it: a
+    // moving average of so many white samples (1: white), at the same rms.
+    int smooth = 1;
+    // Backscatter that bends gently: the fibre's level swings by bendDb
+    // about its line over bendPeriod samples.
+    double bendDb = 0.0;
+    double bendPeriod = 1.0;
 };
 
 const MadeTrace kTraces[] = {
@@ -123,6 +130,66 @@ const MadeTrace kTraces[] = {
       {1600, 0.0, 5.0, 2}}},
 };
 
+// Traces as real files give them: the noise correlated from sample to
+// sample (a moving average of white noise) and stored in 0.001 dB steps, and
+// the backscatter bending gently about its line.
+const MadeTrace kCorrelatedTraces[] = {
+    {"1550 nm, a 150 m launch cable, 0.02-0.03 dB of noise over 16 samples, bent",
+     500000,
+     6000,
+     15500,
+     0.20,
+     0.02,
+     0.03,
+     31,
+     1.5,
+     20.0,
+     147,
+     {{147, 0.5, 4.0, 3, 1.0, 18.0},
+      {1200, 0.3},
+      {2500, 0.3, 3.0, 4, 0.7, 16.0},
+      {2800, 0.2},  // 300 m behind a reflection
+      {4500, 0.0, 5.0, 5}},
+     16,
+     0.03,
+     2500.0},
+    {"1310 nm, 0.005 dB of noise over 12 samples, bent",
+     500000,
+     6000,
+     13100,
+     0.33,
+     0.005,
+     0.005,
+     32,
+     0.8,
+     15.0,
+     0,
+     {{300, 0.5, 4.0, 3, 0.8, 15.0},
+      {1500, 0.2},
+      {2600, 0.4, 4.0, 3, 0.8, 20.0},
+      {2900, 0.25},
+      {4500, 0.0, 5.0, 5}},
+     12,
+     0.02,
+     3000.0},
+    {"1550 nm, 5.1 m a sample, 0.01-0.03 dB of noise over 6 samples, bent, a splice 120 samples "
+     "behind the start",
+     2500000,
+     2000,
+     15500,
+     0.20,
+     0.01,
+     0.03,
+     33,
+     1.5,
+     5.0,
+     0,
+     {{120, 0.3}, {400, 0.5, 4.0, 2, 1.0, 5.0}, {900, 0.2}, {1600, 0.0, 5.0, 2}},
+     6,
+     0.03,
+     800.0},
+};
+
 // Gaussian noise from the standard's Mersenne twister, whose output the
 // standard fixes, so every compiler makes the same trace.
 class Noise {
@@ -144,8 +211,9 @@ struct MadeFile {
     const MadeEvent& End() const { return c.events.back(); }
     // The fibre's level at sample i: the fibre's attenuation and every loss
     // in front of i.
+    double Bend(int i) const { return c.bendDb * std::sin(2.0 * M_PI * i / c.bendPeriod); }
     double Fibre(int i) const {
-        double v = 30.0 - c.fibre * i * Metres() / 1000.0;
+        double v = 30.0 - c.fibre * i * Metres() / 1000.0 + Bend(i);
         for (const MadeEvent& e : c.events)
             if (e.at <= i) v -= e.loss;
         return v;
@@ -175,11 +243,16 @@ struct MadeFile {
     std::vector<double> Levels() const {
         Noise noise(c.seed);
         std::vector<double> db(static_cast<size_t>(c.points));
+        std::vector<double> white(static_cast<size_t>(c.smooth), 0.0);
+        for (int w = 0; w + 1 < c.smooth; ++w) white[static_cast<size_t>(w)] = noise.Next();
         for (int i = 0; i < c.points; ++i) {
             bool noisy;
             const double clean = Clean(i, noisy);
             const double rms = c.noise0 + (c.noise1 - c.noise0) * i / c.points;
-            const double n = noise.Next();
+            white[static_cast<size_t>((i + c.smooth - 1) % c.smooth)] = noise.Next();
+            double n = 0;
+            for (const double w : white) n += w;
+            n /= std::sqrt(static_cast<double>(c.smooth));
             db[i] = noisy ? clean + rms * n : clean;
         }
         return db;
@@ -187,10 +260,27 @@ struct MadeFile {
     // The loss from the file's zero to sample i as the trace was made: the
     // fibre's and that of every event from the zero to in front of i.
     double LossTo(int i) const {
-        double loss = c.fibre * (i - c.zero) * Metres() / 1000.0;
+        double loss = c.fibre * (i - c.zero) * Metres() / 1000.0 + Bend(c.zero) - Bend(i);
         for (const MadeEvent& e : c.events)
             if (e.at >= c.zero && e.at < i) loss += e.loss;
         return loss;
+    }
+    // The levels as the file stores them, in 0.001 dB steps.
+    std::vector<double> Stored() const {
+        std::vector<double> db = Levels();
+        for (double& v : db) v = std::lround(v * 1000.0) / 1000.0;
+        return db;
+    }
+    // Where the trace of the section from sample a (an event's start, or 0)
+    // to sample to has come down to the fibre: behind the launch
+    // reflection's tail and that of every reflection in front of `to`, the
+    // point where what is left of it is below 0.01 dB.
+    int SettledFrom(int a, int to) const {
+        int s = std::max(
+            a, 4 + static_cast<int>(c.launchSlowTau * std::log(c.launchSlow / 0.01 + 1.0)));
+        for (const MadeEvent& e : c.events)
+            if (e.Reflective() && e.at < to) s = std::max(s, e.at + e.Settled());
+        return s;
     }
     // Whether sample i lies on a reflection or its tail, the launch
     // reflection's included.
@@ -302,6 +392,42 @@ protected:
            << "a slope of " << slope << " dB/km where the fibre falls " << c.fibre;
 }
 
+// The least-squares slope of stored levels a..b - 1, in dB/km.
+double LeastSquaresSlope(const std::vector<double>& db, int a, int b, double metres) {
+    double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (int i = a; i < b; ++i) {
+        n += 1;
+        sx += i;
+        sy += db[static_cast<size_t>(i)];
+        sxx += double(i) * i;
+        sxy += i * db[static_cast<size_t>(i)];
+    }
+    return -(n * sxy - sx * sy) / (n * sxx - sx * sx) / metres * 1000.0;
+}
+
+// A slope an edit saved for the section from sample a (the event in front,
+// or the trace's start) to sample to: where 300 m or more of it lie on
+// settled fibre, within 0.15 dB/km of a least-squares fit of that fibre as
+// stored; with less, that or the standard slope (with 0.03 dB of noise that
+// remembers 16 samples, a fit over 150 m of fibre can itself be 0.4 dB/km
+// off, and the program keeps the standard slope rather than save it).
+::testing::AssertionResult FitsSection(double slope, const MadeFile& file,
+                                       const std::vector<double>& stored, int a, int to) {
+    const MadeTrace& c = file.c;
+    const double standard = c.tenthsNm == 13100 ? 0.32 : 0.18;
+    const int settled = file.SettledFrom(a, to);
+    const double metres = (to - settled) * file.Metres();
+    const double fit =
+        to - settled >= 3 ? LeastSquaresSlope(stored, settled, to, file.Metres()) : NAN;
+    if (std::fabs(slope - fit) <= 0.15) return ::testing::AssertionSuccess();
+    if (metres < 300.0 &&
+        (std::fabs(slope - standard) < 0.0005 || std::fabs(slope - c.fibre) <= 0.15))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "a slope of " << slope << " dB/km where " << metres << " m of fibre from sample "
+           << settled << " to " << to << " fit " << fit;
+}
+
 }  // namespace
 
 // Add Event at every sample from a reflection's top to well behind its
@@ -376,6 +502,64 @@ TEST_F(EditFit, TheOffsetLossIsTheFibresFromItsStart) {
         const MadeFile file{c};
         Open(file);
         for (const double metres : {200.0, 350.0, 500.0, 1000.0, 1500.0, 2000.0, 3000.0}) {
+            SCOPED_TRACE(std::string(c.what) + ", an offset of " + std::to_string(metres) + " m");
+            const int at = c.zero + static_cast<int>(std::lround(metres / file.Metres()));
+            if (at >= file.End().at || file.OnReflection(at)) continue;
+            Reopen();
+            Slot().fDistanceOffset = static_cast<float>(metres);
+            CTraceAnalysis an(Slot(), g_TraceSamples[kSlot], kSlot);
+            EXPECT_NEAR(an.ComputeOffsetLoss(), file.LossTo(at), 0.1);
+        }
+    }
+}
+
+// Traces whose noise is correlated and whose backscatter bends: Add Event on
+// and behind each reflection and every 50 samples along the fibre, and
+// Delete Event of each event. Every slope the edit saves is a least-squares
+// fit of the section's settled fibre where 100 m or more of it lie there,
+// every added event's Total Loss is the loss in front of it within 0.1 dB,
+// and so is the offset loss at any distance off a reflection.
+TEST_F(EditFit, OnCorrelatedNoiseAndBentFibreEditsMeasureTheFibre) {
+    for (const MadeTrace& c : kCorrelatedTraces) {
+        const MadeFile file{c};
+        const std::vector<double> stored = file.Stored();
+        Open(file);
+        std::vector<int> points;
+        for (const MadeEvent& e : c.events)
+            if (e.Reflective() && &e != &file.End())
+                for (int at = e.at + 1; at <= e.at + e.Settled() + 50; ++at) points.push_back(at);
+        for (int at = 50; at < file.End().at; at += 50) points.push_back(at);
+        for (const int at : points) {
+            SCOPED_TRACE(std::string(c.what) + ", an event added at " + std::to_string(at));
+            Reopen();
+            const EditResult result = Edit(true, at);
+            if (result == EditResult::Refused && NearLoadedEvent(at)) continue;
+            ASSERT_EQ(result, EditResult::Done);
+            int added = 0;
+            while (Slot().Events[added].wPoint != at) ++added;
+            ASSERT_LT(added + 1, Slot().nEventCount);
+            const TraceEvent& ev = Slot().Events[added];
+            int before = 0, after = file.End().at;
+            for (const MadeEvent& e : c.events) {
+                if (e.at < at) before = e.at;
+                if (e.at > at) after = std::min(after, e.at);
+            }
+            const std::vector<double> saved = Saved();
+            EXPECT_TRUE(FitsSection(saved[added + 1], file, stored, at, after)) << "the next's";
+            if (NearLoadedEvent(at)) continue;
+            if (ev.fSlope == 0.0f && ev.fTotalLoss == 0.0f) continue;  // in front of the fibre
+            EXPECT_TRUE(FitsSection(saved[added], file, stored, before, at)) << "its own";
+            EXPECT_NEAR(ev.fTotalLoss, file.LossTo(at), 0.1) << "its Total Loss";
+        }
+        for (size_t k = 0; k + 1 < c.events.size(); ++k) {
+            SCOPED_TRACE(std::string(c.what) + ", event " + std::to_string(k) + " deleted");
+            Reopen();
+            ASSERT_EQ(Edit(false, loaded.Events[k].wPoint), EditResult::Done);
+            const std::vector<double> saved = Saved();
+            EXPECT_TRUE(FitsSection(saved[k], file, stored, c.events[k].at, c.events[k + 1].at));
+        }
+        for (const double metres : {50.0, 100.0, 200.0, 350.0, 500.0, 750.0, 1000.0, 1500.0, 2000.0,
+                                    2500.0, 3000.0, 4000.0}) {
             SCOPED_TRACE(std::string(c.what) + ", an offset of " + std::to_string(metres) + " m");
             const int at = c.zero + static_cast<int>(std::lround(metres / file.Metres()));
             if (at >= file.End().at || file.OnReflection(at)) continue;
