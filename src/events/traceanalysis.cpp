@@ -702,7 +702,9 @@ double CTraceAnalysis::ComputeTotalLossAt(uint8_t e, double level) {
     }
     const ZeroEstimates zero = EstimatesAtZero(nearLimit);
     const double A = De * a + sum - zero.A;
-    if (ev.wPoint < nearLimit) return A;
+    // Without settled fibre in the search's reach there is no base level
+    // to read: the fibre's line of the standard attenuation stands alone.
+    if (ev.wPoint < nearLimit || !m_baseSettled) return A;
 
     double Le;
     const int wp = ev.wPoint;
@@ -799,7 +801,7 @@ double CTraceAnalysis::ComputeOffsetLoss() {
     }
     const ZeroEstimates zero = EstimatesAtZero(nearLimit);
     double result = Dm * a + sum - zero.A;
-    if (P >= nearLimit) {
+    if (P >= nearLimit && m_baseSettled) {
         double Lp;
         if (P > 10 * step) {
             TrimmedMean mean(S(P));
@@ -836,7 +838,7 @@ CTraceAnalysis::ZeroEstimates CTraceAnalysis::EstimatesAtZero(int nearLimit) con
     zero.B = zero.A;
     // The level just in front of the zero, where the launch pulse has
     // settled; closer to the start only the first estimate holds.
-    if (point >= nearLimit && point > 10 * step) {
+    if (m_baseSettled && point >= nearLimit && point > 10 * step) {
         TrimmedMean mean(S(static_cast<int>(point) - step));
         for (int j = 1; j <= 10; ++j) mean.Add(S(static_cast<int>(point) - j * step));
         zero.B = tp.dBaseLevel - mean.Result(8.0) + near;
