@@ -570,3 +570,58 @@ TEST_F(EditFit, OnCorrelatedNoiseAndBentFibreEditsMeasureTheFibre) {
         }
     }
 }
+
+namespace {
+
+// A chain of connectors 150 m apart from the fibre's start on, each of whose
+// tails takes some 300 m to come down: within the 2,000 samples the search
+// for settled fibre reaches from the start, the trace never lies on fibre.
+MadeTrace ConnectorChain() {
+    MadeTrace c{
+        "1310 nm, a chain of connectors whose tails never settle, 0.01 dB of noise over 8 "
+        "samples",
+        500000,
+        6000,
+        13100,
+        0.33,
+        0.01,
+        0.01,
+        41,
+        1.5,
+        20.0,
+        0,
+        {},
+        8};
+    for (int at = 60; at < 2400; at += 150) c.events.push_back({at, 0.1, 4.0, 3, 3.0, 50.0});
+    c.events.push_back({3200, 0.25});
+    c.events.push_back({4500, 0.0, 5.0, 5});
+    return c;
+}
+
+}  // namespace
+
+// Where the search finds no settled fibre in its reach, the offset loss and
+// an added event's Total Loss take the fibre's line (its attenuation and the
+// losses of the events in front), never a level read on the reflection at
+// the fibre's start: within 0.1 dB of the loss the trace was made with.
+TEST_F(EditFit, WithoutSettledFibreInReachLossesTakeTheFibresLine) {
+    const MadeTrace c = ConnectorChain();
+    const MadeFile file{c};
+    Open(file);
+    for (const double metres : {500.0, 1000.0, 1500.0, 2800.0, 4000.0}) {
+        SCOPED_TRACE("an offset of " + std::to_string(metres) + " m");
+        const int at = c.zero + static_cast<int>(std::lround(metres / file.Metres()));
+        Reopen();
+        Slot().fDistanceOffset = static_cast<float>(metres);
+        CTraceAnalysis an(Slot(), g_TraceSamples[kSlot], kSlot);
+        EXPECT_NEAR(an.ComputeOffsetLoss(), file.LossTo(at), 0.1);
+    }
+    for (const int at : {1030, 2800, 4000}) {
+        SCOPED_TRACE("an event added at " + std::to_string(at));
+        Reopen();
+        ASSERT_EQ(Edit(true, at), EditResult::Done);
+        int added = 0;
+        while (Slot().Events[added].wPoint != at) ++added;
+        EXPECT_NEAR(Slot().Events[added].fTotalLoss, file.LossTo(at), 0.1);
+    }
+}
