@@ -91,6 +91,8 @@ TEST_F(AddedEventListed, AddKeepsEveryOtherEventAndDeleteAtTheMarkerRemovesTheAd
         int shownBefore = 0;
         for (const Row& r : before) shownBefore += r.shown;
         ASSERT_LT(shownBefore, 5) << "the pass hides some of the file's events";
+        const std::string loaded = folder.Path("loaded.sor");
+        ASSERT_EQ(view->WriteSorFile(loaded), 1);
 
         // A refused add (within five samples of an event) and an add on
         // clean fibre far from every event.
@@ -128,6 +130,11 @@ TEST_F(AddedEventListed, AddKeepsEveryOtherEventAndDeleteAtTheMarkerRemovesTheAd
             EXPECT_EQ(after[k].point, before[k].point);
             EXPECT_EQ(after[k].type, before[k].type);
         }
+        // The add undone, Save writes the file as it was loaded: the event
+        // behind keeps the slope of its loaded section.
+        const std::string undone = folder.Path("undone.sor");
+        ASSERT_EQ(view->WriteSorFile(undone), 1);
+        EXPECT_TRUE(TempProgramFolder::ReadFile(undone) == TempProgramFolder::ReadFile(loaded));
     }
 }
 

@@ -90,12 +90,20 @@ TEST(AddEvent, ComputedEventBetweenTwoOthers) {
 
 TEST(AddEvent, InsideAnEventCutsItsEndBack) {
     EditTrace t;
-    t.slot.Events[0].wEndPoint = 1100;
+    t.slot.Events[0].wEndPoint = t.slot.OrigEvents[0].wEndPoint = 1100;
+    t.slot.Events[1].fSlope = t.slot.OrigEvents[1].fSlope = 0.25f;
     ASSERT_EQ(t.Add(1050), EditResult::Done);
     EXPECT_EQ(t.slot.Events[0].wEndPoint, 1050);
     EXPECT_NEAR(t.slot.Events[0].fSpliceLoss, t.an.ComputeEventLoss(0), 1e-6);
     EXPECT_NE(t.slot.Events[0].fSpliceLoss, 1.0f);
     EXPECT_EQ(t.slot.Events[1].wPoint, 1050);
+    // Deleting the added event gives back what it changed: the end and loss
+    // of the event it cut back, and the slope of the section it split.
+    ASSERT_EQ(t.Delete(1050), EditResult::Done);
+    ASSERT_EQ(t.slot.nEventCount, 3);
+    EXPECT_EQ(t.slot.Events[0].wEndPoint, 1100);
+    EXPECT_EQ(t.slot.Events[0].fSpliceLoss, 1.0f);
+    EXPECT_EQ(t.slot.Events[1].fSlope, 0.25f);
 }
 
 TEST(AddEvent, NearALoadedEventCopiesItsValues) {
