@@ -152,14 +152,15 @@ const MadeTrace kCorrelatedTraces[] = {
 };
 
 // The slope each event's record of a saved file gives, in dB/km as every
-// reader takes it (0.001 dB/km, unsigned).
+// reader takes it (0.001 dB/km, signed: a section fitted rising reads
+// negative, not as some 65 dB/km).
 std::vector<double> SavedSlopes(const std::vector<uint8_t>& file) {
     const size_t key = makerfile::BlockStart(file, "KeyEvents");
     const int count = file[key + 10] | file[key + 11] << 8;
     std::vector<double> slopes;
     size_t at = key + 12;
     for (int k = 0; k < count; ++k) {
-        slopes.push_back((file[at + 6] | file[at + 7] << 8) / 1000.0);
+        slopes.push_back(static_cast<int16_t>(file[at + 6] | file[at + 7] << 8) / 1000.0);
         at += 42;  // number, time, slope, loss, reflectance, code, technique, markers
         while (file[at] != 0) ++at;  // the comment
         ++at;
