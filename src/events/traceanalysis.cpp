@@ -298,8 +298,9 @@ namespace {
 // What the search for the backscatter and the section fit go by.
 //
 // Settled: a sample is on the fibre when the trace behind it, up to the
-// next event of the trace (at most kWindow samples), follows one straight
-// line of fibre, not a line through more of a tail:
+// next event of the trace (at most kWindow samples, or kWindowFibre metres
+// at a fine sample spacing), follows one straight line of fibre, not a line
+// through more of a tail:
 //  - the line falls like fibre: between kMinFibreSlope and kMaxFibreSlope
 //    dB/km, widened by three standard errors of the window's slope. A tail
 //    falls far faster (0.1 dB that halves every 15 m falls some 5 dB/km),
@@ -342,6 +343,12 @@ constexpr double kNoiseFloor = 0.003;  // dB
 constexpr double kSigmas = 3.0;
 constexpr double kAboveSigmas = 2.0;
 constexpr std::array<double, 4> kDecays = {1.5, 4.0, 10.0, 25.0};  // samples
+// A connector's tail dies away over metres to tens of metres: at a fine
+// sample spacing that is far more samples than the lengths above, and more
+// than a window of kWindow samples holds. The window then spans kWindowFibre
+// metres and the search looks for these decay lengths too.
+constexpr double kWindowFibre = 150.0;                       // m
+constexpr std::array<double, 2> kDecayFibre = {10.0, 25.0};  // m
 // A reflection ahead is a rise of at least kRise above the search's sample
 // and of at least kRiseNoise times the noise (a noise spike is not one).
 constexpr double kRise = 0.1;  // dB
@@ -466,8 +473,8 @@ bool CTraceAnalysis::FollowsFibre(const std::vector<double>& y, const WindowNois
     // the part of the window that dies away from its first sample with that
     // length (less what a line takes of it) is within the noise's reach.
     const std::vector<std::vector<double>>& decays = Decays();
-    for (size_t d = 0; d < kDecays.size(); ++d) {
-        if (4 * kDecays[d] > n) break;
+    for (size_t d = 0; d < decays.size(); ++d) {
+        if (4 * m_decayLengths[d] > n) break;
         const std::vector<double>& g = decays[d];
         double sg = 0, stg = 0;
         for (int t = 0; t < n; ++t) {
@@ -490,17 +497,28 @@ bool CTraceAnalysis::FollowsFibre(const std::vector<double>& y, const WindowNois
     return true;
 }
 
-const std::vector<std::vector<double>>& CTraceAnalysis::Decays() {
-    static const std::vector<std::vector<double>> table = [] {
-        std::vector<std::vector<double>> t;
-        for (const double length : kDecays) {
-            std::vector<double> g(kWindow);
-            for (int i = 0; i < kWindow; ++i) g[i] = std::exp(-i / length);
-            t.push_back(std::move(g));
-        }
-        return t;
-    }();
-    return table;
+int CTraceAnalysis::WindowSamples() const {
+    const double metres = IndexToMetres(Step());
+    if (!(metres > 0)) return kWindow;
+    return std::clamp(static_cast<int>(kWindowFibre / metres), kWindow, 4 * kWindow);
+}
+
+const std::vector<std::vector<double>>& CTraceAnalysis::Decays() const {
+    const double metres = IndexToMetres(Step());
+    if (!m_decays.empty() && m_decayMetres == metres) return m_decays;
+    m_decays.clear();
+    m_decayMetres = metres;
+    std::vector<double> lengths(kDecays.begin(), kDecays.end());
+    for (const double fibre : kDecayFibre)
+        if (metres > 0 && fibre / metres > kDecays.back()) lengths.push_back(fibre / metres);
+    const int window = WindowSamples();
+    m_decayLengths = lengths;
+    for (const double length : lengths) {
+        std::vector<double> g(static_cast<size_t>(window));
+        for (int i = 0; i < window; ++i) g[static_cast<size_t>(i)] = std::exp(-i / length);
+        m_decays.push_back(std::move(g));
+    }
+    return m_decays;
 }
 
 int CTraceAnalysis::NextEventAfter(int k) const {
@@ -522,7 +540,7 @@ int CTraceAnalysis::BackscatterFrom(int from, int ahead, int end, double ceiling
     for (int k = std::max(from, 0); k < end;) {
         if (next <= k) next = NextEventAfter(k);
         // The fibre behind k reaches to the next event.
-        const int e = std::min({end, next, k + kWindow * step});
+        const int e = std::min({end, next, k + WindowSamples() * step});
         y.clear();
         for (int x = k; x < e; x += step) y.push_back(S(x));
         if (static_cast<int>(y.size()) < kMinWindow) {
@@ -586,8 +604,8 @@ double CTraceAnalysis::BaseWindowLevel(double centre, double samplesMean) const 
     // too small for the search to tell from the noise lifts it less.
     if (!m_baseSettled) return samplesMean;
     const int step = Step();
-    const int e =
-        std::min({m_slot.nPointCount, NextEventAfter(m_baseStart), m_baseStart + kWindow * step});
+    const int e = std::min(
+        {m_slot.nPointCount, NextEventAfter(m_baseStart), m_baseStart + WindowSamples() * step});
     double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
     for (int x = m_baseStart; x < e; x += step) {
         n += 1;

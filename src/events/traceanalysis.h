@@ -123,9 +123,13 @@ private:
     // Whether samples y (every step-th from some sample on) follow one line
     // of fibre not above ceiling, given the trace's noise there.
     bool FollowsFibre(const std::vector<double>& y, const WindowNoise& noise, double ceiling) const;
+    // The samples the search's window holds at most: a few hundred, and at
+    // fine sample spacings enough to span the fibre a tail takes to settle.
+    int WindowSamples() const;
     // exp(-t / length) for t below the search's window, for each decay
-    // length the search looks for.
-    static const std::vector<std::vector<double>>& Decays();
+    // length the search looks for (in samples, and at fine sample spacings
+    // the tens of metres a connector's tail takes).
+    const std::vector<std::vector<double>>& Decays() const;
     // The start of the first event of the trace behind sample k: one the
     // user added marks no change of the fibre.
     int NextEventAfter(int k) const;
@@ -137,6 +141,9 @@ private:
     double m_dFitSlopeError = HUGE_VAL;
     int m_baseStart = 0;
     bool m_baseSettled = false;
+    mutable std::vector<std::vector<double>> m_decays;  // Decays(), made on first use
+    mutable std::vector<double> m_decayLengths;         // their lengths, samples
+    mutable double m_decayMetres = 0.0;                 // the sample spacing they were made for
 };
 
 // Constant tables of the analysis by wavelength index (0 1310 nm, 1 1550 nm,

@@ -149,6 +149,26 @@ const MadeTrace kCorrelatedTraces[] = {
      6,
      0.03,
      800.0},
+    {"1550 nm, 0.31 m a sample, a 150 m launch cable whose connector's tail takes 80 m, 0.03 dB "
+     "of noise over 16 samples, bent",
+     150000,
+     6600,
+     15500,
+     0.20,
+     0.03,
+     0.03,
+     36,
+     1.5,
+     65.0,
+     484,
+     {{484, 0.5, 4.0, 3, 1.0, 58.0},
+      {2300, 0.3},
+      {3900, 0.3, 3.0, 4, 0.7, 52.0},
+      {4900, 0.25},
+      {6300, 0.0, 5.0, 5}},
+     16,
+     0.03,
+     8000.0},
 };
 
 // The slope each event's record of a saved file gives, in dB/km as every
@@ -360,11 +380,16 @@ TEST_F(EditFit, OnCorrelatedNoiseAndBentFibreEditsMeasureTheFibre) {
         const MadeFile file{c};
         const std::vector<double> stored = file.Stored();
         Open(file);
+        // On and behind each reflection every sample, or every two metres
+        // at a finer sampling, and every 50 samples along the fibre (as many
+        // metres times as many).
         std::vector<int> points;
+        const int metre = std::max(1, static_cast<int>(2.0 / file.Metres()));
         for (const MadeEvent& e : c.events)
             if (e.Reflective() && &e != &file.End())
-                for (int at = e.at + 1; at <= e.at + e.Settled() + 50; ++at) points.push_back(at);
-        for (int at = 50; at < file.End().at; at += 50) points.push_back(at);
+                for (int at = e.at + 1; at <= e.at + e.Settled() + 50; at += metre)
+                    points.push_back(at);
+        for (int at = 50; at < file.End().at; at += 50 * metre) points.push_back(at);
         for (const int at : points) {
             SCOPED_TRACE(std::string(c.what) + ", an event added at " + std::to_string(at));
             Reopen();
@@ -385,6 +410,9 @@ TEST_F(EditFit, OnCorrelatedNoiseAndBentFibreEditsMeasureTheFibre) {
             if (NearLoadedEvent(at)) continue;
             if (ev.fSlope == 0.0f && ev.fTotalLoss == 0.0f) continue;  // in front of the fibre
             EXPECT_TRUE(FitsSection(saved[added], file, stored, before, at)) << "its own";
+            // On the launch cable, in front of the file's zero, there is no
+            // loss from the zero to tell (the list gives none).
+            if (at < c.zero) continue;
             EXPECT_NEAR(ev.fTotalLoss, file.LossTo(at), 0.1) << "its Total Loss";
         }
         for (size_t k = 0; k + 1 < c.events.size(); ++k) {
