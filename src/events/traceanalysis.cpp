@@ -531,8 +531,10 @@ int CTraceAnalysis::NextEventAfter(int k) const {
     return next;
 }
 
-int CTraceAnalysis::BackscatterFrom(int from, int ahead, int end, double ceiling) const {
+int CTraceAnalysis::BackscatterFrom(int from, int ahead, int end, double ceiling,
+                                    int minWindow) const {
     const int step = Step();
+    minWindow = std::max(minWindow, kMinWindow);
     end = std::min(end, m_slot.nPointCount);
     std::vector<double> y;
     int next = -1;               // the next event's start behind k
@@ -543,7 +545,7 @@ int CTraceAnalysis::BackscatterFrom(int from, int ahead, int end, double ceiling
         const int e = std::min({end, next, k + WindowSamples() * step});
         y.clear();
         for (int x = k; x < e; x += step) y.push_back(S(x));
-        if (static_cast<int>(y.size()) < kMinWindow) {
+        if (static_cast<int>(y.size()) < minWindow) {
             passed = 0;
             k += step;
             continue;
@@ -591,7 +593,14 @@ int CTraceAnalysis::BaseWindowStart(int fiberStart) {
     // A reflection close behind the launch pulse (a launch cable's far end)
     // may rise inside the window: the level is taken behind it.
     const int step = Step();
-    const int settled = BackscatterFrom(fiberStart, 10 * step, fiberStart + 2000 * step);
+    // The level is read off the line of the fibre behind the window's start:
+    // a few metres up to a splice close behind tell that line no better than
+    // a tail's last metres do, so the window holds kMinFibre metres of fibre,
+    // or the search goes on behind that splice (whose loss then counts as
+    // near the start).
+    const int fibre = static_cast<int>(kMinFibre / IndexToMetres(step));
+    const int settled =
+        BackscatterFrom(fiberStart, 10 * step, fiberStart + 2000 * step, HUGE_VAL, fibre);
     m_baseStart = settled > fiberStart ? settled : fiberStart;
     m_baseSettled = settled >= 0;
     return m_baseStart;

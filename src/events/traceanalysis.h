@@ -40,7 +40,10 @@ public:
     // `ceiling` (the trace in front of the reflection) by more than a
     // gainer's step. The search reads no sample at or past `end`; -1 when
     // the trace does not settle before it.
-    int BackscatterFrom(int from, int ahead, int end, double ceiling = HUGE_VAL) const;
+    // A window shorter than minWindow samples tells nothing (0: the search's
+    // own least).
+    int BackscatterFrom(int from, int ahead, int end, double ceiling = HUGE_VAL,
+                        int minWindow = 0) const;
     // A section's slope, fitted from where the trace settles (the search
     // above from `from`, with `ahead` and `ceiling`) to `to`, where enough
     // settled fibre lies there to tell it; otherwise the wavelength's

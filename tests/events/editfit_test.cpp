@@ -149,8 +149,8 @@ const MadeTrace kCorrelatedTraces[] = {
      6,
      0.03,
      800.0},
-    {"1550 nm, 0.31 m a sample, a 150 m launch cable whose connector's tail takes 80 m, 0.03 dB "
-     "of noise over 16 samples, bent",
+    {"1550 nm, 0.31 m a sample, a 150 m launch cable whose connector's tail takes 80 m with a "
+     "splice on it 120 samples behind, 0.03 dB of noise over 16 samples, bent",
      150000,
      6600,
      15500,
@@ -162,6 +162,7 @@ const MadeTrace kCorrelatedTraces[] = {
      65.0,
      484,
      {{484, 0.5, 4.0, 3, 1.0, 58.0},
+      {604, 0.3},
       {2300, 0.3},
       {3900, 0.3, 3.0, 4, 0.7, 52.0},
       {4900, 0.25},
