@@ -387,16 +387,50 @@ void RebuildShown(TraceSlot& slot) {
     eventpass::RebuildShownEvents(slot);
 }
 
+// The entry of the loaded table that event ev of the table is (one the user
+// added is none); -1 when none.
+int LoadedEntry(const TraceSlot& slot, const TraceEvent& ev) {
+    if (ev.bUserAdded) return -1;
+    const int count = std::clamp(slot.nOrigEventCount, 0, TRACE_MAX_EVENTS);
+    for (int j = 0; j < count; ++j)
+        if (slot.OrigEvents[j].wPoint == ev.wPoint) return j;
+    return -1;
+}
+
+// Deleting an event the user added (which stood at sample `at` and was entry
+// k) gives back the section it split: where the events on both sides of it
+// are loaded events that follow each other in the loaded table, the section
+// between them is the loaded one, and the next event takes its loaded slope
+// again; the event in front, whose end the added event cut back, takes its
+// loaded end and loss again. So an add undone leaves the file as loaded.
+void RestoreLoadedNeighbours(TraceSlot& slot, int k, int at) {
+    const int count = std::clamp(slot.nEventCount, 0, TRACE_MAX_EVENTS);
+    const int before = k > 0 && k - 1 < count ? LoadedEntry(slot, slot.Events[k - 1]) : -1;
+    const int after = k < count ? LoadedEntry(slot, slot.Events[k]) : -1;
+    // Both neighbours loaded and next to each other there (or the table's
+    // first or last entry on that side, as loaded).
+    const int origCount = std::clamp(slot.nOrigEventCount, 0, TRACE_MAX_EVENTS);
+    const bool frontOk = k == 0 ? after == 0 : before >= 0;
+    const bool backOk = k >= count ? before == origCount - 1 : after >= 0;
+    if (!frontOk || !backOk) return;
+    if (k > 0 && k < count && after != before + 1) return;
+    if (after >= 0) slot.Events[k].fSlope = slot.OrigEvents[after].fSlope;
+    if (before >= 0) {
+        TraceEvent& prev = slot.Events[k - 1];
+        const TraceEvent& was = slot.OrigEvents[before];
+        if (prev.wEndPoint == at && was.wEndPoint != at) {
+            prev.wEndPoint = was.wEndPoint;
+            prev.fSpliceLoss = was.fSpliceLoss;
+        }
+    }
+}
+
 }  // namespace
 
-void ResetTypesFromReflectance(TraceSlot& slot, bool bEdited) {
-    const int count = std::clamp(slot.nEventCount, 0, TRACE_MAX_EVENTS);
-    for (int i = 0; i < count; ++i) {
-        TraceEvent& ev = slot.Events[i];
-        const uint8_t type = ev.fReflectance == 0.0f ? 2 : 1;
-        ev.byType = type;
-        if (bEdited) ev.byOrigType = type;
-    }
+void TypeFromReflectance(TraceEvent& ev) {
+    const uint8_t type = ev.fReflectance == 0.0f ? 2 : 1;
+    ev.byType = type;
+    ev.byOrigType = type;
 }
 
 EditResult AddEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2,
@@ -511,13 +545,14 @@ EditResult AddEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2,
                 nx.fSection = static_cast<float>(nx.wPoint - pos);
             }
             if (!match) TotalLossOfNewEvent(an, ins, F, own, next);
+            // The new event's type follows its reflectance; every other
+            // event keeps the type it is listed, printed and saved with.
+            TypeFromReflectance(ev);
             slot.ShownEvents[ins] = slot.Events[ins];
             slot.nShownEventCount += 1;
             added = true;
         }
     }
-    // A refused add edits nothing: the types as loaded stay for a save.
-    ResetTypesFromReflectance(slot, added);
     RebuildShown(slot);
     return added ? EditResult::Done : EditResult::Refused;
 }
@@ -529,6 +564,8 @@ EditResult DeleteEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2,
     if (!FindSpot(slot, mk, spot)) return EditResult::NoMarker;
 
     bool deleted = false;
+    int deletedAt = -1;
+    TraceEvent gone;
     {
         OlderFormatReduction reduced(an, nMarker1, nMarker2, spot.pos);
         const int step = StepOf(slot);
@@ -555,7 +592,8 @@ EditResult DeleteEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2,
             const int k = chosen;
             const int newCount = count - 1;
             reduced.Deleted(k);
-            const TraceEvent gone = slot.Events[k];
+            gone = slot.Events[k];
+            deletedAt = k;
             const int deletedEnd = gone.wEndPoint;
             slot.nEventCount = newCount;
             slot.nShownEventCount = shown - 1;
@@ -579,6 +617,7 @@ EditResult DeleteEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2,
             deleted = true;
         }
     }
+    if (deleted && gone.bUserAdded) RestoreLoadedNeighbours(slot, deletedAt, gone.wPoint);
     // The shown table follows the working table at once, so the next delete
     // picks the event the user sees.
     RebuildShown(slot);

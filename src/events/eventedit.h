@@ -37,9 +37,8 @@ EditResult AddEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2,
 EditResult DeleteEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2,
                                const MarkerInput& mk);
 
-// Types from reflectance for every event: 0 dB gives type 2, anything else
-// type 1; the loaded type alike when the events were edited (bEdited), else
-// it stays as read.
-void ResetTypesFromReflectance(TraceSlot& slot, bool bEdited = true);
+// The type of an event the user added, from its reflectance: 0 dB gives
+// type 2, anything else type 1; its loaded type alike.
+void TypeFromReflectance(TraceEvent& ev);
 
 }  // namespace eventedit

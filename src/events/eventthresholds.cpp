@@ -102,6 +102,9 @@ void JudgeEvents(TraceSlot& slot, const LimitParamRecord& limit, Variant v) {
             else
                 ByMode(ev.nSlopeState, limit.strSlopeLimit, ev.fSlope > limit.dSlopeLimit);
             const bool lossOff = ev.nLossState == 2, slopeOff = ev.nSlopeState == 2;
+            // An event the user added stays listed whatever its values: the
+            // user put it there, and a delete at its marker finds it.
+            if (ev.bUserAdded) continue;
             if (ev.byType == 1 && lossOff && slopeOff && ev.nReflectanceState == 2)
                 ev.bShown = 0;
             else if ((ev.byType == 0 || ev.byType == 2) && lossOff && slopeOff)
@@ -110,6 +113,7 @@ void JudgeEvents(TraceSlot& slot, const LimitParamRecord& limit, Variant v) {
             ev.nLossState = !splice ? 0 : (SpliceBeyond(ev, limit) ? 1 : 2);
             ev.nReflectanceState = !reflec ? 0 : (ReflectanceBeyond(ev, limit) ? 1 : 2);
             const bool lossOff = ev.nLossState == 2;
+            if (ev.bUserAdded) continue;
             if (ev.byType == 1 && lossOff && ev.nReflectanceState == 2)
                 ev.bShown = 0;
             else if ((ev.byType == 0 || ev.byType == 2) && lossOff)

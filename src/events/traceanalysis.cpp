@@ -298,8 +298,9 @@ namespace {
 // What the search for the backscatter and the section fit go by.
 //
 // Settled: a sample is on the fibre when the trace behind it, up to the
-// next event of the trace (at most kWindow samples), follows one straight
-// line of fibre, not a line through more of a tail:
+// next event of the trace (at most kWindow samples, or kWindowFibre metres
+// at a fine sample spacing), follows one straight line of fibre, not a line
+// through more of a tail:
 //  - the line falls like fibre: between kMinFibreSlope and kMaxFibreSlope
 //    dB/km, widened by three standard errors of the window's slope. A tail
 //    falls far faster (0.1 dB that halves every 15 m falls some 5 dB/km),
@@ -315,12 +316,20 @@ namespace {
 //    above, so the test leans that way; three below, for an undershoot);
 //  - and so for kRun samples in a row, the first of which is the settled
 //    one: one window that noise makes look straight does not end the search.
-// The standard errors come from the trace's own noise, measured from the
-// window's second differences (robust to a slope, to a tail's gentle bend
-// and to a spike), never below kNoiseFloor: the stored levels have 0.001 dB
-// steps, and a remnant of a few thousandths of a dB shifts no loss or slope
-// that is shown. A window shorter than kMinWindow samples (the next event
-// close behind) tells nothing: the search goes on behind that event.
+// The standard errors come from the trace's own noise, measured about the
+// window's line by the variogram of what is left (half the mean square of
+// the differences of samples so many apart): a real file's noise is
+// correlated from sample to sample, and a line, a quadratic or a slow decay
+// stands out of such noise far less than out of white noise of the same rms;
+// the variogram gives both the rms and that correlation, and a remnant of a
+// tail or a gentle bend hardly touches it at such short distances (its
+// median, still less). The rms
+// is never taken below kNoiseFloor: the stored levels have 0.001 dB steps,
+// and a remnant of a few thousandths of a dB shifts no loss or slope that is
+// shown. Real backscatter also bends a little; a bend up to kFibreBend is
+// fibre, far less than a tail's (one of 0.01 dB dying away over 50 m bends
+// some 4 dB/km per km). A window shorter than kMinWindow samples (the next
+// event close behind) tells nothing: the search goes on behind that event.
 constexpr int kWindow = 200;
 constexpr int kMinWindow = 16;
 constexpr int kRun = 5;
@@ -334,101 +343,182 @@ constexpr double kNoiseFloor = 0.003;  // dB
 constexpr double kSigmas = 3.0;
 constexpr double kAboveSigmas = 2.0;
 constexpr std::array<double, 4> kDecays = {1.5, 4.0, 10.0, 25.0};  // samples
+// A connector's tail dies away over metres to tens of metres: at a fine
+// sample spacing that is far more samples than the lengths above, and more
+// than a window of kWindow samples holds. The window then spans kWindowFibre
+// metres and the search looks for these decay lengths too.
+constexpr double kWindowFibre = 150.0;                       // m
+constexpr std::array<double, 2> kDecayFibre = {10.0, 25.0};  // m
 // A reflection ahead is a rise of at least kRise above the search's sample
 // and of at least kRiseNoise times the noise (a noise spike is not one).
 constexpr double kRise = 0.1;  // dB
 constexpr double kRiseNoise = 6.0;
+// The farthest distance, in samples, at which the noise's correlation is
+// measured, and the shortest window that measures it that far (a shorter
+// window measures up to a quarter of its length).
+constexpr int kMaxLag = 24;
+constexpr double kFibreBend = 0.3;  // dB/km per km
 
-// Enough settled fibre to tell a slope: at least kMinSpan samples, and a
-// fit whose slope's standard error (from its own residuals) is at most
-// kMaxSlopeError. Three standard errors then take 0.09 of the 0.15 dB/km a
-// section's slope is read to, leaving the rest for a remnant of a tail too
-// small to see beside the noise, which lifts the fit's start. With 0.02 dB
-// of noise that asks for some 175 m of fibre at a metre a sample, 300 m at
-// 5 m, 190 m at 0.2 m; a few metres of noisy trace (tens of dB/km either
-// way) never pass.
+// Enough settled fibre to tell a slope: kMinFibre metres of it in front of
+// the section's end (and at least kMinSpan samples), and a fit whose slope's
+// standard error (from its own residuals) is at most kMaxSlopeError, which
+// only a trace far noisier than its sampling can fail over that much fibre.
+constexpr double kMinFibre = 100.0;  // m
 constexpr int kMinSpan = 20;
 constexpr double kMaxSlopeError = 0.03;  // dB/km
 
-// The noise of samples y[0..n-1]: the rms a Gaussian noise would need to
-// give the median size of their second differences.
-double NoiseOf(const std::vector<double>& y, std::vector<double>& work) {
-    work.clear();
-    for (size_t t = 1; t + 1 < y.size(); ++t)
-        work.push_back(std::fabs(y[t + 1] - 2 * y[t] + y[t - 1]));
-    if (work.empty()) return kNoiseFloor;
-    auto mid = work.begin() + static_cast<long>(work.size() / 2);
-    std::nth_element(work.begin(), mid, work.end());
-    // The second difference of white noise has sqrt(6) times its rms; the
-    // median of a normal magnitude is 0.6745 of its rms.
-    return std::max(*mid / (0.6745 * std::sqrt(6.0)), kNoiseFloor);
+// The residuals of samples y about their least-squares line.
+std::vector<double> AboutLine(const std::vector<double>& y) {
+    const double n = static_cast<double>(y.size()), tm = (n - 1) / 2;
+    double sy = 0, sty = 0, stt = 0;
+    for (size_t t = 0; t < y.size(); ++t) {
+        sy += y[t];
+        sty += (t - tm) * y[t];
+        stt += (t - tm) * (t - tm);
+    }
+    const double mean = sy / n, slope = stt > 0 ? sty / stt : 0.0;
+    std::vector<double> r(y.size());
+    for (size_t t = 0; t < y.size(); ++t) r[t] = y[t] - mean - slope * (t - tm);
+    return r;
 }
 
 }  // namespace
 
-bool CTraceAnalysis::FollowsFibre(const std::vector<double>& y, double noise,
+CTraceAnalysis::WindowNoise CTraceAnalysis::NoiseOf(const std::vector<double>& y) {
+    WindowNoise noise;
+    // Measured on the window's far half: what is left of a tail lies at its
+    // start, and a tail that stands all along the measured samples would
+    // look like noise that remembers its neighbours.
+    const std::vector<double> r =
+        AboutLine(std::vector<double>(y.begin() + static_cast<long>(y.size() / 2), y.end()));
+    const int n = static_cast<int>(r.size());
+    const int K = std::clamp(n / 4, 1, kMaxLag);
+    // Each distance's level from the median square difference (that of a
+    // normal variable is 0.4549 of its variance), so that the few large
+    // differences of a tail's first samples or of a spike do not lift it.
+    std::vector<double> gamma(static_cast<size_t>(K) + 1, 0.0), squares;
+    for (int k = 1; k <= K && k < n; ++k) {
+        squares.clear();
+        for (int t = 0; t + k < n; ++t) squares.push_back((r[t + k] - r[t]) * (r[t + k] - r[t]));
+        auto mid = squares.begin() + static_cast<long>(squares.size() / 2);
+        std::nth_element(squares.begin(), mid, squares.end());
+        gamma[static_cast<size_t>(k)] = *mid / (2.0 * 0.4549);
+    }
+    // The variance: the variogram's level at the farthest distances it was
+    // measured at, where the noise no longer remembers its neighbours.
+    const int from = std::max(1, K - K / 4);
+    double sill = 0;
+    for (int k = from; k <= K; ++k) sill += gamma[static_cast<size_t>(k)];
+    sill /= (K - from + 1);
+    sill = std::max(sill, kNoiseFloor * kNoiseFloor);
+    noise.rms = std::sqrt(sill);
+    noise.cov.push_back(sill);
+    // The covariance up to the first distance where none is left.
+    for (int k = 1; k < K; ++k) {
+        const double c = sill - gamma[static_cast<size_t>(k)];
+        if (!(c > 0)) break;
+        noise.cov.push_back(c);
+    }
+    return noise;
+}
+
+double CTraceAnalysis::WindowNoise::Spread(const std::vector<double>& h) const {
+    const int n = static_cast<int>(h.size());
+    double v = 0;
+    for (int t = 0; t < n; ++t) v += h[t] * h[t];
+    v *= cov[0];
+    for (size_t k = 1; k < cov.size(); ++k) {
+        double sum = 0;
+        for (int t = 0; t + static_cast<int>(k) < n; ++t) sum += h[t] * h[t + k];
+        v += 2.0 * cov[k] * sum;
+    }
+    return std::sqrt(std::max(v, 0.0));
+}
+
+bool CTraceAnalysis::FollowsFibre(const std::vector<double>& y, const WindowNoise& noise,
                                   double ceiling) const {
     const int n = static_cast<int>(y.size());
     const double dn = n, tm = (dn - 1) / 2;
     const double stt = dn * (dn * dn - 1) / 12;  // sum of (t - tm)^2
+    std::vector<double> h(static_cast<size_t>(n));
     double sy = 0, sty = 0;
     for (int t = 0; t < n; ++t) {
         sy += y[t];
         sty += (t - tm) * y[t];
+        h[t] = t - tm;
     }
     const double slope = sty / stt;  // dB a sample
     // Down from the reflection's top.
     if (sy / dn - slope * tm > ceiling + kAboveFront) return false;
 
     // Falls like fibre.
-    const double perKm = -1000.0 / IndexToMetres(Step());
+    const double metres = IndexToMetres(Step());
+    const double perKm = -1000.0 / metres;
     const double slopeKm = slope * perKm;
-    const double slopeError = noise / std::sqrt(stt) * std::fabs(perKm);
+    const double slopeError = noise.Spread(h) / stt * std::fabs(perKm);
     if (slopeKm > kMaxFibreSlope + kSigmas * slopeError) return false;
     if (slopeKm < kMinFibreSlope - kSigmas * slopeError) return false;
 
-    // Not bent: the window's quadratic term.
+    // Not bent beyond fibre: the window's quadratic term.
     const double sqq = dn * (dn * dn - 1) * (dn * dn - 4) / 180;
     double sq = 0;
-    for (int t = 0; t < n; ++t) sq += ((t - tm) * (t - tm) - stt / dn) * y[t];
-    if (std::fabs(sq / sqq) > kSigmas * noise / std::sqrt(sqq)) return false;
+    for (int t = 0; t < n; ++t) {
+        h[t] = (t - tm) * (t - tm) - stt / dn;
+        sq += h[t] * y[t];
+    }
+    const double fibreBend = kFibreBend * 1e-6 * metres * metres / 2;  // dB a sample squared
+    if (std::fabs(sq / sqq) > kSigmas * noise.Spread(h) / sqq + fibreBend) return false;
 
     // No remnant of a tail at its start: for each of a few decay lengths,
     // the part of the window that dies away from its first sample with that
     // length (less what a line takes of it) is within the noise's reach.
     const std::vector<std::vector<double>>& decays = Decays();
-    for (size_t d = 0; d < kDecays.size(); ++d) {
-        if (4 * kDecays[d] > n) break;
+    for (size_t d = 0; d < decays.size(); ++d) {
+        if (4 * m_decayLengths[d] > n) break;
         const std::vector<double>& g = decays[d];
-        double sg = 0, stg = 0, sgg = 0, sgy = 0;
+        double sg = 0, stg = 0;
         for (int t = 0; t < n; ++t) {
             sg += g[t];
             stg += (t - tm) * g[t];
-            sgg += g[t] * g[t];
-            sgy += g[t] * y[t];
         }
         // The decay less its projection on the line's level and slope.
         const double a0 = sg / dn, a1 = stg / stt;
-        const double norm = sgg - dn * a0 * a0 - stt * a1 * a1;
+        double norm = 0, hy = 0;
+        for (int t = 0; t < n; ++t) {
+            h[t] = g[t] - a0 - a1 * (t - tm);
+            norm += h[t] * h[t];
+            hy += h[t] * y[t];
+        }
         if (!(norm > 0)) continue;
-        const double amount = (sgy - a0 * sy - a1 * sty) / norm;  // dB at the first sample
-        const double error = noise / std::sqrt(norm);
+        const double amount = hy / norm;  // dB at the first sample
+        const double error = noise.Spread(h) / norm;
         if (amount > kAboveSigmas * error || amount < -kSigmas * error) return false;
     }
     return true;
 }
 
-const std::vector<std::vector<double>>& CTraceAnalysis::Decays() {
-    static const std::vector<std::vector<double>> table = [] {
-        std::vector<std::vector<double>> t;
-        for (const double length : kDecays) {
-            std::vector<double> g(kWindow);
-            for (int i = 0; i < kWindow; ++i) g[i] = std::exp(-i / length);
-            t.push_back(std::move(g));
-        }
-        return t;
-    }();
-    return table;
+int CTraceAnalysis::WindowSamples() const {
+    const double metres = IndexToMetres(Step());
+    if (!(metres > 0)) return kWindow;
+    return std::clamp(static_cast<int>(kWindowFibre / metres), kWindow, 4 * kWindow);
+}
+
+const std::vector<std::vector<double>>& CTraceAnalysis::Decays() const {
+    const double metres = IndexToMetres(Step());
+    if (!m_decays.empty() && m_decayMetres == metres) return m_decays;
+    m_decays.clear();
+    m_decayMetres = metres;
+    std::vector<double> lengths(kDecays.begin(), kDecays.end());
+    for (const double fibre : kDecayFibre)
+        if (metres > 0 && fibre / metres > kDecays.back()) lengths.push_back(fibre / metres);
+    const int window = WindowSamples();
+    m_decayLengths = lengths;
+    for (const double length : lengths) {
+        std::vector<double> g(static_cast<size_t>(window));
+        for (int i = 0; i < window; ++i) g[static_cast<size_t>(i)] = std::exp(-i / length);
+        m_decays.push_back(std::move(g));
+    }
+    return m_decays;
 }
 
 int CTraceAnalysis::NextEventAfter(int k) const {
@@ -441,29 +531,31 @@ int CTraceAnalysis::NextEventAfter(int k) const {
     return next;
 }
 
-int CTraceAnalysis::BackscatterFrom(int from, int ahead, int end, double ceiling) const {
+int CTraceAnalysis::BackscatterFrom(int from, int ahead, int end, double ceiling,
+                                    int minWindow) const {
     const int step = Step();
+    minWindow = std::max(minWindow, kMinWindow);
     end = std::min(end, m_slot.nPointCount);
-    std::vector<double> y, work;
+    std::vector<double> y;
     int next = -1;               // the next event's start behind k
     int first = -1, passed = 0;  // the run of samples on the fibre so far
     for (int k = std::max(from, 0); k < end;) {
         if (next <= k) next = NextEventAfter(k);
         // The fibre behind k reaches to the next event.
-        const int e = std::min({end, next, k + kWindow * step});
+        const int e = std::min({end, next, k + WindowSamples() * step});
         y.clear();
         for (int x = k; x < e; x += step) y.push_back(S(x));
-        if (static_cast<int>(y.size()) < kMinWindow) {
+        if (static_cast<int>(y.size()) < minWindow) {
             passed = 0;
             k += step;
             continue;
         }
-        const double noise = NoiseOf(y, work);
+        const WindowNoise noise = NoiseOf(y);
         // A reflection rising ahead: its peak first.
         int peak = k;
         for (int j = k + step; j <= k + ahead && j < e; j += step)
             if (S(j) > S(peak)) peak = j;
-        if (S(peak) > S(k) + std::max(kRise, kRiseNoise * noise)) {
+        if (S(peak) > S(k) + std::max(kRise, kRiseNoise * noise.rms)) {
             passed = 0;
             k = peak;
             continue;
@@ -484,7 +576,8 @@ CTraceAnalysis::SectionFit CTraceAnalysis::FitSection(int from, int ahead, int t
     fit.slope = SlopeStandardPerMetre(m_slot.Params.byWavelength) * 1000.0;
     const int step = Step();
     const int settled = BackscatterFrom(from, ahead, to, ceiling);
-    if (settled < 0 || (to - settled) / step < kMinSpan) return fit;
+    if (settled < 0 || (to - settled) / step < kMinSpan || IndexToMetres(to - settled) < kMinFibre)
+        return fit;
     double s = FitLineSlope(W16(settled), W16(to), 150, false);
     // A section that comes out rising is fitted again over its second half.
     if (s < 0 && to > settled)
@@ -500,7 +593,14 @@ int CTraceAnalysis::BaseWindowStart(int fiberStart) {
     // A reflection close behind the launch pulse (a launch cable's far end)
     // may rise inside the window: the level is taken behind it.
     const int step = Step();
-    const int settled = BackscatterFrom(fiberStart, 10 * step, fiberStart + 2000 * step);
+    // The level is read off the line of the fibre behind the window's start:
+    // a few metres up to a splice close behind tell that line no better than
+    // a tail's last metres do, so the window holds kMinFibre metres of fibre,
+    // or the search goes on behind that splice (whose loss then counts as
+    // near the start).
+    const int fibre = static_cast<int>(kMinFibre / IndexToMetres(step));
+    const int settled =
+        BackscatterFrom(fiberStart, 10 * step, fiberStart + 2000 * step, HUGE_VAL, fibre);
     m_baseStart = settled > fiberStart ? settled : fiberStart;
     m_baseSettled = settled >= 0;
     return m_baseStart;
@@ -513,8 +613,8 @@ double CTraceAnalysis::BaseWindowLevel(double centre, double samplesMean) const 
     // too small for the search to tell from the noise lifts it less.
     if (!m_baseSettled) return samplesMean;
     const int step = Step();
-    const int e =
-        std::min({m_slot.nPointCount, NextEventAfter(m_baseStart), m_baseStart + kWindow * step});
+    const int e = std::min(
+        {m_slot.nPointCount, NextEventAfter(m_baseStart), m_baseStart + WindowSamples() * step});
     double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
     for (int x = m_baseStart; x < e; x += step) {
         n += 1;
@@ -629,7 +729,9 @@ double CTraceAnalysis::ComputeTotalLossAt(uint8_t e, double level) {
     }
     const ZeroEstimates zero = EstimatesAtZero(nearLimit);
     const double A = De * a + sum - zero.A;
-    if (ev.wPoint < nearLimit) return A;
+    // Without settled fibre in the search's reach there is no base level
+    // to read: the fibre's line of the standard attenuation stands alone.
+    if (ev.wPoint < nearLimit || !m_baseSettled) return A;
 
     double Le;
     const int wp = ev.wPoint;
@@ -726,7 +828,7 @@ double CTraceAnalysis::ComputeOffsetLoss() {
     }
     const ZeroEstimates zero = EstimatesAtZero(nearLimit);
     double result = Dm * a + sum - zero.A;
-    if (P >= nearLimit) {
+    if (P >= nearLimit && m_baseSettled) {
         double Lp;
         if (P > 10 * step) {
             TrimmedMean mean(S(P));
@@ -763,7 +865,7 @@ CTraceAnalysis::ZeroEstimates CTraceAnalysis::EstimatesAtZero(int nearLimit) con
     zero.B = zero.A;
     // The level just in front of the zero, where the launch pulse has
     // settled; closer to the start only the first estimate holds.
-    if (point >= nearLimit && point > 10 * step) {
+    if (m_baseSettled && point >= nearLimit && point > 10 * step) {
         TrimmedMean mean(S(static_cast<int>(point) - step));
         for (int j = 1; j <= 10; ++j) mean.Add(S(static_cast<int>(point) - j * step));
         zero.B = tp.dBaseLevel - mean.Result(8.0) + near;

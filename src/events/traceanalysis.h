@@ -40,7 +40,10 @@ public:
     // `ceiling` (the trace in front of the reflection) by more than a
     // gainer's step. The search reads no sample at or past `end`; -1 when
     // the trace does not settle before it.
-    int BackscatterFrom(int from, int ahead, int end, double ceiling = HUGE_VAL) const;
+    // A window shorter than minWindow samples tells nothing (0: the search's
+    // own least).
+    int BackscatterFrom(int from, int ahead, int end, double ceiling = HUGE_VAL,
+                        int minWindow = 0) const;
     // A section's slope, fitted from where the trace settles (the search
     // above from `from`, with `ahead` and `ceiling`) to `to`, where enough
     // settled fibre lies there to tell it; otherwise the wavelength's
@@ -111,12 +114,25 @@ private:
     ZeroEstimates EstimatesAtZero(int nearLimit) const;
     // The fallback's draw for an event starting at sample point.
     int FallbackDraw(int point) const;
+    // The noise of a window of samples: its variance and its covariance
+    // from sample to sample (cov[k] for samples k apart, 0 beyond the last).
+    struct WindowNoise {
+        double rms = 0.0;
+        std::vector<double> cov;
+        // The rms of the sum of h[t] times the noise of sample t.
+        double Spread(const std::vector<double>& h) const;
+    };
+    static WindowNoise NoiseOf(const std::vector<double>& y);
     // Whether samples y (every step-th from some sample on) follow one line
-    // of fibre not above ceiling, given the trace's noise there (dB rms).
-    bool FollowsFibre(const std::vector<double>& y, double noise, double ceiling) const;
+    // of fibre not above ceiling, given the trace's noise there.
+    bool FollowsFibre(const std::vector<double>& y, const WindowNoise& noise, double ceiling) const;
+    // The samples the search's window holds at most: a few hundred, and at
+    // fine sample spacings enough to span the fibre a tail takes to settle.
+    int WindowSamples() const;
     // exp(-t / length) for t below the search's window, for each decay
-    // length the search looks for.
-    static const std::vector<std::vector<double>>& Decays();
+    // length the search looks for (in samples, and at fine sample spacings
+    // the tens of metres a connector's tail takes).
+    const std::vector<std::vector<double>>& Decays() const;
     // The start of the first event of the trace behind sample k: one the
     // user added marks no change of the fibre.
     int NextEventAfter(int k) const;
@@ -128,6 +144,9 @@ private:
     double m_dFitSlopeError = HUGE_VAL;
     int m_baseStart = 0;
     bool m_baseSettled = false;
+    mutable std::vector<std::vector<double>> m_decays;  // Decays(), made on first use
+    mutable std::vector<double> m_decayLengths;         // their lengths, samples
+    mutable double m_decayMetres = 0.0;                 // the sample spacing they were made for
 };
 
 // Constant tables of the analysis by wavelength index (0 1310 nm, 1 1550 nm,

@@ -15,46 +15,14 @@
 #include <vector>
 
 #include "events/eventedit.h"
+#include "events/madetrace.h"
 #include "events/makerfile.h"
 
 using eventedit::EditResult;
 using eventedit::MarkerInput;
+using namespace madetrace;
 
 namespace {
-
-// One event of a made trace: the level steps down by its loss at its start;
-// a reflective one (peak above 0) stands `top` samples at its peak (a
-// saturated top is cut flat, without noise) and then dies away, fast at
-// first and then slowly: `slow` dB of it fall off with a time constant of
-// `slowTau` samples, so the trace takes some five time constants to come
-// down to the fibre.
-struct MadeEvent {
-    int at;
-    double loss;
-    double peak = 0.0;
-    int top = 3;
-    double slow = 0.0;
-    double slowTau = 1.0;
-    bool saturated = false;
-    int endMarker = 0;  // samples from the start to the file's end-of-event marker; 0 none
-    bool Reflective() const { return peak > 0.0; }
-    // Samples from the start to where what is left of the tail is below
-    // 0.01 dB.
-    int Settled() const { return top + static_cast<int>(slowTau * std::log(slow / 0.01 + 1.0)); }
-};
-
-struct MadeTrace {
-    const char* what;
-    uint32_t spacing;  // 10^-14 s a sample
-    int points;
-    uint16_t tenthsNm;
-    double fibre;           // dB/km
-    double noise0, noise1;  // rms dB at the first and at the last sample
-    uint32_t seed;
-    double launchSlow, launchSlowTau;  // the launch reflection's slow part
-    int zero;                          // the file's zero (a launch cable's end), samples
-    std::vector<MadeEvent> events;     // the last is the fibre's end
-};
 
 const MadeTrace kTraces[] = {
     {"1550 nm, 1 m a sample, 0.02 dB of noise rising to 0.06",
@@ -123,118 +91,97 @@ const MadeTrace kTraces[] = {
       {1600, 0.0, 5.0, 2}}},
 };
 
-// Gaussian noise from the standard's Mersenne twister, whose output the
-// standard fixes, so every compiler makes the same trace.
-class Noise {
-public:
-    explicit Noise(uint32_t seed) : gen_(seed) {}
-    double Next() {
-        const double u1 = (gen_() + 1.0) / 4294967296.0, u2 = gen_() / 4294967296.0;
-        return std::sqrt(-2.0 * std::log(u1)) * std::cos(2.0 * M_PI * u2);
-    }
-
-private:
-    std::mt19937 gen_;
-};
-
-struct MadeFile {
-    const MadeTrace& c;
-
-    double Metres() const { return 299792458.0 * c.spacing * 1e-14 / 1.468; }
-    const MadeEvent& End() const { return c.events.back(); }
-    // The fibre's level at sample i: the fibre's attenuation and every loss
-    // in front of i.
-    double Fibre(int i) const {
-        double v = 30.0 - c.fibre * i * Metres() / 1000.0;
-        for (const MadeEvent& e : c.events)
-            if (e.at <= i) v -= e.loss;
-        return v;
-    }
-    // Sample i as made, and whether it has noise on it.
-    double Clean(int i, bool& noisy) const {
-        noisy = true;
-        if (i >= End().at + 6) return 2.0;
-        if (i < 4) {
-            noisy = false;
-            return 46.0;  // the launch pulse, saturated
-        }
-        double v = Fibre(i) + (14.0 - c.launchSlow) * std::exp(-(i - 3) / 2.0) +
-                   c.launchSlow * std::exp(-(i - 3) / c.launchSlowTau);
-        for (const MadeEvent& e : c.events) {
-            const int k = i - e.at;
-            if (k < 0 || !e.Reflective()) continue;
-            if (k < e.top) {
-                noisy = !e.saturated;
-                return e.saturated ? Fibre(e.at) + e.peak : v + e.peak;
-            }
-            const int t = k - e.top + 1;
-            v += (e.peak - e.slow) * std::exp(-t / 2.0) + e.slow * std::exp(-t / e.slowTau);
-        }
-        return v;
-    }
-    std::vector<double> Levels() const {
-        Noise noise(c.seed);
-        std::vector<double> db(static_cast<size_t>(c.points));
-        for (int i = 0; i < c.points; ++i) {
-            bool noisy;
-            const double clean = Clean(i, noisy);
-            const double rms = c.noise0 + (c.noise1 - c.noise0) * i / c.points;
-            const double n = noise.Next();
-            db[i] = noisy ? clean + rms * n : clean;
-        }
-        return db;
-    }
-    // The loss from the file's zero to sample i as the trace was made: the
-    // fibre's and that of every event from the zero to in front of i.
-    double LossTo(int i) const {
-        double loss = c.fibre * (i - c.zero) * Metres() / 1000.0;
-        for (const MadeEvent& e : c.events)
-            if (e.at >= c.zero && e.at < i) loss += e.loss;
-        return loss;
-    }
-    // Whether sample i lies on a reflection or its tail, the launch
-    // reflection's included.
-    bool OnReflection(int i) const {
-        if (i < 4 + static_cast<int>(c.launchSlowTau * std::log(c.launchSlow / 0.01 + 1.0)))
-            return true;
-        for (const MadeEvent& e : c.events)
-            if (e.Reflective() && i + 6 >= e.at && i < e.at + e.Settled()) return true;
-        return false;
-    }
-    std::vector<uint8_t> Bytes() const {
-        LaunchCableSor f;
-        f.spacing = c.spacing;
-        f.points = static_cast<uint32_t>(c.points);
-        const int perSample = static_cast<int>(c.spacing / 10000);  // 100 ps
-        f.userOffset = c.zero * perSample;
-        const auto time = [&](int sample) {
-            return static_cast<uint32_t>(sample * perSample - f.userOffset);
-        };
-        f.events.clear();
-        std::vector<int32_t> ends;
-        for (size_t k = 0; k < c.events.size(); ++k) {
-            const MadeEvent& e = c.events[k];
-            const bool last = k + 1 == c.events.size();
-            const std::string code = last ? "1E9999" : e.Reflective() ? "1F9999" : "0F9999";
-            f.events.push_back({code, time(e.at), static_cast<int16_t>(std::lround(e.loss * 1000)),
-                                e.Reflective() ? -40000 : 0});
-            ends.push_back(e.endMarker > 0 ? static_cast<int32_t>(time(e.at + e.endMarker)) : 0);
-        }
-        const std::vector<double> db = Levels();
-        f.storedLevels = makerfile::Stored(c.points, [&](int i) { return db[i]; });
-        return makerfile::WithWavelength(makerfile::WithEndMarkers(f.Bytes(), ends), c.tenthsNm);
-    }
+// Traces as real files give them: the noise correlated from sample to
+// sample (a moving average of white noise) and stored in 0.001 dB steps, and
+// the backscatter bending gently about its line.
+const MadeTrace kCorrelatedTraces[] = {
+    {"1550 nm, a 150 m launch cable, 0.02-0.03 dB of noise over 16 samples, bent",
+     500000,
+     6000,
+     15500,
+     0.20,
+     0.02,
+     0.03,
+     31,
+     1.5,
+     20.0,
+     147,
+     {{147, 0.5, 4.0, 3, 1.0, 18.0},
+      {1200, 0.3},
+      {2500, 0.3, 3.0, 4, 0.7, 16.0},
+      {2800, 0.2},  // 300 m behind a reflection
+      {4500, 0.0, 5.0, 5}},
+     16,
+     0.03,
+     2500.0},
+    {"1310 nm, 0.005 dB of noise over 12 samples, bent",
+     500000,
+     6000,
+     13100,
+     0.33,
+     0.005,
+     0.005,
+     32,
+     0.8,
+     15.0,
+     0,
+     {{300, 0.5, 4.0, 3, 0.8, 15.0},
+      {1500, 0.2},
+      {2600, 0.4, 4.0, 3, 0.8, 20.0},
+      {2900, 0.25},
+      {4500, 0.0, 5.0, 5}},
+     12,
+     0.02,
+     3000.0},
+    {"1550 nm, 5.1 m a sample, 0.01-0.03 dB of noise over 6 samples, bent, a splice 120 samples "
+     "behind the start",
+     2500000,
+     2000,
+     15500,
+     0.20,
+     0.01,
+     0.03,
+     33,
+     1.5,
+     5.0,
+     0,
+     {{120, 0.3}, {400, 0.5, 4.0, 2, 1.0, 5.0}, {900, 0.2}, {1600, 0.0, 5.0, 2}},
+     6,
+     0.03,
+     800.0},
+    {"1550 nm, 0.31 m a sample, a 150 m launch cable whose connector's tail takes 80 m with a "
+     "splice on it 120 samples behind, 0.03 dB of noise over 16 samples, bent",
+     150000,
+     6600,
+     15500,
+     0.20,
+     0.03,
+     0.03,
+     36,
+     1.5,
+     65.0,
+     484,
+     {{484, 0.5, 4.0, 3, 1.0, 58.0},
+      {604, 0.3},
+      {2300, 0.3},
+      {3900, 0.3, 3.0, 4, 0.7, 52.0},
+      {4900, 0.25},
+      {6300, 0.0, 5.0, 5}},
+     16,
+     0.03,
+     8000.0},
 };
 
 // The slope each event's record of a saved file gives, in dB/km as every
-// reader takes it (0.001 dB/km, unsigned).
+// reader takes it (0.001 dB/km, signed: a section fitted rising reads
+// negative, not as some 65 dB/km).
 std::vector<double> SavedSlopes(const std::vector<uint8_t>& file) {
     const size_t key = makerfile::BlockStart(file, "KeyEvents");
     const int count = file[key + 10] | file[key + 11] << 8;
     std::vector<double> slopes;
     size_t at = key + 12;
     for (int k = 0; k < count; ++k) {
-        slopes.push_back((file[at + 6] | file[at + 7] << 8) / 1000.0);
+        slopes.push_back(static_cast<int16_t>(file[at + 6] | file[at + 7] << 8) / 1000.0);
         at += 42;  // number, time, slope, loss, reflectance, code, technique, markers
         while (file[at] != 0) ++at;  // the comment
         ++at;
@@ -300,6 +247,42 @@ protected:
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << "a slope of " << slope << " dB/km where the fibre falls " << c.fibre;
+}
+
+// The least-squares slope of stored levels a..b - 1, in dB/km.
+double LeastSquaresSlope(const std::vector<double>& db, int a, int b, double metres) {
+    double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (int i = a; i < b; ++i) {
+        n += 1;
+        sx += i;
+        sy += db[static_cast<size_t>(i)];
+        sxx += double(i) * i;
+        sxy += i * db[static_cast<size_t>(i)];
+    }
+    return -(n * sxy - sx * sy) / (n * sxx - sx * sx) / metres * 1000.0;
+}
+
+// A slope an edit saved for the section from sample a (the event in front,
+// or the trace's start) to sample to: where 300 m or more of it lie on
+// settled fibre, within 0.15 dB/km of a least-squares fit of that fibre as
+// stored; with less, that or the standard slope (with 0.03 dB of noise that
+// remembers 16 samples, a fit over 150 m of fibre can itself be 0.4 dB/km
+// off, and the program keeps the standard slope rather than save it).
+::testing::AssertionResult FitsSection(double slope, const MadeFile& file,
+                                       const std::vector<double>& stored, int a, int to) {
+    const MadeTrace& c = file.c;
+    const double standard = c.tenthsNm == 13100 ? 0.32 : 0.18;
+    const int settled = file.SettledFrom(a, to);
+    const double metres = (to - settled) * file.Metres();
+    const double fit =
+        to - settled >= 3 ? LeastSquaresSlope(stored, settled, to, file.Metres()) : NAN;
+    if (std::fabs(slope - fit) <= 0.15) return ::testing::AssertionSuccess();
+    if (metres < 300.0 &&
+        (std::fabs(slope - standard) < 0.0005 || std::fabs(slope - c.fibre) <= 0.15))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "a slope of " << slope << " dB/km where " << metres << " m of fibre from sample "
+           << settled << " to " << to << " fit " << fit;
 }
 
 }  // namespace
@@ -384,5 +367,126 @@ TEST_F(EditFit, TheOffsetLossIsTheFibresFromItsStart) {
             CTraceAnalysis an(Slot(), g_TraceSamples[kSlot], kSlot);
             EXPECT_NEAR(an.ComputeOffsetLoss(), file.LossTo(at), 0.1);
         }
+    }
+}
+
+// Traces whose noise is correlated and whose backscatter bends: Add Event on
+// and behind each reflection and every 50 samples along the fibre, and
+// Delete Event of each event. Every slope the edit saves is a least-squares
+// fit of the section's settled fibre where 100 m or more of it lie there,
+// every added event's Total Loss is the loss in front of it within 0.1 dB,
+// and so is the offset loss at any distance off a reflection.
+TEST_F(EditFit, OnCorrelatedNoiseAndBentFibreEditsMeasureTheFibre) {
+    for (const MadeTrace& c : kCorrelatedTraces) {
+        const MadeFile file{c};
+        const std::vector<double> stored = file.Stored();
+        Open(file);
+        // On and behind each reflection every sample, or every two metres
+        // at a finer sampling, and every 50 samples along the fibre (as many
+        // metres times as many).
+        std::vector<int> points;
+        const int metre = std::max(1, static_cast<int>(2.0 / file.Metres()));
+        for (const MadeEvent& e : c.events)
+            if (e.Reflective() && &e != &file.End())
+                for (int at = e.at + 1; at <= e.at + e.Settled() + 50; at += metre)
+                    points.push_back(at);
+        for (int at = 50; at < file.End().at; at += 50 * metre) points.push_back(at);
+        for (const int at : points) {
+            SCOPED_TRACE(std::string(c.what) + ", an event added at " + std::to_string(at));
+            Reopen();
+            const EditResult result = Edit(true, at);
+            if (result == EditResult::Refused && NearLoadedEvent(at)) continue;
+            ASSERT_EQ(result, EditResult::Done);
+            int added = 0;
+            while (Slot().Events[added].wPoint != at) ++added;
+            ASSERT_LT(added + 1, Slot().nEventCount);
+            const TraceEvent& ev = Slot().Events[added];
+            int before = 0, after = file.End().at;
+            for (const MadeEvent& e : c.events) {
+                if (e.at < at) before = e.at;
+                if (e.at > at) after = std::min(after, e.at);
+            }
+            const std::vector<double> saved = Saved();
+            EXPECT_TRUE(FitsSection(saved[added + 1], file, stored, at, after)) << "the next's";
+            if (NearLoadedEvent(at)) continue;
+            if (ev.fSlope == 0.0f && ev.fTotalLoss == 0.0f) continue;  // in front of the fibre
+            EXPECT_TRUE(FitsSection(saved[added], file, stored, before, at)) << "its own";
+            // On the launch cable, in front of the file's zero, there is no
+            // loss from the zero to tell (the list gives none).
+            if (at < c.zero) continue;
+            EXPECT_NEAR(ev.fTotalLoss, file.LossTo(at), 0.1) << "its Total Loss";
+        }
+        for (size_t k = 0; k + 1 < c.events.size(); ++k) {
+            SCOPED_TRACE(std::string(c.what) + ", event " + std::to_string(k) + " deleted");
+            Reopen();
+            ASSERT_EQ(Edit(false, loaded.Events[k].wPoint), EditResult::Done);
+            const std::vector<double> saved = Saved();
+            EXPECT_TRUE(FitsSection(saved[k], file, stored, c.events[k].at, c.events[k + 1].at));
+        }
+        for (const double metres : {50.0, 100.0, 200.0, 350.0, 500.0, 750.0, 1000.0, 1500.0, 2000.0,
+                                    2500.0, 3000.0, 4000.0}) {
+            SCOPED_TRACE(std::string(c.what) + ", an offset of " + std::to_string(metres) + " m");
+            const int at = c.zero + static_cast<int>(std::lround(metres / file.Metres()));
+            if (at >= file.End().at || file.OnReflection(at)) continue;
+            Reopen();
+            Slot().fDistanceOffset = static_cast<float>(metres);
+            CTraceAnalysis an(Slot(), g_TraceSamples[kSlot], kSlot);
+            EXPECT_NEAR(an.ComputeOffsetLoss(), file.LossTo(at), 0.1);
+        }
+    }
+}
+
+namespace {
+
+// A chain of connectors 150 m apart from the fibre's start on, each of whose
+// tails takes some 300 m to come down: within the 2,000 samples the search
+// for settled fibre reaches from the start, the trace never lies on fibre.
+MadeTrace ConnectorChain() {
+    MadeTrace c{
+        "1310 nm, a chain of connectors whose tails never settle, 0.01 dB of noise over 8 "
+        "samples",
+        500000,
+        6000,
+        13100,
+        0.33,
+        0.01,
+        0.01,
+        41,
+        1.5,
+        20.0,
+        0,
+        {},
+        8};
+    for (int at = 60; at < 2400; at += 150) c.events.push_back({at, 0.1, 4.0, 3, 3.0, 50.0});
+    c.events.push_back({3200, 0.25});
+    c.events.push_back({4500, 0.0, 5.0, 5});
+    return c;
+}
+
+}  // namespace
+
+// Where the search finds no settled fibre in its reach, the offset loss and
+// an added event's Total Loss take the fibre's line (its attenuation and the
+// losses of the events in front), never a level read on the reflection at
+// the fibre's start: within 0.1 dB of the loss the trace was made with.
+TEST_F(EditFit, WithoutSettledFibreInReachLossesTakeTheFibresLine) {
+    const MadeTrace c = ConnectorChain();
+    const MadeFile file{c};
+    Open(file);
+    for (const double metres : {500.0, 1000.0, 1500.0, 2800.0, 4000.0}) {
+        SCOPED_TRACE("an offset of " + std::to_string(metres) + " m");
+        const int at = c.zero + static_cast<int>(std::lround(metres / file.Metres()));
+        Reopen();
+        Slot().fDistanceOffset = static_cast<float>(metres);
+        CTraceAnalysis an(Slot(), g_TraceSamples[kSlot], kSlot);
+        EXPECT_NEAR(an.ComputeOffsetLoss(), file.LossTo(at), 0.1);
+    }
+    for (const int at : {1030, 2800, 4000}) {
+        SCOPED_TRACE("an event added at " + std::to_string(at));
+        Reopen();
+        ASSERT_EQ(Edit(true, at), EditResult::Done);
+        int added = 0;
+        while (Slot().Events[added].wPoint != at) ++added;
+        EXPECT_NEAR(Slot().Events[added].fTotalLoss, file.LossTo(at), 0.1);
     }
 }

@@ -90,12 +90,20 @@ TEST(AddEvent, ComputedEventBetweenTwoOthers) {
 
 TEST(AddEvent, InsideAnEventCutsItsEndBack) {
     EditTrace t;
-    t.slot.Events[0].wEndPoint = 1100;
+    t.slot.Events[0].wEndPoint = t.slot.OrigEvents[0].wEndPoint = 1100;
+    t.slot.Events[1].fSlope = t.slot.OrigEvents[1].fSlope = 0.25f;
     ASSERT_EQ(t.Add(1050), EditResult::Done);
     EXPECT_EQ(t.slot.Events[0].wEndPoint, 1050);
     EXPECT_NEAR(t.slot.Events[0].fSpliceLoss, t.an.ComputeEventLoss(0), 1e-6);
     EXPECT_NE(t.slot.Events[0].fSpliceLoss, 1.0f);
     EXPECT_EQ(t.slot.Events[1].wPoint, 1050);
+    // Deleting the added event gives back what it changed: the end and loss
+    // of the event it cut back, and the slope of the section it split.
+    ASSERT_EQ(t.Delete(1050), EditResult::Done);
+    ASSERT_EQ(t.slot.nEventCount, 3);
+    EXPECT_EQ(t.slot.Events[0].wEndPoint, 1100);
+    EXPECT_EQ(t.slot.Events[0].fSpliceLoss, 1.0f);
+    EXPECT_EQ(t.slot.Events[1].fSlope, 0.25f);
 }
 
 TEST(AddEvent, NearALoadedEventCopiesItsValues) {
@@ -131,12 +139,13 @@ TEST(AddEvent, AppendedEventBecomesReflective) {
     EXPECT_EQ(t.slot.Events[3].fReflectance, -40.0f);
     EXPECT_EQ(t.slot.Events[3].byType, 1);
     EXPECT_LT(t.slot.Events[3].wEndPoint, 5000);
-    // Every event with zero reflectance is type 2 now.
-    EXPECT_EQ(t.slot.Events[0].byType, 2);
-    EXPECT_EQ(t.slot.Events[2].byType, 2);
+    // The other events keep their types: only the added one is typed from
+    // its reflectance.
+    EXPECT_EQ(t.slot.Events[0].byType, 0);
+    EXPECT_EQ(t.slot.Events[2].byType, 0);
 }
 
-TEST(AddEvent, RefusalsStillResetTheTypes) {
+TEST(AddEvent, RefusalsRetypeNothing) {
     struct Case {
         const char* what;
         int marker;
@@ -158,12 +167,14 @@ TEST(AddEvent, RefusalsStillResetTheTypes) {
         EditTrace t;
         c.setup(t);
         const int count = t.slot.nEventCount;
+        const TraceSlot before = t.slot;
         EXPECT_EQ(t.Add(c.marker), EditResult::Refused);
         EXPECT_EQ(t.slot.nEventCount, count);
-        EXPECT_EQ(t.slot.Events[0].byType, 2);  // the type reset ran
-        EXPECT_EQ(t.slot.Events[2].byType, 1);  // -20 dB: reflective
-        // Nothing was edited: the type as loaded stays for a save.
-        EXPECT_EQ(t.slot.Events[0].byOrigType, 0);
+        // Nothing was edited: every type stays as loaded, listed and saved.
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(t.slot.Events[k].byType, before.Events[k].byType) << k;
+            EXPECT_EQ(t.slot.Events[k].byOrigType, before.Events[k].byOrigType) << k;
+        }
     }
 }
 

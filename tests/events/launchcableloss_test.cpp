@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "events/limitfixture.h"
+#include "events/madetrace.h"
 #include "events/makerfile.h"
 #include "events/pagelimit.h"
 #include "support/launchcablesor.h"
@@ -348,4 +349,67 @@ TEST_F(LaunchCableLoss, LossesTakeTheirBaseBehindEveryReflectionAtTheStart) {
         for (int j = at - 10; j < at; ++j) before += db[j];
         EXPECT_NEAR(added.fTotalLoss, atZero - before / 10, 0.1);
     }
+}
+
+// A file measured behind a 150 m launch cable whose noise is correlated from
+// sample to sample and whose backscatter bends, opened as the user opens it,
+// a distance offset set in the threshold dialog and an event added at a
+// marker: the offset loss is the trace's loss from the file's zero within
+// 0.1 dB, so the legend's Total Loss and Ave. Loss are the file's
+// end-to-end figures less it, and the list gives the added event's Total
+// Loss less it.
+TEST_F(LaunchCableLoss, OnCorrelatedNoiseTheLegendGivesTheFilesFiguresLessTheOffset) {
+    SetLimit("SPLICELIMIT", "ALL");
+    SetLimit("SLOPELIMIT", "ALL");
+    using madetrace::MadeTrace;
+    const MadeTrace c{"1550 nm, a 150 m launch cable, 0.02-0.03 dB of noise over 16 samples, bent",
+                      500000,
+                      6000,
+                      15500,
+                      0.20,
+                      0.02,
+                      0.03,
+                      51,
+                      1.5,
+                      20.0,
+                      147,
+                      {{147, 0.5, 4.0, 3, 1.0, 18.0},
+                       {1200, 0.3},
+                       {2500, 0.3, 3.0, 4, 0.7, 16.0},
+                       {4500, 0.0, 5.0, 5}},
+                      16,
+                      0.03,
+                      2500.0};
+    const madetrace::MadeFile made{c};
+    LaunchCableSor f = made.Sor();
+    // The end-to-end loss from the front panel to the fibre's end.
+    const int end = made.End().at;
+    f.endToEndMarkers[0] = -f.userOffset;
+    f.endToEndMarkers[1] = static_cast<int32_t>(made.Time(end));
+    const double e2e = made.LossTo(end) + c.fibre * c.zero * made.Metres() / 1000.0;
+    f.endToEndLoss = static_cast<int32_t>(std::lround(e2e * 1000.0));
+    OpenFileBytes(made.Bytes(f), "correlated.sor");
+    const TraceSlot& slot = theApp.CurrentSlot();
+    ASSERT_EQ(slot.nEventCount, 4);
+    const double span = SpanMetres(f);
+
+    for (const double metres : {200.0, 500.0, 1000.0, 2000.0, 3000.0}) {
+        SCOPED_TRACE("an offset of " + std::to_string(metres) + " m");
+        SetNegativeOffset(metres);
+        ASSERT_EQ(slot.bDistanceOffsetOn, 1);
+        const double loss = made.LossTo(c.zero + static_cast<int>(metres / made.Metres()));
+        EXPECT_NEAR(slot.fLossOffset, loss, 0.1);
+        const double km = (span - metres) / 1000.0;
+        EXPECT_NEAR(NumberIn(slot.strTotalLoss, "dB"), e2e - loss, 0.1) << slot.strTotalLoss;
+        EXPECT_NEAR(NumberIn(slot.strAverageLoss, "dB/km"), (e2e - loss) / km, 0.1 / km + 0.001)
+            << slot.strAverageLoss;
+    }
+
+    // With the last offset (3 km) set, an event added 750 m beyond the zero.
+    const int at = PlaceMarker1(c.zero + 735);
+    ASSERT_NEAR(at, c.zero + 735, 20);
+    view->Click(IDC_WAVE_ADD_EVENT);
+    ASSERT_EQ(slot.nEventCount, 5);
+    ASSERT_EQ(slot.Events[1].wPoint, at);
+    EXPECT_NEAR(slot.Events[1].fTotalLoss, made.LossTo(at), 0.1);
 }

@@ -367,7 +367,7 @@ TEST_F(MarkerView, AFullEventTableRefusesTheAddButIsJudgedAndRedrawn) {
     ClickPlot(PixelOf(2500));
     view->Click(IDC_WAVE_ADD_EVENT);
     EXPECT_EQ(s.nEventCount, TRACE_MAX_EVENTS);
-    EXPECT_EQ(s.Events[2].byType, 2);                     // the type reset ran
+    EXPECT_EQ(s.Events[2].byType, 0);                     // a refused add retypes nothing
     EXPECT_EQ(s.Events[TRACE_MAX_EVENTS - 1].byType, 3);  // the pass chose the end
     EXPECT_EQ(s.nShownEventCount, TRACE_MAX_EVENTS);
     EXPECT_EQ(rows.GetItemCount(), TRACE_MAX_EVENTS);  // and the list was drawn again

@@ -1,0 +1,194 @@
+#pragma once
+// Traces made as a real instrument's file gives them, for the event tests:
+// fibre with its events, reflections whose tails come down slowly, noise
+// (correlated from sample to sample where asked) and a gently bent
+// backscatter, written as another maker's file.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "events/makerfile.h"
+
+namespace madetrace {
+
+// One event of a made trace: the level steps down by its loss at its start;
+// a reflective one (peak above 0) stands `top` samples at its peak (a
+// saturated top is cut flat, without noise) and then dies away, fast at
+// first and then slowly: `slow` dB of it fall off with a time constant of
+// `slowTau` samples, so the trace takes some five time constants to come
+// down to the fibre.
+struct MadeEvent {
+    int at;
+    double loss;
+    double peak = 0.0;
+    int top = 3;
+    double slow = 0.0;
+    double slowTau = 1.0;
+    bool saturated = false;
+    int endMarker = 0;  // samples from the start to the file's end-of-event marker; 0 none
+    bool Reflective() const { return peak > 0.0; }
+    // Samples from the start to where what is left of the tail is below
+    // 0.01 dB.
+    int Settled() const { return top + static_cast<int>(slowTau * std::log(slow / 0.01 + 1.0)); }
+};
+
+struct MadeTrace {
+    const char* what;
+    uint32_t spacing;  // 10^-14 s a sample
+    int points;
+    uint16_t tenthsNm;
+    double fibre;           // dB/km
+    double noise0, noise1;  // rms dB at the first and at the last sample
+    uint32_t seed;
+    double launchSlow, launchSlowTau;  // the launch reflection's slow part
+    int zero;                          // the file's zero (a launch cable's end), samples
+    std::vector<MadeEvent> events;     // the last is the fibre's end
+    // Noise correlated from sample to sample, as a real detector gives it: a
+    // moving average of so many white samples (1: white), at the same rms.
+    int smooth = 1;
+    // Backscatter that bends gently: the fibre's level swings by bendDb
+    // about its line over bendPeriod samples.
+    double bendDb = 0.0;
+    double bendPeriod = 1.0;
+};
+// Gaussian noise from the standard's Mersenne twister, whose output the
+// standard fixes, so every compiler makes the same trace.
+class Noise {
+public:
+    explicit Noise(uint32_t seed) : gen_(seed) {}
+    double Next() {
+        const double u1 = (gen_() + 1.0) / 4294967296.0, u2 = gen_() / 4294967296.0;
+        return std::sqrt(-2.0 * std::log(u1)) * std::cos(2.0 * M_PI * u2);
+    }
+
+private:
+    std::mt19937 gen_;
+};
+
+struct MadeFile {
+    const MadeTrace& c;
+
+    double Metres() const { return 299792458.0 * c.spacing * 1e-14 / 1.468; }
+    const MadeEvent& End() const { return c.events.back(); }
+    // The fibre's level at sample i: the fibre's attenuation and every loss
+    // in front of i.
+    double Bend(int i) const { return c.bendDb * std::sin(2.0 * M_PI * i / c.bendPeriod); }
+    double Fibre(int i) const {
+        double v = 30.0 - c.fibre * i * Metres() / 1000.0 + Bend(i);
+        for (const MadeEvent& e : c.events)
+            if (e.at <= i) v -= e.loss;
+        return v;
+    }
+    // Sample i as made, and whether it has noise on it.
+    double Clean(int i, bool& noisy) const {
+        noisy = true;
+        if (i >= End().at + 6) return 2.0;
+        if (i < 4) {
+            noisy = false;
+            return 46.0;  // the launch pulse, saturated
+        }
+        double v = Fibre(i) + (14.0 - c.launchSlow) * std::exp(-(i - 3) / 2.0) +
+                   c.launchSlow * std::exp(-(i - 3) / c.launchSlowTau);
+        for (const MadeEvent& e : c.events) {
+            const int k = i - e.at;
+            if (k < 0 || !e.Reflective()) continue;
+            if (k < e.top) {
+                noisy = !e.saturated;
+                return e.saturated ? Fibre(e.at) + e.peak : v + e.peak;
+            }
+            const int t = k - e.top + 1;
+            v += (e.peak - e.slow) * std::exp(-t / 2.0) + e.slow * std::exp(-t / e.slowTau);
+        }
+        return v;
+    }
+    std::vector<double> Levels() const {
+        Noise noise(c.seed);
+        std::vector<double> db(static_cast<size_t>(c.points));
+        std::vector<double> white(static_cast<size_t>(c.smooth), 0.0);
+        for (int w = 0; w + 1 < c.smooth; ++w) white[static_cast<size_t>(w)] = noise.Next();
+        for (int i = 0; i < c.points; ++i) {
+            bool noisy;
+            const double clean = Clean(i, noisy);
+            const double rms = c.noise0 + (c.noise1 - c.noise0) * i / c.points;
+            white[static_cast<size_t>((i + c.smooth - 1) % c.smooth)] = noise.Next();
+            double n = 0;
+            for (const double w : white) n += w;
+            n /= std::sqrt(static_cast<double>(c.smooth));
+            db[i] = noisy ? clean + rms * n : clean;
+        }
+        return db;
+    }
+    // The loss from the file's zero to sample i as the trace was made: the
+    // fibre's and that of every event from the zero to in front of i.
+    double LossTo(int i) const {
+        double loss = c.fibre * (i - c.zero) * Metres() / 1000.0 + Bend(c.zero) - Bend(i);
+        for (const MadeEvent& e : c.events)
+            if (e.at >= c.zero && e.at < i) loss += e.loss;
+        return loss;
+    }
+    // The levels as the file stores them, in 0.001 dB steps.
+    std::vector<double> Stored() const {
+        std::vector<double> db = Levels();
+        for (double& v : db) v = std::lround(v * 1000.0) / 1000.0;
+        return db;
+    }
+    // Where the trace of the section from sample a (an event's start, or 0)
+    // to sample to has come down to the fibre: behind the launch
+    // reflection's tail and that of every reflection in front of `to`, the
+    // point where what is left of it is below 0.01 dB.
+    int SettledFrom(int a, int to) const {
+        int s = std::max(
+            a, 4 + static_cast<int>(c.launchSlowTau * std::log(c.launchSlow / 0.01 + 1.0)));
+        for (const MadeEvent& e : c.events)
+            if (e.Reflective() && e.at < to) s = std::max(s, e.at + e.Settled());
+        return s;
+    }
+    // Whether sample i lies on a reflection or its tail, the launch
+    // reflection's included.
+    bool OnReflection(int i) const {
+        if (i < 4 + static_cast<int>(c.launchSlowTau * std::log(c.launchSlow / 0.01 + 1.0)))
+            return true;
+        for (const MadeEvent& e : c.events)
+            if (e.Reflective() && i + 6 >= e.at && i < e.at + e.Settled()) return true;
+        return false;
+    }
+    // The file as written, before its wavelength and end-of-event markers.
+    LaunchCableSor Sor() const {
+        LaunchCableSor f;
+        f.spacing = c.spacing;
+        f.points = static_cast<uint32_t>(c.points);
+        const int perSample = static_cast<int>(c.spacing / 10000);  // 100 ps
+        f.userOffset = c.zero * perSample;
+        const auto time = [&](int sample) {
+            return static_cast<uint32_t>(sample * perSample - f.userOffset);
+        };
+        f.events.clear();
+        for (size_t k = 0; k < c.events.size(); ++k) {
+            const MadeEvent& e = c.events[k];
+            const bool last = k + 1 == c.events.size();
+            const std::string code = last ? "1E9999" : e.Reflective() ? "1F9999" : "0F9999";
+            f.events.push_back({code, time(e.at), static_cast<int16_t>(std::lround(e.loss * 1000)),
+                                e.Reflective() ? -40000 : 0});
+        }
+        const std::vector<double> db = Levels();
+        f.storedLevels = makerfile::Stored(c.points, [&](int i) { return db[i]; });
+        return f;
+    }
+    // 100 ps from the file's zero to sample i.
+    uint32_t Time(int i) const {
+        return static_cast<uint32_t>((i - c.zero) * static_cast<int>(c.spacing / 10000));
+    }
+    std::vector<uint8_t> Bytes() const { return Bytes(Sor()); }
+    // The file f (Sor(), changed) with its wavelength and end-of-event markers.
+    std::vector<uint8_t> Bytes(const LaunchCableSor& f) const {
+        std::vector<int32_t> ends;
+        for (const MadeEvent& e : c.events)
+            ends.push_back(e.endMarker > 0 ? static_cast<int32_t>(Time(e.at + e.endMarker)) : 0);
+        return makerfile::WithWavelength(makerfile::WithEndMarkers(f.Bytes(), ends), c.tenthsNm);
+    }
+};
+
+}  // namespace madetrace
