@@ -31,17 +31,43 @@ constexpr int PACKET_WRITE_PAUSE_MS = 2000;
 constexpr size_t MARKER_28_AT = 200;
 constexpr size_t MARKER_63_AT = 456;
 
-// The single-block table's lengths: a row of each wavelength for each of
-// its 22, 28 or 63 rows.
-bool IsLayoutLength(size_t bytes) {
-    for (size_t rows : {22, 28, 63})
-        if (bytes == ROW_PAIR_BYTES * rows) return true;
-    return false;
-}
+// Rows a wavelength of the single-block table's layouts.
+constexpr size_t LAYOUT_ROWS[] = {22, 28, 63};
 
 bool MarkerAt(std::span<const uint8_t> table, size_t at) {
     return table.size() >= at + 3 && table[at] == '0' && table[at + 1] == '9' &&
            table[at + 2] == '0';
+}
+
+// Whether block, as far as it has come, agrees with a table of rows entries
+// a wavelength: it is no longer than such a table, its marker entries (those
+// that have come) are that layout's, and its entry at position rows (once it
+// has come) is no 1310 nm entry. In a table of that layout that entry is the
+// first of 1550 nm; in a longer table the 1310 nm entries run on past it, so
+// that a longer table's reply cut at this layout's length is not taken for
+// it.
+bool AgreesWithLayout(std::span<const uint8_t> block, size_t rows) {
+    if (block.size() > ROW_PAIR_BYTES * rows) return false;
+    if (block.size() >= MARKER_28_AT + 3 && MarkerAt(block, MARKER_28_AT) != (rows == 28))
+        return false;
+    if (rows == 63 && block.size() >= MARKER_63_AT + 3 && !MarkerAt(block, MARKER_63_AT))
+        return false;
+    const size_t first1550 = ENTRY_BYTES * rows;
+    return block.size() <= first1550 || block[first1550] != '0';
+}
+
+// The rows a wavelength of the layout whose whole table block is, or 0.
+size_t WholeTableRows(std::span<const uint8_t> block) {
+    for (size_t rows : LAYOUT_ROWS)
+        if (block.size() == ROW_PAIR_BYTES * rows && AgreesWithLayout(block, rows)) return rows;
+    return 0;
+}
+
+// Whether block may still grow into the whole table of a longer layout.
+bool MayGrowIntoTable(std::span<const uint8_t> block) {
+    for (size_t rows : LAYOUT_ROWS)
+        if (block.size() < ROW_PAIR_BYTES * rows && AgreesWithLayout(block, rows)) return true;
+    return false;
 }
 
 // The texts by which a written entry is matched and compared.
@@ -128,21 +154,34 @@ int DistanceRowsPerWavelength(std::span<const uint8_t> table) {
 int COTDRCommand::ReadDistance(std::string* payload, uint8_t* table) {
     if (!payload || !table) return 0;
     const std::string echo = wire::EchoOf(BLOCK_READ_KEYWORD);
+    // The reply has no fixed length and may pause anywhere. A pause ends it
+    // only once it is a whole table of a layout, or can no longer become
+    // one: a longer table that pauses after a shorter layout's length is
+    // read on to its end (within the time-out), not taken for the shorter
+    // table. Bytes that are not this reply end at a pause, and fail.
+    const ReplyEnds ends = [&echo](std::span<const uint8_t> received) {
+        const size_t head = std::min(received.size(), echo.size());
+        if (std::memcmp(received.data(), echo.data(), head) != 0) return true;
+        if (received.size() < echo.size()) return false;
+        const std::span<const uint8_t> block = received.subspan(echo.size());
+        return WholeTableRows(block) != 0 || !MayGrowIntoTable(block);
+    };
     wire::Reply reply;
-    if (!wire::Data(BLOCK_READ_KEYWORD, COMMAND_TIMEOUT_MS, reply)) return 0;
+    if (!wire::Data(BLOCK_READ_KEYWORD, COMMAND_TIMEOUT_MS, reply, {}, ends)) return 0;
     if (!wire::HeadEcho(reply, echo)) return 0;
-    // The block's length tells its layout: a block of any other length is a
+    // The block's length tells its layout, and its markers and its first
+    // 1550 nm entry must agree with it. A block of any other length is a
     // part of one (or spoilt), and read by its markers it would pass for
-    // another layout with entries missing.
+    // another layout with entries missing. A block whose markers name
+    // another layout than its length is a table of one layout written over
+    // an instrument of another: read by them it would pass for the layout
+    // written, whose table the instrument does not take. And a block of a
+    // shorter layout's length whose 1310 nm entries go on is a longer
+    // table cut (the time-out ended it): taken, it would have Tran write a
+    // shorter table over the instrument's.
     const std::span<const uint8_t> block(reply.raw.data() + echo.size(),
                                          reply.raw.size() - echo.size());
-    if (!IsLayoutLength(block.size())) return 0;
-    // So is a block whose marker entries name another layout than its
-    // length: a table of one layout written over an instrument of another
-    // moves or loses its markers, and read by them it would pass for the
-    // layout written, whose table the instrument does not take.
-    if (ROW_PAIR_BYTES * static_cast<size_t>(DistanceRowsPerWavelength(block)) != block.size())
-        return 0;
+    if (WholeTableRows(block) == 0) return 0;
     std::memset(table, 0, DISTANCE_BLOCK_BYTES);
     if (reply.raw.size() > echo.size())
         std::memcpy(table, reply.raw.data() + echo.size(),

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -278,6 +279,98 @@ TEST_F(DistanceLayoutTest, AnInstrumentOverwrittenInAnotherLayoutTakesNoTableOfT
             EXPECT_NE(messages.Last(), kWriteSuccess);
             EXPECT_TRUE(RequestsOf("3051").empty());
             EXPECT_TRUE(sim.State().storage.distanceBlock == block);
+        }
+    }
+}
+
+// A 63-row instrument whose table reply pauses after as many bytes as a
+// 22-row table has (a slow link): ended by the pause, the part would pass for
+// a 22-row table, and Tran would write one over the instrument's. Each way a
+// 22-row table comes to face it: the defaults of an editor opened without a
+// link, another instrument's 22-row table opened from its file, and that
+// file opened after the read at opening met the pause. Whether the rest
+// comes within the read's time-out (the read waits for it) or only after it
+// (the read fails), no 22-row table reaches the instrument: its table stays
+// byte for byte.
+TEST_F(DistanceLayoutTest, ALongTableThatPausesAfterAShortTablesLengthIsNotTakenForOne) {
+    constexpr size_t kEcho = 31;  // "3050MODIfy:RPARameter:DISTance."
+    const std::string own = otdrsim::DistanceLayoutBlock(63);
+    const std::string file = folder.Path("short.ini");
+    ConnectAgain(OtherTable(22));
+    Save(*OpenEditor(), file);
+
+    enum class Route { DefaultsThenConnect, FileAfterConnect, FileAfterPausedRead };
+    struct Pause {
+        const char* what;
+        int ms;
+        bool withinTimeOut;
+    };
+    // Past the time-out the waits are shortened (1 s), and the rest comes
+    // more than a second after it.
+    const Pause pauses[] = {{"the rest within the time-out", 600, true},
+                            {"the rest after the time-out", 2400, false}};
+    for (const Pause& pause : pauses) {
+        for (const Route route :
+             {Route::DefaultsThenConnect, Route::FileAfterConnect, Route::FileAfterPausedRead}) {
+            SCOPED_TRACE(std::string(pause.what) + ", route " +
+                         std::to_string(static_cast<int>(route)));
+            theApp.m_Socket.StopComm();
+            sim.ClearFaults();
+            Hold(own);
+            std::optional<ShortTimeOuts> shortWaits;
+            if (!pause.withinTimeOut) shortWaits.emplace();
+            otdrsim::FaultPlan paused;
+            paused.code = "3050";
+            paused.times = -1;
+            paused.splitAt = kEcho + 2 * dt::kEntryBytes * 22;
+            paused.splitDelayMs = pause.ms;
+
+            std::unique_ptr<CDistance> dlg;
+            if (route == Route::FileAfterPausedRead) {
+                Connect();
+                sim.AddFault(paused);
+                messages.Clear();
+                dlg = OpenEditor();
+                if (pause.withinTimeOut) {
+                    // Read whole: the instrument's own rows, which the file's
+                    // table does not fill.
+                    EXPECT_EQ(messages.Last(), "Read the success of the distance parameters");
+                    EXPECT_EQ(dlg->m_listDistance.GetItemCount(), 63);
+                } else {
+                    EXPECT_EQ(messages.Texts(),
+                              std::vector<std::string>{"Failed to connect to the device"});
+                    ASSERT_TRUE(LateBytesCame());
+                }
+                FileChooser chooser;
+                chooser.Answer(file);
+                dlg->Click(CDistance::IDC_OPEN);
+            } else {
+                dlg = OpenEditor();
+                Connect();
+                sim.AddFault(paused);
+                if (route == Route::FileAfterConnect)
+                    Open(*dlg, file);
+                else
+                    dlg->m_listDistance.SetItemText(1, CDistance::COL_INTERCEPT_1550, "201");
+            }
+            if (HasFatalFailure()) return;
+
+            sim.ClearRequests();
+            messages.Clear();
+            dlg->Click(CDistance::IDC_TRAN);
+            EXPECT_TRUE(sim.State().storage.distanceBlock == own);
+            if (!pause.withinTimeOut) {
+                EXPECT_EQ(messages.Texts(),
+                          std::vector<std::string>{"Write the failure of the distance parameters"});
+                EXPECT_TRUE(RequestsOf("3051").empty());
+                ASSERT_TRUE(LateBytesCame());
+            } else if (route == Route::FileAfterPausedRead) {
+                // The table read goes back as it was read.
+                EXPECT_EQ(messages.Texts(), std::vector<std::string>{kWriteSuccess});
+            } else {
+                EXPECT_EQ(messages.Texts(), std::vector<std::string>{Refusal(22, 63)});
+                EXPECT_TRUE(RequestsOf("3051").empty());
+            }
         }
     }
 }
