@@ -358,17 +358,25 @@ TEST_F(DistanceLayoutTest, ALongTableThatPausesAfterAShortTablesLengthIsNotTaken
             sim.ClearRequests();
             messages.Clear();
             dlg->Click(CDistance::IDC_TRAN);
+            const std::vector<std::string> shown = messages.Texts();
+            if (!pause.withinTimeOut) {
+                // The instrument takes what it was sent after the rest of the
+                // reply it was pausing in: once it has answered a later
+                // request, it has taken all of it.
+                ASSERT_TRUE(LateBytesCame());
+                shortWaits.reset();
+                theApp.m_Command.Handshake();
+            }
             EXPECT_TRUE(sim.State().storage.distanceBlock == own);
             if (!pause.withinTimeOut) {
-                EXPECT_EQ(messages.Texts(),
+                EXPECT_EQ(shown,
                           std::vector<std::string>{"Write the failure of the distance parameters"});
                 EXPECT_TRUE(RequestsOf("3051").empty());
-                ASSERT_TRUE(LateBytesCame());
             } else if (route == Route::FileAfterPausedRead) {
                 // The table read goes back as it was read.
-                EXPECT_EQ(messages.Texts(), std::vector<std::string>{kWriteSuccess});
+                EXPECT_EQ(shown, std::vector<std::string>{kWriteSuccess});
             } else {
-                EXPECT_EQ(messages.Texts(), std::vector<std::string>{Refusal(22, 63)});
+                EXPECT_EQ(shown, std::vector<std::string>{Refusal(22, 63)});
                 EXPECT_TRUE(RequestsOf("3051").empty());
             }
         }
