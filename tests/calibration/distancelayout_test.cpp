@@ -268,6 +268,13 @@ TEST_F(DistanceLayoutTest, AnInstrumentOverwrittenInAnotherLayoutTakesNoTableOfT
             block.resize(2 * dt::kEntryBytes * static_cast<size_t>(ownRows), '\0');
             Hold(block);
             Connect();
+            // A block shorter than a 63-row table may be the start of a
+            // longer one still on its way (nothing in it rules that out):
+            // every read of it waits out its time-out and fails. No reply is
+            // to be taken there, so those waits are shortened; the reply
+            // comes in one piece, which no shortened pause cuts.
+            std::optional<ShortTimeOuts> shortWaits;
+            if (ownRows < dt::RowCount(dt::Layout::Long63)) shortWaits.emplace();
             std::unique_ptr<CDistance> dlg = OpenEditor();
             CListCtrlEx& list = dlg->m_listDistance;
             ASSERT_GT(list.GetItemCount(), 1);
