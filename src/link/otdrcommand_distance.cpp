@@ -40,26 +40,37 @@ bool MarkerAt(std::span<const uint8_t> table, size_t at) {
 }
 
 // Whether block, as far as it has come, agrees with a table of rows entries
-// a wavelength: it is no longer than such a table, its marker entries (those
-// that have come) are that layout's, and its entry at position rows (once it
-// has come) is no 1310 nm entry. In a table of that layout that entry is the
-// first of 1550 nm; in a longer table the 1310 nm entries run on past it, so
-// that a longer table's reply cut at this layout's length is not taken for
-// it.
+// a wavelength: it is no longer than such a table, and its marker entries
+// (those that have come) are that layout's.
 bool AgreesWithLayout(std::span<const uint8_t> block, size_t rows) {
     if (block.size() > ROW_PAIR_BYTES * rows) return false;
     if (block.size() >= MARKER_28_AT + 3 && MarkerAt(block, MARKER_28_AT) != (rows == 28))
         return false;
     if (rows == 63 && block.size() >= MARKER_63_AT + 3 && !MarkerAt(block, MARKER_63_AT))
         return false;
+    return true;
+}
+
+// Whether block, as long as a whole table of rows entries a wavelength, may
+// instead be the start of a longer layout's table: its markers so far agree
+// with that layout too, and its 1310 nm entries run on past the rows entries
+// where this layout's 1550 nm ones begin. Where the markers already rule
+// every longer layout out, the wavelength byte there tells nothing, and an
+// odd one is no reason to refuse the instrument's whole table.
+bool MayBeLongerTableCut(std::span<const uint8_t> block, size_t rows) {
     const size_t first1550 = ENTRY_BYTES * rows;
-    return block.size() <= first1550 || block[first1550] != '0';
+    if (block.size() <= first1550 || block[first1550] != '0') return false;
+    for (size_t longer : LAYOUT_ROWS)
+        if (longer > rows && AgreesWithLayout(block, longer)) return true;
+    return false;
 }
 
 // The rows a wavelength of the layout whose whole table block is, or 0.
 size_t WholeTableRows(std::span<const uint8_t> block) {
     for (size_t rows : LAYOUT_ROWS)
-        if (block.size() == ROW_PAIR_BYTES * rows && AgreesWithLayout(block, rows)) return rows;
+        if (block.size() == ROW_PAIR_BYTES * rows && AgreesWithLayout(block, rows) &&
+            !MayBeLongerTableCut(block, rows))
+            return rows;
     return 0;
 }
 
@@ -169,16 +180,16 @@ int COTDRCommand::ReadDistance(std::string* payload, uint8_t* table) {
     wire::Reply reply;
     if (!wire::Data(BLOCK_READ_KEYWORD, COMMAND_TIMEOUT_MS, reply, {}, ends)) return 0;
     if (!wire::HeadEcho(reply, echo)) return 0;
-    // The block's length tells its layout, and its markers and its first
-    // 1550 nm entry must agree with it. A block of any other length is a
-    // part of one (or spoilt), and read by its markers it would pass for
-    // another layout with entries missing. A block whose markers name
-    // another layout than its length is a table of one layout written over
-    // an instrument of another: read by them it would pass for the layout
-    // written, whose table the instrument does not take. And a block of a
-    // shorter layout's length whose 1310 nm entries go on is a longer
-    // table cut (the time-out ended it): taken, it would have Tran write a
-    // shorter table over the instrument's.
+    // The block's length tells its layout, and its markers must agree with
+    // it. A block of any other length is a part of one (or spoilt), and read
+    // by its markers it would pass for another layout with entries missing.
+    // A block whose markers name another layout than its length is a table
+    // of one layout written over an instrument of another: read by them it
+    // would pass for the layout written, whose table the instrument does not
+    // take. And a block of a shorter layout's length whose markers a longer
+    // layout shares and whose 1310 nm entries go on is a longer table cut
+    // (the time-out ended it): taken, it would have Tran write a shorter
+    // table over the instrument's.
     const std::span<const uint8_t> block(reply.raw.data() + echo.size(),
                                          reply.raw.size() - echo.size());
     if (WholeTableRows(block) == 0) return 0;

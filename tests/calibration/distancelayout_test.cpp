@@ -390,4 +390,35 @@ TEST_F(DistanceLayoutTest, ALongTableThatPausesAfterAShortTablesLengthIsNotTaken
     }
 }
 
+// A 28- or 63-row instrument whose table holds an odd wavelength byte where
+// its 1550 nm entries begin (a "0", as a 1310 nm entry has): its block has
+// that layout's whole length and markers, and no longer layout starts so,
+// so it is no longer table cut short and is read in its own layout. The user
+// who opens a good table of that layout and sends it mends the instrument's.
+TEST_F(DistanceLayoutTest, AWholeTableWithAnOddFirst1550nmEntryIsReadAndCanBeMended) {
+    for (const dt::Layout layout : {dt::Layout::Table28, dt::Layout::Long63}) {
+        const int rows = dt::RowCount(layout);
+        SCOPED_TRACE(std::to_string(rows) + " rows");
+        const std::string file = folder.Path("good" + std::to_string(rows) + ".ini");
+        const std::string good = OtherTable(rows);
+        ConnectAgain(good);
+        Save(*OpenEditor(), file);
+
+        std::string odd = otdrsim::DistanceLayoutBlock(rows);
+        odd[dt::kEntryBytes * static_cast<size_t>(rows)] = '0';
+        ConnectAgain(odd);
+        messages.Clear();
+        std::unique_ptr<CDistance> dlg = OpenEditor();
+        EXPECT_EQ(messages.Last(), "Read the success of the distance parameters");
+        EXPECT_EQ(dlg->m_listDistance.GetItemCount(), rows);
+
+        Open(*dlg, file);
+        sim.ClearRequests();
+        messages.Clear();
+        dlg->Click(CDistance::IDC_TRAN);
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{kWriteSuccess});
+        EXPECT_TRUE(sim.State().storage.distanceBlock == good);
+    }
+}
+
 }  // namespace
