@@ -251,8 +251,12 @@ void CDistance::OnRead() {
     const bool read = theApp.m_Command.ReadDistance(&payload, table.data()) != 0;
     // A table whose coefficients cannot be shown still tells its layout.
     if (read) NoteInstrumentLayout(distancetable::DetectLayout(table));
+    // A read that fails says so, as the one at opening does; the cells stay
+    // as they were, and Tran refuses them until the user reads again, opens
+    // a file or changes a value.
     if (!read || !CoefficientsFit(table)) {
         m_failedRead.ReadFailed(AllCells());
+        LangMessageBox(kConnectFailedText);
         return;
     }
     m_failedRead.ReadSucceeded();

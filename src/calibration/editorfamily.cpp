@@ -30,10 +30,12 @@ bool RefuseOtherInstrument(EditorFamily family) {
     // A connected instrument whose model could not be read may be of either
     // family.
     if (RefuseUnknownModel()) return true;
-    // The connect names the instrument's model right after the link opens;
-    // until then (or when nothing named it) no model is known to refuse.
+    // The connect names the instrument's model right after the link opens,
+    // and a model it could not read is unknown (above). An empty model text
+    // is an instrument that answered the model query with the bare echo: a
+    // plain instrument, of no SK7710 family.
     const std::string& model = theApp.m_strModel;
-    if (!theApp.m_Socket.IsOpen() || model.empty() || FamilyTakes(family, model)) return false;
+    if (!theApp.m_Socket.IsOpen() || FamilyTakes(family, model)) return false;
     LangMessageBox(kOtherInstrumentText, {}, platform::MB_OK | platform::MB_ICONWARNING);
     return true;
 }

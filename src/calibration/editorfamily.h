@@ -25,6 +25,7 @@ bool FamilyTakes(EditorFamily family, std::string_view model);
 // connected that the editor, opened for family, is not made for: the user has
 // been told to open the window again, and the caller sends nothing; so too
 // (told to connect again) while the connected instrument's model is unknown.
-// False without a connection (the exchange then fails on its own), for an
-// instrument whose model has not been named yet, and for one of the family.
+// False without a connection (the exchange then fails on its own) and for an
+// instrument of the family. An instrument that named no model (an empty model
+// text) is a plain one.
 bool RefuseOtherInstrument(EditorFamily family);

@@ -18,8 +18,9 @@ int Text(const std::string& request, uint32_t timeoutMs, Reply& reply, const Rep
     return SendCommandText(request, timeoutMs, &reply.text, length, ends);
 }
 
-int Data(const std::string& request, uint32_t timeoutMs, Reply& reply, const ReplyLength& length) {
-    return SendCommandData(request, timeoutMs, &reply.raw, &reply.text, length);
+int Data(const std::string& request, uint32_t timeoutMs, Reply& reply, const ReplyLength& length,
+         const ReplyEnds& ends) {
+    return SendCommandData(request, timeoutMs, &reply.raw, &reply.text, length, ends);
 }
 
 int Frame(const std::vector<uint8_t>& frame, uint32_t timeoutMs, Reply& reply,

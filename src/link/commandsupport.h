@@ -26,7 +26,7 @@ struct Reply {
 int Text(const std::string& request, uint32_t timeoutMs, Reply& reply,
          const ReplyLength& length = {}, const ReplyEnds& ends = {});
 int Data(const std::string& request, uint32_t timeoutMs, Reply& reply,
-         const ReplyLength& length = {});
+         const ReplyLength& length = {}, const ReplyEnds& ends = {});
 int Frame(const std::vector<uint8_t>& frame, uint32_t timeoutMs, Reply& reply,
           const ReplyLength& length = {});
 // A text exchange whose reply has no fixed length and may pause before it

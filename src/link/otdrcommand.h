@@ -178,8 +178,11 @@ public:
 
     // ----- Distance, port reflection, reflect setup, test parameters (3050 to 3093) -----
     // table: DISTANCE_BLOCK_BYTES, filled from the reply (zeros past its end).
-    // The reply has no fixed length; one whose block is not 22, 28 or 63 row
-    // pairs long fails.
+    // The reply has no fixed length: it is read on past a pause until it is
+    // a whole table of 22, 28 or 63 row pairs (its markers that layout's;
+    // where a longer layout shares them, its first 1550 nm entry no 1310 nm
+    // one) or can no longer become one, within the time-out; any other block
+    // fails.
     int ReadDistance(std::string* payload, uint8_t* table);
     // Sends the 2 x rows entries (16 x rows bytes) of table; 1 only when the
     // instrument repeats them.

@@ -31,17 +31,54 @@ constexpr int PACKET_WRITE_PAUSE_MS = 2000;
 constexpr size_t MARKER_28_AT = 200;
 constexpr size_t MARKER_63_AT = 456;
 
-// The single-block table's lengths: a row of each wavelength for each of
-// its 22, 28 or 63 rows.
-bool IsLayoutLength(size_t bytes) {
-    for (size_t rows : {22, 28, 63})
-        if (bytes == ROW_PAIR_BYTES * rows) return true;
-    return false;
-}
+// Rows a wavelength of the single-block table's layouts.
+constexpr size_t LAYOUT_ROWS[] = {22, 28, 63};
 
 bool MarkerAt(std::span<const uint8_t> table, size_t at) {
     return table.size() >= at + 3 && table[at] == '0' && table[at + 1] == '9' &&
            table[at + 2] == '0';
+}
+
+// Whether block, as far as it has come, agrees with a table of rows entries
+// a wavelength: it is no longer than such a table, and its marker entries
+// (those that have come) are that layout's.
+bool AgreesWithLayout(std::span<const uint8_t> block, size_t rows) {
+    if (block.size() > ROW_PAIR_BYTES * rows) return false;
+    if (block.size() >= MARKER_28_AT + 3 && MarkerAt(block, MARKER_28_AT) != (rows == 28))
+        return false;
+    if (rows == 63 && block.size() >= MARKER_63_AT + 3 && !MarkerAt(block, MARKER_63_AT))
+        return false;
+    return true;
+}
+
+// Whether block, as long as a whole table of rows entries a wavelength, may
+// instead be the start of a longer layout's table: its markers so far agree
+// with that layout too, and its 1310 nm entries run on past the rows entries
+// where this layout's 1550 nm ones begin. Where the markers already rule
+// every longer layout out, the wavelength byte there tells nothing, and an
+// odd one is no reason to refuse the instrument's whole table.
+bool MayBeLongerTableCut(std::span<const uint8_t> block, size_t rows) {
+    const size_t first1550 = ENTRY_BYTES * rows;
+    if (block.size() <= first1550 || block[first1550] != '0') return false;
+    for (size_t longer : LAYOUT_ROWS)
+        if (longer > rows && AgreesWithLayout(block, longer)) return true;
+    return false;
+}
+
+// The rows a wavelength of the layout whose whole table block is, or 0.
+size_t WholeTableRows(std::span<const uint8_t> block) {
+    for (size_t rows : LAYOUT_ROWS)
+        if (block.size() == ROW_PAIR_BYTES * rows && AgreesWithLayout(block, rows) &&
+            !MayBeLongerTableCut(block, rows))
+            return rows;
+    return 0;
+}
+
+// Whether block may still grow into the whole table of a longer layout.
+bool MayGrowIntoTable(std::span<const uint8_t> block) {
+    for (size_t rows : LAYOUT_ROWS)
+        if (block.size() < ROW_PAIR_BYTES * rows && AgreesWithLayout(block, rows)) return true;
+    return false;
 }
 
 // The texts by which a written entry is matched and compared.
@@ -128,21 +165,34 @@ int DistanceRowsPerWavelength(std::span<const uint8_t> table) {
 int COTDRCommand::ReadDistance(std::string* payload, uint8_t* table) {
     if (!payload || !table) return 0;
     const std::string echo = wire::EchoOf(BLOCK_READ_KEYWORD);
+    // The reply has no fixed length and may pause anywhere. A pause ends it
+    // only once it is a whole table of a layout, or can no longer become
+    // one: a longer table that pauses after a shorter layout's length is
+    // read on to its end (within the time-out), not taken for the shorter
+    // table. Bytes that are not this reply end at a pause, and fail.
+    const ReplyEnds ends = [&echo](std::span<const uint8_t> received) {
+        const size_t head = std::min(received.size(), echo.size());
+        if (std::memcmp(received.data(), echo.data(), head) != 0) return true;
+        if (received.size() < echo.size()) return false;
+        const std::span<const uint8_t> block = received.subspan(echo.size());
+        return WholeTableRows(block) != 0 || !MayGrowIntoTable(block);
+    };
     wire::Reply reply;
-    if (!wire::Data(BLOCK_READ_KEYWORD, COMMAND_TIMEOUT_MS, reply)) return 0;
+    if (!wire::Data(BLOCK_READ_KEYWORD, COMMAND_TIMEOUT_MS, reply, {}, ends)) return 0;
     if (!wire::HeadEcho(reply, echo)) return 0;
-    // The block's length tells its layout: a block of any other length is a
-    // part of one (or spoilt), and read by its markers it would pass for
-    // another layout with entries missing.
+    // The block's length tells its layout, and its markers must agree with
+    // it. A block of any other length is a part of one (or spoilt), and read
+    // by its markers it would pass for another layout with entries missing.
+    // A block whose markers name another layout than its length is a table
+    // of one layout written over an instrument of another: read by them it
+    // would pass for the layout written, whose table the instrument does not
+    // take. And a block of a shorter layout's length whose markers a longer
+    // layout shares and whose 1310 nm entries go on is a longer table cut
+    // (the time-out ended it): taken, it would have Tran write a shorter
+    // table over the instrument's.
     const std::span<const uint8_t> block(reply.raw.data() + echo.size(),
                                          reply.raw.size() - echo.size());
-    if (!IsLayoutLength(block.size())) return 0;
-    // So is a block whose marker entries name another layout than its
-    // length: a table of one layout written over an instrument of another
-    // moves or loses its markers, and read by them it would pass for the
-    // layout written, whose table the instrument does not take.
-    if (ROW_PAIR_BYTES * static_cast<size_t>(DistanceRowsPerWavelength(block)) != block.size())
-        return 0;
+    if (WholeTableRows(block) == 0) return 0;
     std::memset(table, 0, DISTANCE_BLOCK_BYTES);
     if (reply.raw.size() > echo.size())
         std::memcpy(table, reply.raw.data() + echo.size(),

@@ -305,10 +305,10 @@ int SendCommandText(const std::string& cmd, uint32_t timeoutMs, std::string* rep
 }
 
 int SendCommandData(const std::string& cmd, uint32_t timeoutMs, std::vector<uint8_t>* raw,
-                    std::string* reply, const ReplyLength& replyLength) {
+                    std::string* reply, const ReplyLength& replyLength, const ReplyEnds& ends) {
     if (!theApp.m_Socket.IsOpen()) return 0;
     auto receiveBuffer = std::make_unique_for_overwrite<uint8_t[]>(COMMAND_REPLY_SIZE + 1);
-    int count = TextExchange(cmd, timeoutMs, receiveBuffer.get(), replyLength, false);
+    int count = TextExchange(cmd, timeoutMs, receiveBuffer.get(), replyLength, false, ends);
     if (count <= 0) return 0;
     Deliver(receiveBuffer.get(), count, raw, reply);
     return 1;

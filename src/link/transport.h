@@ -64,7 +64,8 @@ int SendCommandText(const std::string& cmd, uint32_t timeoutMs, std::string* rep
                     const ReplyLength& replyLength = {}, const ReplyEnds& ends = {});
 // As SendCommandText, and *raw receives every byte of the reply.
 int SendCommandData(const std::string& cmd, uint32_t timeoutMs, std::vector<uint8_t>* raw,
-                    std::string* reply, const ReplyLength& replyLength = {});
+                    std::string* reply, const ReplyLength& replyLength = {},
+                    const ReplyEnds& ends = {});
 // Sends the 5,000 bytes of frame, then CR and LF; the reply as for
 // SendCommandData. length plays no part.
 int SendCommandFrame(const uint8_t* frame, int length, uint32_t timeoutMs,

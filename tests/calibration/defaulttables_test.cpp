@@ -55,6 +55,9 @@ struct EditorCase {
     int read, tran;
     std::function<std::string(const otdrsim::InstrumentState&)> table;
     std::vector<std::string> messages;  // of the Read and the Tran
+    // The instrument answers the model query with the bare echo (a plain
+    // instrument) instead of its model's name.
+    bool namesNoModel = false;
 };
 
 const std::vector<std::string> kResponseMessages{"Read the success of the respond parameter",
@@ -110,8 +113,10 @@ std::vector<EditorCase> Cases() {
          {"Read the success of the distance parameters", "Write the success of the distance data"}},
         {"zero-drift list", "RM6100", Make<CZeroRespond>, CZeroRespond::IDC_READ,
          CZeroRespond::IDC_TRAN, ZeroTable, kZeroMessages},
+        // The older generation's single table, from an instrument the
+        // zero-drift editor takes: one named RM5100 has no such table.
         {"zero-drift list", "RM5100", Make<CZeroRespond>, CZeroRespond::IDC_READ,
-         CZeroRespond::IDC_TRAN, ZeroTable, kZeroMessages},
+         CZeroRespond::IDC_TRAN, ZeroTable, kZeroMessages, true},
         {"zero-drift graph", "SK7710", Make<CZeroBMPRespond>, CZeroBMPRespond::IDC_READ,
          CZeroBMPRespond::IDC_TRAN, ZeroTable, kZeroMessages},
     };
@@ -137,12 +142,17 @@ TEST_F(DefaultTables, ReadThenTranOfEveryEditorLeavesTheInstrumentsTablesAsTheyW
     for (const EditorCase& c : Cases()) {
         SCOPED_TRACE(std::string(c.name) + " on " + c.model);
         const std::string model = c.model;
-        sim.Update([&model](otdrsim::InstrumentState& s) {
+        const bool namesNoModel = c.namesNoModel;
+        sim.Update([&model, namesNoModel](otdrsim::InstrumentState& s) {
             s = otdrsim::InstrumentState::ForModel(model);
+            if (namesNoModel) s.model.clear();
         });
         const otdrsim::InstrumentState before = sim.State();
         ASSERT_TRUE(
             theApp.m_Socket.ConnectTo("127.0.0.1", Port(), SOCKET_FAMILY_INET, SOCKET_TYPE_STREAM));
+        // Named as the connect names it: an editor refuses an instrument of
+        // another family.
+        theApp.m_strModel = sim.State().model;
         std::unique_ptr<CVokDialog> dlg = c.make();
         messages.Clear();
         dlg->Click(c.read);

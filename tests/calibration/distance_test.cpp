@@ -381,7 +381,7 @@ TEST_F(PlainEditorTest, ABlockOfNoLayoutsLengthIsNoTableAndTranRefusesTheEarlier
     sim.AddFault(plan);
     messages.Clear();
     dlg->Click(CDistance::IDC_READ);
-    EXPECT_TRUE(messages.Texts().empty());
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Failed to connect to the device"});
     ASSERT_EQ(list.GetItemCount(), 63);
     EXPECT_EQ(cells(), shown);
 
@@ -400,6 +400,49 @@ TEST_F(PlainEditorTest, ABlockOfNoLayoutsLengthIsNoTableAndTranRefusesTheEarlier
     dlg->Click(CDistance::IDC_TRAN);
     EXPECT_EQ(messages.Last(), "Write the success of the distance parameters");
     EXPECT_EQ(sim.State().storage.distanceBlock, otdrsim::DistanceLayoutBlock(63));
+}
+
+// A Read that fails says so, and the cells stay as they were: a reply whose
+// echo is spoilt, and a 63-row table whose rest comes only after the
+// time-out, the part that came being as long as a 22-row table.
+TEST_F(PlainEditorTest, AReadThatFailsSaysSoAndLeavesTheCells) {
+    HoldTable(63);
+    Connect();
+    auto dlg = OpenEditor();
+    const CListCtrlEx& list = dlg->m_listDistance;
+    ASSERT_EQ(list.GetItemCount(), 63);
+    auto cells = [&list] {
+        std::vector<std::string> all;
+        for (int r = 0; r < list.GetItemCount(); ++r)
+            for (int c = 0; c < list.GetColumnCount(); ++c) all.push_back(Cell(list, r, c));
+        return all;
+    };
+    const std::vector<std::string> shown = cells();
+
+    otdrsim::FaultPlan spoiltEcho;
+    spoiltEcho.code = "3050";
+    spoiltEcho.wrongEcho = true;
+    otdrsim::FaultPlan cut;
+    cut.code = "3050";
+    cut.splitAt = 31 + 22 * 16;
+    // More than a second after the shortened time-out.
+    cut.splitDelayMs = 2400;
+    for (const auto& [what, plan] :
+         {std::pair{"a spoilt echo", spoiltEcho}, std::pair{"a table cut by the time-out", cut}}) {
+        SCOPED_TRACE(what);
+        {
+            ShortTimeOuts shortWaits;
+            sim.AddFault(plan);
+            messages.Clear();
+            dlg->Click(CDistance::IDC_READ);
+        }
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Failed to connect to the device"});
+        EXPECT_EQ(list.GetItemCount(), 63);
+        EXPECT_EQ(cells(), shown);
+        if (plan.splitAt > 0) {
+            ASSERT_TRUE(LateBytesCame());
+        }
+    }
 }
 
 TEST_F(PlainEditorTest, AReadOfAnotherLayoutRebuildsTheRowsBeforeAnythingIsWritten) {

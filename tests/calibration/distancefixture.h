@@ -21,6 +21,10 @@
 
 class DistanceEditorTest : public SimulatorTest {
 protected:
+    // The simulated instrument is of model: a plain one unless a test of
+    // the SK7710 family's editor says otherwise.
+    explicit DistanceEditorTest(const std::string& model = "RM6100") : SimulatorTest(model) {}
+
     void SetUp() override {
         SimulatorTest::SetUp();
         ResetApp();
@@ -31,9 +35,12 @@ protected:
         ResetApp();
     }
 
+    // Connects and names the instrument's model as the connect does: the
+    // editors refuse an instrument of the other family.
     void Connect() {
         ASSERT_TRUE(
             theApp.m_Socket.ConnectTo("127.0.0.1", Port(), SOCKET_FAMILY_INET, SOCKET_TYPE_STREAM));
+        theApp.m_strModel = sim.State().model;
     }
 
     // Every request whose keyword begins with code.

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -267,6 +268,13 @@ TEST_F(DistanceLayoutTest, AnInstrumentOverwrittenInAnotherLayoutTakesNoTableOfT
             block.resize(2 * dt::kEntryBytes * static_cast<size_t>(ownRows), '\0');
             Hold(block);
             Connect();
+            // A block shorter than a 63-row table may be the start of a
+            // longer one still on its way (nothing in it rules that out):
+            // every read of it waits out its time-out and fails. No reply is
+            // to be taken there, so those waits are shortened; the reply
+            // comes in one piece, which no shortened pause cuts.
+            std::optional<ShortTimeOuts> shortWaits;
+            if (ownRows < dt::RowCount(dt::Layout::Long63)) shortWaits.emplace();
             std::unique_ptr<CDistance> dlg = OpenEditor();
             CListCtrlEx& list = dlg->m_listDistance;
             ASSERT_GT(list.GetItemCount(), 1);
@@ -279,6 +287,137 @@ TEST_F(DistanceLayoutTest, AnInstrumentOverwrittenInAnotherLayoutTakesNoTableOfT
             EXPECT_TRUE(RequestsOf("3051").empty());
             EXPECT_TRUE(sim.State().storage.distanceBlock == block);
         }
+    }
+}
+
+// A 63-row instrument whose table reply pauses after as many bytes as a
+// 22-row table has (a slow link): ended by the pause, the part would pass for
+// a 22-row table, and Tran would write one over the instrument's. Each way a
+// 22-row table comes to face it: the defaults of an editor opened without a
+// link, another instrument's 22-row table opened from its file, and that
+// file opened after the read at opening met the pause. Whether the rest
+// comes within the read's time-out (the read waits for it) or only after it
+// (the read fails), no 22-row table reaches the instrument: its table stays
+// byte for byte.
+TEST_F(DistanceLayoutTest, ALongTableThatPausesAfterAShortTablesLengthIsNotTakenForOne) {
+    constexpr size_t kEcho = 31;  // "3050MODIfy:RPARameter:DISTance."
+    const std::string own = otdrsim::DistanceLayoutBlock(63);
+    const std::string file = folder.Path("short.ini");
+    ConnectAgain(OtherTable(22));
+    Save(*OpenEditor(), file);
+
+    enum class Route { DefaultsThenConnect, FileAfterConnect, FileAfterPausedRead };
+    struct Pause {
+        const char* what;
+        int ms;
+        bool withinTimeOut;
+    };
+    // Past the time-out the waits are shortened (1 s), and the rest comes
+    // more than a second after it.
+    const Pause pauses[] = {{"the rest within the time-out", 600, true},
+                            {"the rest after the time-out", 2400, false}};
+    for (const Pause& pause : pauses) {
+        for (const Route route :
+             {Route::DefaultsThenConnect, Route::FileAfterConnect, Route::FileAfterPausedRead}) {
+            SCOPED_TRACE(std::string(pause.what) + ", route " +
+                         std::to_string(static_cast<int>(route)));
+            theApp.m_Socket.StopComm();
+            sim.ClearFaults();
+            Hold(own);
+            std::optional<ShortTimeOuts> shortWaits;
+            if (!pause.withinTimeOut) shortWaits.emplace();
+            otdrsim::FaultPlan paused;
+            paused.code = "3050";
+            paused.times = -1;
+            paused.splitAt = kEcho + 2 * dt::kEntryBytes * 22;
+            paused.splitDelayMs = pause.ms;
+
+            std::unique_ptr<CDistance> dlg;
+            if (route == Route::FileAfterPausedRead) {
+                Connect();
+                sim.AddFault(paused);
+                messages.Clear();
+                dlg = OpenEditor();
+                if (pause.withinTimeOut) {
+                    // Read whole: the instrument's own rows, which the file's
+                    // table does not fill.
+                    EXPECT_EQ(messages.Last(), "Read the success of the distance parameters");
+                    EXPECT_EQ(dlg->m_listDistance.GetItemCount(), 63);
+                } else {
+                    EXPECT_EQ(messages.Texts(),
+                              std::vector<std::string>{"Failed to connect to the device"});
+                    ASSERT_TRUE(LateBytesCame());
+                }
+                FileChooser chooser;
+                chooser.Answer(file);
+                dlg->Click(CDistance::IDC_OPEN);
+            } else {
+                dlg = OpenEditor();
+                Connect();
+                sim.AddFault(paused);
+                if (route == Route::FileAfterConnect)
+                    Open(*dlg, file);
+                else
+                    dlg->m_listDistance.SetItemText(1, CDistance::COL_INTERCEPT_1550, "201");
+            }
+            if (HasFatalFailure()) return;
+
+            sim.ClearRequests();
+            messages.Clear();
+            dlg->Click(CDistance::IDC_TRAN);
+            const std::vector<std::string> shown = messages.Texts();
+            if (!pause.withinTimeOut) {
+                // The instrument takes what it was sent after the rest of the
+                // reply it was pausing in: once it has answered a later
+                // request, it has taken all of it.
+                ASSERT_TRUE(LateBytesCame());
+                shortWaits.reset();
+                theApp.m_Command.Handshake();
+            }
+            EXPECT_TRUE(sim.State().storage.distanceBlock == own);
+            if (!pause.withinTimeOut) {
+                EXPECT_EQ(shown,
+                          std::vector<std::string>{"Write the failure of the distance parameters"});
+                EXPECT_TRUE(RequestsOf("3051").empty());
+            } else if (route == Route::FileAfterPausedRead) {
+                // The table read goes back as it was read.
+                EXPECT_EQ(shown, std::vector<std::string>{kWriteSuccess});
+            } else {
+                EXPECT_EQ(shown, std::vector<std::string>{Refusal(22, 63)});
+                EXPECT_TRUE(RequestsOf("3051").empty());
+            }
+        }
+    }
+}
+
+// A 28- or 63-row instrument whose table holds an odd wavelength byte where
+// its 1550 nm entries begin (a "0", as a 1310 nm entry has): its block has
+// that layout's whole length and markers, and no longer layout starts so,
+// so it is no longer table cut short and is read in its own layout. The user
+// who opens a good table of that layout and sends it mends the instrument's.
+TEST_F(DistanceLayoutTest, AWholeTableWithAnOddFirst1550nmEntryIsReadAndCanBeMended) {
+    for (const dt::Layout layout : {dt::Layout::Table28, dt::Layout::Long63}) {
+        const int rows = dt::RowCount(layout);
+        SCOPED_TRACE(std::to_string(rows) + " rows");
+        const std::string file = folder.Path("good" + std::to_string(rows) + ".ini");
+        const std::string good = OtherTable(rows);
+        ConnectAgain(good);
+        Save(*OpenEditor(), file);
+
+        std::string odd = otdrsim::DistanceLayoutBlock(rows);
+        odd[dt::kEntryBytes * static_cast<size_t>(rows)] = '0';
+        ConnectAgain(odd);
+        messages.Clear();
+        std::unique_ptr<CDistance> dlg = OpenEditor();
+        EXPECT_EQ(messages.Last(), "Read the success of the distance parameters");
+        EXPECT_EQ(dlg->m_listDistance.GetItemCount(), rows);
+
+        Open(*dlg, file);
+        sim.ClearRequests();
+        messages.Clear();
+        dlg->Click(CDistance::IDC_TRAN);
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{kWriteSuccess});
+        EXPECT_TRUE(sim.State().storage.distanceBlock == good);
     }
 }
 

@@ -22,6 +22,8 @@ constexpr size_t kPacketHead = 33;  // "3093MODIfy:WPARameter:DISTance?" and the
 
 class PacketEditorTest : public DistanceEditorTest {
 protected:
+    PacketEditorTest() : DistanceEditorTest("SK7710") {}
+
     void SetUp() override {
         DistanceEditorTest::SetUp();
         HoldPackets(otdrsim::DistancePacketTable(), 4);

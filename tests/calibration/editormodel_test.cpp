@@ -50,7 +50,7 @@ TEST_F(EditorModelTest, TheResponseEditorReadsTheIndexInTheConnectedModelsLayout
 TEST_F(EditorModelTest, TheConnectedModelChoosesTheDistanceEditor) {
     for (const auto& [model, trace, packets] :
          {std::tuple{"SK7710", "", true}, std::tuple{"RM5400", "RM6100", true},
-          std::tuple{"RM6100", "SK7710", false}}) {
+          std::tuple{"RM6100", "SK7710", false}, std::tuple{"", "SK7710", false}}) {
         SCOPED_TRACE(model);
         ConnectTo(model, trace);
         const CDistanceSK7710* packetEditor = view->m_pDistanceSK7710;
@@ -169,6 +169,72 @@ TEST_F(EditorModelTest, AnEditorRefusesAnInstrumentConnectedLaterThatItWasNotOpe
         }
         editor->PressCloseBox();
     }
+}
+
+// The SK7710 distance editor left open while the user connects an
+// instrument that answers the model query with the bare echo (it names no
+// model: a plain instrument, for which the program opens the plain editor).
+// Its Read, and its Tran of the cells read or of a table file opened, send
+// that instrument nothing and say why, as for an RM6100. The file still goes
+// to another SK7710: a table is carried from one instrument to another so.
+TEST_F(EditorModelTest, ThePacketEditorSendsNothingToAnInstrumentThatNamesNoModel) {
+    constexpr const char* kRefused =
+        "The connected instrument is of another model. Close this window and open it again.";
+    const std::string file = folder.Path("packets.ini");
+    ConnectTo("SK7710", "SK7710");
+    theApp.m_pMainWnd->RouteCommand(ID_DISTANCE);
+    CDistanceSK7710* editor = view->m_pDistanceSK7710;
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(messages.Last(), "Read the success of the distance parameters");
+    FileChooser chooser;
+    chooser.Answer(file);
+    editor->Click(CDistanceSK7710::IDC_SAVE);
+    ASSERT_EQ(messages.Last(), "Save the success of the distance parameters");
+
+    struct Case {
+        const char* model;  // the model text the instrument answers with
+        bool refused;
+    };
+    for (const Case c : {Case{"", true}, Case{"RM6100", true}, Case{"SK7710", false}}) {
+        SCOPED_TRACE(std::string("connected: \"") + c.model + "\"");
+        ConnectTo(c.model, "SK7710");
+        ASSERT_EQ(theApp.m_strModel, c.model);
+        ASSERT_FALSE(theApp.m_bModelUnknown);
+        const otdrsim::StorageState before = sim.State().storage;
+        sim.ClearRequests();
+
+        editor->Click(CDistanceSK7710::IDC_READ);
+        if (c.refused) {
+            EXPECT_EQ(Sent(), std::vector<std::string>{});
+            EXPECT_EQ(messages.Texts(), std::vector<std::string>{kRefused});
+        } else {
+            EXPECT_EQ(SentOf("3092").size(), 4u);
+            EXPECT_EQ(messages.Last(), "Read the success of the distance parameters");
+        }
+        chooser.Answer(file);
+        messages.Clear();
+        editor->Click(CDistanceSK7710::IDC_OPEN);
+        ASSERT_EQ(messages.Texts(),
+                  std::vector<std::string>{"Open the success of the distance parameters"});
+        sim.ClearRequests();
+        messages.Clear();
+        editor->Click(CDistanceSK7710::IDC_TRAN);
+        const otdrsim::StorageState after = sim.State().storage;
+        if (c.refused) {
+            EXPECT_EQ(messages.Texts(), std::vector<std::string>{kRefused});
+            EXPECT_TRUE(SentOf("3091").empty());
+            EXPECT_TRUE(SentOf("3093").empty());
+            EXPECT_EQ(Sent(), std::vector<std::string>{});
+            EXPECT_EQ(after.distancePackCount, before.distancePackCount);
+            EXPECT_TRUE(after.distancePackets == before.distancePackets);
+        } else {
+            EXPECT_EQ(messages.Texts(),
+                      std::vector<std::string>{"Write the success of the distance data"});
+            EXPECT_EQ(SentOf("3091").size(), 1u);
+            EXPECT_EQ(SentOf("3093").size(), 4u);
+        }
+    }
+    editor->PressCloseBox();
 }
 
 // An SK7710 whose model reply the time-out cuts ("SK77") names no model:

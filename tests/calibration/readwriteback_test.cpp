@@ -425,6 +425,7 @@ protected:
         };
         r.held = [this] { return sim.State().storage.distanceBlock; };
         r.readSuccess = "Read the success of the distance parameters";
+        r.readFailure = kConnectFailed;
         r.writeCode = "3051";
         return r;
     }

@@ -460,8 +460,10 @@ TEST_P(SlowLinkTable, SplitRepliesGiveTheWholeResultOrFailTakingNothing) {
     // that a late test thread still finds the rest missing; the read that
     // fails on it has its fixed-length wait shortened (1,000 ms), the only
     // wait of that read. The model reply is read on past a pause within its
-    // 2,000 ms time-out: its long pause stays well inside that.
+    // 2,000 ms time-out, and the distance table until it is a whole table
+    // within its 5,000 ms: their long pauses stay well inside these.
     const bool model = std::string_view(row.name) == "ReadModelName";
+    const bool readOn = model || std::string_view(row.name) == "ReadDistance";
     const bool shortened = !row.open && !model;
     const int waitMs = row.open ? 200 : ScaledForTests(5000);
     // A reply that may end after its answer character ends there after a
@@ -492,10 +494,11 @@ TEST_P(SlowLinkTable, SplitRepliesGiveTheWholeResultOrFailTakingNothing) {
         if (shortened) shortWaits.emplace();
         const std::string late = RunRow();
         shortWaits.reset();
-        // Within its time-out the model reply comes whole however it is split.
-        // Cut in its middle, right after its answer character, the read-ready
-        // reply is the answer of an instrument that sends no status.
-        if (model || (row.statusAfterAnswer && split == Split::Middle)) {
+        // Within its time-out the model reply, and the distance table, come
+        // whole however they are split. Cut in its middle, right after its
+        // answer character, the read-ready reply is the answer of an
+        // instrument that sends no status.
+        if (readOn || (row.statusAfterAnswer && split == Split::Middle)) {
             EXPECT_EQ(late, whole);
         } else if (!row.open || split == Split::First) {
             EXPECT_EQ(late, kept);
