@@ -21,12 +21,7 @@ constexpr int kConditionTexts[] = {IDC_WAVE_WAVELENGTH, IDC_WAVE_PULSEWIDTH, IDC
 // What a failed open puts back into the view: the block records, what the
 // view keeps of the file, and its texts.
 struct CWaveView::Rollback {
-    SorBlocks blocks;
-    std::string fileName;
-    std::array<double, 5> zoomStart{};
-    double fileRate = 0.0;
-    int readRate = 0;
-    int shown = 0;
+    FileView file;
     std::array<std::string, 5> texts;
     bool mk1Enabled = false;
     bool deleteEnabled = false;
@@ -438,14 +433,23 @@ void CWaveView::ClearShownTrace() {
     EnableItem(IDC_WAVE_DELETE_TRACE, false);
 }
 
+CWaveView::FileView CWaveView::KeepFileView() const {
+    return {m_sorFile.m_Blocks,  m_strFileName,       m_dZoomStartPos,
+            m_dFileSamplingRate, m_nReadSamplingRate, m_bTraceShown};
+}
+
+void CWaveView::PutBackFileView(const FileView& file) {
+    m_sorFile.m_Blocks = file.blocks;
+    m_strFileName = file.fileName;
+    m_dZoomStartPos = file.zoomStart;
+    m_dFileSamplingRate = file.fileRate;
+    m_nReadSamplingRate = file.readRate;
+    m_bTraceShown = file.shown;
+}
+
 void CWaveView::SaveViewForRollback() {
     auto r = std::make_unique<Rollback>();
-    r->blocks = m_sorFile.m_Blocks;
-    r->fileName = m_strFileName;
-    r->zoomStart = m_dZoomStartPos;
-    r->fileRate = m_dFileSamplingRate;
-    r->readRate = m_nReadSamplingRate;
-    r->shown = m_bTraceShown;
+    r->file = KeepFileView();
     for (size_t i = 0; i < r->texts.size(); ++i) r->texts[i] = ItemText(kConditionTexts[i]);
     r->mk1Enabled = IsItemEnabled(IDC_WAVE_MK1);
     r->deleteEnabled = IsItemEnabled(IDC_WAVE_DELETE_TRACE);
@@ -455,12 +459,7 @@ void CWaveView::SaveViewForRollback() {
 void CWaveView::RestoreViewAfterFailedRead() {
     if (!m_rollback) return;
     const Rollback& r = *m_rollback;
-    m_sorFile.m_Blocks = r.blocks;
-    m_strFileName = r.fileName;
-    m_dZoomStartPos = r.zoomStart;
-    m_dFileSamplingRate = r.fileRate;
-    m_nReadSamplingRate = r.readRate;
-    m_bTraceShown = r.shown;
+    PutBackFileView(r.file);
     for (size_t i = 0; i < r.texts.size(); ++i) SetItemText(kConditionTexts[i], r.texts[i]);
     EnableItem(IDC_WAVE_MK1, r.mk1Enabled);
     EnableItem(IDC_WAVE_DELETE_TRACE, r.deleteEnabled);

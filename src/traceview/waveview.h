@@ -434,6 +434,21 @@ private:
     void LoadBatchFile(const std::string& path, int nLayout, int nIndex,
                        std::vector<std::string>& checksumFiles);
 
+    // What the view keeps of the file it shows beside the slot: the block
+    // records Save writes, the file's name, its sampling rates and zoom
+    // starts, and whether a trace is shown. A failed open and a batch print
+    // both put it back.
+    struct FileView {
+        SorBlocks blocks;
+        std::string fileName;
+        std::array<double, 5> zoomStart{};
+        double fileRate = 0.0;
+        int readRate = 0;
+        int shown = 0;
+    };
+    FileView KeepFileView() const;
+    void PutBackFileView(const FileView& file);
+
     struct Rollback;
     std::unique_ptr<Rollback> m_rollback;
     // What a batch print changes of the view while it reads its files for

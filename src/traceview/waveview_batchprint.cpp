@@ -175,12 +175,7 @@ constexpr int kReadoutItems[] = {IDC_WAVE_MK_LOSS, IDC_WAVE_MK_VALUE, IDC_WAVE_M
 }  // namespace
 
 struct CWaveView::ViewBeforeBatch {
-    SorBlocks blocks;
-    std::string fileName;
-    std::array<double, 5> zoomStart{};
-    double fileRate = 0.0;
-    int readRate = 0;
-    int shown = 0;
+    FileView file;
     zoomlogic::ScrollBarState barX, barY;
     std::array<double, WAVE_YSPAN_COUNT> ySpan{};
     markerlogic::MarkerRecord markers;
@@ -190,12 +185,7 @@ struct CWaveView::ViewBeforeBatch {
 
 std::unique_ptr<CWaveView::ViewBeforeBatch> CWaveView::KeepViewForBatch() {
     auto v = std::make_unique<ViewBeforeBatch>();
-    v->blocks = m_sorFile.m_Blocks;
-    v->fileName = m_strFileName;
-    v->zoomStart = m_dZoomStartPos;
-    v->fileRate = m_dFileSamplingRate;
-    v->readRate = m_nReadSamplingRate;
-    v->shown = m_bTraceShown;
+    v->file = KeepFileView();
     v->barX = m_barX;
     v->barY = m_barY;
     std::copy(std::begin(m_dYSpan), std::end(m_dYSpan), v->ySpan.begin());
@@ -206,12 +196,7 @@ std::unique_ptr<CWaveView::ViewBeforeBatch> CWaveView::KeepViewForBatch() {
 }
 
 void CWaveView::RestoreViewAfterBatch(const ViewBeforeBatch& v) {
-    m_sorFile.m_Blocks = v.blocks;
-    m_strFileName = v.fileName;
-    m_dZoomStartPos = v.zoomStart;
-    m_dFileSamplingRate = v.fileRate;
-    m_nReadSamplingRate = v.readRate;
-    m_bTraceShown = v.shown;
+    PutBackFileView(v.file);
     m_barX = v.barX;
     m_barY = v.barY;
     PushScrollBar(IDC_WAVE_HSCROLL, m_barX);

@@ -362,13 +362,7 @@ TEST_F(PlainEditorTest, ABlockOfNoLayoutsLengthIsNoTableAndTranRefusesTheEarlier
     auto dlg = OpenEditor();
     const CListCtrlEx& list = dlg->m_listDistance;
     ASSERT_EQ(list.GetItemCount(), 63);
-    auto cells = [&list] {
-        std::vector<std::string> all;
-        for (int r = 0; r < list.GetItemCount(); ++r)
-            for (int c = 0; c < list.GetColumnCount(); ++c) all.push_back(Cell(list, r, c));
-        return all;
-    };
-    const std::vector<std::string> shown = cells();
+    const std::vector<std::string> shown = AllCells(list);
 
     // The 28-row block with eleven bytes more, its marker at 200
     // and another at 456: a part or a spoilt block, not a table of 28 rows.
@@ -383,7 +377,7 @@ TEST_F(PlainEditorTest, ABlockOfNoLayoutsLengthIsNoTableAndTranRefusesTheEarlier
     dlg->Click(CDistance::IDC_READ);
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Failed to connect to the device"});
     ASSERT_EQ(list.GetItemCount(), 63);
-    EXPECT_EQ(cells(), shown);
+    EXPECT_EQ(AllCells(list), shown);
 
     // The cells are an earlier read's, not the instrument's: Tran sends
     // nothing until a read succeeds.
@@ -411,13 +405,7 @@ TEST_F(PlainEditorTest, AReadThatFailsSaysSoAndLeavesTheCells) {
     auto dlg = OpenEditor();
     const CListCtrlEx& list = dlg->m_listDistance;
     ASSERT_EQ(list.GetItemCount(), 63);
-    auto cells = [&list] {
-        std::vector<std::string> all;
-        for (int r = 0; r < list.GetItemCount(); ++r)
-            for (int c = 0; c < list.GetColumnCount(); ++c) all.push_back(Cell(list, r, c));
-        return all;
-    };
-    const std::vector<std::string> shown = cells();
+    const std::vector<std::string> shown = AllCells(list);
 
     otdrsim::FaultPlan spoiltEcho;
     spoiltEcho.code = "3050";
@@ -438,7 +426,7 @@ TEST_F(PlainEditorTest, AReadThatFailsSaysSoAndLeavesTheCells) {
         }
         EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Failed to connect to the device"});
         EXPECT_EQ(list.GetItemCount(), 63);
-        EXPECT_EQ(cells(), shown);
+        EXPECT_EQ(AllCells(list), shown);
         if (plan.splitAt > 0) {
             ASSERT_TRUE(LateBytesCame());
         }

@@ -54,6 +54,13 @@ protected:
     static std::string Cell(const CListCtrlEx& list, int row, int col) {
         return list.GetItemText(row, col);
     }
+    // Every cell of the list, row by row.
+    static std::vector<std::string> AllCells(const CListCtrlEx& list) {
+        std::vector<std::string> all;
+        for (int r = 0; r < list.GetItemCount(); ++r)
+            for (int c = 0; c < list.GetColumnCount(); ++c) all.push_back(Cell(list, r, c));
+        return all;
+    }
     // A cell drawn red on white, as a comparison marks it.
     static bool Marked(const CListCtrlEx& list, int row, int col) {
         controls::Colour text = 0, back = 0;

@@ -232,6 +232,18 @@ protected:
         return count;
     }
 
+    // Opens a 4 km file of 2,000 samples with events at 500 and 1,500, shown
+    // in metres, into the next slot.
+    void OpenFourKmFile() {
+        TestTrace file = EventTestTrace();
+        file.points = 2000;
+        file.eventPoints = {500, 1500};
+        const std::string path = folder->Path("open.sor");
+        ASSERT_TRUE(WriteTestSor(path, file));
+        view->OpenSorFile(path);
+        ASSERT_EQ(view->m_bTraceShown, 1);
+    }
+
     std::unique_ptr<platform::CWinApp> gui;
     CWaveView* view = nullptr;
 };
@@ -369,13 +381,7 @@ TEST_F(TerminalCurveTest, FailedOrRefusedDownloadLeavesSlotZeroAsItWas) {
 // paper, also after a Batch Print.
 TEST_F(TerminalCurveTest, ADownloadedCurveIsANewTraceInKmWithReadoutsOfItsOwnSamples) {
     // A 4 km file, shown in metres, with both markers on it.
-    TestTrace file = EventTestTrace();
-    file.points = 2000;
-    file.eventPoints = {500, 1500};
-    const std::string path = folder->Path("open.sor");
-    ASSERT_TRUE(WriteTestSor(path, file));
-    view->OpenSorFile(path);
-    ASSERT_EQ(view->m_bTraceShown, 1);
+    ASSERT_NO_FATAL_FAILURE(OpenFourKmFile());
     ASSERT_EQ(theApp.CurrentSlot().bKmUnit, 0);
     ASSERT_NEAR(plotmouse::PlaceMarker(*view, 0, 400), 400, 60);
     ASSERT_NEAR(plotmouse::PlaceMarker(*view, 1, 1300), 1300, 60);
@@ -487,7 +493,7 @@ TEST_F(TerminalCurveTest, ADownloadedCurveIsANewTraceInKmWithReadoutsOfItsOwnSam
                                                view->ItemText(IDC_WAVE_MK_SLOPE)};
     confirmHeader();
     printer.AnswerPdf(folder->Path("batch.pdf"));
-    view->BatchPrint({path}, 1);
+    view->BatchPrint({folder->Path("open.sor")}, 1);
     EXPECT_EQ(theApp.m_byCurSlot, 0);
     EXPECT_EQ((std::vector<std::string>{view->ItemText(IDC_WAVE_MK_LOSS),
                                         view->ItemText(IDC_WAVE_MK_DISTANCE),
@@ -577,13 +583,7 @@ TEST_F(TerminalCurveTest, ADownloadedCurveReadsTheSameWhateverWasShownBefore) {
         << first[12];
 
     // After a 4 km file shown in metres.
-    TestTrace file = EventTestTrace();
-    file.points = 2000;
-    file.eventPoints = {500, 1500};
-    const std::string path = folder->Path("open.sor");
-    ASSERT_TRUE(WriteTestSor(path, file));
-    view->OpenSorFile(path);
-    ASSERT_EQ(view->m_bTraceShown, 1);
+    ASSERT_NO_FATAL_FAILURE(OpenFourKmFile());
     ASSERT_NE(theApp.m_byCurSlot, 0);
     download(curve, "00040400063CAE0");
     EXPECT_EQ(seen(), first) << "after a file";
