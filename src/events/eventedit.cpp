@@ -433,8 +433,9 @@ void TypeFromReflectance(TraceEvent& ev) {
     ev.byOrigType = type;
 }
 
-EditResult AddEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2,
-                            const MarkerInput& mk) {
+EditResult AddEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2, const MarkerInput& mk,
+                            int* pInserted) {
+    if (pInserted) *pInserted = -1;
     TraceSlot& slot = an.Slot();
     MarkerSpot spot;
     if (!FindSpot(slot, mk, spot)) return EditResult::NoMarker;
@@ -551,6 +552,7 @@ EditResult AddEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2,
             slot.ShownEvents[ins] = slot.Events[ins];
             slot.nShownEventCount += 1;
             added = true;
+            if (pInserted) *pInserted = ins;
         }
     }
     RebuildShown(slot);

@@ -4,9 +4,10 @@
 // either, the shown-event table again lists exactly the shown events of the
 // working table, so a second edit finds what the user sees.
 //
-// The caller ends an add with the threshold pass of the trace's model and a
-// redraw, a delete with a redraw, whenever the operation ran (even when the
-// add itself was refused).
+// The caller ends an add that added an event by judging that event alone
+// against the thresholds of the trace's model (every other event keeps its
+// type, states and listing), and either operation with a redraw whenever it
+// ran.
 #include <cstdint>
 
 #include "events/traceanalysis.h"
@@ -31,9 +32,10 @@ enum class EditResult {
 // The event's sample and its distance both come from the active marker's
 // index. nMarker1 and nMarker2 are the view's indexes of markers 1 and 2,
 // left as they were. An add within five samples (five steps) of an event of
-// the table adds nothing.
-EditResult AddEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2,
-                            const MarkerInput& mk);
+// the table adds nothing. pInserted, when given, receives the table entry
+// of the added event (-1 when none was added).
+EditResult AddEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2, const MarkerInput& mk,
+                            int* pInserted = nullptr);
 EditResult DeleteEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2,
                                const MarkerInput& mk);
 

@@ -74,52 +74,56 @@ void DefaultChecks(LimitParamRecord& limit) {
 void HideBeforeOffset(TraceSlot& slot) {
     if (slot.bDistanceOffsetOn != 1 || slot.bLossOffsetOn != 0) return;
     const int count = EventCount(slot);
-    for (int i = 0; i < count; ++i)
-        if (slot.Events[i].dDistance - slot.FileValues.dZeroDistance - slot.fDistanceOffset < 0)
-            slot.Events[i].bShown = 0;
+    for (int i = 0; i < count; ++i) {
+        TraceEvent& ev = slot.Events[i];
+        // An event the user added is listed wherever it stands.
+        if (ev.bUserAdded) continue;
+        if (ev.dDistance - slot.FileValues.dZeroDistance - slot.fDistanceOffset < 0) ev.bShown = 0;
+    }
 }
 
-void JudgeEvents(TraceSlot& slot, const LimitParamRecord& limit, Variant v) {
+void JudgeEvent(TraceEvent& ev, const LimitParamRecord& limit, Variant v) {
     const bool splice = limit.strCheckSpliceExcurs == "Y";
     const bool reflec = limit.strCheckReflecExcurs == "Y";
     const bool slope = limit.strCheckSlopeExcurs == "Y";
-    const int count = EventCount(slot);
-    for (int i = 0; i < count; ++i) {
-        TraceEvent& ev = slot.Events[i];
-        if (v == Variant::General) {
-            if (!splice)
-                ev.nLossState = 0;
-            else
-                ByMode(ev.nLossState, limit.strSpliceLimit, SpliceBeyond(ev, limit));
-            if (!reflec)
-                ev.nReflectanceState = 0;
-            else
-                ByMode(ev.nReflectanceState, limit.strReflecLimit, ReflectanceBeyond(ev, limit));
-            // The slope is compared with its sign: a rising stretch never
-            // exceeds an attenuation threshold.
-            if (!slope)
-                ev.nSlopeState = 0;
-            else
-                ByMode(ev.nSlopeState, limit.strSlopeLimit, ev.fSlope > limit.dSlopeLimit);
-            const bool lossOff = ev.nLossState == 2, slopeOff = ev.nSlopeState == 2;
-            // An event the user added stays listed whatever its values: the
-            // user put it there, and a delete at its marker finds it.
-            if (ev.bUserAdded) continue;
-            if (ev.byType == 1 && lossOff && slopeOff && ev.nReflectanceState == 2)
-                ev.bShown = 0;
-            else if ((ev.byType == 0 || ev.byType == 2) && lossOff && slopeOff)
-                ev.bShown = 0;
-        } else {
-            ev.nLossState = !splice ? 0 : (SpliceBeyond(ev, limit) ? 1 : 2);
-            ev.nReflectanceState = !reflec ? 0 : (ReflectanceBeyond(ev, limit) ? 1 : 2);
-            const bool lossOff = ev.nLossState == 2;
-            if (ev.bUserAdded) continue;
-            if (ev.byType == 1 && lossOff && ev.nReflectanceState == 2)
-                ev.bShown = 0;
-            else if ((ev.byType == 0 || ev.byType == 2) && lossOff)
-                ev.bShown = 0;
-        }
+    bool hide = false;
+    if (v == Variant::General) {
+        if (!splice)
+            ev.nLossState = 0;
+        else
+            ByMode(ev.nLossState, limit.strSpliceLimit, SpliceBeyond(ev, limit));
+        if (!reflec)
+            ev.nReflectanceState = 0;
+        else
+            ByMode(ev.nReflectanceState, limit.strReflecLimit, ReflectanceBeyond(ev, limit));
+        // The slope is compared with its sign: a rising stretch never
+        // exceeds an attenuation threshold.
+        if (!slope)
+            ev.nSlopeState = 0;
+        else
+            ByMode(ev.nSlopeState, limit.strSlopeLimit, ev.fSlope > limit.dSlopeLimit);
+        const bool lossOff = ev.nLossState == 2, slopeOff = ev.nSlopeState == 2;
+        if (ev.byType == 1)
+            hide = lossOff && slopeOff && ev.nReflectanceState == 2;
+        else if (ev.byType == 0 || ev.byType == 2)
+            hide = lossOff && slopeOff;
+    } else {
+        ev.nLossState = !splice ? 0 : (SpliceBeyond(ev, limit) ? 1 : 2);
+        ev.nReflectanceState = !reflec ? 0 : (ReflectanceBeyond(ev, limit) ? 1 : 2);
+        const bool lossOff = ev.nLossState == 2;
+        if (ev.byType == 1)
+            hide = lossOff && ev.nReflectanceState == 2;
+        else if (ev.byType == 0 || ev.byType == 2)
+            hide = lossOff;
     }
+    // An event the user added stays listed whatever its values: the user put
+    // it there, and a delete at its marker finds it.
+    if (hide && !ev.bUserAdded) ev.bShown = 0;
+}
+
+void JudgeEvents(TraceSlot& slot, const LimitParamRecord& limit, Variant v) {
+    const int count = EventCount(slot);
+    for (int i = 0; i < count; ++i) JudgeEvent(slot.Events[i], limit, v);
 }
 
 void ChooseFiberEnd(TraceSlot& slot, const LimitParamRecord& limit, Variant v,
@@ -153,7 +157,8 @@ void ChooseFiberEnd(TraceSlot& slot, const LimitParamRecord& limit, Variant v,
         }
         if (level > limit.nFiberEndLimit) {
             MakeFiberEnd(ev, 0);
-            for (int j = i + 1; j < count; ++j) slot.Events[j].bShown = 0;
+            for (int j = i + 1; j < count; ++j)
+                if (!slot.Events[j].bUserAdded) slot.Events[j].bShown = 0;
             return;
         }
     }
@@ -206,6 +211,17 @@ bool RunTraceViewPass(TraceSlot& slot, int slotIndex, const double* samples,
     ResetEvents(slot, slotIndex);
     rd.ReadLimit(&limit);
     JudgeSteps(slot, limit, v, samples);
+    return true;
+}
+
+bool JudgeAddedEvent(TraceSlot& slot, int k, LimitParamRecord& limit, CRecordData& rd, Variant v) {
+    if (k < 0 || k >= EventCount(slot) || !slot.Events[k].bUserAdded) return false;
+    rd.ReadLimit(&limit);
+    DefaultChecks(limit);
+    TraceEvent& ev = slot.Events[k];
+    JudgeEvent(ev, limit, v);
+    ev.bShown = 1;
+    RebuildShownEvents(slot);
     return true;
 }
 

@@ -31,8 +31,11 @@ void ResetEvents(TraceSlot& slot, int slotIndex);
 // Empty check texts count as "Y" (in memory only).
 void DefaultChecks(LimitParamRecord& limit);
 // With the distance offset on and the loss offset off, events in front of
-// the offset are not listed.
+// the offset are not listed; an event the user added stays listed.
 void HideBeforeOffset(TraceSlot& slot);
+// Check states of one event, and whether the thresholds hide it (an event
+// the user added is never hidden).
+void JudgeEvent(TraceEvent& ev, const LimitParamRecord& limit, Variant v);
 // Check states and hiding of every event.
 void JudgeEvents(TraceSlot& slot, const LimitParamRecord& limit, Variant v);
 // Fibre end by the variant's mode (an empty SK7710 MODE is "MANUAL");
@@ -57,6 +60,13 @@ void ApplyOffsets(TraceSlot& slot, const LimitParamRecord& limit,
 // into limit through rd, and the judging steps. True when the pass ran.
 bool RunTraceViewPass(TraceSlot& slot, int slotIndex, const double* samples,
                       LimitParamRecord& limit, CRecordData& rd, Variant v, int nLanguage);
+
+// After Add Event: the event the user added at entry k judged as the pass
+// judges (with [LIMIT] read into limit through rd) and listed; every other
+// event keeps its type, states and listing, so no row the user did not touch
+// changes, appears or goes. False (nothing done) when entry k is none the
+// user added.
+bool JudgeAddedEvent(TraceSlot& slot, int k, LimitParamRecord& limit, CRecordData& rd, Variant v);
 
 // The threshold dialogs' pass after their OK: the reset, the offsets from the
 // settings just stored (offsetLoss gives the loss at the new distance offset)

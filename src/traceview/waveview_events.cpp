@@ -67,16 +67,19 @@ eventedit::MarkerInput CWaveView::EditMarkers() const {
     return mk;
 }
 
+// Only the event the user added is judged against the thresholds: a pass
+// over the whole table would retype, hide or show events the user did not
+// touch (a section refitted shorter falls under the slope threshold).
 void CWaveView::AddEventAtMarker() {
     CTraceAnalysis an = CurrentAnalysis();
+    int inserted = -1;
     const eventedit::EditResult r = eventedit::AddEventAtMarker(
-        an, m_markers.nMarkIndex[0], m_markers.nMarkIndex[1], EditMarkers());
+        an, m_markers.nMarkIndex[0], m_markers.nMarkIndex[1], EditMarkers(), &inserted);
     m_dFitIntercept = an.FitIntercept();
     if (r == eventedit::EditResult::NoMarker) return;
-    if (eventpass::VariantFor(an.Slot().strModel) == eventpass::Variant::SK7710)
-        ApplyEventThresholdsSK7710();
-    else
-        ApplyEventThresholds();
+    if (r == eventedit::EditResult::Done)
+        eventpass::JudgeAddedEvent(an.Slot(), inserted, theApp.m_LimitParam, m_RecordData,
+                                   eventpass::VariantFor(an.Slot().strModel));
     DrawScreenWave();
     DrawReportWave(1, 0);
 }

@@ -142,6 +142,13 @@ TEST(ThresholdPass, FiberEndAutoByValueAndNone) {
     ASSERT_EQ(v.nShownEventCount, 2);
     EXPECT_EQ(v.ShownEvents[1].wPoint, 300);
     EXPECT_EQ(v.ShownEvents[1].nIndex, 1);
+    // An event the user added behind the end stays listed.
+    TraceSlot va = make();
+    va.Events[2].bUserAdded = 1;
+    eventpass::ChooseFiberEnd(va, l, Variant::General, s.data());
+    EXPECT_EQ(va.Events[1].byType, 3);
+    EXPECT_EQ(va.Events[2].bShown, 1);
+    EXPECT_EQ(va.Events[3].bShown, 0);
 
     // The last event's own sample above the threshold makes it the end.
     s[700] = 9.0;
@@ -191,12 +198,18 @@ TEST(ThresholdPass, ResetAndOffsetHiding) {
 
     // Distance offset on, loss offset off: events in front of it are hidden;
     // with both on they stay.
+    // An event the user added stays listed wherever it stands.
     slot.bDistanceOffsetOn = 1;
     slot.fDistanceOffset = 250.0f;
+    TraceSlot added = slot;
+    added.Events[1].bUserAdded = 1;
     eventpass::HideBeforeOffset(slot);
     EXPECT_EQ(slot.Events[0].bShown, 0);
     EXPECT_EQ(slot.Events[1].bShown, 0);
     EXPECT_EQ(slot.Events[2].bShown, 1);
+    eventpass::HideBeforeOffset(added);
+    EXPECT_EQ(added.Events[0].bShown, 0);
+    EXPECT_EQ(added.Events[1].bShown, 1);
     eventpass::ResetEvents(slot, 1);
     slot.bLossOffsetOn = 1;
     eventpass::HideBeforeOffset(slot);
