@@ -146,13 +146,9 @@ TEST_F(MakerAddEvent, AnEventAddedInsideAnotherChangesNoOtherEvent) {
                 EXPECT_EQ(is.fSpliceLoss, was.fSpliceLoss);
                 EXPECT_EQ(is.fReflectance, was.fReflectance);
                 EXPECT_EQ(is.fTotalLoss, was.fTotalLoss);
-                // An event added behind the fibre end's start is the last
-                // one, which the threshold pass then takes as the fibre
-                // end: the former end is of its reflectance's type again.
-                if (was.byType == 3 && added == count)
-                    EXPECT_EQ(is.byType, 1);
-                else
-                    EXPECT_EQ(is.byType, was.byType);
+                // Every type stays, the fibre end's too when the event is
+                // added behind its start.
+                EXPECT_EQ(is.byType, was.byType);
                 // The section the new event splits is the next event's.
                 const bool split = now == added + 1;
                 if (!split) {
