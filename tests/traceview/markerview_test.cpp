@@ -343,7 +343,7 @@ TEST_F(MarkerView, RightClickWithoutATraceSaysSoInTheLanguage) {
     EXPECT_EQ(messages.Last(), "Никаких следов текущее");
 }
 
-TEST_F(MarkerView, AFullEventTableRefusesTheAddButIsJudgedAndRedrawn) {
+TEST_F(MarkerView, AFullEventTableRefusesTheAddRetypesNothingAndIsRedrawn) {
     TestTrace t = EventTestTrace();
     t.eventPoints = {1500, 3500, 4500};
     const std::string ini = CRecordData().GetIniPath();
@@ -367,8 +367,10 @@ TEST_F(MarkerView, AFullEventTableRefusesTheAddButIsJudgedAndRedrawn) {
     ClickPlot(PixelOf(2500));
     view->Click(IDC_WAVE_ADD_EVENT);
     EXPECT_EQ(s.nEventCount, TRACE_MAX_EVENTS);
-    EXPECT_EQ(s.Events[2].byType, 0);                     // a refused add retypes nothing
-    EXPECT_EQ(s.Events[TRACE_MAX_EVENTS - 1].byType, 3);  // the pass chose the end
+    // A refused add touches no event: nothing is retyped and no fibre end
+    // chosen anew.
+    EXPECT_EQ(s.Events[2].byType, 0);
+    EXPECT_EQ(s.Events[TRACE_MAX_EVENTS - 1].byType, 0);
     EXPECT_EQ(s.nShownEventCount, TRACE_MAX_EVENTS);
     EXPECT_EQ(rows.GetItemCount(), TRACE_MAX_EVENTS);  // and the list was drawn again
     EXPECT_EQ(messages.Count(), 0u);
