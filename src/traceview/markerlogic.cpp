@@ -32,10 +32,6 @@ double MarkerPosition(const TraceSlot& slot, int u, int index) {
     return x;
 }
 
-}  // namespace
-
-namespace {
-
 // The samples the slot holds: its point count, within its block.
 int SampleCount(const TraceSlot& slot) {
     return std::clamp(slot.nPointCount, 0, TRACE_MAX_SAMPLES);
@@ -71,8 +67,8 @@ int ClampToSamples(const TraceSlot& slot, int index) {
 Readout ReadMarkers(CTraceAnalysis& trace, int u, const MarkerRecord& mk,
                     std::array<bool, 2> drawn) {
     const TraceSlot& slot = trace.Slot();
-    // A marker index past the trace (one kept from a longer trace, say)
-    // measures at the trace's last sample, never past it.
+    // A marker index past the trace measures at the trace's last sample,
+    // never past it.
     const int i0 = ClampToSamples(slot, mk.nMarkIndex[0]);
     const int i1 = ClampToSamples(slot, mk.nMarkIndex[1]);
     const double x0 = MarkerPosition(slot, u, i0);

@@ -23,11 +23,10 @@ bool ReportPicturesFollow() {
 constexpr unsigned kWmSysKeyDown = 0x0104;
 constexpr unsigned kWmSysKeyUp = 0x0105;
 
-// Marker k of both engines on a sample the trace has. A marker kept from a
-// longer trace, or moved over a window that reaches past the trace, would
-// otherwise read and measure past its samples. A marker counted from the
-// window's start stays below the window's count, which the visible samples
-// already keep within the trace.
+// Marker k of both engines on a sample the trace has: a marker moved over a
+// window that reaches past the trace would otherwise read and measure past
+// its samples. A marker counted from the window's start stays below the
+// window's count, which the visible samples already keep within the trace.
 void KeepMarkerOnTrace(CDevGDI& screen, CDevGDI& report, int k, const TraceSlot& slot) {
     if (!screen.IsAbsoluteMarkers()) return;
     const int index = screen.GetMarkerIndex(k);
