@@ -551,6 +551,8 @@ EditResult AddEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2, co
             TypeFromReflectance(ev);
             slot.ShownEvents[ins] = slot.Events[ins];
             slot.nShownEventCount += 1;
+            // A trace read without an event table has one from now on.
+            slot.bHasEvents = 1;
             added = true;
             if (pInserted) *pInserted = ins;
         }

@@ -134,12 +134,16 @@ public:
     void SetMarkerTextColor(COLORREF cr, int nMkrID, int nWaveID);
     bool SetMarkerIndex(int nID, int nIndex);
     int GetMarkerIndex(int nID) const;
-    int GetMarkerValue(double& value, double& x, int nMkrID, const double* pData,
-                       int nPoints) const;
+    // The marker's sample of pData and its X value (nPoints: the window's
+    // count); -1, nothing read, for an index outside pData, whose length
+    // nDataLen gives where the caller knows it.
+    int GetMarkerValue(double& value, double& x, int nMkrID, const double* pData, int nPoints,
+                       int nDataLen = -1) const;
     bool MoveActiveMarker(int x, int y, const double* pData, int nPoints);
     void SetMarkerValueMode(BYTE mode) { m_byMkrValueMode = mode; }
     bool SetMarkerValue(double value, int nID);
     void SetAbsoluteMarkers(bool bAbsolute) { m_bAbsoluteMkr = bAbsolute; }
+    bool IsAbsoluteMarkers() const { return m_bAbsoluteMkr; }
     // Keeps the entry of the active marker (nothing when texts has none).
     void SetActiveMarkerText(std::span<const std::string> texts);
     void SetFixedXTexts(bool bFixed) { m_bFixedXTexts = bFixed; }

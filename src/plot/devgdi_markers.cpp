@@ -94,16 +94,17 @@ int CDevGDI::GetMarkerIndex(int nID) const {
     return m_bAbsoluteMkr ? m_nMkrIndex[nID] : m_nMkrIndex[nID] + m_nScrollOffset;
 }
 
-int CDevGDI::GetMarkerValue(double& value, double& x, int nMkrID, const double* pData,
-                            int nPoints) const {
+int CDevGDI::GetMarkerValue(double& value, double& x, int nMkrID, const double* pData, int nPoints,
+                            int nDataLen) const {
     if (!ValidMarker(nMkrID)) {
         plot::ReportRefusal("(nMkrID>-1)&&(nMkrID<I_MKR_NUMBER)");
         return -1;
     }
     const int index = m_nMkrIndex[nMkrID];
     // The stored index reads the caller's array directly; one that can be in
-    // no array is refused rather than read.
-    if (!pData || index < 0) return -1;
+    // no array, or lies past the samples the caller has, is refused rather
+    // than read.
+    if (!pData || index < 0 || (nDataLen >= 0 && index >= nDataLen)) return -1;
     value = pData[index];
     const double q =
         m_bAbsoluteMkr ? double(index) - m_nScrollOffset : double(index) + m_nScrollOffset;

@@ -154,7 +154,9 @@ void CTerminal::ReadCurve(int nPackets, int nPoints, double dDistanceKm) {
     slot.nPointCount = nPoints;
     // The instrument's trace keeps nothing of a file the slot held before.
     slot.FileValues = TraceFileValues{};
-    slot.dTraceLength = dDistanceKm;
+    // The length is kept in metres, as for every trace (a new index rescales
+    // it and chooses the axis unit from it); the X range is in km.
+    slot.dTraceLength = dDistanceKm * 1000.0;
     slot.Params.dFullXEnd = dDistanceKm;
     slot.Params.dFullXStart = 0.0;
     // Its X is in km, whatever unit the slot's earlier trace had.

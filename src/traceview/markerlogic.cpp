@@ -32,24 +32,45 @@ double MarkerPosition(const TraceSlot& slot, int u, int index) {
     return x;
 }
 
+// The samples the slot holds: its point count, within its block.
+int SampleCount(const TraceSlot& slot) {
+    return std::clamp(slot.nPointCount, 0, TRACE_MAX_SAMPLES);
+}
+
+// Sample of X position x (in the trace's axis unit), kept within the trace's
+// samples whatever window the view holds: the marker and zoom arithmetic
+// built on it then indexes no sample the trace does not have.
+int SampleAt(const TraceSlot& slot, double x) {
+    const TraceParams& tp = slot.Params;
+    if (tp.dFullXEnd == 0.0) return 0;
+    const int n = SampleCount(slot);
+    const double k = n * x / tp.dFullXEnd;
+    if (!(k > 0.0)) return 0;
+    return k >= n ? n : static_cast<int>(k);
+}
+
 }  // namespace
 
 int FirstVisibleSample(const TraceSlot& slot) {
-    const TraceParams& tp = slot.Params;
-    if (tp.dFullXEnd == 0.0) return 0;
-    return static_cast<int>(slot.nPointCount * tp.dViewXStart / tp.dFullXEnd);
+    return SampleAt(slot, slot.Params.dViewXStart);
 }
 
 int LastVisibleSample(const TraceSlot& slot) {
-    const TraceParams& tp = slot.Params;
-    if (tp.dFullXEnd == 0.0) return 0;
-    return static_cast<int>(slot.nPointCount * tp.dViewXEnd / tp.dFullXEnd);
+    return SampleAt(slot, slot.Params.dViewXEnd);
+}
+
+int ClampToSamples(const TraceSlot& slot, int index) {
+    const int n = SampleCount(slot);
+    return n == 0 ? 0 : std::clamp(index, 0, n - 1);
 }
 
 Readout ReadMarkers(CTraceAnalysis& trace, int u, const MarkerRecord& mk,
                     std::array<bool, 2> drawn) {
     const TraceSlot& slot = trace.Slot();
-    const int i0 = mk.nMarkIndex[0], i1 = mk.nMarkIndex[1];
+    // A marker index past the trace measures at the trace's last sample,
+    // never past it.
+    const int i0 = ClampToSamples(slot, mk.nMarkIndex[0]);
+    const int i1 = ClampToSamples(slot, mk.nMarkIndex[1]);
     const double x0 = MarkerPosition(slot, u, i0);
     const double x1 = MarkerPosition(slot, u, i1);
     Readout r;

@@ -38,9 +38,11 @@ struct MarkerRecord {
 };
 
 // First and last visible sample: trunc(n x view / full), 0 when the full X
-// range is 0.
+// range is 0, kept within 0..n whatever window the view holds.
 int FirstVisibleSample(const TraceSlot& slot);
 int LastVisibleSample(const TraceSlot& slot);
+// A marker index kept on the trace's samples (0..n-1; 0 without samples).
+int ClampToSamples(const TraceSlot& slot, int index);
 
 // One read-out of the two markers on the trace the analysis works on.
 struct Readout {

@@ -41,6 +41,10 @@ EntryOutcome ApplyRefractiveEntry(TraceSlot& slot, const std::string& text, CRec
         return out;
     }
     slot.strRefractiveIndex = platform::Format("%1.5f", newIndex);
+    // A window that reached the trace's end reaches it after the rescaling
+    // too: the end and the trace's length are scaled in different units, and
+    // their rounding must not leave the last sample out of the window.
+    const bool windowAtEnd = tp.dViewXEnd == tp.dFullXEnd;
     slot.dTraceLength = oldIndex * slot.dTraceLength / newIndex;
     tp.dViewXEnd = oldIndex * tp.dViewXEnd / newIndex;
     tp.dViewXStart = oldIndex * tp.dViewXStart / newIndex;
@@ -80,6 +84,7 @@ EntryOutcome ApplyRefractiveEntry(TraceSlot& slot, const std::string& text, CRec
         }
         slot.bKmUnit = 0;
     }
+    if (windowAtEnd) tp.dViewXEnd = tp.dFullXEnd;
     out.result = EntryResult::Applied;
     return out;
 }

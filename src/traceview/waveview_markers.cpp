@@ -23,13 +23,31 @@ bool ReportPicturesFollow() {
 constexpr unsigned kWmSysKeyDown = 0x0104;
 constexpr unsigned kWmSysKeyUp = 0x0105;
 
+// Marker k of both engines on a sample the trace has: a marker moved over a
+// window that reaches past the trace would otherwise read and measure past
+// its samples. A marker counted from the window's start stays below the
+// window's count, which the visible samples already keep within the trace.
+void KeepMarkerOnTrace(CDevGDI& screen, CDevGDI& report, int k, const TraceSlot& slot) {
+    if (!screen.IsAbsoluteMarkers()) return;
+    const int index = screen.GetMarkerIndex(k);
+    const int kept = markerlogic::ClampToSamples(slot, index);
+    if (kept == index) return;
+    screen.SetMarkerIndex(k, kept);
+    if (report.IsAbsoluteMarkers()) report.SetMarkerIndex(k, kept);
+}
+
+int SamplesHeld(const TraceSlot& slot) {
+    return std::clamp(slot.nPointCount, 0, TRACE_MAX_SAMPLES);
+}
+
 }  // namespace
 
 // --- markers -----------------------------------------------------------------
 
 double CWaveView::MarkerValue(int k, int nPointCount, double* pX) {
     double value = 0.0, x = 0.0;
-    if (m_gdiScreen.GetMarkerValue(value, x, k, theApp.CurrentSamples(), nPointCount) < 0)
+    if (m_gdiScreen.GetMarkerValue(value, x, k, theApp.CurrentSamples(), nPointCount,
+                                   SamplesHeld(theApp.CurrentSlot())) < 0)
         return 0.0;
     if (pX) *pX = x;
     return value;
@@ -59,8 +77,9 @@ void CWaveView::OnMk1() {
     EnableItem(IDC_WAVE_MK1, true);
     EnableItem(IDC_WAVE_MK2, true);
     m_markers.bMk1On = 1;
-    m_markers.nMarkIndex[0] = m_gdiScreen.GetMarkerIndex(0);
     const TraceSlot& slot = theApp.CurrentSlot();
+    KeepMarkerOnTrace(m_gdiScreen, m_gdiReport, 0, slot);
+    m_markers.nMarkIndex[0] = m_gdiScreen.GetMarkerIndex(0);
     const int b = markerlogic::LastVisibleSample(slot);
     m_markers.dMarkValue[0] = MarkerValue(0, b - slot.Params.nDrawFirstPoint);
     DrawScreenWave();
@@ -73,8 +92,9 @@ void CWaveView::OnMk2() {
     ShowMarkerButtons();
     m_markers.nMarkerMode[1] = 1;
     m_markers.bMk2On = 1;
-    m_markers.nMarkIndex[1] = m_gdiScreen.GetMarkerIndex(1);
     const TraceSlot& slot = theApp.CurrentSlot();
+    KeepMarkerOnTrace(m_gdiScreen, m_gdiReport, 1, slot);
+    m_markers.nMarkIndex[1] = m_gdiScreen.GetMarkerIndex(1);
     const int b = markerlogic::LastVisibleSample(slot);
     m_markers.dMarkValue[1] = MarkerValue(1, b - slot.Params.nDrawFirstPoint);
     DrawScreenWave();
@@ -118,6 +138,7 @@ void CWaveView::MoveMarkerTo(platform::Point point) {
     const platform::Rect plot = ItemRect(IDC_WAVE_PLOT);
     m_gdiScreen.MoveActiveMarker(point.x - plot.left, point.y - plot.top, theApp.CurrentSamples(),
                                  b - a);
+    for (int k = 0; k < 2; ++k) KeepMarkerOnTrace(m_gdiScreen, m_gdiReport, k, slot);
     const int active = m_gdiScreen.GetActiveMarker();
     m_gdiReport.SetMarkerIndex(active, m_gdiScreen.GetMarkerIndex(active));
     for (int k = 0; k < 2; ++k) {

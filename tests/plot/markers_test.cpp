@@ -165,6 +165,33 @@ TEST(Markers, AbsoluteIndexesCountFromTheWholeTrace) {
     EXPECT_DOUBLE_EQ(x, 50 * 10.0 / 200);
 }
 
+// A marker whose index lies past the samples the caller holds reads none of
+// them: at and past the length it is refused, the value and X left alone;
+// below it the sample is read whatever the window's count.
+TEST(Markers, AnIndexPastTheCallersSamplesIsNotRead) {
+    std::vector<double> trace(400);
+    for (size_t i = 0; i < trace.size(); ++i) trace[i] = 10.0 + (i % 37) * 0.5;
+    MarkerScene s;
+    s.g.SetXRange(0.0, 10.0, 0);
+    s.g.SetAbsoluteMarkers(true);
+    s.g.SetScrollOffset(100);
+    for (const int index : {0, 150, 399, 400, 401, 16000000}) {
+        s.g.SetMarkerIndex(0, index);
+        for (const int window : {201, 1000000}) {
+            double value = -7, x = -8;
+            const int got = s.g.GetMarkerValue(value, x, 0, trace.data(), window, 400);
+            if (index < 400) {
+                EXPECT_EQ(got, index) << index << " " << window;
+                EXPECT_EQ(value, trace[static_cast<size_t>(index)]) << index;
+            } else {
+                EXPECT_EQ(got, -1) << index << " " << window;
+                EXPECT_EQ(value, -7) << index;
+                EXPECT_EQ(x, -8) << index;
+            }
+        }
+    }
+}
+
 TEST(Markers, OutOfRangeIdsAreRefusedAndChangeNothing) {
     MarkerScene s;
     s.g.ShowMarker(0, true);

@@ -1,18 +1,25 @@
 // The terminal's downloads: the event table into the dialog's list, the
 // trace into slot 0 and the trace window.
+#include <QCoreApplication>
 #include <QImage>
+#include <QTest>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
 #include <random>
 
+#include "app/mainfrm.h"
 #include "platform/core/text.h"
 #include "platform/core/timing.h"
 #include "platform/window/wnd_p.h"
+#include "support/keytyping.h"
+#include "support/launchcablesor.h"
 #include "support/pdfwords.h"
 #include "support/plotmouse.h"
 #include "support/sortestfile.h"
+#include "support/tempfolder.h"
 #include "terminalfixture.h"
 #include "traceview/waveform.h"
 #include "traceview/wavetexts.h"
@@ -597,5 +604,310 @@ TEST_F(TerminalCurveTest, ADownloadedCurveReadsTheSameWhateverWasShownBefore) {
     slot.fLossOffset = 0.5f;
     download(curve, "00040400063CAE0");
     EXPECT_EQ(seen(), first) << "after an offset download";
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
+namespace {
+
+// The index typed into the form's index box as the user does: the box
+// clicked, its text replaced by typing, Enter, then the focus taken away by
+// a click on another control.
+void TypeIndex(CWaveView& view, const std::string& text) {
+    ASSERT_TRUE(ActivateForTyping(platform::WidgetOf(*theApp.m_pMainWnd)));
+    QWidget* edit = platform::ItemWidget(view, IDC_WAVE_REFRACTIVE);
+    edit->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, QString::fromStdString(text));
+    QTest::keyClick(edit, Qt::Key_Return);
+    platform::ItemWidget(view, IDC_WAVE_MK1)->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+}
+
+// The read-outs' words of a printed report's first page.
+std::vector<std::string> PrintedReadouts(const std::string& pdf) {
+    std::vector<std::string> printed;
+    for (const pdfwords::Word& w : pdfwords::Words(pdf, 1))
+        for (const char* label : {"Loss(dB):", "Distance(km):", "Distance(m):", "Slope(dB/km):"})
+            if (w.text.rfind(label, 0) == 0) printed.push_back(w.text);
+    return printed;
+}
+
+// The lines of a printed page, each its words left to right joined by
+// blanks.
+std::vector<std::string> PrintedLines(const std::string& pdf) {
+    std::vector<pdfwords::Word> words = pdfwords::Words(pdf, 1);
+    std::sort(words.begin(), words.end(), [](const pdfwords::Word& a, const pdfwords::Word& b) {
+        const double ya = std::round(a.y1 * 50), yb = std::round(b.y1 * 50);
+        return ya != yb ? ya < yb : a.x0 < b.x0;
+    });
+    std::vector<std::string> lines;
+    double y = -1e9;
+    for (const pdfwords::Word& w : words) {
+        if (std::round(w.y1 * 50) != y) {
+            lines.emplace_back();
+            y = std::round(w.y1 * 50);
+        } else {
+            lines.back() += ' ';
+        }
+        lines.back() += w.text;
+    }
+    return lines;
+}
+
+// The rows of the event window, each its non-empty cells joined by blanks.
+std::vector<std::string> ListedEvents(const CWaveView& view) {
+    const platform::CListCtrl list = view.EventList();
+    std::vector<std::string> rows;
+    for (int r = 0; r < list.GetItemCount(); ++r) {
+        std::string row;
+        for (int c = 0; c < 8; ++c) {
+            const std::string cell = list.GetItemText(r, c);
+            if (cell.empty()) continue;
+            if (!row.empty()) row += ' ';
+            row += cell;
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// file without its block named name: the Map and the checksum made anew.
+std::vector<uint8_t> WithoutBlock(const std::vector<uint8_t>& file, const std::string& name) {
+    const auto u16 = [&](size_t at) { return size_t(file[at]) | size_t(file[at + 1]) << 8; };
+    const auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+    const size_t mapSize = u32(4 + 2);
+    const size_t entries = u16(4 + 2 + 4) - 1;  // the Map counts itself
+    size_t at = 4 + 2 + 4 + 2;
+    size_t block = mapSize;
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> blocks;
+    for (size_t e = 0; e < entries; ++e) {
+        const std::string id(reinterpret_cast<const char*>(&file[at]));
+        at += id.size() + 1;
+        const size_t size = u32(at + 2);
+        at += 6;
+        if (id != name && id != "Cksum")
+            blocks.push_back(
+                {id, std::vector<uint8_t>(file.begin() + static_cast<long>(block),
+                                          file.begin() + static_cast<long>(block + size))});
+        block += size;
+    }
+    return LaunchCableSor::File(blocks);
+}
+
+}  // namespace
+
+// An index typed on a downloaded curve rescales it as it does any trace: its
+// length is metres, so a 65.4 km curve stays a km trace, spans the plot, and
+// its read-outs follow the new index on the form and on paper. Clicks over
+// the whole plot, with either marker active, land on its samples.
+TEST_F(TerminalCurveTest, AnIndexTypedOnADownloadedCurveKeepsItsKmAndEveryClickLandsOnItsSamples) {
+    constexpr int kPoints = 1024;
+    constexpr double kKm = 65.4;
+    const std::vector<float> curve = FallingCurve(kPoints, kKm, 41);
+    SetCurve(curve);
+    Script("1250", "1250RCURvepackagesum.00040400063CAE0");
+    Run([&](CTerminal& dlg) { SendEntry(dlg, kCurveSumEntry); });
+    ASSERT_EQ(theApp.m_byCurSlot, 0);
+    const TraceSlot& slot = theApp.CurrentSlot();
+    ASSERT_EQ(slot.nPointCount, kPoints);
+    int i0 = plotmouse::PlaceMarker(*view, 0, 300);
+    int i1 = plotmouse::PlaceMarker(*view, 1, 800);
+    ASSERT_NEAR(i0, 300, 15);
+    ASSERT_NEAR(i1, 800, 15);
+
+    // The index the curve was downloaded with, and the one typed.
+    const double before = slot.Params.dRefractiveIndex[slot.Params.byWavelength];
+    ASSERT_GT(before, 1.0);
+    TypeIndex(*view, "1.5");
+    ASSERT_EQ(slot.Params.dRefractiveIndex[slot.Params.byWavelength], 1.5);
+    const double km = kKm * before / 1.5;
+    const double spacing = km / kPoints;
+
+    // Km in every caption and scale, the whole curve in the window.
+    EXPECT_EQ(slot.bKmUnit, 1);
+    EXPECT_NEAR(slot.dTraceLength, km * 1000, 1e-6);
+    EXPECT_EQ(view->ItemText(IDC_WAVE_DIST_CAPTION), "Distance(km)");
+    EXPECT_EQ(view->ItemText(IDC_WAVE_XSCALE), platform::Format("X:%.2f km/div", km / 16));
+    EXPECT_EQ(wavetext::FixedXTexts(slot, 0)[2], platform::Format("%.3fkm", km));
+    EXPECT_EQ(view->m_gdiScreen.GetXUnit(), " km");
+    const wavetext::VisibleSamples vis = wavetext::ComputeVisibleSamples(slot);
+    EXPECT_EQ(vis.first, 0);
+    EXPECT_EQ(vis.last, kPoints);
+    // The trace reaches the plot's right-hand tenth.
+    {
+        const QImage shot = platform::WidgetOf(*view->GetDlgItem(IDC_WAVE_PLOT))->grab().toImage();
+        const platform::CRect m = view->m_gdiScreen.GetMargins();
+        const int right = shot.width() - m.right;
+        int rightmost = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (shot.pixel(x, y) == qRgb(0, 128, 255)) rightmost = std::max(rightmost, x);
+        EXPECT_GT(rightmost, right - (right - m.left) / 10);
+    }
+
+    // The read-outs of the markers placed before are those of the samples at
+    // the new spacing.
+    const auto expectReadouts = [&](const char* when, bool slopeToo) {
+        const auto at = [&](int i) { return double(curve[static_cast<size_t>(i)]); };
+        EXPECT_EQ(view->ItemText(IDC_WAVE_MK_DISTANCE),
+                  platform::Format("%.3f", std::abs(i1 - i0) * spacing))
+            << when;
+        EXPECT_EQ(view->ItemText(IDC_WAVE_MK_LOSS), platform::Format("%.2f", at(i0) - at(i1)))
+            << when;
+        double k = 0, sx = 0, sy = 0, sxy = 0, sxx = 0;
+        for (int i = std::min(i0, i1); i <= std::max(i0, i1); ++i) {
+            const double x = i * spacing, y = at(i);
+            k += 1;
+            sx += x;
+            sy += y;
+            sxy += x * y;
+            sxx += x * x;
+        }
+        // The slope of a few samples is their noise's: it is checked where
+        // the markers stand hundreds of samples apart.
+        if (slopeToo) {
+            const double slope = -(sxy - sx * sy / k) / (sxx - sx * sx / k);
+            const std::string shown = view->ItemText(IDC_WAVE_MK_SLOPE);
+            EXPECT_NEAR(std::stod(shown.empty() ? "0" : shown), slope, 0.01) << when << shown;
+        }
+    };
+    expectReadouts("after the index", true);
+    for (const CDevGDI* gdi : {&view->m_gdiScreen, &view->m_gdiReport})
+        EXPECT_EQ(
+            gdi->GetActiveMarkerText().rfind(platform::Format("MK1: %.3fkm ,", i0 * spacing), 0),
+            0u)
+            << gdi->GetActiveMarkerText();
+
+    // The report prints the same in km.
+    struct NoPageWait {
+        NoPageWait() { platform::SetTimeScaleForTests(0.0); }
+        ~NoPageWait() { platform::SetTimeScaleForTests(1.0); }
+    } noPageWait;
+    ModalDriver driver;
+    PrinterDialog printer;
+    driver.Then(
+        [](platform::CDialog& d) {
+            d.CheckRadioButton(CReportHead::IDC_RANGE_TRACE, CReportHead::IDC_RANGE_EVENT,
+                               CReportHead::IDC_RANGE_TRACE);
+            d.Click(CReportHead::IDC_HEAD_OK);
+        },
+        platform::IDOK);
+    const std::string pdf = folder->Path("indexed.pdf");
+    printer.AnswerPdf(pdf);
+    view->OnCmdMsg(ID_FILE_PRINT);
+    EXPECT_EQ(PrintedReadouts(pdf),
+              (std::vector<std::string>{"Loss(dB):" + view->ItemText(IDC_WAVE_MK_LOSS),
+                                        "Distance(km):" + view->ItemText(IDC_WAVE_MK_DISTANCE),
+                                        "Slope(dB/km):" + view->ItemText(IDC_WAVE_MK_SLOPE)}));
+
+    // Clicks from the plot's left edge to its right edge, with Mk1 and with
+    // Mk2 active, each land on a sample of the curve and read it.
+    QWidget* plot = plotmouse::Plot(*view);
+    const platform::CRect m = view->m_gdiScreen.GetMargins();
+    std::vector<int> xs;
+    for (int x = 0; x < plot->width(); x += 7) xs.push_back(x);
+    for (int x : {m.left, plot->width() - m.right - 1, plot->width() - m.right, plot->width() - 1})
+        xs.push_back(x);
+    for (int marker : {0, 1}) {
+        view->Click(marker == 0 ? IDC_WAVE_MK1 : IDC_WAVE_MK2);
+        for (int x : xs) {
+            plotmouse::Click(*view, QPoint(x, plot->height() / 2));
+            i0 = view->m_markers.nMarkIndex[0];
+            i1 = view->m_markers.nMarkIndex[1];
+            ASSERT_GE(view->m_markers.nMarkIndex[marker], 0) << x;
+            ASSERT_LT(view->m_markers.nMarkIndex[marker], kPoints) << x;
+            expectReadouts(platform::Format("marker %d clicked at x %d", marker + 1, x).c_str(),
+                           false);
+        }
+        // The plot's right edge is the curve's last sample.
+        plotmouse::Click(*view, QPoint(plot->width() - m.right, plot->height() / 2));
+        EXPECT_EQ(view->m_markers.nMarkIndex[marker], kPoints - 1);
+    }
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
+// An event added to a trace that came without an event table (a file
+// without a KeyEvents block, a curve downloaded in the Terminal) is listed
+// in the event window, gives the legend its summary and is printed; a second
+// add adds a second such row.
+TEST_F(TerminalCurveTest, EventsAddedToATraceWithoutAnEventTableAreListedAndPrinted) {
+    const std::string path = folder->Path("no-events.sor");
+    // Another maker's fibre, 20 dB falling 0.001 dB a sample, with
+    // reflections at 99 and 1559 and the noise floor behind the end.
+    LaunchCableSor maker;
+    for (int i = 0; i < static_cast<int>(maker.points); ++i) {
+        double db = 20.0 - 0.001 * i;
+        if (i > 1565) db = 2.0 + 0.05 * (i % 3);
+        for (int at : {99, 1559})
+            if (i >= at && i < at + 6) db = 25.0;
+        maker.storedLevels.push_back(static_cast<uint16_t>(std::lround(65535 - 1000 * db)));
+    }
+    const std::vector<uint8_t> bytes = WithoutBlock(maker.Bytes(), "KeyEvents");
+    ASSERT_TRUE(TempProgramFolder::WriteFile(path, std::string(bytes.begin(), bytes.end())));
+    const std::vector<float> curve = FallingCurve(1024, 65.4, 5);
+
+    struct Case {
+        const char* what;
+        std::function<void()> show;
+        std::array<int, 2> at;  // samples of the two adds
+    };
+    const Case cases[] = {
+        {"downloaded curve",
+         [&] {
+             SetCurve(curve);
+             Script("1250", "1250RCURvepackagesum.00040400063CAE0");
+             Run([&](CTerminal& dlg) { SendEntry(dlg, kCurveSumEntry); });
+             ASSERT_EQ(theApp.m_byCurSlot, 0);
+         },
+         {400, 700}},
+        {"file without a KeyEvents block",
+         [&] {
+             view->OpenSorFile(path);
+             ASSERT_EQ(view->m_bTraceShown, 1);
+         },
+         {1000, 1300}},
+    };
+    int printed = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(c.show());
+        const TraceSlot& slot = theApp.CurrentSlot();
+        ASSERT_EQ(slot.nEventCount, 0);
+        ASSERT_EQ(view->EventList().GetItemCount(), 0);
+        for (size_t n = 1; n <= 2; ++n) {
+            const int k = plotmouse::PlaceMarker(*view, 0, c.at[n - 1]);
+            ASSERT_NEAR(k, c.at[n - 1], 40);
+            view->Click(IDC_WAVE_ADD_EVENT);
+            ASSERT_EQ(slot.nEventCount, static_cast<int>(n));
+            const std::vector<std::string> rows = ListedEvents(*view);
+            ASSERT_EQ(rows.size(), n);
+            EXPECT_EQ(rows.back().rfind(platform::Format("%zu ", n), 0), 0u) << rows.back();
+            EXPECT_FALSE(slot.strTotalLength.empty()) << "the legend's summary";
+        }
+
+        // Printed with its event table: each listed row is a printed line.
+        // The page waits take no time here (the instrument's waits do).
+        struct NoPageWait {
+            NoPageWait() { platform::SetTimeScaleForTests(0.0); }
+            ~NoPageWait() { platform::SetTimeScaleForTests(1.0); }
+        } noPageWait;
+        ModalDriver driver;
+        PrinterDialog printer;
+        driver.Then(
+            [](platform::CDialog& d) {
+                d.CheckRadioButton(CReportHead::IDC_RANGE_TRACE, CReportHead::IDC_RANGE_EVENT,
+                                   CReportHead::IDC_RANGE_ALL);
+                d.Click(CReportHead::IDC_HEAD_OK);
+            },
+            platform::IDOK);
+        const std::string pdf = folder->Path(platform::Format("events%d.pdf", printed++));
+        printer.AnswerPdf(pdf);
+        view->OnCmdMsg(ID_FILE_PRINT);
+        const std::vector<std::string> lines = PrintedLines(pdf);
+        for (const std::string& row : ListedEvents(*view))
+            EXPECT_NE(std::find(lines.begin(), lines.end(), row), lines.end())
+                << "printed row " << row;
+    }
     EXPECT_EQ(messages.Count(), 0u);
 }
