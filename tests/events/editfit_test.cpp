@@ -328,9 +328,11 @@ double MadeSlopeError(const MadeFile& file, int a, int b) {
 
 void EditFit::EditEverywhere(const MadeTrace& c, int along) {
     // The estimates of a loss take the larger of the standard line's and
-    // the trace's: they hold where the fibre falls like that line.
+    // the trace's: they hold where the fibre falls like that line or a
+    // little more (an added event's Total Loss draws the line behind it back
+    // with its own slope, the standard one on a short section).
     const double standard = c.tenthsNm == 13100 ? 0.32 : 0.18;
-    const bool losses = std::fabs(c.fibre - standard) <= 0.05;
+    const bool losses = c.fibre >= standard - 0.05 && c.fibre <= standard + 0.1;
     const MadeFile file{c};
     const std::vector<double> stored = file.Stored();
     Open(file);
@@ -513,7 +515,7 @@ std::vector<MadeTrace> GeneratedTraces() {
             c.tenthsNm = gen() % 2 ? 13100 : 15500;
             // One falls like the standard line, whose losses the estimates
             // hold to; the other anywhere from level to a patch cord's.
-            c.fibre = k == 0 ? (c.tenthsNm == 13100 ? 0.32 : 0.18) + uniform(-0.03, 0.03)
+            c.fibre = k == 0 ? (c.tenthsNm == 13100 ? 0.32 : 0.18) + uniform(-0.03, 0.1)
                              : uniform(0.0, 0.63);
             c.noise0 = uniform(0.005, 0.056);
             c.noise1 = c.noise0;
