@@ -357,15 +357,27 @@ constexpr double kRiseNoise = 6.0;
 // measured, and the shortest window that measures it that far (a shorter
 // window measures up to a quarter of its length).
 constexpr int kMaxLag = 24;
+// Where nothing has settled the search looks at a window every 1/kStrides
+// of a window's length.
+constexpr int kStrides = 16;
+// The most squared differences the noise's variogram takes the median of
+// at each distance.
+constexpr int kMedianOf = 400;
 constexpr double kFibreBend = 0.3;  // dB/km per km
 
 // Enough settled fibre to tell a slope: kMinFibre metres of it in front of
-// the section's end (and at least kMinSpan samples), and a fit whose slope's
-// standard error (from its own residuals) is at most kMaxSlopeError, which
-// only a trace far noisier than its sampling can fail over that much fibre.
+// the section's end, at least kMinSpan samples, and a least-squares line
+// through every one of them whose slope's standard error, the noise's
+// correlation from sample to sample counted, is at most kMaxSlopeError.
+// Over fewer samples, or noisier ones, the search cannot tell what is left
+// of a tail from the noise, and a line through such a remnant falls tenths
+// of a dB/km too steeply; the standard slope stands in.
 constexpr double kMinFibre = 100.0;  // m
-constexpr int kMinSpan = 20;
-constexpr double kMaxSlopeError = 0.03;  // dB/km
+constexpr int kMinSpan = 50;
+constexpr double kMaxSlopeError = 0.12;  // dB/km
+// The farthest distance, in samples, at which a fit's residuals are looked
+// at for the noise's correlation.
+constexpr int kMaxFitLag = 256;
 
 // The residuals of samples y about their least-squares line.
 std::vector<double> AboutLine(const std::vector<double>& y) {
@@ -396,58 +408,106 @@ CTraceAnalysis::WindowNoise CTraceAnalysis::NoiseOf(const std::vector<double>& y
     // Each distance's level from the median square difference (that of a
     // normal variable is 0.4549 of its variance), so that the few large
     // differences of a tail's first samples or of a spike do not lift it.
-    std::vector<double> gamma(static_cast<size_t>(K) + 1, 0.0), squares;
-    for (int k = 1; k <= K && k < n; ++k) {
+    // The median of a long window's differences is told as well by a few
+    // hundred of them, spread over the window. Each distance is measured
+    // when it is first needed.
+    const int every = std::max(1, n / kMedianOf);
+    std::vector<double> gamma(static_cast<size_t>(K) + 1, -1.0), squares;
+    const auto variogram = [&](int k) {
+        double& g = gamma[static_cast<size_t>(k)];
+        if (g >= 0 || k >= n) return std::max(g, 0.0);
         squares.clear();
-        for (int t = 0; t + k < n; ++t) squares.push_back((r[t + k] - r[t]) * (r[t + k] - r[t]));
+        for (int t = 0; t + k < n; t += every)
+            squares.push_back((r[t + k] - r[t]) * (r[t + k] - r[t]));
         auto mid = squares.begin() + static_cast<long>(squares.size() / 2);
         std::nth_element(squares.begin(), mid, squares.end());
-        gamma[static_cast<size_t>(k)] = *mid / (2.0 * 0.4549);
-    }
+        g = *mid / (2.0 * 0.4549);
+        return g;
+    };
     // The variance: the variogram's level at the farthest distances it was
     // measured at, where the noise no longer remembers its neighbours.
     const int from = std::max(1, K - K / 4);
     double sill = 0;
-    for (int k = from; k <= K; ++k) sill += gamma[static_cast<size_t>(k)];
+    for (int k = from; k <= K; ++k) sill += variogram(k);
     sill /= (K - from + 1);
     sill = std::max(sill, kNoiseFloor * kNoiseFloor);
     noise.rms = std::sqrt(sill);
     noise.cov.push_back(sill);
     // The covariance up to the first distance where none is left.
     for (int k = 1; k < K; ++k) {
-        const double c = sill - gamma[static_cast<size_t>(k)];
+        const double c = sill - variogram(k);
         if (!(c > 0)) break;
         noise.cov.push_back(c);
     }
     return noise;
 }
 
-double CTraceAnalysis::WindowNoise::Spread(const std::vector<double>& h) const {
-    const int n = static_cast<int>(h.size());
+double CTraceAnalysis::WindowNoise::Spread(const std::vector<double>& lags) const {
     double v = 0;
-    for (int t = 0; t < n; ++t) v += h[t] * h[t];
-    v *= cov[0];
-    for (size_t k = 1; k < cov.size(); ++k) {
-        double sum = 0;
-        for (int t = 0; t + static_cast<int>(k) < n; ++t) sum += h[t] * h[t + k];
-        v += 2.0 * cov[k] * sum;
-    }
+    for (size_t k = 0; k < cov.size() && k < lags.size(); ++k)
+        v += (k == 0 ? 1.0 : 2.0) * cov[k] * lags[k];
     return std::sqrt(std::max(v, 0.0));
+}
+
+const CTraceAnalysis::WindowShapes& CTraceAnalysis::ShapesOf(int n) const {
+    const std::vector<std::vector<double>>& decays = Decays();
+    auto found = m_shapes.find(n);
+    if (found != m_shapes.end()) return found->second;
+    WindowShapes& w = m_shapes[n];
+    const double dn = n, tm = (dn - 1) / 2;
+    w.stt = dn * (dn * dn - 1) / 12;  // sum of (t - tm)^2
+    w.sqq = dn * (dn * dn - 1) * (dn * dn - 4) / 180;
+    // Sums of h[t] h[t + k] for every distance the noise's covariance may
+    // reach: the spread of h's sum over the noise follows from them alone.
+    const auto lagSums = [n](const std::vector<double>& h) {
+        std::vector<double> sums(static_cast<size_t>(kMaxLag), 0.0);
+        for (int k = 0; k < kMaxLag && k < n; ++k) {
+            double sum = 0;
+            for (int t = 0; t + k < n; ++t) sum += h[t] * h[t + k];
+            sums[static_cast<size_t>(k)] = sum;
+        }
+        return sums;
+    };
+    std::vector<double> h(static_cast<size_t>(n));
+    for (int t = 0; t < n; ++t) h[t] = t - tm;
+    w.slopeLags = lagSums(h);
+    for (int t = 0; t < n; ++t) h[t] = (t - tm) * (t - tm) - w.stt / dn;
+    w.bendLags = lagSums(h);
+    for (size_t d = 0; d < decays.size(); ++d) {
+        if (4 * m_decayLengths[d] > n) break;
+        const std::vector<double>& g = decays[d];
+        WindowShapes::Decay decay;
+        double sg = 0, stg = 0;
+        for (int t = 0; t < n; ++t) {
+            sg += g[t];
+            stg += (t - tm) * g[t];
+        }
+        // The decay less its projection on the line's level and slope.
+        decay.a0 = sg / dn;
+        decay.a1 = stg / w.stt;
+        for (int t = 0; t < n; ++t) {
+            h[t] = g[t] - decay.a0 - decay.a1 * (t - tm);
+            decay.norm += h[t] * h[t];
+        }
+        decay.lags = lagSums(h);
+        w.decays.push_back(std::move(decay));
+    }
+    return w;
 }
 
 bool CTraceAnalysis::FollowsFibre(const std::vector<double>& y, const WindowNoise& noise,
                                   double ceiling) const {
     const int n = static_cast<int>(y.size());
+    const WindowShapes& shapes = ShapesOf(n);
     const double dn = n, tm = (dn - 1) / 2;
-    const double stt = dn * (dn * dn - 1) / 12;  // sum of (t - tm)^2
-    std::vector<double> h(static_cast<size_t>(n));
-    double sy = 0, sty = 0;
+    double sy = 0, sty = 0, sq = 0;
     for (int t = 0; t < n; ++t) {
         sy += y[t];
         sty += (t - tm) * y[t];
-        h[t] = t - tm;
+        sq += (t - tm) * (t - tm) * y[t];
     }
-    const double slope = sty / stt;  // dB a sample
+    sq -= shapes.stt / dn * sy;
+    const double slope = sty / shapes.stt;  // dB a sample
     // Down from the reflection's top.
     if (sy / dn - slope * tm > ceiling + kAboveFront) return false;
 
@@ -455,43 +515,29 @@ bool CTraceAnalysis::FollowsFibre(const std::vector<double>& y, const WindowNois
     const double metres = IndexToMetres(Step());
     const double perKm = -1000.0 / metres;
     const double slopeKm = slope * perKm;
-    const double slopeError = noise.Spread(h) / stt * std::fabs(perKm);
+    const double slopeError = noise.Spread(shapes.slopeLags) / shapes.stt * std::fabs(perKm);
     if (slopeKm > kMaxFibreSlope + kSigmas * slopeError) return false;
     if (slopeKm < kMinFibreSlope - kSigmas * slopeError) return false;
 
     // Not bent beyond fibre: the window's quadratic term.
-    const double sqq = dn * (dn * dn - 1) * (dn * dn - 4) / 180;
-    double sq = 0;
-    for (int t = 0; t < n; ++t) {
-        h[t] = (t - tm) * (t - tm) - stt / dn;
-        sq += h[t] * y[t];
-    }
     const double fibreBend = kFibreBend * 1e-6 * metres * metres / 2;  // dB a sample squared
-    if (std::fabs(sq / sqq) > kSigmas * noise.Spread(h) / sqq + fibreBend) return false;
+    if (std::fabs(sq / shapes.sqq) >
+        kSigmas * noise.Spread(shapes.bendLags) / shapes.sqq + fibreBend)
+        return false;
 
     // No remnant of a tail at its start: for each of a few decay lengths,
     // the part of the window that dies away from its first sample with that
     // length (less what a line takes of it) is within the noise's reach.
     const std::vector<std::vector<double>>& decays = Decays();
-    for (size_t d = 0; d < decays.size(); ++d) {
-        if (4 * m_decayLengths[d] > n) break;
+    for (size_t d = 0; d < shapes.decays.size(); ++d) {
+        const WindowShapes::Decay& decay = shapes.decays[d];
+        if (!(decay.norm > 0)) continue;
         const std::vector<double>& g = decays[d];
-        double sg = 0, stg = 0;
-        for (int t = 0; t < n; ++t) {
-            sg += g[t];
-            stg += (t - tm) * g[t];
-        }
-        // The decay less its projection on the line's level and slope.
-        const double a0 = sg / dn, a1 = stg / stt;
-        double norm = 0, hy = 0;
-        for (int t = 0; t < n; ++t) {
-            h[t] = g[t] - a0 - a1 * (t - tm);
-            norm += h[t] * h[t];
-            hy += h[t] * y[t];
-        }
-        if (!(norm > 0)) continue;
-        const double amount = hy / norm;  // dB at the first sample
-        const double error = noise.Spread(h) / norm;
+        double gy = 0;
+        for (int t = 0; t < n; ++t) gy += g[t] * y[t];
+        const double hy = gy - decay.a0 * sy - decay.a1 * sty;
+        const double amount = hy / decay.norm;  // dB at the first sample
+        const double error = noise.Spread(decay.lags) / decay.norm;
         if (amount > kAboveSigmas * error || amount < -kSigmas * error) return false;
     }
     return true;
@@ -500,13 +546,14 @@ bool CTraceAnalysis::FollowsFibre(const std::vector<double>& y, const WindowNois
 int CTraceAnalysis::WindowSamples() const {
     const double metres = IndexToMetres(Step());
     if (!(metres > 0)) return kWindow;
-    return std::clamp(static_cast<int>(kWindowFibre / metres), kWindow, 4 * kWindow);
+    return std::max(static_cast<int>(kWindowFibre / metres), kWindow);
 }
 
 const std::vector<std::vector<double>>& CTraceAnalysis::Decays() const {
     const double metres = IndexToMetres(Step());
     if (!m_decays.empty() && m_decayMetres == metres) return m_decays;
     m_decays.clear();
+    m_shapes.clear();
     m_decayMetres = metres;
     std::vector<double> lengths(kDecays.begin(), kDecays.end());
     for (const double fibre : kDecayFibre)
@@ -536,18 +583,27 @@ int CTraceAnalysis::BackscatterFrom(int from, int ahead, int end, double ceiling
     const int step = Step();
     minWindow = std::max(minWindow, kMinWindow);
     end = std::min(end, m_slot.nPointCount);
+    // Where nothing has settled yet the search strides over a few samples at
+    // a time, and walks back sample by sample over the last stride once a
+    // window follows the fibre: the first settled sample is the same, and a
+    // long section that never settles costs a fraction of the windows.
+    const int stride = std::max(1, WindowSamples() / kStrides) * step;
     std::vector<double> y;
-    int next = -1;               // the next event's start behind k
-    int first = -1, passed = 0;  // the run of samples on the fibre so far
-    for (int k = std::max(from, 0); k < end;) {
+    int next = -1;                 // the next event's start behind k
+    int first = -1, passed = 0;    // the run of samples on the fibre so far
+    int open = std::max(from, 0);  // no sample in front of it is settled
+    int walk = -1;                 // walking sample by sample up to here
+    for (int k = open; k < end;) {
         if (next <= k) next = NextEventAfter(k);
         // The fibre behind k reaches to the next event.
         const int e = std::min({end, next, k + WindowSamples() * step});
+        const bool fine = passed > 0 || k < walk;
         y.clear();
         for (int x = k; x < e; x += step) y.push_back(S(x));
         if (static_cast<int>(y.size()) < minWindow) {
             passed = 0;
             k += step;
+            open = k;
             continue;
         }
         const WindowNoise noise = NoiseOf(y);
@@ -558,14 +614,25 @@ int CTraceAnalysis::BackscatterFrom(int from, int ahead, int end, double ceiling
         if (S(peak) > S(k) + std::max(kRise, kRiseNoise * noise.rms)) {
             passed = 0;
             k = peak;
+            open = k;
             continue;
         }
         if (!FollowsFibre(y, noise, ceiling)) {
             passed = 0;
-        } else {
-            if (passed == 0) first = k;
-            if (++passed >= kRun) return first;
+            open = k + step;
+            k += fine ? step : stride;
+            continue;
         }
+        if (passed == 0 && k > open) {
+            // Settled here but not at the last sample looked at: the run may
+            // start in between.
+            walk = k + kRun * step;
+            k = open;
+            next = -1;
+            continue;
+        }
+        if (passed == 0) first = k;
+        if (++passed >= kRun) return first;
         k += step;
     }
     return -1;
@@ -575,18 +642,56 @@ CTraceAnalysis::SectionFit CTraceAnalysis::FitSection(int from, int ahead, int t
     SectionFit fit;
     fit.slope = SlopeStandardPerMetre(m_slot.Params.byWavelength) * 1000.0;
     const int step = Step();
+    to = std::min(to, m_slot.nPointCount);
     const int settled = BackscatterFrom(from, ahead, to, ceiling);
-    if (settled < 0 || (to - settled) / step < kMinSpan || IndexToMetres(to - settled) < kMinFibre)
-        return fit;
-    double s = FitLineSlope(W16(settled), W16(to), 150, false);
-    // A section that comes out rising is fitted again over its second half.
-    if (s < 0 && to > settled)
-        s = FitLineSlope(W16(settled + (to - settled) / 2), W16(to), 150, false);
-    if (!(m_dFitSlopeError <= kMaxSlopeError)) return fit;
+    if (settled < 0 || IndexToMetres(to - settled) < kMinFibre) return fit;
+    // The least-squares line of every settled sample in front of `to`.
+    std::vector<double> y;
+    for (int x = settled; x < to; x += step) y.push_back(S(x));
+    const int n = static_cast<int>(y.size());
+    if (n < kMinSpan) return fit;
+    const double error = SlopeErrorOf(y);
+    if (!(error <= kMaxSlopeError)) return fit;
+    const double dn = n, tm = (dn - 1) / 2;
+    double sy = 0, sty = 0;
+    for (int t = 0; t < n; ++t) {
+        sy += y[t];
+        sty += (t - tm) * y[t];
+    }
+    const double perSample = sty / (dn * (dn * dn - 1) / 12);  // dB a sample
+    // As a line fit keeps it: the falling slope in dB an index, single
+    // precision, and the line's level at index 0.
+    const float neg = static_cast<float>(-perSample / step);
+    const double xm = settled + tm * step;
     fit.fitted = true;
-    fit.slope = s;
-    fit.intercept = m_dFitIntercept;
+    fit.slope = neg * 1000.0 * Index() * Rate() * step / kLightFactor;
+    fit.intercept = sy / dn + neg * xm;
+    m_dFitIntercept = fit.intercept;
     return fit;
+}
+
+double CTraceAnalysis::SlopeErrorOf(const std::vector<double>& y) const {
+    const int n = static_cast<int>(y.size());
+    if (n < 3) return HUGE_VAL;
+    const std::vector<double> r = AboutLine(y);
+    // The noise's covariance from sample to sample, measured on the
+    // residuals up to the first distance where none is left: samples that
+    // remember their neighbours tell the slope as fewer independent ones
+    // would.
+    const double dn = n, tm = (dn - 1) / 2;
+    double v = 0;
+    for (int k = 0; k == 0 || k < std::min(n / 4, kMaxFitLag); ++k) {
+        double c = 0, hh = 0;
+        for (int t = 0; t + k < n; ++t) {
+            c += r[t] * r[t + k];
+            hh += (t - tm) * (t + k - tm);
+        }
+        c /= dn;
+        if (k > 0 && !(c > 0)) break;
+        v += (k == 0 ? 1.0 : 2.0) * c * hh;
+    }
+    const double stt = dn * (dn * dn - 1) / 12;
+    return std::sqrt(std::max(v, 0.0)) / stt * 1000.0 / IndexToMetres(Step());
 }
 
 int CTraceAnalysis::BaseWindowStart(int fiberStart) {

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "core/tracerecords.h"
@@ -119,20 +120,42 @@ private:
     struct WindowNoise {
         double rms = 0.0;
         std::vector<double> cov;
-        // The rms of the sum of h[t] times the noise of sample t.
-        double Spread(const std::vector<double>& h) const;
+        // The rms of the sum of h[t] times the noise of sample t, given
+        // lags[k], the sum of h[t] h[t + k].
+        double Spread(const std::vector<double>& lags) const;
     };
+    // What a window of n samples is tested against, the same for every
+    // window of that length: its line's and quadratic's sums and, for each
+    // decay length the window holds, the decay less its line; each with the
+    // sums of its products at every distance the noise's covariance reaches.
+    struct WindowShapes {
+        double stt = 0.0;  // sum of (t - tm)^2
+        double sqq = 0.0;  // sum of the quadratic term's squares
+        std::vector<double> slopeLags, bendLags;
+        struct Decay {
+            double a0 = 0.0, a1 = 0.0;  // the decay's line
+            double norm = 0.0;          // sum of the squares of what the line leaves
+            std::vector<double> lags;
+        };
+        std::vector<Decay> decays;
+    };
+    const WindowShapes& ShapesOf(int n) const;
     static WindowNoise NoiseOf(const std::vector<double>& y);
     // Whether samples y (every step-th from some sample on) follow one line
     // of fibre not above ceiling, given the trace's noise there.
     bool FollowsFibre(const std::vector<double>& y, const WindowNoise& noise, double ceiling) const;
     // The samples the search's window holds at most: a few hundred, and at
-    // fine sample spacings enough to span the fibre a tail takes to settle.
+    // fine sample spacings as many as the fibre a tail takes to settle spans,
+    // however many that is.
     int WindowSamples() const;
     // exp(-t / length) for t below the search's window, for each decay
     // length the search looks for (in samples, and at fine sample spacings
     // the tens of metres a connector's tail takes).
     const std::vector<std::vector<double>>& Decays() const;
+    // The standard error, in dB/km, of the slope of the least-squares line
+    // of samples y (every step-th), the noise's covariance from sample to
+    // sample counted.
+    double SlopeErrorOf(const std::vector<double>& y) const;
     // The start of the first event of the trace behind sample k: one the
     // user added marks no change of the fibre.
     int NextEventAfter(int k) const;
@@ -147,6 +170,7 @@ private:
     mutable std::vector<std::vector<double>> m_decays;  // Decays(), made on first use
     mutable std::vector<double> m_decayLengths;         // their lengths, samples
     mutable double m_decayMetres = 0.0;                 // the sample spacing they were made for
+    mutable std::unordered_map<int, WindowShapes> m_shapes;  // ShapesOf(), by window length
 };
 
 // Constant tables of the analysis by wavelength index (0 1310 nm, 1 1550 nm,

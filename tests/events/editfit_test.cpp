@@ -233,6 +233,14 @@ protected:
         return false;
     }
 
+    // Add Event on and behind each reflection (every sample, or every two
+    // metres at a finer sampling) and every `along` samples along the fibre,
+    // and Delete Event of each event: every slope the edit saves fits the
+    // section's settled fibre (FitsSection), every added event's Total Loss
+    // is the loss in front of it within 0.1 dB, and so is the offset loss
+    // at any distance off a reflection.
+    void EditEverywhere(const MadeTrace& c, int along);
+
     TempProgramFolder folder;
     CSorFile reader;
     TraceSlot loaded;
@@ -262,12 +270,32 @@ double LeastSquaresSlope(const std::vector<double>& db, int a, int b, double met
     return -(n * sxy - sx * sy) / (n * sxx - sx * sx) / metres * 1000.0;
 }
 
+// The standard error, in dB/km, of the least-squares slope of samples
+// a..b - 1 as the trace was made: its noise's rms there and its correlation
+// from sample to sample (a moving average of `smooth` white samples).
+double MadeSlopeError(const MadeFile& file, int a, int b) {
+    const MadeTrace& c = file.c;
+    const int n = b - a;
+    if (n < 3) return HUGE_VAL;
+    const double rms = c.noise0 + (c.noise1 - c.noise0) * (a + b) / 2.0 / c.points;
+    const double tm = (n - 1) / 2.0, stt = n * (double(n) * n - 1) / 12;
+    double v = 0;
+    for (int k = 0; k < c.smooth && k < n; ++k) {
+        double hh = 0;
+        for (int t = 0; t + k < n; ++t) hh += (t - tm) * (t + k - tm);
+        v += (k == 0 ? 1.0 : 2.0) * (1.0 - double(k) / c.smooth) * hh;
+    }
+    return rms * std::sqrt(v) / stt / file.Metres() * 1000.0;
+}
+
 // A slope an edit saved for the section from sample a (the event in front,
-// or the trace's start) to sample to: where 300 m or more of it lie on
-// settled fibre, within 0.15 dB/km of a least-squares fit of that fibre as
-// stored; with less, that or the standard slope (with 0.03 dB of noise that
-// remembers 16 samples, a fit over 150 m of fibre can itself be 0.4 dB/km
-// off, and the program keeps the standard slope rather than save it).
+// or the trace's start) to sample to: a least-squares fit of the settled
+// fibre as stored, within 0.15 dB/km, whatever its slope, or the standard
+// slope. Where less than 70 m lie settled, the standard slope; where the
+// fibre tells its slope (140 m or more of it, the search's reach behind a
+// tail allowed for, over at least 60 samples whose line's slope the noise
+// moves by less than 0.08 dB/km), the fit; in between, or over a few noisy
+// samples (5 m a sample), either.
 ::testing::AssertionResult FitsSection(double slope, const MadeFile& file,
                                        const std::vector<double>& stored, int a, int to) {
     const MadeTrace& c = file.c;
@@ -276,16 +304,97 @@ double LeastSquaresSlope(const std::vector<double>& db, int a, int b, double met
     const double metres = (to - settled) * file.Metres();
     const double fit =
         to - settled >= 3 ? LeastSquaresSlope(stored, settled, to, file.Metres()) : NAN;
-    if (std::fabs(slope - fit) <= 0.15) return ::testing::AssertionSuccess();
-    if (metres < 300.0 &&
-        (std::fabs(slope - standard) < 0.0005 || std::fabs(slope - c.fibre) <= 0.15))
+    const double error = MadeSlopeError(file, settled, to);
+    const bool tells = metres >= 140.0 && to - settled >= 60 && error <= 0.08;
+    const bool isStandard = std::fabs(slope - standard) < 0.0005;
+    if (metres < 70.0) {
+        if (isStandard) return ::testing::AssertionSuccess();
+    } else if (std::fabs(slope - fit) <= 0.15 || (!tells && isStandard)) {
         return ::testing::AssertionSuccess();
+    } else if (!tells) {
+        // Over fibre too noisy to tell its slope the line moves with where
+        // the search, some metres on, found the tail gone.
+        for (int from = settled; from < to - 3 && (from - settled) * file.Metres() <= 36.0; ++from)
+            if (std::fabs(slope - LeastSquaresSlope(stored, from, to, file.Metres())) <= 0.15)
+                return ::testing::AssertionSuccess();
+    }
     return ::testing::AssertionFailure()
            << "a slope of " << slope << " dB/km where " << metres << " m of fibre from sample "
-           << settled << " to " << to << " fit " << fit;
+           << settled << " to " << to << " fit " << fit << " (its slope's error " << error
+           << " dB/km)";
 }
 
 }  // namespace
+
+void EditFit::EditEverywhere(const MadeTrace& c, int along) {
+    // The estimates of a loss take the larger of the standard line's and
+    // the trace's: they hold where the fibre falls like that line or a
+    // little more (an added event's Total Loss draws the line behind it back
+    // with its own slope, the standard one on a short section).
+    const double standard = c.tenthsNm == 13100 ? 0.32 : 0.18;
+    const bool losses = c.fibre >= standard - 0.05 && c.fibre <= standard + 0.1;
+    const MadeFile file{c};
+    const std::vector<double> stored = file.Stored();
+    Open(file);
+    // On and behind each reflection every sample, or every two metres
+    // at a finer sampling, and every 50 samples along the fibre (as many
+    // metres times as many).
+    std::vector<int> points;
+    const int metre = std::max(1, static_cast<int>(2.0 / file.Metres()));
+    for (const MadeEvent& e : c.events)
+        if (e.Reflective() && &e != &file.End())
+            for (int at = e.at + 1; at <= e.at + e.Settled() + 50; at += metre)
+                points.push_back(at);
+    for (int at = along; at < file.End().at; at += along * metre) points.push_back(at);
+    for (const int at : points) {
+        SCOPED_TRACE(std::string(c.what) + ", an event added at " + std::to_string(at));
+        Reopen();
+        const EditResult result = Edit(true, at);
+        // Within five samples of an event, or on a reflection's top at or
+        // above the level the add admits: nothing added.
+        if (result == EditResult::Refused && (NearLoadedEvent(at) || file.OnReflection(at)))
+            continue;
+        ASSERT_EQ(result, EditResult::Done);
+        int added = 0;
+        while (Slot().Events[added].wPoint != at) ++added;
+        ASSERT_LT(added + 1, Slot().nEventCount);
+        const TraceEvent& ev = Slot().Events[added];
+        int before = 0, after = file.End().at;
+        for (const MadeEvent& e : c.events) {
+            if (e.at < at) before = e.at;
+            if (e.at > at) after = std::min(after, e.at);
+        }
+        const std::vector<double> saved = Saved();
+        // The next section starts behind the new event's end.
+        EXPECT_TRUE(
+            FitsSection(saved[added + 1], file, stored, std::max<int>(at, ev.wEndPoint), after))
+            << "the next's";
+        if (NearLoadedEvent(at)) continue;
+        if (ev.fSlope == 0.0f && ev.fTotalLoss == 0.0f) continue;  // in front of the fibre
+        EXPECT_TRUE(FitsSection(saved[added], file, stored, before, at)) << "its own";
+        // On the launch cable, in front of the file's zero, there is no
+        // loss from the zero to tell (the list gives none).
+        if (at < c.zero || !losses) continue;
+        EXPECT_NEAR(ev.fTotalLoss, file.LossTo(at), 0.1) << "its Total Loss";
+    }
+    for (size_t k = 0; k + 1 < c.events.size(); ++k) {
+        SCOPED_TRACE(std::string(c.what) + ", event " + std::to_string(k) + " deleted");
+        Reopen();
+        ASSERT_EQ(Edit(false, loaded.Events[k].wPoint), EditResult::Done);
+        const std::vector<double> saved = Saved();
+        EXPECT_TRUE(FitsSection(saved[k], file, stored, c.events[k].at, c.events[k + 1].at));
+    }
+    for (const double metres : {50.0, 100.0, 200.0, 350.0, 500.0, 750.0, 1000.0, 1500.0, 2000.0,
+                                2500.0, 3000.0, 4000.0}) {
+        SCOPED_TRACE(std::string(c.what) + ", an offset of " + std::to_string(metres) + " m");
+        const int at = c.zero + static_cast<int>(std::lround(metres / file.Metres()));
+        if (at >= file.End().at || file.OnReflection(at) || !losses) continue;
+        Reopen();
+        Slot().fDistanceOffset = static_cast<float>(metres);
+        CTraceAnalysis an(Slot(), g_TraceSamples[kSlot], kSlot);
+        EXPECT_NEAR(an.ComputeOffsetLoss(), file.LossTo(at), 0.1);
+    }
+}
 
 // Add Event at every sample from a reflection's top to well behind its
 // tail: the new event's own section (unless it takes a loaded event's values
@@ -377,62 +486,75 @@ TEST_F(EditFit, TheOffsetLossIsTheFibresFromItsStart) {
 // every added event's Total Loss is the loss in front of it within 0.1 dB,
 // and so is the offset loss at any distance off a reflection.
 TEST_F(EditFit, OnCorrelatedNoiseAndBentFibreEditsMeasureTheFibre) {
-    for (const MadeTrace& c : kCorrelatedTraces) {
-        const MadeFile file{c};
-        const std::vector<double> stored = file.Stored();
-        Open(file);
-        // On and behind each reflection every sample, or every two metres
-        // at a finer sampling, and every 50 samples along the fibre (as many
-        // metres times as many).
-        std::vector<int> points;
-        const int metre = std::max(1, static_cast<int>(2.0 / file.Metres()));
-        for (const MadeEvent& e : c.events)
-            if (e.Reflective() && &e != &file.End())
-                for (int at = e.at + 1; at <= e.at + e.Settled() + 50; at += metre)
-                    points.push_back(at);
-        for (int at = 50; at < file.End().at; at += 50 * metre) points.push_back(at);
-        for (const int at : points) {
-            SCOPED_TRACE(std::string(c.what) + ", an event added at " + std::to_string(at));
-            Reopen();
-            const EditResult result = Edit(true, at);
-            if (result == EditResult::Refused && NearLoadedEvent(at)) continue;
-            ASSERT_EQ(result, EditResult::Done);
-            int added = 0;
-            while (Slot().Events[added].wPoint != at) ++added;
-            ASSERT_LT(added + 1, Slot().nEventCount);
-            const TraceEvent& ev = Slot().Events[added];
-            int before = 0, after = file.End().at;
-            for (const MadeEvent& e : c.events) {
-                if (e.at < at) before = e.at;
-                if (e.at > at) after = std::min(after, e.at);
-            }
-            const std::vector<double> saved = Saved();
-            EXPECT_TRUE(FitsSection(saved[added + 1], file, stored, at, after)) << "the next's";
-            if (NearLoadedEvent(at)) continue;
-            if (ev.fSlope == 0.0f && ev.fTotalLoss == 0.0f) continue;  // in front of the fibre
-            EXPECT_TRUE(FitsSection(saved[added], file, stored, before, at)) << "its own";
-            // On the launch cable, in front of the file's zero, there is no
-            // loss from the zero to tell (the list gives none).
-            if (at < c.zero) continue;
-            EXPECT_NEAR(ev.fTotalLoss, file.LossTo(at), 0.1) << "its Total Loss";
+    for (const MadeTrace& c : kCorrelatedTraces) EditEverywhere(c, 50);
+}
+
+namespace {
+
+// Traces generated across the statistics of real files, seeded: sample
+// spacings from 0.08 to 5 m, noise of 0.005 to 0.056 dB rms correlated over
+// 1 to 12 samples, the fibre level to 0.63 dB/km, and behind a connector
+// whose tail takes tens of metres a short section (80 to 300 m of settled
+// fibre) and a long one (kilometres).
+std::vector<MadeTrace> GeneratedTraces() {
+    // 10^-14 s a sample: 0.08, 0.16, 0.33, 1.0, 2.0 and 5.1 m.
+    const uint32_t spacings[] = {40000, 80000, 160000, 500000, 1000000, 2500000};
+    std::mt19937 gen(97);
+    const auto uniform = [&gen](double lo, double hi) {
+        return std::uniform_real_distribution<double>(lo, hi)(gen);
+    };
+    std::vector<MadeTrace> traces;
+    for (const uint32_t spacing : spacings) {
+        const double metres = 299792458.0 * spacing * 1e-14 / 1.468;
+        const auto samples = [metres](double m) {
+            return static_cast<int>(std::lround(m / metres));
+        };
+        for (int k = 0; k < 2; ++k) {
+            MadeTrace c{"",  spacing, 0, 0, 0.0, 0.0, 0.0, static_cast<uint32_t>(gen()),
+                        1.0, 0.0,     0, {}};
+            c.tenthsNm = gen() % 2 ? 13100 : 15500;
+            // One falls like the standard line, whose losses the estimates
+            // hold to; the other anywhere from level to a patch cord's.
+            c.fibre = k == 0 ? (c.tenthsNm == 13100 ? 0.32 : 0.18) + uniform(-0.03, 0.1)
+                             : uniform(0.0, 0.63);
+            c.noise0 = uniform(0.005, 0.056);
+            c.noise1 = c.noise0;
+            c.smooth = 1 + static_cast<int>(gen() % 12);
+            c.launchSlowTau = std::max(1, samples(4.0));
+            // A connector 300 m out whose tail takes some 20 to 60 m.
+            const int connector = samples(300.0);
+            MadeEvent reflection{
+                connector, 0.4, 4.0,
+                3,         0.8, static_cast<double>(std::max(1, samples(uniform(4.0, 12.0))))};
+            const int settled = connector + reflection.Settled();
+            const int splice = settled + samples(uniform(80.0, 300.0));
+            const int second = splice + samples(uniform(1000.0, 2000.0));
+            const int end = second + samples(uniform(150.0, 300.0));
+            c.events = {reflection, {splice, 0.2}, {second, 0.3}, {end, 0.0, 5.0, 3}};
+            c.points = end + std::max(samples(100.0), 200) + 10;
+            c.bendDb = 0.01;
+            c.bendPeriod = samples(3000.0);
+            traces.push_back(c);
         }
-        for (size_t k = 0; k + 1 < c.events.size(); ++k) {
-            SCOPED_TRACE(std::string(c.what) + ", event " + std::to_string(k) + " deleted");
-            Reopen();
-            ASSERT_EQ(Edit(false, loaded.Events[k].wPoint), EditResult::Done);
-            const std::vector<double> saved = Saved();
-            EXPECT_TRUE(FitsSection(saved[k], file, stored, c.events[k].at, c.events[k + 1].at));
-        }
-        for (const double metres : {50.0, 100.0, 200.0, 350.0, 500.0, 750.0, 1000.0, 1500.0, 2000.0,
-                                    2500.0, 3000.0, 4000.0}) {
-            SCOPED_TRACE(std::string(c.what) + ", an offset of " + std::to_string(metres) + " m");
-            const int at = c.zero + static_cast<int>(std::lround(metres / file.Metres()));
-            if (at >= file.End().at || file.OnReflection(at)) continue;
-            Reopen();
-            Slot().fDistanceOffset = static_cast<float>(metres);
-            CTraceAnalysis an(Slot(), g_TraceSamples[kSlot], kSlot);
-            EXPECT_NEAR(an.ComputeOffsetLoss(), file.LossTo(at), 0.1);
-        }
+    }
+    return traces;
+}
+
+}  // namespace
+
+// The generated table: every slope an edit saves is the settled fibre's own
+// where 100 m or more of it lie there, and the offset loss and an added
+// event's Total Loss are the losses the trace was made with, at every
+// sample spacing.
+TEST_F(EditFit, GeneratedTracesSaveTheSettledFibresSlopeAtEverySpacing) {
+    const std::vector<MadeTrace> traces = GeneratedTraces();
+    for (const MadeTrace& c : traces) {
+        const std::string what = "generated: " + std::to_string(MadeFile{c}.Metres()) +
+                                 " m a sample, " + std::to_string(c.fibre) + " dB/km, " +
+                                 std::to_string(c.noise0) + " dB over " + std::to_string(c.smooth) +
+                                 " samples, seed " + std::to_string(c.seed);
+        SCOPED_TRACE(what);
+        EditEverywhere(c, std::max(50, (c.events[2].at - c.events[1].at) / 4));
     }
 }
 
