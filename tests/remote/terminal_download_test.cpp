@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <random>
+#include <tuple>
 
 #include "app/mainfrm.h"
 #include "platform/core/text.h"
@@ -909,5 +910,53 @@ TEST_F(TerminalCurveTest, EventsAddedToATraceWithoutAnEventTableAreListedAndPrin
             EXPECT_NE(std::find(lines.begin(), lines.end(), row), lines.end())
                 << "printed row " << row;
     }
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
+// A download is a new trace also after events were added to the one it
+// replaces: none of them is listed, marked, summed up or saved with it, and an
+// event added to it is its only one.
+TEST_F(TerminalCurveTest, ANewDownloadKeepsNoEventAddedToTheCurveBefore) {
+    const auto download = [&](const std::vector<float>& curve, const std::string& sum) {
+        SetCurve(curve);
+        Script("1250", "1250RCURvepackagesum." + sum);
+        Run([&](CTerminal& dlg) { SendEntry(dlg, kCurveSumEntry); });
+        ASSERT_EQ(theApp.m_byCurSlot, 0);
+    };
+    const auto addAt = [&](int k) {
+        ASSERT_NEAR(plotmouse::PlaceMarker(*view, 0, k), k, 40);
+        view->Click(IDC_WAVE_ADD_EVENT);
+    };
+    const TraceSlot& slot = theApp.CurrentSlot();
+    ASSERT_NO_FATAL_FAILURE(download(FallingCurve(1024, 65.4, 5), "00040400063CAE0"));
+    for (int k : {400, 700}) ASSERT_NO_FATAL_FAILURE(addAt(k));
+    ASSERT_EQ(ListedEvents(*view).size(), 2u);
+
+    // The same curve again, and another one, shorter, of fewer points.
+    for (const auto& [points, km, sum] :
+         {std::tuple{1024, 65.4, "00040400063CAE0"}, std::tuple{512, 20.0, "0002020001E8480"}}) {
+        SCOPED_TRACE(sum);
+        ASSERT_NO_FATAL_FAILURE(download(FallingCurve(points, km, 7), sum));
+        EXPECT_EQ(slot.nEventCount, 0);
+        EXPECT_EQ(ListedEvents(*view), std::vector<std::string>{});
+        EXPECT_EQ(slot.strTotalLength, "");
+        EXPECT_EQ(view->ItemText(IDC_WAVE_TOTAL_LENGTH), "");
+
+        // Saved and opened again, it has no event either.
+        FileChooser chooser;
+        const std::string path = folder->Path(platform::Format("again%d.sor", points));
+        chooser.Answer(path);
+        theApp.m_pMainWnd->ChooseMenuItem(ID_SAVE_SOR);
+        view->OpenSorFile(path);
+        ASSERT_EQ(theApp.CurrentSlot().nPointCount, points);
+        EXPECT_EQ(theApp.CurrentSlot().nEventCount, 0);
+        EXPECT_EQ(ListedEvents(*view), std::vector<std::string>{});
+    }
+
+    // One event added to the last download is its one listed event.
+    ASSERT_NO_FATAL_FAILURE(download(FallingCurve(512, 20.0, 7), "0002020001E8480"));
+    ASSERT_NO_FATAL_FAILURE(addAt(300));
+    EXPECT_EQ(slot.nEventCount, 1);
+    EXPECT_EQ(ListedEvents(*view).size(), 1u);
     EXPECT_EQ(messages.Count(), 0u);
 }
