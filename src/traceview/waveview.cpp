@@ -537,6 +537,8 @@ bool CWaveView::ShowLeftTrace(int slot) {
     EnableItem(IDC_WAVE_DELETE_TRACE, true);
     DrawScreenWave();
     DrawReportWave(1, 0);
+    // The distance unit may have changed while another trace was shown.
+    RetakeReadouts();
     return true;
 }
 

@@ -38,7 +38,7 @@ std::string WalkName(const ::testing::TestParamInfo<Walk>& info) {
     return info.param.name;
 }
 
-class ShownAgain : public StartedTraceWindow, public ::testing::WithParamInterface<Walk> {
+class ShownAgainBase : public StartedTraceWindow {
 protected:
     std::string Other(int i) {
         TestTrace t;
@@ -85,6 +85,9 @@ protected:
                                      view->IsItemEnabled(IDC_WAVE_MK2)));
         for (int m = 0; m < 2; ++m)
             v.push_back(platform::Format("shown %d", view->m_gdiScreen.IsMarkerShown(m)));
+        for (const zoomlogic::ScrollBarState& b : {view->m_barX, view->m_barY})
+            v.push_back(
+                platform::Format("bar %d..%d at %d, %d", b.nMin, b.nMax, b.nPos, b.bEnabled));
         v.push_back("file " + view->m_strFileName + " " + view->m_gdiScreen.GetXUnit());
         return v;
     }
@@ -92,56 +95,69 @@ protected:
         EXPECT_EQ(view->WriteSorFile(folder.Path(name)), 1);
         return TempProgramFolder::ReadFile(folder.Path(name));
     }
+    // The edited trace opened: an event added at Mk1, the index typed, the
+    // window zoomed once, Mk2 placed for the read-outs (and left the active
+    // marker). Its file's path.
+    std::string OpenAndEdit() {
+        TestTrace t = EventTestTrace();
+        t.shape = [](int i) {
+            double v = 30.0 - 0.0003 * i;
+            if (i >= 1500) v -= 1.0;
+            if (i >= 3500) v -= 1.0;
+            return i >= 4500 ? 1.0 : v;
+        };
+        t.eventPoints = {1500, 3500, 4500};
+        const std::string path = folder.Path("edited.sor");
+        EXPECT_TRUE(WriteTestSor(path, t));
+        Open(path);
+        loaded = EventPoints();
+        EXPECT_EQ(loaded.size(), 3u);
+        fileIndex = Index();
+
+        EXPECT_NEAR(plotmouse::PlaceMarker(*view, 0, 2700), 2700, 60);
+        mk1 = view->m_markers.nMarkIndex[0];
+        view->Click(IDC_WAVE_ADD_EVENT);
+        EXPECT_EQ(theApp.CurrentSlot().nEventCount, 4);
+        EXPECT_TRUE(ActivateForTyping(platform::WidgetOf(*theApp.m_pMainWnd)));
+        QWidget* edit = platform::ItemWidget(*view, IDC_WAVE_REFRACTIVE);
+        edit->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+        view->SetItemText(IDC_WAVE_REFRACTIVE, "1.5");
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(Index(), 1.5);
+        view->Click(IDC_WAVE_XZOOM_IN);
+        EXPECT_EQ(theApp.CurrentSlot().Params.nZoomLevelX, 1);
+        EXPECT_NEAR(plotmouse::PlaceMarker(*view, 1, 3200), 3200, 60);
+        EXPECT_FALSE(view->ItemText(IDC_WAVE_MK_LOSS).empty());
+        return path;
+    }
+    // Another file into the next slot, with a marker of its own.
+    void OpenOther() {
+        Open(Other(1));
+        ASSERT_EQ(view->m_strFileName, "other1.sor");
+        ASSERT_GE(plotmouse::PlaceMarker(*view, 0, 900), 0);
+        messages.Clear();
+    }
+    void Choose(const std::string& name) { view->ChooseItem(IDC_WAVE_TRACE_LIST, Entry(name)); }
+
+    std::vector<int> loaded;  // the edited file's events as read
+    double fileIndex = 0.0;   // and its index
+    int mk1 = -1;             // where the event was added
 };
+
+class ShownAgain : public ShownAgainBase, public ::testing::WithParamInterface<Walk> {};
 
 TEST_P(ShownAgain, KeepsTheUnsavedEditsMarkersAndReadoutsAndDeleteEventTakesTheAddedOne) {
     for (int i = 0; i < GetParam().openedBefore; ++i) Open(Other(10 + i));
-    TestTrace t = EventTestTrace();
-    t.shape = [](int i) {
-        double v = 30.0 - 0.0003 * i;
-        if (i >= 1500) v -= 1.0;
-        if (i >= 3500) v -= 1.0;
-        return i >= 4500 ? 1.0 : v;
-    };
-    t.eventPoints = {1500, 3500, 4500};
-    const std::string path = folder.Path("edited.sor");
-    ASSERT_TRUE(WriteTestSor(path, t));
-    Open(path);
-    const std::vector<int> loaded = EventPoints();
-    ASSERT_EQ(loaded.size(), 3u);
-    const double fileIndex = Index();
-
-    // An event added at Mk1, the index typed, Mk2 placed for the read-outs
-    // (and left the active marker).
-    ASSERT_NEAR(plotmouse::PlaceMarker(*view, 0, 2700), 2700, 60);
-    const int mk1 = view->m_markers.nMarkIndex[0];
-    view->Click(IDC_WAVE_ADD_EVENT);
-    ASSERT_EQ(theApp.CurrentSlot().nEventCount, 4);
-    ASSERT_TRUE(ActivateForTyping(platform::WidgetOf(*theApp.m_pMainWnd)));
-    QWidget* edit = platform::ItemWidget(*view, IDC_WAVE_REFRACTIVE);
-    edit->setFocus(Qt::MouseFocusReason);
-    QCoreApplication::processEvents();
-    view->SetItemText(IDC_WAVE_REFRACTIVE, "1.5");
-    QTest::keyClick(edit, Qt::Key_Return);
-    ASSERT_EQ(Index(), 1.5);
-    ASSERT_NEAR(plotmouse::PlaceMarker(*view, 1, 4000), 4000, 60);
-    ASSERT_FALSE(view->ItemText(IDC_WAVE_MK_LOSS).empty());
+    const std::string path = OpenAndEdit();
     const std::vector<std::string> before = Seen();
     ASSERT_EQ(view->EventList().GetItemCount(), 4);
     const std::string saved = Saved("before.sor");
-
-    // Another file into the next slot, with a marker of its own.
-    Open(Other(1));
-    ASSERT_EQ(view->m_strFileName, "other1.sor");
-    ASSERT_GE(plotmouse::PlaceMarker(*view, 0, 900), 0);
-    messages.Clear();
+    OpenOther();
 
     GetParam().leaveAndComeBack(
         *view, [this](const std::string& p) { Open(p); }, [this](int i) { return Other(i); });
-    const auto choose = [this](const std::string& name) {
-        view->ChooseItem(IDC_WAVE_TRACE_LIST, Entry(name));
-    };
-    if (view->m_strFileName != "edited.sor") choose("edited.sor");
+    if (view->m_strFileName != "edited.sor") Choose("edited.sor");
 
     ASSERT_EQ(theApp.CurrentSlot().strFileName, "edited.sor");
     EXPECT_EQ(view->GetLBText(IDC_WAVE_TRACE_LIST, view->GetCurSel(IDC_WAVE_TRACE_LIST)),
@@ -194,5 +210,21 @@ const Walk kWalks[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Walks, ShownAgain, ::testing::ValuesIn(kWalks), WalkName);
+
+// The distance unit changed while another trace was shown: the read-outs of
+// the trace come back in the unit now chosen, as if it had been chosen there.
+TEST_F(ShownAgainBase, ReadoutsComeBackInTheUnitChosenWhileAway) {
+    OpenAndEdit();
+    view->SetDistanceUnit(1);
+    const std::string inFeet = view->ItemText(IDC_WAVE_MK_DISTANCE);
+    const std::string printed = view->m_markers.strMarkDistance;
+    view->SetDistanceUnit(0);
+    ASSERT_NE(view->ItemText(IDC_WAVE_MK_DISTANCE), inFeet);
+    OpenOther();
+    view->SetDistanceUnit(1);
+    Choose("edited.sor");
+    EXPECT_EQ(view->ItemText(IDC_WAVE_MK_DISTANCE), inFeet);
+    EXPECT_EQ(view->m_markers.strMarkDistance, printed);
+}
 
 }  // namespace
