@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "appstate/langtext.h"
@@ -34,6 +35,7 @@ struct CTraceSlots::Snapshot {
     std::vector<std::pair<int, std::vector<double>>> samples;
     std::array<std::string, TRACE_SLOT_COUNT> paths;
     std::array<std::string, TRACE_SLOT_COUNT> names;
+    std::array<std::shared_ptr<const ShownTraceView>, TRACE_SLOT_COUNT> views;
     uint8_t curSlot = 0;
     uint8_t comboIndex = 0;
 
@@ -63,7 +65,18 @@ void CTraceSlots::MoveSlotDown(int i) {
     theApp.m_TraceSlot[i] = theApp.m_TraceSlot[i + 1];
     m_strSlotPath[i] = m_strSlotPath[i + 1];
     m_strSlotName[i] = m_strSlotName[i + 1];
+    m_keptView[i] = m_keptView[i + 1];
     CopySamples(i + 1, i);
+}
+
+void CTraceSlots::KeepView(int slot, std::shared_ptr<const ShownTraceView> view) {
+    if (slot < 0 || slot >= TRACE_SLOT_COUNT) return;
+    m_keptView[slot] = std::move(view);
+}
+
+std::shared_ptr<const ShownTraceView> CTraceSlots::TakeView(int slot) {
+    if (slot < 0 || slot >= TRACE_SLOT_COUNT) return nullptr;
+    return std::exchange(m_keptView[slot], nullptr);
 }
 
 CTraceSlots::Opening CTraceSlots::PlanOpen(const std::string& path, int listCount) const {
@@ -95,6 +108,7 @@ void CTraceSlots::TakeSlot(const Opening& open) {
     std::copy(std::begin(theApp.m_TraceSlot), std::end(theApp.m_TraceSlot), before.slots.begin());
     before.paths = m_strSlotPath;
     before.names = m_strSlotName;
+    before.views = m_keptView;
     before.curSlot = theApp.m_byCurSlot;
     before.comboIndex = theApp.m_byComboIndex;
 
@@ -135,6 +149,7 @@ TraceListEdits CTraceSlots::FinishOpen(const Opening& open, bool read) {
             before->RestoreSamples();
             m_strSlotPath = before->paths;
             m_strSlotName = before->names;
+            m_keptView = before->views;
             theApp.m_byCurSlot = before->curSlot;
             theApp.m_byComboIndex = before->comboIndex;
         }
@@ -145,6 +160,9 @@ TraceListEdits CTraceSlots::FinishOpen(const Opening& open, bool read) {
     theApp.m_byComboIndex = static_cast<uint8_t>(slot - 1);
     m_strSlotPath[slot] = open.strPath;
     m_strSlotName[slot] = open.strName;
+    // The file was read from disk into the slot: nothing kept of the trace
+    // the slot held before stays.
+    m_keptView[slot].reset();
     TraceListEdits edits;
     using Kind = TraceListEdit::Kind;
     if (open.nOpenSlot == 0) {
@@ -175,6 +193,7 @@ void CTraceSlots::ClearAllSlots() {
         // Nothing of the files deleted stays for the next one opened here.
         ResetTraceFileFields(slot);
         slot.strFileName.clear();
+        m_keptView[s].reset();
     }
 }
 

@@ -28,6 +28,10 @@ struct TraceListEdit {
 };
 using TraceListEdits = std::vector<TraceListEdit>;
 
+// What the trace window shows of a trace beside its slot (the window's own
+// record); the book only keeps it with the slot.
+struct ShownTraceView;
+
 class CTraceSlots {
 public:
     CTraceSlots();
@@ -78,6 +82,13 @@ public:
     };
     Removal RemoveTrace(int listCount, int sel);
 
+    // What the window showed of the trace in slot when the user left it for
+    // another trace; it moves with the slot's record and goes with it. The
+    // trace shown has none, nor one read from its file since it was left.
+    void KeepView(int slot, std::shared_ptr<const ShownTraceView> view);
+    // The view kept of slot's trace, no longer kept (null for none).
+    std::shared_ptr<const ShownTraceView> TakeView(int slot);
+
     // The view fields of a slot before a file is read into it.
     static void ResetSlotView(TraceSlot& slot);
 
@@ -88,6 +99,7 @@ private:
     void ClearAllSlots();
 
     std::unique_ptr<Snapshot> m_before;
+    std::array<std::shared_ptr<const ShownTraceView>, TRACE_SLOT_COUNT> m_keptView;
 };
 
 // The message of a file opened a second time, by language (empty for none).

@@ -3,6 +3,8 @@
 #include "traceview/waveview.h"
 
 #include <algorithm>
+#include <iterator>
+#include <tuple>
 
 #include "appstate/verdanex.h"
 #include "events/eventthresholds.h"
@@ -16,6 +18,19 @@ using platform::RGB;
 namespace {
 constexpr int kConditionTexts[] = {IDC_WAVE_WAVELENGTH, IDC_WAVE_PULSEWIDTH, IDC_WAVE_RANGE,
                                    IDC_WAVE_REFRACTIVE, IDC_WAVE_TOTAL_LENGTH};
+// The form's marker read-outs.
+constexpr int kReadoutItems[] = {IDC_WAVE_MK_LOSS, IDC_WAVE_MK_VALUE, IDC_WAVE_MK_DISTANCE,
+                                 IDC_WAVE_MK_SLOPE};
+static_assert(std::size(kConditionTexts) == std::tuple_size_v<decltype(ShownTraceView::texts)>);
+static_assert(std::size(kReadoutItems) == std::tuple_size_v<decltype(ShownTraceView::readouts)>);
+
+// A unit as it was set on an engine, which draws it after a blank.
+std::string UnitSet(const std::string& drawn) {
+    return drawn.starts_with(' ') ? drawn.substr(1) : drawn;
+}
+
+constexpr int kFirstFileSlot = 1;
+constexpr int kLastFileSlot = 5;
 }  // namespace
 
 // What a failed open puts back into the view: the block records, what the
@@ -344,11 +359,14 @@ void CWaveView::OpenSorFile(const std::string& path) {
     const bool checked = CheckSorFile(path) != 0;
     theApp.CurrentSlot().nFileLength = shownLength;
     if (!checked) return;
+    LeaveShownTrace();
     m_slots.TakeSlot(open);
     SaveViewForRollback();
     const bool read = LoadSorIntoView(path) != 0;
     const TraceListEdits edits = m_slots.FinishOpen(open, read);
     if (!read) {
+        // The trace shown before is still the one shown.
+        m_slots.TakeView(theApp.m_byCurSlot);
         RestoreViewAfterFailedRead();
         DrawScreenWave();
         DrawReportWave(1, 0);
@@ -358,8 +376,18 @@ void CWaveView::OpenSorFile(const std::string& path) {
 }
 
 void CWaveView::OnSelectTrace() {
-    const int slot = m_slots.SelectTrace(GetCurSel(IDC_WAVE_TRACE_LIST));
+    const int sel = GetCurSel(IDC_WAVE_TRACE_LIST);
+    // The trace shown chosen again stays as it is.
+    if (sel + 1 == theApp.m_byCurSlot) return;
+    const std::shared_ptr<const ShownTraceView> left =
+        std::make_shared<const ShownTraceView>(KeepShownView());
+    const int leftSlot = theApp.m_byCurSlot;
+    const int slot = m_slots.SelectTrace(sel);
     if (slot == 0) return;
+    if (leftSlot >= kFirstFileSlot && leftSlot <= kLastFileSlot && left->file.shown)
+        m_slots.KeepView(leftSlot, left);
+    if (ShowLeftTrace(slot)) return;
+    // Nothing was kept of it: its file is read again.
     if (!LoadSorIntoView(m_strSlotPath[slot])) DeleteCurrentTrace();
     DrawScreenWave();
     DrawReportWave(1, 0);
@@ -376,6 +404,8 @@ void CWaveView::DeleteCurrentTrace() {
     if (removal.bLast) {
         HideLegends();
         ClearShownTrace();
+    } else if (ShowLeftTrace(removal.nReadSlot)) {
+        return;
     } else {
         LoadSorIntoView(m_strSlotPath[removal.nReadSlot]);
     }
@@ -445,6 +475,71 @@ void CWaveView::PutBackFileView(const FileView& file) {
     m_dFileSamplingRate = file.fileRate;
     m_nReadSamplingRate = file.readRate;
     m_bTraceShown = file.shown;
+}
+
+ShownTraceView CWaveView::KeepShownView() {
+    ShownTraceView v;
+    v.file = KeepFileView();
+    for (size_t i = 0; i < v.texts.size(); ++i) v.texts[i] = ItemText(kConditionTexts[i]);
+    for (size_t i = 0; i < v.readouts.size(); ++i) v.readouts[i] = ItemText(kReadoutItems[i]);
+    v.markers = m_markers;
+    v.activeMarker = m_gdiScreen.GetActiveMarker();
+    v.mk1Enabled = IsItemEnabled(IDC_WAVE_MK1);
+    v.mk2Enabled = IsItemEnabled(IDC_WAVE_MK2);
+    v.barX = m_barX;
+    v.barY = m_barY;
+    std::copy(std::begin(m_dYSpan), std::end(m_dYSpan), v.ySpan.begin());
+    const CDevGDI* engines[] = {&m_gdiScreen, &m_gdiReport};
+    for (size_t e = 0; e < 2; ++e) {
+        v.xUnit[e] = UnitSet(engines[e]->GetXUnit());
+        v.yUnit[e] = UnitSet(engines[e]->GetYUnit());
+    }
+    return v;
+}
+
+void CWaveView::PutBackShownView(const ShownTraceView& v) {
+    PutBackFileView(v.file);
+    for (size_t i = 0; i < v.texts.size(); ++i) SetItemText(kConditionTexts[i], v.texts[i]);
+    for (size_t i = 0; i < v.readouts.size(); ++i) SetItemText(kReadoutItems[i], v.readouts[i]);
+    m_markers = v.markers;
+    // The engines were set up again for the traces shown since: the markers
+    // that were on are switched on again, the active one last.
+    for (CDevGDI* gdi : {&m_gdiScreen, &m_gdiReport})
+        for (int m = 0; m <= 2; ++m) gdi->ShowMarker(m, false);
+    if (m_markers.bMk1On) SwitchMarkerOn(0);
+    if (m_markers.bMk2On) SwitchMarkerOn(1);
+    for (CDevGDI* gdi : {&m_gdiScreen, &m_gdiReport}) gdi->SetActiveMarker(v.activeMarker);
+    ShowMarkerButtons();
+    EnableItem(IDC_WAVE_MK1, v.mk1Enabled);
+    EnableItem(IDC_WAVE_MK2, v.mk2Enabled);
+    m_barX = v.barX;
+    m_barY = v.barY;
+    PushScrollBar(IDC_WAVE_HSCROLL, m_barX);
+    PushScrollBar(IDC_WAVE_VSCROLL, m_barY);
+    std::copy(v.ySpan.begin(), v.ySpan.end(), std::begin(m_dYSpan));
+    CDevGDI* engines[] = {&m_gdiScreen, &m_gdiReport};
+    for (size_t e = 0; e < 2; ++e) {
+        engines[e]->SetXUnit(v.xUnit[e]);
+        engines[e]->SetYUnit(v.yUnit[e]);
+    }
+}
+
+void CWaveView::LeaveShownTrace() {
+    const int slot = theApp.m_byCurSlot;
+    if (slot < kFirstFileSlot || slot > kLastFileSlot || !m_bTraceShown) return;
+    m_slots.KeepView(slot, std::make_shared<const ShownTraceView>(KeepShownView()));
+}
+
+bool CWaveView::ShowLeftTrace(int slot) {
+    const std::shared_ptr<const ShownTraceView> v = m_slots.TakeView(slot);
+    if (!v) return false;
+    PutBackShownView(*v);
+    EnableItem(IDC_WAVE_DELETE_TRACE, true);
+    DrawScreenWave();
+    DrawReportWave(1, 0);
+    // The distance unit may have changed while another trace was shown.
+    RetakeReadouts();
+    return true;
 }
 
 void CWaveView::SaveViewForRollback() {

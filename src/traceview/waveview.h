@@ -49,6 +49,19 @@ class CPage;
 
 class CWaveView : public platform::CFormView, public TraceWindow, public platform::CPrintClient {
 public:
+    // What the view keeps of the file it shows beside the slot: the block
+    // records Save writes, the file's name, its sampling rates and zoom
+    // starts, and whether a trace is shown. A failed open, a batch print and
+    // a trace shown again put it back.
+    struct FileView {
+        SorBlocks blocks;
+        std::string fileName;
+        std::array<double, 5> zoomStart{};
+        double fileRate = 0.0;
+        int readRate = 0;
+        int shown = 0;
+    };
+
     // The remote-measurement poll runs on this timer.
     static constexpr int kPollTimer = 1;
     static constexpr int kPollPeriodMs = 10000;
@@ -434,20 +447,19 @@ private:
     void LoadBatchFile(const std::string& path, int nLayout, int nIndex,
                        std::vector<std::string>& checksumFiles);
 
-    // What the view keeps of the file it shows beside the slot: the block
-    // records Save writes, the file's name, its sampling rates and zoom
-    // starts, and whether a trace is shown. A failed open and a batch print
-    // both put it back.
-    struct FileView {
-        SorBlocks blocks;
-        std::string fileName;
-        std::array<double, 5> zoomStart{};
-        double fileRate = 0.0;
-        int readRate = 0;
-        int shown = 0;
-    };
     FileView KeepFileView() const;
     void PutBackFileView(const FileView& file);
+    // Everything the view shows of the current trace beside its slot, taken
+    // and put back (nothing is drawn).
+    ShownTraceView KeepShownView();
+    void PutBackShownView(const ShownTraceView& v);
+    // The current trace is left for another: what the view shows of it is
+    // kept with its slot, so that it comes back as the user left it.
+    void LeaveShownTrace();
+    // Shows the trace of slot as it was left, unsaved edits, markers and
+    // read-outs included; false when nothing was kept of it (it was never
+    // left, or has been read from its file since).
+    bool ShowLeftTrace(int slot);
 
     struct Rollback;
     std::unique_ptr<Rollback> m_rollback;
@@ -459,4 +471,24 @@ private:
     // The trace current before the batch shown again as it was, unsaved
     // edits included: nothing is read again from its file.
     void RestoreViewAfterBatch(const ViewBeforeBatch& before);
+};
+
+// What the trace view shows of a trace beside the trace's slot record (which
+// holds its samples, events and index): the file's block records and rates,
+// the form's texts (the index as typed), the markers, their read-outs and
+// buttons, the scroll bars and Y spans, and the plots' units. A batch print
+// keeps it for the current trace; the slot book keeps it for every trace the
+// user left for another.
+struct ShownTraceView {
+    CWaveView::FileView file;
+    std::array<std::string, 5> texts;
+    std::array<std::string, 4> readouts;
+    markerlogic::MarkerRecord markers;
+    int activeMarker = 0;
+    bool mk1Enabled = false;
+    bool mk2Enabled = false;
+    zoomlogic::ScrollBarState barX, barY;
+    std::array<double, WAVE_YSPAN_COUNT> ySpan{};
+    // The units of the screen plot and of the report picture.
+    std::array<std::string, 2> xUnit, yUnit;
 };

@@ -168,44 +168,24 @@ void PutBack(const ReportCopy& copy, platform::CDC* picture, platform::CListCtrl
     }
 }
 
-// The form's marker read-outs.
-constexpr int kReadoutItems[] = {IDC_WAVE_MK_LOSS, IDC_WAVE_MK_VALUE, IDC_WAVE_MK_DISTANCE,
-                                 IDC_WAVE_MK_SLOPE};
-
 }  // namespace
 
 struct CWaveView::ViewBeforeBatch {
-    FileView file;
-    zoomlogic::ScrollBarState barX, barY;
-    std::array<double, WAVE_YSPAN_COUNT> ySpan{};
-    markerlogic::MarkerRecord markers;
-    std::array<std::string, std::size(kReadoutItems)> readouts;
+    ShownTraceView shown;
     ReportCopy picture;
 };
 
 std::unique_ptr<CWaveView::ViewBeforeBatch> CWaveView::KeepViewForBatch() {
     auto v = std::make_unique<ViewBeforeBatch>();
-    v->file = KeepFileView();
-    v->barX = m_barX;
-    v->barY = m_barY;
-    std::copy(std::begin(m_dYSpan), std::end(m_dYSpan), v->ySpan.begin());
-    v->markers = m_markers;
-    for (size_t i = 0; i < v->readouts.size(); ++i) v->readouts[i] = ItemText(kReadoutItems[i]);
+    v->shown = KeepShownView();
     TakeCopy(v->picture, m_report.m_dcReport.get(), m_report.m_sizeReport, m_listEvent);
     return v;
 }
 
 void CWaveView::RestoreViewAfterBatch(const ViewBeforeBatch& v) {
-    PutBackFileView(v.file);
-    m_barX = v.barX;
-    m_barY = v.barY;
-    PushScrollBar(IDC_WAVE_HSCROLL, m_barX);
-    PushScrollBar(IDC_WAVE_VSCROLL, m_barY);
-    std::copy(v.ySpan.begin(), v.ySpan.end(), std::begin(m_dYSpan));
-    // The batch's files took the read-outs with these markers on their own
-    // traces: the current trace's are put back.
-    m_markers = v.markers;
-    for (size_t i = 0; i < v.readouts.size(); ++i) SetItemText(kReadoutItems[i], v.readouts[i]);
+    // The batch's files took the read-outs with the markers on their own
+    // traces: the current trace's are put back with the rest.
+    PutBackShownView(v.shown);
     m_report.m_listEvent.clear();
     if (!m_bTraceShown) {
         // No trace to draw: the report shows what it showed before, not the
@@ -213,9 +193,6 @@ void CWaveView::RestoreViewAfterBatch(const ViewBeforeBatch& v) {
         PutBack(v.picture, m_report.m_dcReport.get(), m_listEvent);
         return;
     }
-    const TraceSlot& slot = theApp.CurrentSlot();
-    m_gdiReport.SetXUnit(slot.bKmUnit == 1 ? "km" : "m");
-    m_gdiReport.SetYUnit("dB");
     DrawScreenWave();
     DrawReportWave(1, 0);
 }

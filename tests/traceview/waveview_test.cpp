@@ -163,8 +163,7 @@ TEST_F(TraceWindow, FailedFullReadPutsEverythingBack) {
     std::string tooLong = bytes + std::string(1200001 - bytes.size(), '\0');
     const std::pair<std::string, std::string> cases[] = {
         {mapPastSize, "The file cannot be opened."},
-        {tooLong,
-         "The file is too large to open (more than 65,535 points or 1,200,000 bytes)."}};
+        {tooLong, "The file is too large to open (more than 65,535 points or 1,200,000 bytes)."}};
     for (const auto& [damaged, message] : cases) {
         const std::string broken = folder.Path("broken.sor");
         TempProgramFolder::WriteFile(broken, damaged);
@@ -187,27 +186,30 @@ TEST_F(TraceWindow, FailedFullReadPutsEverythingBack) {
     EXPECT_EQ(view->ItemText(IDC_WAVE_WAVELENGTH), text1026);
 }
 
-TEST_F(TraceWindow, SelectingADeletedFileRemovesItAndDeleteClosesUp) {
+// A trace chosen again is shown as it was left, not read again: one whose
+// file has gone from the disk since stays listed and shown.
+TEST_F(TraceWindow, SelectingATraceWhoseFileIsGoneShowsItAsLeftAndDeleteClosesUp) {
     for (int i = 1; i <= 3; ++i) Open(Numbered(i));
     std::remove(folder.Path("f2.sor").c_str());
     messages.Clear();
     view->ChooseItem(IDC_WAVE_TRACE_LIST, 1);
-    EXPECT_EQ(messages.Last(), "The file cannot be opened. " + folder.Path("f2.sor"));
-    EXPECT_EQ(Combo(), (std::vector<std::string>{"f1.sor", "f3.sor"}));
+    EXPECT_TRUE(messages.Texts().empty());
+    EXPECT_EQ(Combo(), (std::vector<std::string>{"f1.sor", "f2.sor", "f3.sor"}));
     EXPECT_EQ(theApp.m_byCurSlot, 2);
-    EXPECT_NEAR(Level(2), 15.0, 0.001);
+    EXPECT_EQ(view->m_strFileName, "f2.sor");
+    EXPECT_NEAR(Level(2), 10.0, 0.001);
 
     Open(Numbered(4));
     view->ChooseItem(IDC_WAVE_TRACE_LIST, 0);
     EXPECT_EQ(theApp.m_byCurSlot, 1);
     view->Click(IDC_WAVE_DELETE_TRACE);
-    EXPECT_EQ(Combo(), (std::vector<std::string>{"f3.sor", "f4.sor"}));
-    EXPECT_EQ(theApp.m_byCurSlot, 2);
-    EXPECT_EQ(view->GetCurSel(IDC_WAVE_TRACE_LIST), 1);
-    EXPECT_NEAR(Level(2), 20.0, 0.001);
+    EXPECT_EQ(Combo(), (std::vector<std::string>{"f2.sor", "f3.sor", "f4.sor"}));
+    EXPECT_EQ(theApp.m_byCurSlot, 3);
+    EXPECT_EQ(view->GetCurSel(IDC_WAVE_TRACE_LIST), 2);
+    EXPECT_NEAR(Level(3), 20.0, 0.001);
+    EXPECT_EQ(view->m_strFileName, "f4.sor");
 
-    view->Click(IDC_WAVE_DELETE_TRACE);
-    view->Click(IDC_WAVE_DELETE_TRACE);
+    for (int i = 0; i < 3; ++i) view->Click(IDC_WAVE_DELETE_TRACE);
     EXPECT_TRUE(Combo().empty());
     EXPECT_EQ(theApp.m_byCurSlot, 0);
     EXPECT_FALSE(view->IsItemEnabled(IDC_WAVE_MK1));
