@@ -181,8 +181,8 @@ public:
     // table: DISTANCE_BLOCK_BYTES, filled from the reply (zeros past its end).
     // The reply has no fixed length: it is read on past a pause until it is
     // a whole table of 22, 28 or 63 row pairs (its markers that layout's;
-    // where a longer layout shares them, its 1550 nm entries all carry the
-    // 1550 nm code) or can no longer become one, within the time-out. The
+    // where a longer layout shares them, its first range's 1550 nm entries
+    // carry the 1550 nm code) or can no longer become one, within the time-out. The
     // whole 1500 bytes, NUL past such a table's entries, are that table; any
     // other block fails.
     int ReadDistance(std::string* payload, uint8_t* table);

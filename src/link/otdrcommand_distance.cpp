@@ -36,6 +36,8 @@ constexpr size_t LAYOUT_ROWS[] = {22, 28, 63};
 
 // The first byte of a 1550 nm entry.
 constexpr uint8_t WAVELENGTH_1550_CODE = '1';
+// Entries of the first range code in the tables of 22 and 28 rows.
+constexpr size_t FIRST_RANGE_ENTRIES = 3;
 
 bool MarkerAt(std::span<const uint8_t> table, size_t at) {
     return table.size() >= at + 3 && table[at] == '0' && table[at + 1] == '9' &&
@@ -54,11 +56,14 @@ bool AgreesWithLayout(std::span<const uint8_t> block, size_t rows) {
     return true;
 }
 
-// Whether the 1550 nm entries of a table of rows entries a wavelength, as
-// far as block holds them, all carry the 1550 nm wavelength code. A longer
-// layout's table has its 1310 nm entries there.
+// Whether the first range's 1550 nm entries of a table of rows entries a
+// wavelength, as far as block holds them, all carry the 1550 nm wavelength
+// code. A longer layout's table has 1310 nm entries there, whatever odd
+// byte the first of them holds; an odd byte further on in a table whose
+// layout they tell leaves a cell for the editor to refuse.
 bool Carries1550Codes(std::span<const uint8_t> block, size_t rows) {
-    for (size_t at = ENTRY_BYTES * rows; at < block.size() && at < ROW_PAIR_BYTES * rows;
+    const size_t first = ENTRY_BYTES * rows;
+    for (size_t at = first; at < block.size() && at < first + ENTRY_BYTES * FIRST_RANGE_ENTRIES;
          at += ENTRY_BYTES)
         if (block[at] != WAVELENGTH_1550_CODE) return false;
     return true;
