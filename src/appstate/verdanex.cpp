@@ -45,10 +45,11 @@ bool CVerdanex10App::ConnectedModelUnknown() const {
 }
 
 void CVerdanex10App::WithdrawUnansweredModel() {
-    if (!m_Socket.IsOpen() || !m_bModelByFallback) return;
+    if (!m_Socket.IsOpen() || !(m_bModelByFallback || m_bModelFromBareEcho)) return;
     m_Socket.DiscardPending();
     if (m_Socket.m_nDiscardedBytes == 0) return;
     m_bModelByFallback = false;
+    m_bModelFromBareEcho = false;
     m_bModelUnknown = true;
     m_strModel.clear();
 }

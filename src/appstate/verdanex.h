@@ -73,6 +73,12 @@ struct AppState {
     // that answers late did answer it: bytes it sends unasked withdraw the
     // name (WithdrawUnansweredModel).
     bool m_bModelByFallback = false;
+    // Set when the open connection's model is the empty one of a plain
+    // instrument, named from the bare echo of the model query: a name that
+    // comes after the query's time-out is an answer too, and bytes the
+    // instrument sends unasked withdraw the empty model as they withdraw
+    // one named by the package count (WithdrawUnansweredModel).
+    bool m_bModelFromBareEcho = false;
     // Menu 128, shared by both document templates and never destroyed.
     std::shared_ptr<platform::CMenu> m_hSharedMenu;
 
@@ -137,11 +143,12 @@ public:
     // read (m_bModelUnknown).
     bool ConnectedModelUnknown() const;
     // For the start of every exchange that goes by model: where the open
-    // connection's model was named by the package count, bytes the
-    // instrument sent unasked since (waiting now, or thrown away by an
-    // exchange before its request) make the model unknown. The instrument
-    // answered the model query after all, and its answer is lost: what it
-    // is, no count can tell.
+    // connection's model was named by the package count, or is the empty
+    // model of a bare echo, bytes the instrument sent unasked since (waiting
+    // now, or thrown away by an exchange before its request) make the model
+    // unknown. The instrument answered the model query after all, or named
+    // a model after its echo too late, and its answer is lost: what it is,
+    // neither the count nor the echo can tell.
     void WithdrawUnansweredModel();
 
     // Closes the connection and puts every member of the state back as the

@@ -49,7 +49,8 @@ public:
     int Handshake();
     int Exit();
     // 1 with *model set when the reply names a model the program knows, or
-    // none at all (an empty name: a plain instrument). 0 otherwise; then
+    // none at all (an empty name: a plain instrument); a name with a NUL
+    // inside (trailing NULs aside) names none of them. 0 otherwise; then
     // *answered (where given) tells whether the instrument answered with the
     // query's echo, its name cut short or unknown, rather than not at all.
     int ReadModelName(std::string* model, bool* answered);
@@ -180,9 +181,10 @@ public:
     // table: DISTANCE_BLOCK_BYTES, filled from the reply (zeros past its end).
     // The reply has no fixed length: it is read on past a pause until it is
     // a whole table of 22, 28 or 63 row pairs (its markers that layout's;
-    // where a longer layout shares them, its first 1550 nm entry no 1310 nm
-    // one) or can no longer become one, within the time-out; any other block
-    // fails.
+    // where a longer layout shares them, its first range's 1550 nm entries
+    // carry the 1550 nm code) or can no longer become one, within the time-out. The
+    // whole 1500 bytes, NUL past such a table's entries, are that table; any
+    // other block fails.
     int ReadDistance(std::string* payload, uint8_t* table);
     // Sends the 2 x rows entries (16 x rows bytes) of table; 1 only when the
     // instrument repeats them.

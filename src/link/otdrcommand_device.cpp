@@ -123,9 +123,10 @@ int COTDRCommand::ReadModelName(std::string* model, bool* answered) {
     // Whether what came so far agrees with the echo: then it is this query's
     // reply, and a part of it must not lead to the package-count fallback.
     bool echoing = false;
-    // A pause ends the reply only once it names a known model (or where it
-    // is not this query's reply at all): a name that pauses inside itself,
-    // or comes byte by byte, would otherwise be taken by its first part.
+    // A pause ends the reply only once it names a known model, or can name
+    // none whatever follows (a NUL with more text after it), or where it is
+    // not this query's reply at all: a name that pauses inside itself, or
+    // comes byte by byte, would otherwise be taken by its first part.
     ReplyEnds ends = [&echoing](std::span<const uint8_t> received) {
         const size_t head = std::min(received.size(), echo.size());
         echoing = std::memcmp(received.data(), echo.data(), head) == 0;
@@ -133,10 +134,13 @@ int COTDRCommand::ReadModelName(std::string* model, bool* answered) {
         if (received.size() < echo.size()) return false;
         std::string_view name(reinterpret_cast<const char*>(received.data()) + echo.size(),
                               received.size() - echo.size());
-        return IsKnownModel(ModelWord(name));
+        const std::string_view word = ModelWord(name);
+        return IsKnownModel(word) || word.find('\0') != std::string_view::npos;
     };
+    // Every byte of the reply, not only its text up to a NUL: a NUL with a
+    // name after it must not pass for the empty name of a plain instrument.
     wire::Reply reply;
-    if (!wire::OpenText(keyword, MODEL_NAME_TIMEOUT_MS, reply, ends)) {
+    if (!wire::Data(keyword, MODEL_NAME_TIMEOUT_MS, reply, {}, ends)) {
         if (answered) *answered = echoing;
         return 0;
     }
@@ -149,8 +153,12 @@ int COTDRCommand::ReadModelName(std::string* model, bool* answered) {
     }
     if (answered) *answered = true;
     // An empty name is the plain instrument that names none; any other text
-    // must be a whole known model word.
-    const std::string_view name = ModelWord(std::string_view(reply.text).substr(echo.size()));
+    // must be a whole known model word. A NUL followed by more text (only
+    // trailing NULs aside) names no model: the text after it may be the
+    // name of a model whose records the plain layout would spoil.
+    const std::string_view bytes(reinterpret_cast<const char*>(reply.raw.data()), reply.raw.size());
+    const std::string_view name = ModelWord(bytes.substr(std::min(echo.size(), bytes.size())));
+    if (name.find('\0') != std::string_view::npos) return 0;
     if (!name.empty() && !IsKnownModel(name)) return 0;
     *model = std::string(name);
     return 1;

@@ -34,6 +34,11 @@ constexpr size_t MARKER_63_AT = 456;
 // Rows a wavelength of the single-block table's layouts.
 constexpr size_t LAYOUT_ROWS[] = {22, 28, 63};
 
+// The first byte of a 1550 nm entry.
+constexpr uint8_t WAVELENGTH_1550_CODE = '1';
+// Entries of the first range code in the tables of 22 and 28 rows.
+constexpr size_t FIRST_RANGE_ENTRIES = 3;
+
 bool MarkerAt(std::span<const uint8_t> table, size_t at) {
     return table.size() >= at + 3 && table[at] == '0' && table[at + 1] == '9' &&
            table[at + 2] == '0';
@@ -51,15 +56,28 @@ bool AgreesWithLayout(std::span<const uint8_t> block, size_t rows) {
     return true;
 }
 
+// Whether the first range's 1550 nm entries of a table of rows entries a
+// wavelength, as far as block holds them, all carry the 1550 nm wavelength
+// code. A longer layout's table has 1310 nm entries there, whatever odd
+// byte the first of them holds; an odd byte further on in a table whose
+// layout they tell leaves a cell for the editor to refuse.
+bool Carries1550Codes(std::span<const uint8_t> block, size_t rows) {
+    const size_t first = ENTRY_BYTES * rows;
+    for (size_t at = first; at < block.size() && at < first + ENTRY_BYTES * FIRST_RANGE_ENTRIES;
+         at += ENTRY_BYTES)
+        if (block[at] != WAVELENGTH_1550_CODE) return false;
+    return true;
+}
+
 // Whether block, as long as a whole table of rows entries a wavelength, may
 // instead be the start of a longer layout's table: its markers so far agree
-// with that layout too, and its 1310 nm entries run on past the rows entries
-// where this layout's 1550 nm ones begin. Where the markers already rule
-// every longer layout out, the wavelength byte there tells nothing, and an
+// with that layout too, and where this layout's 1550 nm entries begin it
+// does not hold them (a longer table's 1310 nm entries run on there, and
+// any other byte cannot tell the layouts apart). Where the markers already
+// rule every longer layout out, the wavelength bytes tell nothing, and an
 // odd one is no reason to refuse the instrument's whole table.
 bool MayBeLongerTableCut(std::span<const uint8_t> block, size_t rows) {
-    const size_t first1550 = ENTRY_BYTES * rows;
-    if (block.size() <= first1550 || block[first1550] != '0') return false;
+    if (block.size() <= ENTRY_BYTES * rows || Carries1550Codes(block, rows)) return false;
     for (size_t longer : LAYOUT_ROWS)
         if (longer > rows && AgreesWithLayout(block, longer)) return true;
     return false;
@@ -74,10 +92,39 @@ size_t WholeTableRows(std::span<const uint8_t> block) {
     return 0;
 }
 
-// Whether block may still grow into the whole table of a longer layout.
+// Whether the bytes of block from `from` on are all NUL.
+bool NulFrom(std::span<const uint8_t> block, size_t from) {
+    const std::span<const uint8_t> rest = block.subspan(std::min(from, block.size()));
+    return std::all_of(rest.begin(), rest.end(), [](uint8_t b) { return b == 0; });
+}
+
+// The rows a wavelength of the layout whose table block holds in the whole
+// 1500 bytes a read may carry, NUL past the table's entries; or 0.
+size_t PaddedTableRows(std::span<const uint8_t> block) {
+    if (block.size() != COTDRCommand::DISTANCE_BLOCK_BYTES) return 0;
+    for (size_t rows : LAYOUT_ROWS) {
+        const size_t bytes = ROW_PAIR_BYTES * rows;
+        if (NulFrom(block, bytes) && WholeTableRows(block.first(bytes)) == rows) return rows;
+    }
+    return 0;
+}
+
+// The rows a wavelength of the table block holds, whole or padded; or 0.
+size_t TableRows(std::span<const uint8_t> block) {
+    const size_t rows = WholeTableRows(block);
+    return rows != 0 ? rows : PaddedTableRows(block);
+}
+
+// Whether block may still grow into the whole table of a longer layout, or
+// into the 1500 bytes of a table padded with NUL.
 bool MayGrowIntoTable(std::span<const uint8_t> block) {
-    for (size_t rows : LAYOUT_ROWS)
-        if (block.size() < ROW_PAIR_BYTES * rows && AgreesWithLayout(block, rows)) return true;
+    for (size_t rows : LAYOUT_ROWS) {
+        const size_t bytes = ROW_PAIR_BYTES * rows;
+        if (block.size() < bytes && AgreesWithLayout(block, rows)) return true;
+        if (block.size() >= bytes && block.size() < COTDRCommand::DISTANCE_BLOCK_BYTES &&
+            NulFrom(block, bytes) && WholeTableRows(block.first(bytes)) == rows)
+            return true;
+    }
     return false;
 }
 
@@ -175,7 +222,7 @@ int COTDRCommand::ReadDistance(std::string* payload, uint8_t* table) {
         if (std::memcmp(received.data(), echo.data(), head) != 0) return true;
         if (received.size() < echo.size()) return false;
         const std::span<const uint8_t> block = received.subspan(echo.size());
-        return WholeTableRows(block) != 0 || !MayGrowIntoTable(block);
+        return TableRows(block) != 0 || !MayGrowIntoTable(block);
     };
     wire::Reply reply;
     if (!wire::Data(BLOCK_READ_KEYWORD, COMMAND_TIMEOUT_MS, reply, {}, ends)) return 0;
@@ -189,10 +236,11 @@ int COTDRCommand::ReadDistance(std::string* payload, uint8_t* table) {
     // take. And a block of a shorter layout's length whose markers a longer
     // layout shares and whose 1310 nm entries go on is a longer table cut
     // (the time-out ended it): taken, it would have Tran write a shorter
-    // table over the instrument's.
+    // table over the instrument's. The whole 1500 bytes of a read, NUL past
+    // a layout's table, are that table.
     const std::span<const uint8_t> block(reply.raw.data() + echo.size(),
                                          reply.raw.size() - echo.size());
-    if (WholeTableRows(block) == 0) return 0;
+    if (TableRows(block) == 0) return 0;
     std::memset(table, 0, DISTANCE_BLOCK_BYTES);
     if (reply.raw.size() > echo.size())
         std::memcpy(table, reply.raw.data() + echo.size(),

@@ -72,6 +72,7 @@ void CWaveView::ConnectInstrument() {
     theApp.m_strModel.clear();
     theApp.m_bModelUnknown = false;
     theApp.m_bModelByFallback = false;
+    theApp.m_bModelFromBareEcho = false;
     const bool bSuccess = theApp.m_Socket.ConnectTo(m_IP, m_Port, SOCKET_FAMILY_INET, type);
     if (!bSuccess) {
         LangMessageBox(kNotConnectedText);
@@ -85,6 +86,14 @@ void CWaveView::ConnectInstrument() {
     bool answered = false;
     if (theApp.m_Command.ReadModelName(&m_Modelname, &answered)) {
         theApp.m_strModel = m_Modelname;
+        // The empty model is a plain instrument only where nothing follows
+        // the bare echo: a name that comes after the query's time-out
+        // withdraws it before anything that goes by model is sent. Counted
+        // from here.
+        if (m_Modelname.empty()) {
+            theApp.m_bModelFromBareEcho = true;
+            theApp.m_Socket.m_nDiscardedBytes = 0;
+        }
         return;
     }
     // The instrument answered, but its reply named no model the program

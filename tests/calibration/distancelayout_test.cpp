@@ -421,4 +421,102 @@ TEST_F(DistanceLayoutTest, AWholeTableWithAnOddFirst1550nmEntryIsReadAndCanBeMen
     }
 }
 
+// The same 63-row instrument whose entry 22 holds an odd byte where a
+// 22-row table's 1550 nm entries begin: a NUL, a letter, or a wavelength
+// code ("1" is the 1550 nm one; the entries after it stay 1310 nm ones).
+// Its reply paused after the 22-row length is read on, and no 22-row table
+// reaches it by any route: the 22-row defaults of an editor opened without
+// a link, a 22-row file opened after the connect, or that file opened after
+// the read at opening met the pause. When the rest comes only after the
+// time-out, the read fails and nothing goes.
+TEST_F(DistanceLayoutTest, ALongTableWithAnOddEntry22IsNeverTakenOrWrittenAs22Rows) {
+    constexpr size_t kEcho = 31;  // "3050MODIfy:RPARameter:DISTance."
+    constexpr size_t kShortBytes = 2 * dt::kEntryBytes * 22;
+    const std::string file = folder.Path("short.ini");
+    ConnectAgain(OtherTable(22));
+    Save(*OpenEditor(), file);
+
+    enum class Route { DefaultsThenConnect, FileAfterConnect, FileAfterPausedRead };
+    struct Case {
+        char odd;
+        Route route;
+        bool withinTimeOut;
+    };
+    std::vector<Case> cases;
+    for (const char odd : {'\0', 'z', '1', '2'}) {
+        for (const Route route :
+             {Route::DefaultsThenConnect, Route::FileAfterConnect, Route::FileAfterPausedRead})
+            cases.push_back({odd, route, true});
+        cases.push_back({odd, Route::DefaultsThenConnect, false});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE("byte " + std::to_string(static_cast<int>(c.odd)) + ", route " +
+                     std::to_string(static_cast<int>(c.route)) +
+                     (c.withinTimeOut ? ", the rest within the time-out" : ", the rest after it"));
+        std::string own = otdrsim::DistanceLayoutBlock(63);
+        own[dt::kEntryBytes * 22] = c.odd;
+        theApp.m_Socket.StopComm();
+        sim.ClearFaults();
+        Hold(own);
+        // Past the time-out the waits are shortened (1 s), and the rest comes
+        // more than a second after it.
+        std::optional<ShortTimeOuts> shortWaits;
+        if (!c.withinTimeOut) shortWaits.emplace();
+        otdrsim::FaultPlan paused;
+        paused.code = "3050";
+        paused.times = -1;
+        paused.splitAt = kEcho + kShortBytes;
+        paused.splitDelayMs = c.withinTimeOut ? 600 : 2400;
+
+        std::unique_ptr<CDistance> dlg;
+        if (c.route == Route::FileAfterPausedRead) {
+            Connect();
+            sim.AddFault(paused);
+            messages.Clear();
+            dlg = OpenEditor();
+            EXPECT_NE(dlg->m_listDistance.GetItemCount(), 22);
+            FileChooser chooser;
+            chooser.Answer(file);
+            dlg->Click(CDistance::IDC_OPEN);
+        } else {
+            dlg = OpenEditor();
+            ASSERT_EQ(dlg->m_listDistance.GetItemCount(), 22);
+            Connect();
+            sim.AddFault(paused);
+            if (c.route == Route::FileAfterConnect)
+                Open(*dlg, file);
+            else
+                dlg->m_listDistance.SetItemText(1, CDistance::COL_INTERCEPT_1550, "201");
+        }
+        if (HasFatalFailure()) return;
+
+        sim.ClearRequests();
+        messages.Clear();
+        dlg->Click(CDistance::IDC_TRAN);
+        const std::vector<std::string> shown = messages.Texts();
+        if (!c.withinTimeOut) {
+            // Once the instrument has answered a later request, it has taken
+            // all it was sent.
+            ASSERT_TRUE(LateBytesCame());
+            shortWaits.reset();
+            theApp.m_Command.Handshake();
+        }
+        // No table of 22 rows was written: the instrument's entries past a
+        // 22-row table's length are as they were.
+        const std::string held = sim.State().storage.distanceBlock;
+        ASSERT_EQ(held.size(), own.size());
+        EXPECT_TRUE(held.substr(kShortBytes) == own.substr(kShortBytes));
+        for (const std::string& r : RequestsOf("3051"))
+            EXPECT_NE(r.substr(kEcho + kShortBytes, dt::kEntryBytes),
+                      std::string(dt::kEntryBytes, '\0'));
+        if (c.route != Route::FileAfterPausedRead) {
+            EXPECT_TRUE(RequestsOf("3051").empty());
+            EXPECT_TRUE(held == own);
+            EXPECT_EQ(shown, std::vector<std::string>{
+                                 c.withinTimeOut ? Refusal(22, 63)
+                                                 : "Write the failure of the distance parameters"});
+        }
+    }
+}
+
 }  // namespace

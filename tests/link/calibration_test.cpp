@@ -4,11 +4,14 @@
 
 #include <array>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "link/commandsupport.h"
 #include "link/otdrcommand.h"
 #include "platform/core/text.h"
+#include "simstorage.h"
 #include "support/messagelog.h"
 #include "support/simulatorfixture.h"
 
@@ -67,6 +70,10 @@ TEST_F(CalibrationTest, MarkerRowsTellTheRowCount) {
                           Block{63, true, false, false}, Block{63, true, true, false}}) {
         SCOPED_TRACE(std::to_string(b.rows) + (b.at200 ? " 200" : "") + (b.at456 ? " 456" : ""));
         std::string block(static_cast<size_t>(b.rows) * 16, 'x');
+        // A 22-row table's 1550 nm entries carry their wavelength code: in
+        // their place a 63-row table's 1310 nm entries run on.
+        if (b.rows == 22)
+            for (size_t at = 22 * 8; at < block.size(); at += 8) block[at] = '1';
         if (b.at200) block.replace(200, 3, "090");
         if (b.at456) block.replace(456, 3, "090");
         Script("3050", "3050MODIfy:RPARameter:DISTance." + block);
@@ -74,6 +81,115 @@ TEST_F(CalibrationTest, MarkerRowsTellTheRowCount) {
         std::string payload;
         ASSERT_EQ(command.ReadDistance(&payload, table.data()), b.taken ? 1 : 0);
         if (b.taken) EXPECT_EQ(DistanceRowsPerWavelength(table), b.rows);
+    }
+}
+
+const std::string BLOCK_READ_ECHO = "3050MODIfy:RPARameter:DISTance.";
+
+// The bytes a 63-row table may hold where a 22-row table's 1550 nm entries
+// begin (entry 22's wavelength code): each code character an entry holds
+// (wavelength, range and pulse width, the pulse letters in both cases) and
+// bytes that are none of them.
+std::vector<char> OddWavelengthBytes() {
+    std::vector<char> bytes{'\0', 'z', '\xff', 'a', 'b'};
+    for (char c = '0'; c <= '9'; ++c) bytes.push_back(c);
+    bytes.push_back('A');
+    bytes.push_back('B');
+    return bytes;
+}
+
+// A 63-row table whose reply pauses after as many bytes as a 22-row table
+// has: whatever byte its entry 22 holds (a 1550 nm code among them, its
+// following entries being 1310 nm ones), the read goes on within its
+// time-out and takes the whole 63-row table. Cut there for good, it fails.
+TEST_F(CalibrationTest, ALongTablePausedAtTheShortLengthIsReadWholeWhateverItsEntry22Holds) {
+    constexpr size_t kShortBytes = 22 * 16;
+    for (const char odd : OddWavelengthBytes()) {
+        SCOPED_TRACE(static_cast<int>(static_cast<uint8_t>(odd)));
+        std::string block = otdrsim::DistanceLayoutBlock(63);
+        block[22 * 8] = odd;
+        sim.Update([&block](otdrsim::InstrumentState& s) { s.storage.distanceBlock = block; });
+        otdrsim::FaultPlan paused;
+        paused.code = "3050";
+        paused.splitAt = BLOCK_READ_ECHO.size() + kShortBytes;
+        // Past the 200 ms pause that ends a whole table, far inside the
+        // 5 s time-out.
+        paused.splitDelayMs = 500;
+        sim.AddFault(paused);
+        std::vector<uint8_t> table(COTDRCommand::DISTANCE_BLOCK_BYTES, 0xEE);
+        std::string payload;
+        ASSERT_EQ(command.ReadDistance(&payload, table.data()), 1);
+        EXPECT_EQ(DistanceRowsPerWavelength(table), 63);
+        EXPECT_TRUE(std::string(table.begin(), table.begin() + 1008) == block);
+    }
+    // The time-out leaves the block at the short length: its layout cannot be
+    // told, and the read fails. No reply is to be taken: the waits are short.
+    ShortTimeOuts shortWaits;
+    for (const char odd : {'\0', 'z', '1', '2', '0'}) {
+        SCOPED_TRACE(static_cast<int>(static_cast<uint8_t>(odd)));
+        std::string block = otdrsim::DistanceLayoutBlock(63).substr(0, kShortBytes);
+        block[22 * 8] = odd;
+        Script("3050", BLOCK_READ_ECHO + block);
+        std::vector<uint8_t> table(COTDRCommand::DISTANCE_BLOCK_BYTES, 0xEE);
+        std::string payload;
+        EXPECT_EQ(command.ReadDistance(&payload, table.data()), 0);
+        EXPECT_EQ(table[0], 0xEE);
+    }
+}
+
+// The whole 1500 bytes of the read, NUL past the table's entries: each
+// layout read as itself, byte for byte, also where the padding pauses. A
+// block one byte short of the 1500 or one over, or padded with anything but
+// NUL, fails.
+TEST_F(CalibrationTest, ATablePaddedToTheWhole1500BytesIsReadAsItsLayout) {
+    const size_t whole = BLOCK_READ_ECHO.size() + COTDRCommand::DISTANCE_BLOCK_BYTES;
+    for (const int rows : {22, 28, 63}) {
+        const std::string block = otdrsim::DistanceLayoutBlock(rows);
+        sim.Update([&block](otdrsim::InstrumentState& s) { s.storage.distanceBlock = block; });
+        for (const bool pauseInPadding : {false, true}) {
+            SCOPED_TRACE(std::to_string(rows) + (pauseInPadding ? " rows, paused" : " rows"));
+            otdrsim::FaultPlan padded;
+            padded.code = "3050";
+            padded.padTo = whole;
+            if (pauseInPadding) {
+                padded.splitAt = BLOCK_READ_ECHO.size() + block.size() + 40;
+                padded.splitDelayMs = 500;
+            }
+            sim.AddFault(padded);
+            std::vector<uint8_t> table(COTDRCommand::DISTANCE_BLOCK_BYTES, 0xEE);
+            std::string payload;
+            ASSERT_EQ(command.ReadDistance(&payload, table.data()), 1);
+            std::string expected = block;
+            expected.resize(COTDRCommand::DISTANCE_BLOCK_BYTES, '\0');
+            EXPECT_TRUE(std::string(table.begin(), table.end()) == expected);
+            EXPECT_EQ(DistanceRowsPerWavelength(table), rows);
+        }
+    }
+    ShortTimeOuts shortWaits;
+    for (const int rows : {22, 28, 63}) {
+        const std::string block = otdrsim::DistanceLayoutBlock(rows);
+        sim.Update([&block](otdrsim::InstrumentState& s) { s.storage.distanceBlock = block; });
+        struct Refused {
+            const char* what;
+            size_t padTo;
+            std::optional<size_t> letterAt;
+        };
+        const size_t tableEnd = BLOCK_READ_ECHO.size() + block.size();
+        for (const Refused& r :
+             {Refused{"one short", whole - 1, {}}, Refused{"one over", whole + 1, {}},
+              Refused{"a letter in the padding", whole, tableEnd + 100},
+              Refused{"a letter last", whole, whole - 1}}) {
+            SCOPED_TRACE(std::to_string(rows) + " rows, " + r.what);
+            otdrsim::FaultPlan padded;
+            padded.code = "3050";
+            padded.padTo = r.padTo;
+            padded.lettersAt = r.letterAt;
+            sim.AddFault(padded);
+            std::vector<uint8_t> table(COTDRCommand::DISTANCE_BLOCK_BYTES, 0xEE);
+            std::string payload;
+            EXPECT_EQ(command.ReadDistance(&payload, table.data()), 0);
+            EXPECT_EQ(table[0], 0xEE);
+        }
     }
 }
 

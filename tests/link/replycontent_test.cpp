@@ -9,11 +9,13 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "appstate/verdanex.h"
+#include "core/models.h"
 #include "link/otdrcommand.h"
 #include "support/simulatorfixture.h"
 
@@ -599,6 +601,46 @@ TEST_F(SimulatorTest, ModelReplyOfAnotherTextNamesNone) {
         EXPECT_EQ(theApp.m_Command.ReadModelName(&model, &answered), c.rc);
         EXPECT_EQ(model, c.model);
         EXPECT_EQ(answered, c.answered);
+    }
+}
+
+// A NUL inside the name, with more of it after, names no model: read up to
+// its NUL, the reply would be the bare echo of a plain instrument. Every
+// known model with a NUL in place of each of its bytes (but the last, which
+// leaves a name cut short) and before it, or after it with more text; the
+// same names followed by NULs and blanks alone are named.
+TEST_F(SimulatorTest, ModelReplyWithANulInsideItsNameNamesNone) {
+    struct Case {
+        std::string reply;
+        int rc;
+        std::string model;
+    };
+    const std::string echo = "0290RMODelname.";
+    std::vector<Case> cases;
+    for (const std::string_view known : kKnownModels) {
+        const std::string name(known);
+        for (size_t at = 0; at + 1 < name.size(); ++at) {
+            std::string spoilt = name;
+            spoilt[at] = '\0';
+            cases.push_back({echo + spoilt, 0, "kept"});
+        }
+        cases.push_back({echo + Bytes("\0", 1) + name, 0, "kept"});
+        cases.push_back({echo + name + Bytes("\0 \0", 3) + "x", 0, "kept"});
+        cases.push_back({echo + name + Bytes("\0 \0", 3), 1, name});
+    }
+    cases.push_back({echo + Bytes("\0\0", 2), 1, ""});
+    ASSERT_TRUE(ConnectAsTheProgramDoes(sim));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.reply));
+        otdrsim::FaultPlan plan;
+        plan.code = "0290";
+        plan.reply = c.reply;
+        sim.AddFault(plan);
+        std::string model = "kept";
+        bool answered = false;
+        EXPECT_EQ(theApp.m_Command.ReadModelName(&model, &answered), c.rc);
+        EXPECT_EQ(model, c.model);
+        EXPECT_TRUE(answered);
     }
 }
 

@@ -497,6 +497,7 @@ InstrumentSim::Outcome InstrumentSim::Answer(const Request& request,
         return Outcome::Keep;
     }
     if (fault->reply) reply = fault->reply;
+    if (reply && fault->padTo > reply->size()) reply->resize(fault->padTo, '\0');
     if (reply) SpoilContent(*fault, *reply);
     if (reply && fault->wrongEcho) {
         for (size_t i = 4; i < reply->size(); ++i) {

@@ -54,6 +54,9 @@ struct FaultPlan {
     // A reply of the right length whose content is wrong. Each applies to
     // the reply (or the `reply` above) where it reaches the offset, before
     // the echo, trailing bytes and splits above.
+    // The reply padded with NULs to this many bytes (echo included) before
+    // the spoils below: a table that fills the whole buffer of its read.
+    size_t padTo = 0;
     std::optional<size_t> nulAt;      // this byte becomes a NUL
     std::optional<size_t> lettersAt;  // from this byte, lettersCount bytes become 'z'
     size_t lettersCount = 1;          // (no digit of either kind)

@@ -63,9 +63,9 @@ bool SplitFault(const std::string& text, std::string* request, std::string* valu
     return true;
 }
 
-// The plan of one fault option (--fault-nul, --fault-letters, --fault-number
-// or --fault-close) with its value; none when the value is malformed. Each
-// spoils every reply to the requests it names.
+// The plan of one fault option (--fault-nul, --fault-letters, --fault-number,
+// --fault-pause, --fault-pad or --fault-close) with its value; none when the
+// value is malformed. Each spoils every reply to the requests it names.
 std::optional<otdrsim::FaultPlan> FaultOfOption(const std::string& option,
                                                 const std::string& text) {
     constexpr long kMostOffset = 100000;
@@ -77,6 +77,17 @@ std::optional<otdrsim::FaultPlan> FaultOfOption(const std::string& option,
     long offset = 0;
     if (option == "--fault-number") {
         plan.answerAs = value;
+    } else if (option == "--fault-pause") {
+        // OFFSET,MS: the first OFFSET bytes, then the rest after MS.
+        constexpr long kMostPauseMs = 600000;
+        const size_t comma = value.find(',');
+        long pauseMs = 0;
+        if (comma == std::string::npos ||
+            !Number(value.substr(0, comma).c_str(), kMostOffset, &offset) || offset < 1 ||
+            !Number(value.c_str() + comma + 1, kMostPauseMs, &pauseMs))
+            return std::nullopt;
+        plan.splitAt = static_cast<size_t>(offset);
+        plan.splitDelayMs = static_cast<int>(pauseMs);
     } else if (option == "--fault-letters") {
         const size_t comma = value.find(',');
         long count = 1;
@@ -90,6 +101,8 @@ std::optional<otdrsim::FaultPlan> FaultOfOption(const std::string& option,
         return std::nullopt;
     } else if (option == "--fault-nul") {
         plan.nulAt = static_cast<size_t>(offset);
+    } else if (option == "--fault-pad") {
+        plan.padTo = static_cast<size_t>(offset);
     } else {  // --fault-close
         plan.closeConnection = true;
         plan.splitAt = static_cast<size_t>(offset);
@@ -99,7 +112,7 @@ std::optional<otdrsim::FaultPlan> FaultOfOption(const std::string& option,
 
 bool IsFaultOption(const std::string& arg) {
     return arg == "--fault-nul" || arg == "--fault-letters" || arg == "--fault-number" ||
-           arg == "--fault-close";
+           arg == "--fault-close" || arg == "--fault-pause" || arg == "--fault-pad";
 }
 
 // What a fault plan does, for the start-up lines.
@@ -111,6 +124,10 @@ std::string Describe(const otdrsim::FaultPlan& plan) {
         return std::to_string(plan.lettersCount) + " letter(s) from byte " +
                std::to_string(*plan.lettersAt) + " of " + who;
     if (plan.answerAs) return who + " answered as for argument " + *plan.answerAs;
+    if (plan.padTo) return who + " padded with NULs to " + std::to_string(plan.padTo) + " bytes";
+    if (!plan.closeConnection)
+        return who + " paused for " + std::to_string(plan.splitDelayMs) + " ms after " +
+               std::to_string(plan.splitAt) + " bytes";
     return who + " cut by a close after " + std::to_string(plan.splitAt) + " bytes";
 }
 
@@ -136,6 +153,9 @@ int Usage(const char* program) {
         "  --fault-number REQUEST:ARGUMENT\n"
         "                  the reply as though the argument began with ARGUMENT\n"
         "                  (another packet's, row's or block's number)\n"
+        "  --fault-pause REQUEST:OFFSET,MS\n"
+        "                  the first OFFSET bytes of the reply, the rest after MS\n"
+        "  --fault-pad REQUEST:LENGTH  the reply padded with NULs to LENGTH bytes\n"
         "  --fault-close REQUEST:OFFSET the first OFFSET bytes of the reply, then a close\n"
         "Offsets count from 0, the first byte of the echo.\n",
         program);
