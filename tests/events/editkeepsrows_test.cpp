@@ -309,7 +309,8 @@ TEST_F(EditKeepsRows, UndoingAnAddWhereAFilesEventWasDeletedKeepsTheFittedSlope)
 TEST_F(EditKeepsRows, DeleteAfterThresholdSetupListsTheRowBehindByTheSlopeItGetsBack) {
     const auto ok = [](const std::string& model) {
         return [model](platform::CDialog& d) {
-            d.Click(model.empty() ? pagelimit::IDC_LIMIT_OK : pagelimitsk7710::IDC_LIMIT_OK);
+            d.Click(model.empty() ? static_cast<int>(pagelimit::IDC_LIMIT_OK)
+                                  : static_cast<int>(pagelimitsk7710::IDC_LIMIT_OK));
         };
     };
     for (const std::string model : {"", "SK7710"}) {
