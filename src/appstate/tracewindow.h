@@ -36,6 +36,10 @@ public:
     // Shows the trace just downloaded into the first slot: the plots in km and dB,
     // the full window, both pictures drawn and the view scrolled to its start.
     virtual void ShowDownloadedTrace() = 0;
+    // The trace shown is about to give way to another shown in a slot of its
+    // own (a download into the first slot): what the view shows of it, its
+    // unsaved edits included, is kept for when it is chosen again.
+    virtual void LeaveShownTrace() = 0;
 
     // --- What the remote measurement uses -------------------------------------
     // The form window: the measurement's timers run on it and its questions

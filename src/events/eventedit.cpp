@@ -403,7 +403,8 @@ int LoadedEntry(const TraceSlot& slot, const TraceEvent& ev) {
 // between them is the loaded one, and the next event takes its loaded slope
 // again; the event in front, whose end the added event cut back, takes its
 // loaded end and loss again. So an add undone leaves the file as loaded.
-void RestoreLoadedNeighbours(TraceSlot& slot, int k, int at) {
+// True when the next event took its loaded slope back.
+bool RestoreLoadedNeighbours(TraceSlot& slot, int k, int at) {
     const int count = std::clamp(slot.nEventCount, 0, TRACE_MAX_EVENTS);
     const int before = k > 0 && k - 1 < count ? LoadedEntry(slot, slot.Events[k - 1]) : -1;
     const int after = k < count ? LoadedEntry(slot, slot.Events[k]) : -1;
@@ -412,8 +413,8 @@ void RestoreLoadedNeighbours(TraceSlot& slot, int k, int at) {
     const int origCount = std::clamp(slot.nOrigEventCount, 0, TRACE_MAX_EVENTS);
     const bool frontOk = k == 0 ? after == 0 : before >= 0;
     const bool backOk = k >= count ? before == origCount - 1 : after >= 0;
-    if (!frontOk || !backOk) return;
-    if (k > 0 && k < count && after != before + 1) return;
+    if (!frontOk || !backOk) return false;
+    if (k > 0 && k < count && after != before + 1) return false;
     if (after >= 0) slot.Events[k].fSlope = slot.OrigEvents[after].fSlope;
     if (before >= 0) {
         TraceEvent& prev = slot.Events[k - 1];
@@ -423,6 +424,7 @@ void RestoreLoadedNeighbours(TraceSlot& slot, int k, int at) {
             prev.fSpliceLoss = was.fSpliceLoss;
         }
     }
+    return after >= 0;
 }
 
 }  // namespace
@@ -562,7 +564,8 @@ EditResult AddEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2, co
 }
 
 EditResult DeleteEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2,
-                               const MarkerInput& mk) {
+                               const MarkerInput& mk, int* pRestored) {
+    if (pRestored) *pRestored = -1;
     TraceSlot& slot = an.Slot();
     MarkerSpot spot;
     if (!FindSpot(slot, mk, spot)) return EditResult::NoMarker;
@@ -621,7 +624,9 @@ EditResult DeleteEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2,
             deleted = true;
         }
     }
-    if (deleted && gone.bUserAdded) RestoreLoadedNeighbours(slot, deletedAt, gone.wPoint);
+    if (deleted && gone.bUserAdded && RestoreLoadedNeighbours(slot, deletedAt, gone.wPoint) &&
+        pRestored)
+        *pRestored = deletedAt;
     // The shown table follows the working table at once, so the next delete
     // picks the event the user sees.
     RebuildShown(slot);

@@ -36,8 +36,10 @@ enum class EditResult {
 // of the added event (-1 when none was added).
 EditResult AddEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2, const MarkerInput& mk,
                             int* pInserted = nullptr);
+// pRestored, when given, receives the table entry that took its loaded
+// slope back because the event deleted was one the user added (-1 for none).
 EditResult DeleteEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2,
-                               const MarkerInput& mk);
+                               const MarkerInput& mk, int* pRestored = nullptr);
 
 // The type of an event the user added, from its reflectance: 0 dB gives
 // type 2, anything else type 1; its loaded type alike.

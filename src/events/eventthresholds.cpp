@@ -225,6 +225,29 @@ bool JudgeAddedEvent(TraceSlot& slot, int k, LimitParamRecord& limit, CRecordDat
     return true;
 }
 
+bool JudgeRestoredEvent(TraceSlot& slot, int k, LimitParamRecord& limit, CRecordData& rd,
+                        Variant v) {
+    if (k < 0 || k >= EventCount(slot) || slot.Events[k].bUserAdded) return false;
+    rd.ReadLimit(&limit);
+    DefaultChecks(limit);
+    TraceEvent& ev = slot.Events[k];
+    // Judged as the pass judges it, from listed; what else the pass hides
+    // by stays hidden.
+    TraceEvent judged = ev;
+    judged.bShown = 1;
+    JudgeEvent(judged, limit, v);
+    bool hiddenOtherwise = slot.bDistanceOffsetOn == 1 && slot.bLossOffsetOn == 0 &&
+                           ev.dDistance - slot.FileValues.dZeroDistance - slot.fDistanceOffset < 0;
+    for (int j = 0; j < k; ++j)
+        if (slot.Events[j].byType == 3 && slot.Events[j].nEndState == 0) hiddenOtherwise = true;
+    ev.nLossState = judged.nLossState;
+    ev.nSlopeState = judged.nSlopeState;
+    ev.nReflectanceState = judged.nReflectanceState;
+    if (!hiddenOtherwise) ev.bShown = judged.bShown;
+    RebuildShownEvents(slot);
+    return true;
+}
+
 void RunDialogPass(TraceSlot& slot, int slotIndex, const double* samples, LimitParamRecord& limit,
                    Variant v, const std::function<double()>& offsetLoss) {
     ResetEvents(slot, slotIndex);

@@ -68,6 +68,14 @@ bool RunTraceViewPass(TraceSlot& slot, int slotIndex, const double* samples,
 // user added.
 bool JudgeAddedEvent(TraceSlot& slot, int k, LimitParamRecord& limit, CRecordData& rd, Variant v);
 
+// After Delete Event of an event the user added: entry k took its loaded
+// slope back, and is judged on it as the pass judges (with [LIMIT] read into
+// limit through rd); the thresholds list or hide it, unless the offset or a
+// fibre end chosen by value in front of it hides it. Every other event keeps
+// its type, states and listing. False (nothing done) for no such entry.
+bool JudgeRestoredEvent(TraceSlot& slot, int k, LimitParamRecord& limit, CRecordData& rd,
+                        Variant v);
+
 // The threshold dialogs' pass after their OK: the reset, the offsets from the
 // settings just stored (offsetLoss gives the loss at the new distance offset)
 // and the judging steps, on the settings as they are in memory.

@@ -162,6 +162,9 @@ void CTerminal::ReadCurve(int nPackets, int nPoints, double dDistanceKm) {
     if (arrived) SetItemText(IDC_REPLY, shown);
     if (p <= nPackets) return;  // a packet failed
 
+    // The file trace shown so far comes back as the user left it when chosen
+    // again, not read again from its file.
+    if (TraceWindow* view = theApp.m_pTraceWindow) view->LeaveShownTrace();
     theApp.m_byCurSlot = 0;
     std::memcpy(g_TraceSamples[0], samples.data(), samples.size() * sizeof(double));
     TraceSlot& slot = theApp.m_TraceSlot[0];

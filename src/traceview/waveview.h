@@ -168,6 +168,9 @@ public:
     int DistanceUnit() const override { return m_nDistanceUnit; }
     void SetDistanceUnit(int unit) override;
     void ShowDownloadedTrace() override;
+    // The current trace is left for another: what the view shows of it is
+    // kept with its slot, so that it comes back as the user left it.
+    void LeaveShownTrace() override;
 
     // --- Operations of later features (markers, zoom, events, remote
     // operations, calibrations, settings); reached by their ids, each filled
@@ -453,9 +456,6 @@ private:
     // and put back (nothing is drawn).
     ShownTraceView KeepShownView();
     void PutBackShownView(const ShownTraceView& v);
-    // The current trace is left for another: what the view shows of it is
-    // kept with its slot, so that it comes back as the user left it.
-    void LeaveShownTrace();
     // Shows the trace of slot as it was left, unsaved edits, markers and
     // read-outs included; false when nothing was kept of it (it was never
     // left, or has been read from its file since).

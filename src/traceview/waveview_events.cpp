@@ -84,12 +84,20 @@ void CWaveView::AddEventAtMarker() {
     DrawReportWave(1, 0);
 }
 
+// Deleting an event the user added gives the event behind it its loaded
+// slope back: it is judged again on that slope, so its row is listed as the
+// thresholds list it (a Threshold Setup OK since the add judged it on the
+// refitted slope).
 void CWaveView::DeleteEventAtMarker() {
     CTraceAnalysis an = CurrentAnalysis();
+    int restored = -1;
     const eventedit::EditResult r = eventedit::DeleteEventAtMarker(
-        an, m_markers.nMarkIndex[0], m_markers.nMarkIndex[1], EditMarkers());
+        an, m_markers.nMarkIndex[0], m_markers.nMarkIndex[1], EditMarkers(), &restored);
     m_dFitIntercept = an.FitIntercept();
     if (r == eventedit::EditResult::NoMarker) return;
+    if (restored >= 0)
+        eventpass::JudgeRestoredEvent(an.Slot(), restored, theApp.m_LimitParam, m_RecordData,
+                                      eventpass::VariantFor(an.Slot().strModel));
     DrawScreenWave();
     DrawReportWave(1, 0);
 }

@@ -14,6 +14,7 @@
 #include "events/limitfixture.h"
 #include "events/madetrace.h"
 #include "events/pagelimit.h"
+#include "events/pagelimitsk7710.h"
 
 namespace {
 
@@ -297,6 +298,40 @@ TEST_F(EditKeepsRows, UndoingAnAddWhereAFilesEventWasDeletedKeepsTheFittedSlope)
         ASSERT_EQ(Slot().nEventCount, kEvents - 1);
         ASSERT_EQ(Slot().Events[kUnderSlope].wPoint, third);
         EXPECT_NEAR(Slot().Events[kUnderSlope].fSlope, fitted, 0.03);
+    }
+}
+
+// OK in Threshold Setup between an add and its delete judges every event
+// again, the row behind the added one on the slope refitted from the added
+// event. Delete at the added event's marker gives that row the file's slope
+// back, and with it the listing and states that slope has under the
+// thresholds: the table is the one the file shows after the same OK.
+TEST_F(EditKeepsRows, DeleteAfterThresholdSetupListsTheRowBehindByTheSlopeItGetsBack) {
+    const auto ok = [](const std::string& model) {
+        return [model](platform::CDialog& d) {
+            d.Click(model.empty() ? static_cast<int>(pagelimit::IDC_LIMIT_OK)
+                                  : static_cast<int>(pagelimitsk7710::IDC_LIMIT_OK));
+        };
+    };
+    for (const std::string model : {"", "SK7710"}) {
+        for (const int at : {400, 2700, 5000, 5750}) {
+            SCOPED_TRACE("model '" + model + "' at " + std::to_string(at));
+            OpenBent(model);
+            Run(ok(model));
+            const std::vector<Judged> judged = Judgements(Slot());
+            const Cells listed = Texts(EventList());
+
+            OpenBent(model);
+            const int m = PlaceMarker1(at);
+            view->Click(IDC_WAVE_ADD_EVENT);
+            ASSERT_EQ(Slot().nEventCount, kEvents + 1);
+            Run(ok(model));
+            ASSERT_EQ(view->m_markers.nMarkIndex[0], m);
+            view->Click(IDC_WAVE_DELETE_EVENT);
+            EXPECT_EQ(Judgements(Slot()), judged);
+            EXPECT_EQ(Texts(EventList()), listed);
+            EXPECT_EQ(Texts(ReportList()), listed);
+        }
     }
 }
 

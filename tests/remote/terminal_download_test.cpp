@@ -960,3 +960,37 @@ TEST_F(TerminalCurveTest, ANewDownloadKeepsNoEventAddedToTheCurveBefore) {
     EXPECT_EQ(ListedEvents(*view).size(), 1u);
     EXPECT_EQ(messages.Count(), 0u);
 }
+
+// A download shows its curve in place of the file trace the user was
+// editing: chosen again in the trace list, that trace comes back as left (the
+// event added, the index typed), not read again from its file; Delete Event
+// at the added event's marker then takes that event, not one of the file.
+TEST_F(TerminalCurveTest, AFileTraceLeftForADownloadComesBackWithItsUnsavedEdits) {
+    ASSERT_NO_FATAL_FAILURE(OpenFourKmFile());
+    const TraceSlot& fileSlot = theApp.m_TraceSlot[1];
+    ASSERT_EQ(theApp.m_byCurSlot, 1);
+    ASSERT_EQ(fileSlot.nEventCount, 2);
+    const int mk1 = plotmouse::PlaceMarker(*view, 0, 1000);
+    ASSERT_NEAR(mk1, 1000, 40);
+    view->Click(IDC_WAVE_ADD_EVENT);
+    ASSERT_EQ(fileSlot.nEventCount, 3);
+    const std::vector<std::string> edited = ListedEvents(*view);
+    ASSERT_EQ(edited.size(), 3u);
+
+    SetCurve(FallingCurve(1024, 65.4, 5));
+    Script("1250", "1250RCURvepackagesum.00040400063CAE0");
+    Run([&](CTerminal& dlg) { SendEntry(dlg, kCurveSumEntry); });
+    ASSERT_EQ(theApp.m_byCurSlot, 0);
+
+    view->ChooseItem(IDC_WAVE_TRACE_LIST, 0);
+    ASSERT_EQ(theApp.m_byCurSlot, 1);
+    EXPECT_EQ(fileSlot.nEventCount, 3);
+    EXPECT_EQ(ListedEvents(*view), edited);
+    EXPECT_EQ(view->m_markers.nMarkIndex[0], mk1);
+
+    view->Click(IDC_WAVE_DELETE_EVENT);
+    ASSERT_EQ(fileSlot.nEventCount, 2);
+    EXPECT_EQ(fileSlot.Events[0].wPoint, 500);
+    EXPECT_EQ(fileSlot.Events[1].wPoint, 1500);
+    EXPECT_EQ(messages.Count(), 0u);
+}
