@@ -366,18 +366,28 @@ constexpr int kMedianOf = 400;
 constexpr double kFibreBend = 0.3;  // dB/km per km
 
 // Enough settled fibre to tell a slope: kMinFibre metres of it in front of
-// the section's end, at least kMinSpan samples, and a least-squares line
-// through every one of them whose slope's standard error, the noise's
-// correlation from sample to sample counted, is at most kMaxSlopeError.
-// Over fewer samples, or noisier ones, the search cannot tell what is left
-// of a tail from the noise, and a line through such a remnant falls tenths
-// of a dB/km too steeply; the standard slope stands in.
+// the section's end, from where the fit starts, and at least kMinSpan
+// samples (at a coarse sampling a few dozen samples cannot tell a tail's
+// last remnant from the fibre's fall; the standard slope stands in). The
+// fit starts where its residuals hold no decay beyond kRemnantSigmas times
+// what the noise would put there; over fewer than kFewSamples samples the
+// noise's correlation is taken from the mean products of the residuals,
+// which so few samples tell better than the variogram's median.
 constexpr double kMinFibre = 100.0;  // m
-constexpr int kMinSpan = 50;
-constexpr double kMaxSlopeError = 0.12;  // dB/km
-// The farthest distance, in samples, at which a fit's residuals are looked
-// at for the noise's correlation.
-constexpr int kMaxFitLag = 256;
+constexpr int kMinSpan = 60;
+constexpr double kRemnantSigmas = 1.5;
+constexpr int kFewSamples = 100;
+// The tail in front of where the search settled, traced back in blocks of
+// kTailBlock metres: blocks whose mean stands clearly above the fibre's line
+// and at most kTailCap above it (the slow part of the tail, not its fast
+// start) tell how the tail dies away; the fit starts where what is left of
+// it moves the line's slope by at most kRemnantSlope.
+constexpr double kTailBlock = 2.0;  // m
+constexpr double kTailCap = 0.3;    // dB
+constexpr int kTailBlocks = 16;
+constexpr double kTailSigmas = 4.0;
+constexpr double kBackSigmas = 2.0;
+constexpr double kRemnantSlope = 0.05;  // dB/km
 
 // The residuals of samples y about their least-squares line.
 std::vector<double> AboutLine(const std::vector<double>& y) {
@@ -643,15 +653,23 @@ CTraceAnalysis::SectionFit CTraceAnalysis::FitSection(int from, int ahead, int t
     fit.slope = SlopeStandardPerMetre(m_slot.Params.byWavelength) * 1000.0;
     const int step = Step();
     to = std::min(to, m_slot.nPointCount);
-    const int settled = BackscatterFrom(from, ahead, to, ceiling);
-    if (settled < 0 || IndexToMetres(to - settled) < kMinFibre) return fit;
-    // The least-squares line of every settled sample in front of `to`.
+    int start = BackscatterFrom(from, ahead, to, ceiling);
+    if (start < 0) return fit;
+    start = PastTailRemnant(from, start, to, true);
+    start = PastTailRemnant(from, start, to, false);
+    // The least-squares line of every settled sample in front of `to`,
+    // starting where no remnant of a tail lifts the first samples above it.
     std::vector<double> y;
-    for (int x = settled; x < to; x += step) y.push_back(S(x));
+    for (;;) {
+        if (IndexToMetres(to - start) < kMinFibre) return fit;
+        y.clear();
+        for (int x = start; x < to; x += step) y.push_back(S(x));
+        if (static_cast<int>(y.size()) < kMinSpan) return fit;
+        const int remnant = RemnantAtStart(y);
+        if (remnant == 0) break;
+        start += remnant * step;
+    }
     const int n = static_cast<int>(y.size());
-    if (n < kMinSpan) return fit;
-    const double error = SlopeErrorOf(y);
-    if (!(error <= kMaxSlopeError)) return fit;
     const double dn = n, tm = (dn - 1) / 2;
     double sy = 0, sty = 0;
     for (int t = 0; t < n; ++t) {
@@ -662,7 +680,7 @@ CTraceAnalysis::SectionFit CTraceAnalysis::FitSection(int from, int ahead, int t
     // As a line fit keeps it: the falling slope in dB an index, single
     // precision, and the line's level at index 0.
     const float neg = static_cast<float>(-perSample / step);
-    const double xm = settled + tm * step;
+    const double xm = start + tm * step;
     fit.fitted = true;
     fit.slope = neg * 1000.0 * Index() * Rate() * step / kLightFactor;
     fit.intercept = sy / dn + neg * xm;
@@ -670,28 +688,144 @@ CTraceAnalysis::SectionFit CTraceAnalysis::FitSection(int from, int ahead, int t
     return fit;
 }
 
-double CTraceAnalysis::SlopeErrorOf(const std::vector<double>& y) const {
+int CTraceAnalysis::PastTailRemnant(int from, int start, int to, bool back) const {
+    const int step = Step();
+    const double metres = IndexToMetres(step);
+    std::vector<double> y;
+    for (int x = start; x < to; x += step) y.push_back(S(x));
     const int n = static_cast<int>(y.size());
-    if (n < 3) return HUGE_VAL;
-    const std::vector<double> r = AboutLine(y);
-    // The noise's covariance from sample to sample, measured on the
-    // residuals up to the first distance where none is left: samples that
-    // remember their neighbours tell the slope as fewer independent ones
-    // would.
+    if (n < kMinSpan || !(metres > 0)) return start;
     const double dn = n, tm = (dn - 1) / 2;
-    double v = 0;
-    for (int k = 0; k == 0 || k < std::min(n / 4, kMaxFitLag); ++k) {
-        double c = 0, hh = 0;
-        for (int t = 0; t + k < n; ++t) {
-            c += r[t] * r[t + k];
-            hh += (t - tm) * (t + k - tm);
-        }
-        c /= dn;
-        if (k > 0 && !(c > 0)) break;
-        v += (k == 0 ? 1.0 : 2.0) * c * hh;
+    double sy = 0, sty = 0;
+    for (int t = 0; t < n; ++t) {
+        sy += y[t];
+        sty += (t - tm) * y[t];
     }
-    const double stt = dn * (dn * dn - 1) / 12;
-    return std::sqrt(std::max(v, 0.0)) / stt * 1000.0 / IndexToMetres(Step());
+    const double mean = sy / dn, slope = sty / (dn * (dn * dn - 1) / 12);
+    const auto line = [&](int x) { return mean + slope * ((x - start) / step - tm); };
+    // The noise about the line: the variogram's level, or where the noise
+    // remembers its neighbours longer than the window tells, the residuals'.
+    double squares = 0;
+    for (int t = 0; t < n; ++t) {
+        const double d = y[t] - mean - slope * (t - tm);
+        squares += d * d;
+    }
+    const double rms = std::max(
+        NoiseOf(std::vector<double>(y.begin(), y.begin() + std::min(n, WindowSamples()))).rms,
+        std::sqrt(squares / n));
+    const int block = std::max(1, static_cast<int>(std::lround(kTailBlock / metres))) * step;
+    const auto excessOf = [&](int b) {
+        double sum = 0;
+        int k = 0;
+        for (int x = b - block; x < b; x += step, ++k) sum += S(x) - line(x);
+        return sum / k;
+    };
+    if (back) {
+        // The search stands a window's test over where it settled; in front
+        // of it the fibre may lie already, the trace within the noise of its
+        // line. A tail stands above it block after block; one block of noise
+        // does not end the walk.
+        int b = start;
+        for (int x = start; x - block >= from; x -= block) {
+            if (excessOf(x) <= kBackSigmas * rms)
+                b = x - block;
+            else if (b > x)
+                break;
+        }
+        return b;
+    }
+    // The blocks of the tail's slow part, back from the settled sample.
+    std::vector<double> at, log;
+    double lo = HUGE_VAL, hi = 0;
+    for (int b = start; b - block >= from && static_cast<int>(at.size()) < kTailBlocks;
+         b -= block) {
+        const double excess = excessOf(b);
+        if (excess > kTailCap) break;
+        if (excess > kTailSigmas * rms) {
+            at.push_back(b - block / 2.0);
+            log.push_back(std::log(excess));
+            lo = std::min(lo, excess);
+            hi = std::max(hi, excess);
+        }
+    }
+    // Too few, or not dying away: nothing in front tells of a tail.
+    if (at.size() < 2 || hi < 2 * lo) return start;
+    double sa = 0, sl = 0;
+    for (size_t j = 0; j < at.size(); ++j) {
+        sa += at[j];
+        sl += log[j];
+    }
+    const double am = sa / at.size(), lm = sl / at.size();
+    double saa = 0, sal = 0;
+    for (size_t j = 0; j < at.size(); ++j) {
+        saa += (at[j] - am) * (at[j] - am);
+        sal += (at[j] - am) * (log[j] - lm);
+    }
+    const double rate = sal / saa;  // of the log, an index
+    if (!(rate < 0)) return start;
+    const double length = -1.0 / rate / step;  // samples
+    for (int x = start; x < to; x += step) {
+        const double remnant = std::exp(lm + rate * (x - am));
+        const double left = static_cast<double>(to - x) / step;
+        // A remnant dying away over `length` samples at the start of a line
+        // of `left` samples tilts it by some 6 remnant length / left^2.
+        if (6.0 * remnant * length / (left * left) * 1000.0 / metres <= kRemnantSlope) return x;
+    }
+    return to;
+}
+
+int CTraceAnalysis::RemnantAtStart(const std::vector<double>& y) const {
+    const int n = static_cast<int>(y.size());
+    const std::vector<double> r = AboutLine(y);
+    // The noise as the search measures it on its window from the start.
+    // The noise as the search measures it on its window from the start. Over
+    // a few dozen samples the variogram's median is too coarse to tell the
+    // noise's correlation: there the covariance comes from the mean products
+    // of the far half's residuals (a remnant lies at their start), counted
+    // only where it stands out of what so few samples can tell.
+    const int half = n / 2, far = n - half;
+    WindowNoise noise;
+    if (far >= kFewSamples) {
+        noise = NoiseOf(std::vector<double>(y.begin(), y.begin() + std::min(n, WindowSamples())));
+    } else {
+        for (int k = 0; k < std::min(far / 4, kMaxLag) || k == 0; ++k) {
+            double c = 0;
+            for (int t = half; t + k < n; ++t) c += r[t] * r[t + k];
+            c /= far;
+            if (k == 0) c = std::max(c, kNoiseFloor * kNoiseFloor);
+            if (k > 0 && !(c > 2.0 * noise.cov[0] / std::sqrt(static_cast<double>(far)))) break;
+            noise.cov.push_back(c);
+        }
+        noise.rms = std::sqrt(noise.cov[0]);
+    }
+    const std::vector<std::vector<double>>& decays = Decays();
+    const double dn = n, tm = (dn - 1) / 2, stt = dn * (dn * dn - 1) / 12;
+    int remnant = 0;
+    for (size_t d = 0; d < decays.size(); ++d) {
+        const double length = m_decayLengths[d];
+        if (4 * length > n) break;
+        const std::vector<double>& g = decays[d];
+        const int m = std::min({n, static_cast<int>(g.size()), static_cast<int>(12 * length) + 1});
+        // The decay less its projection on the section's line, and how
+        // much of it the residuals hold, against what the noise would.
+        double sg = 0, stg = 0, gg = 0, gr = 0;
+        for (int t = 0; t < m; ++t) {
+            sg += g[t];
+            stg += (t - tm) * g[t];
+            gg += g[t] * g[t];
+            gr += g[t] * r[t];
+        }
+        const double norm = gg - sg * sg / dn - stg * stg / stt;
+        if (!(norm > 0)) continue;
+        std::vector<double> lags(std::min<size_t>(noise.cov.size(), static_cast<size_t>(m)), 0.0);
+        for (size_t k = 0; k < lags.size(); ++k)
+            for (int t = 0; t + static_cast<int>(k) < m; ++t) lags[k] += g[t] * g[t + k];
+        const double amount = gr / norm;  // dB at the first sample
+        const double error = noise.Spread(lags) / norm;
+        if (amount > kRemnantSigmas * error)
+            remnant = std::max(remnant, static_cast<int>(std::ceil(length)));
+    }
+    return remnant;
 }
 
 int CTraceAnalysis::BaseWindowStart(int fiberStart) {

@@ -152,10 +152,16 @@ private:
     // length the search looks for (in samples, and at fine sample spacings
     // the tens of metres a connector's tail takes).
     const std::vector<std::vector<double>>& Decays() const;
-    // The standard error, in dB/km, of the slope of the least-squares line
-    // of samples y (every step-th), the noise's covariance from sample to
-    // sample counted.
-    double SlopeErrorOf(const std::vector<double>& y) const;
+    // Samples at the start of y (every step-th sample of a section) that a
+    // remnant of a tail lifts above the least-squares line of them all: the
+    // longest decay the residuals hold beyond the noise; 0 when none.
+    int RemnantAtStart(const std::vector<double>& y) const;
+
+    // The first sample from `start` (where the search settled, the section
+    // reaching from `from` to `to`) at which what is left of the tail in
+    // front, traced back from how it dies away there, no longer tilts the
+    // line of the fibre behind it; `to` when it never stops doing so.
+    int PastTailRemnant(int from, int start, int to, bool back) const;
     // The start of the first event of the trace behind sample k: one the
     // user added marks no change of the fibre.
     int NextEventAfter(int k) const;

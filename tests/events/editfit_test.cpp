@@ -257,6 +257,10 @@ protected:
            << "a slope of " << slope << " dB/km where the fibre falls " << c.fibre;
 }
 
+// How far behind the point where a tail's remnant falls under 0.01 dB the
+// search may find it gone in the noise of a real file.
+constexpr double kSearchReach = 36.0;  // m
+
 // The least-squares slope of stored levels a..b - 1, in dB/km.
 double LeastSquaresSlope(const std::vector<double>& db, int a, int b, double metres) {
     double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
@@ -289,13 +293,12 @@ double MadeSlopeError(const MadeFile& file, int a, int b) {
 }
 
 // A slope an edit saved for the section from sample a (the event in front,
-// or the trace's start) to sample to: a least-squares fit of the settled
-// fibre as stored, within 0.15 dB/km, whatever its slope, or the standard
-// slope. Where less than 70 m lie settled, the standard slope; where the
-// fibre tells its slope (140 m or more of it, the search's reach behind a
-// tail allowed for, over at least 60 samples whose line's slope the noise
-// moves by less than 0.08 dB/km), the fit; in between, or over a few noisy
-// samples (5 m a sample), either.
+// or the trace's start) to sample to: where 100 m or more of settled fibre
+// lie in front of `to`, that fibre's own slope, a least-squares fit of it as
+// stored within 0.15 dB/km, whatever its slope; where less lies there, the
+// standard slope (or such a fit, where the search found the tail gone a
+// little in front of the point the test takes). The fit may start where the
+// search, some metres on, found the tail gone.
 ::testing::AssertionResult FitsSection(double slope, const MadeFile& file,
                                        const std::vector<double>& stored, int a, int to) {
     const MadeTrace& c = file.c;
@@ -304,24 +307,25 @@ double MadeSlopeError(const MadeFile& file, int a, int b) {
     const double metres = (to - settled) * file.Metres();
     const double fit =
         to - settled >= 3 ? LeastSquaresSlope(stored, settled, to, file.Metres()) : NAN;
-    const double error = MadeSlopeError(file, settled, to);
-    const bool tells = metres >= 140.0 && to - settled >= 60 && error <= 0.08;
     const bool isStandard = std::fabs(slope - standard) < 0.0005;
-    if (metres < 70.0) {
-        if (isStandard) return ::testing::AssertionSuccess();
-    } else if (std::fabs(slope - fit) <= 0.15 || (!tells && isStandard)) {
+    if (metres < 100.0 && isStandard) return ::testing::AssertionSuccess();
+    // A hundred metres at 5 m a sample are some twenty samples, too few to
+    // tell a tail's last remnant from the fibre's own fall: where fewer than
+    // 60 samples lie there the standard slope may stand in.
+    if (to - settled < 60 && isStandard) return ::testing::AssertionSuccess();
+    // On fibre whose noise moves its line's slope by 0.3 dB/km and more the
+    // search tells where the tail is gone to within some metres only: a
+    // section within 20 m of the 100 m may take the standard slope.
+    if (metres < 120.0 && MadeSlopeError(file, settled, to) > 0.3 && isStandard)
         return ::testing::AssertionSuccess();
-    } else if (!tells) {
-        // Over fibre too noisy to tell its slope the line moves with where
-        // the search, some metres on, found the tail gone.
-        for (int from = settled; from < to - 3 && (from - settled) * file.Metres() <= 36.0; ++from)
-            if (std::fabs(slope - LeastSquaresSlope(stored, from, to, file.Metres())) <= 0.15)
-                return ::testing::AssertionSuccess();
-    }
+    for (int from = settled; from < to - 3 && (from - settled) * file.Metres() <= kSearchReach;
+         ++from)
+        if (std::fabs(slope - LeastSquaresSlope(stored, from, to, file.Metres())) <= 0.15)
+            return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << "a slope of " << slope << " dB/km where " << metres << " m of fibre from sample "
-           << settled << " to " << to << " fit " << fit << " (its slope's error " << error
-           << " dB/km)";
+           << settled << " to " << to << " fit " << fit << " (its slope's error "
+           << MadeSlopeError(file, settled, to) << " dB/km)";
 }
 
 }  // namespace
@@ -336,6 +340,7 @@ void EditFit::EditEverywhere(const MadeTrace& c, int along) {
     const MadeFile file{c};
     const std::vector<double> stored = file.Stored();
     Open(file);
+    const int fibreStart = CTraceAnalysis(Slot(), g_TraceSamples[kSlot], kSlot).FiberStart();
     // On and behind each reflection every sample, or every two metres
     // at a finer sampling, and every 50 samples along the fibre (as many
     // metres times as many).
@@ -346,6 +351,16 @@ void EditFit::EditEverywhere(const MadeTrace& c, int along) {
             for (int at = e.at + 1; at <= e.at + e.Settled() + 50; at += metre)
                 points.push_back(at);
     for (int at = along; at < file.End().at; at += along * metre) points.push_back(at);
+    // And every ten metres over the first section behind a reflection,
+    // whose own section and the next are then of every length.
+    const int ten = std::max(1, static_cast<int>(std::lround(10.0 / file.Metres())));
+    for (size_t k = 0; k + 1 < c.events.size(); ++k)
+        if (c.events[k].Reflective()) {
+            for (int at = c.events[k].at + c.events[k].Settled(); at < c.events[k + 1].at;
+                 at += ten)
+                points.push_back(at);
+            break;
+        }
     for (const int at : points) {
         SCOPED_TRACE(std::string(c.what) + ", an event added at " + std::to_string(at));
         Reopen();
@@ -371,7 +386,10 @@ void EditFit::EditEverywhere(const MadeTrace& c, int along) {
             << "the next's";
         if (NearLoadedEvent(at)) continue;
         if (ev.fSlope == 0.0f && ev.fTotalLoss == 0.0f) continue;  // in front of the fibre
-        EXPECT_TRUE(FitsSection(saved[added], file, stored, before, at)) << "its own";
+        // The new event's own section is measured from the fibre's start
+        // on (the first section of the trace from behind the launch pulse).
+        EXPECT_TRUE(FitsSection(saved[added], file, stored, std::max(before, fibreStart), at))
+            << "its own";
         // On the launch cable, in front of the file's zero, there is no
         // loss from the zero to tell (the list gives none).
         if (at < c.zero || !losses) continue;
@@ -491,11 +509,50 @@ TEST_F(EditFit, OnCorrelatedNoiseAndBentFibreEditsMeasureTheFibre) {
 
 namespace {
 
+// A trace as real files give them: behind the launch reflection a
+// connector `connector` metres out whose tail takes `tau` metres to halve
+// some 0.7 times, a short section of `section` metres of settled fibre up to
+// a splice, a long one of kilometres up to a second splice, and the end.
+struct Shape {
+    uint32_t spacing;  // 10^-14 s a sample
+    uint16_t tenthsNm;
+    double fibre;      // dB/km
+    double noise;      // dB rms
+    int smooth;        // samples the noise is correlated over
+    double connector;  // m
+    double tau;        // m
+    double section;    // m of settled fibre
+    double second;     // m
+    double end;        // m
+};
+
+MadeTrace Generated(const Shape& s, uint32_t seed) {
+    const double metres = 299792458.0 * s.spacing * 1e-14 / 1.468;
+    const auto samples = [metres](double m) { return static_cast<int>(std::lround(m / metres)); };
+    MadeTrace c{"", s.spacing, 0, s.tenthsNm, s.fibre, s.noise, s.noise, seed, 1.0, 0.0, 0, {}};
+    c.smooth = s.smooth;
+    c.launchSlowTau = std::max(1, samples(4.0));
+    const int connector = samples(s.connector);
+    const MadeEvent reflection{connector, 0.4, 4.0,
+                               3,         0.8, static_cast<double>(std::max(1, samples(s.tau)))};
+    const int splice = connector + reflection.Settled() + samples(s.section);
+    const int second = splice + samples(s.second);
+    const int end = second + samples(s.end);
+    c.events = {reflection, {splice, 0.2}, {second, 0.3}, {end, 0.0, 5.0, 3}};
+    c.points = end + std::max(samples(100.0), 200) + 10;
+    c.bendDb = 0.01;
+    c.bendPeriod = samples(3000.0);
+    return c;
+}
+
 // Traces generated across the statistics of real files, seeded: sample
 // spacings from 0.08 to 5 m, noise of 0.005 to 0.056 dB rms correlated over
 // 1 to 12 samples, the fibre level to 0.63 dB/km, and behind a connector
 // whose tail takes tens of metres a short section (80 to 300 m of settled
-// fibre) and a long one (kilometres).
+// fibre) and a long one (kilometres); and the sections real files showed
+// at 0.16 and 0.33 m a sample: 259 m falling 0.46 dB/km, 118 m falling
+// 0.62, 184 m level, a 143 m launch cable falling 0.69, under 0.04-0.056 dB
+// of noise whose neighbours correlate by 0.86-0.91.
 std::vector<MadeTrace> GeneratedTraces() {
     // 10^-14 s a sample: 0.08, 0.16, 0.33, 1.0, 2.0 and 5.1 m.
     const uint32_t spacings[] = {40000, 80000, 160000, 500000, 1000000, 2500000};
@@ -505,38 +562,30 @@ std::vector<MadeTrace> GeneratedTraces() {
     };
     std::vector<MadeTrace> traces;
     for (const uint32_t spacing : spacings) {
-        const double metres = 299792458.0 * spacing * 1e-14 / 1.468;
-        const auto samples = [metres](double m) {
-            return static_cast<int>(std::lround(m / metres));
-        };
         for (int k = 0; k < 2; ++k) {
-            MadeTrace c{"",  spacing, 0, 0, 0.0, 0.0, 0.0, static_cast<uint32_t>(gen()),
-                        1.0, 0.0,     0, {}};
-            c.tenthsNm = gen() % 2 ? 13100 : 15500;
-            // One falls like the standard line, whose losses the estimates
-            // hold to; the other anywhere from level to a patch cord's.
-            c.fibre = k == 0 ? (c.tenthsNm == 13100 ? 0.32 : 0.18) + uniform(-0.03, 0.1)
-                             : uniform(0.0, 0.63);
-            c.noise0 = uniform(0.005, 0.056);
-            c.noise1 = c.noise0;
-            c.smooth = 1 + static_cast<int>(gen() % 12);
-            c.launchSlowTau = std::max(1, samples(4.0));
-            // A connector 300 m out whose tail takes some 20 to 60 m.
-            const int connector = samples(300.0);
-            MadeEvent reflection{
-                connector, 0.4, 4.0,
-                3,         0.8, static_cast<double>(std::max(1, samples(uniform(4.0, 12.0))))};
-            const int settled = connector + reflection.Settled();
-            const int splice = settled + samples(uniform(80.0, 300.0));
-            const int second = splice + samples(uniform(1000.0, 2000.0));
-            const int end = second + samples(uniform(150.0, 300.0));
-            c.events = {reflection, {splice, 0.2}, {second, 0.3}, {end, 0.0, 5.0, 3}};
-            c.points = end + std::max(samples(100.0), 200) + 10;
-            c.bendDb = 0.01;
-            c.bendPeriod = samples(3000.0);
-            traces.push_back(c);
+            const uint32_t seed = static_cast<uint32_t>(gen());
+            const uint16_t tenthsNm = gen() % 2 ? 13100 : 15500;
+            // One falls like the standard line, or a little more; the other
+            // anywhere from level to a patch cord's.
+            const double fibre = k == 0 ? (tenthsNm == 13100 ? 0.32 : 0.18) + uniform(-0.03, 0.1)
+                                        : uniform(0.0, 0.63);
+            const double noise = uniform(0.005, 0.056);
+            const int smooth = 1 + static_cast<int>(gen() % 12);
+            const double tau = uniform(4.0, 12.0);
+            const double section = uniform(80.0, 300.0);
+            const double second = uniform(1000.0, 2000.0);
+            const double end = uniform(150.0, 300.0);
+            traces.push_back(Generated(
+                {spacing, tenthsNm, fibre, noise, smooth, 300.0, tau, section, second, end}, seed));
         }
     }
+    const Shape named[] = {
+        {80000, 13100, 0.46, 0.045, 10, 300.0, 8.0, 259.0, 1500.0, 200.0},
+        {80000, 13100, 0.62, 0.056, 11, 300.0, 6.0, 118.0, 1500.0, 200.0},
+        {80000, 13100, 0.0, 0.042, 8, 300.0, 10.0, 184.0, 1500.0, 200.0},
+        {160000, 13100, 0.69, 0.05, 11, 60.0, 5.0, 143.0, 1500.0, 200.0},
+    };
+    for (const Shape& s : named) traces.push_back(Generated(s, static_cast<uint32_t>(gen())));
     return traces;
 }
 
