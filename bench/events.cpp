@@ -82,10 +82,14 @@ struct EditFixture {
 
     // fibre: dB a sample; above 0.002 (2 dB/km) no section's trace falls
     // like fibre, so every search for it walks to the section's end.
-    explicit EditFixture(double fibre = 0.0002) {
+    // metres: a sample's; spacing: samples from connector to connector;
+    // slowTail: samples over which the slow part of each tail halves some
+    // 0.7 times.
+    explicit EditFixture(double fibre = 0.0002, double metres = 1.0, int spacing = kSpacing,
+                         double slowTail = 20.0) {
         TraceSlot& s = *loaded;
         s.nPointCount = kPoints;
-        s.fSamplingRate = static_cast<float>(149.896229229 / 1.468);  // a metre a sample
+        s.fSamplingRate = static_cast<float>(149.896229229 / 1.468 / metres);
         s.Params.nSampleStep = 1;
         s.Params.byWavelength = 1;
         s.Params.dRefractiveIndex = {1.468, 1.468, 1.468};
@@ -96,7 +100,7 @@ struct EditFixture {
         std::mt19937 gen(7);
         std::normal_distribution<double> noise(0.0, 1.0);
         int count = 0;
-        for (int at = kSpacing; at < kPoints - kSpacing; at += kSpacing) {
+        for (int at = spacing; at < kPoints - spacing; at += spacing) {
             TraceEvent& ev = s.Events[count];
             ev.wPoint = static_cast<uint16_t>(at);
             ev.wEndPoint = static_cast<uint16_t>(at + 20);
@@ -112,9 +116,9 @@ struct EditFixture {
         for (int i = 0; i < count; ++i) s.ShownEvents[i] = s.Events[i];
         for (int i = 0; i < kPoints; ++i) {
             double v = 30.0 - fibre * i + 14.0 * std::exp(-i / 20.0);
-            const int k = i % kSpacing;
-            v -= 0.3 * (i / kSpacing);
-            if (i >= kSpacing) v += k < 3 ? 4.0 : 3.0 * std::exp(-k / 2.0) + std::exp(-k / 20.0);
+            const int k = i % spacing;
+            v -= 0.3 * (i / spacing);
+            if (i >= spacing) v += k < 3 ? 4.0 : 3.0 * std::exp(-k / 2.0) + std::exp(-k / slowTail);
             samples[i] = v + (0.02 + 0.04 * i / kPoints) * noise(gen);
         }
     }
@@ -143,6 +147,24 @@ void BM_EditAtMarker(benchmark::State& state) {
     state.counters["slope"] = f.slot->Events[add ? 15 : 14].fSlope;
 }
 BENCHMARK(BM_EditAtMarker)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// The same at 0.041 m a sample (the whole trace 2.5 km, a connector every
+// 780 m whose tail takes some 220 m to come down, fibre of 0.2 dB/km):
+// Add Event on plain fibre 615 m behind a connector (range 0), 205 m behind
+// it where its tail is still going (range 1), and Delete Event of that
+// connector (range 2). Near a section's end the settle search's window
+// shrinks a sample at a time, and a window of each new length costs its
+// shapes' sums anew.
+void BM_EditAtMarkerFine(benchmark::State& state) {
+    constexpr double kMetres = 0.041;
+    constexpr int kConnector = 19000;
+    EditFixture f(0.0002 * kMetres, kMetres, kConnector, 49.0 / kMetres);
+    const bool add = state.range(0) < 2;
+    const int at = kConnector + (state.range(0) == 0 ? 15000 : state.range(0) == 1 ? 5000 : 0);
+    for (auto _ : state) benchmark::DoNotOptimize(f.Edit(add, at));
+    state.counters["events"] = f.slot->nEventCount;
+}
+BENCHMARK(BM_EditAtMarkerFine)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 struct Program : BenchProgram {
     Program() {
