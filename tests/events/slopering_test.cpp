@@ -1,0 +1,435 @@
+// One ring beyond the edit-fit table: traces made with AR(1) and
+// moving-average noise, bent backscatter, tails of 1 to 213 m, short
+// sections about the 100 m mark, gainers and reflections close together,
+// at sample spacings from 0.04 to 10 m.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "events/eventedit.h"
+#include "events/madetrace.h"
+#include "events/makerfile.h"
+
+using eventedit::EditResult;
+using eventedit::MarkerInput;
+using namespace madetrace;
+
+namespace {
+
+// A made trace's shape in metres.
+struct RingEvent {
+    double at;  // m
+    double loss;
+    double peak = 0.0;  // dB; 0 a splice
+    double tail = 0.0;  // m over which the slow part of its tail dies into the noise
+};
+struct Ring {
+    uint32_t spacing;  // 10^-14 s a sample
+    uint16_t tenthsNm;
+    double fibre;  // dB/km
+    double rms;    // dB
+    double phi;    // AR(1) lag-1 correlation; 0 with ma > 1 for a moving average
+    int ma;
+    double bend;                    // dB swing of the backscatter over 3 km
+    std::vector<RingEvent> events;  // the last is the end
+    uint32_t seed;
+};
+
+double MetresOf(uint32_t spacing) {
+    return 299792458.0 * spacing * 1e-14 / 1.468;
+}
+
+MadeTrace Made(const Ring& r) {
+    const double m = MetresOf(r.spacing);
+    const auto samples = [m](double metres) { return static_cast<int>(std::lround(metres / m)); };
+    MadeTrace c{"", r.spacing, 0, r.tenthsNm, r.fibre, 0.0, 0.0, r.seed, 1.0, 0.0, 0, {}};
+    c.launchSlowTau = std::max(1, samples(4.0));
+    for (const RingEvent& e : r.events) {
+        MadeEvent ev{samples(e.at), e.loss};
+        if (e.peak > 0) {
+            ev.peak = e.peak;
+            ev.top = 3;
+            ev.slow = 0.8;
+            ev.slowTau = std::max(0.05, e.tail / m / std::log(0.8 / 0.01 + 1.0));
+        }
+        c.events.push_back(ev);
+    }
+    c.points = c.events.back().at + std::max(samples(100.0), 200) + 10;
+    c.bendDb = r.bend;
+    c.bendPeriod = samples(3000.0);
+    return c;
+}
+
+// The levels as stored: the clean trace, its noise (AR(1) or a moving
+// average of white samples) and 0.001 dB steps.
+std::vector<double> StoredLevels(const Ring& r, const MadeFile& file) {
+    std::mt19937 gen(r.seed);
+    std::normal_distribution<double> white(0.0, 1.0);
+    std::vector<double> db(static_cast<size_t>(file.c.points));
+    double ar = white(gen);
+    std::vector<double> window(static_cast<size_t>(std::max(1, r.ma)));
+    for (double& w : window) w = white(gen);
+    for (int i = 0; i < file.c.points; ++i) {
+        bool noisy = true;
+        const double clean = file.Clean(i, noisy);
+        double n;
+        if (r.ma > 1) {
+            window[static_cast<size_t>(i % r.ma)] = white(gen);
+            n = 0;
+            for (const double w : window) n += w;
+            n /= std::sqrt(static_cast<double>(r.ma));
+        } else {
+            ar = r.phi * ar + std::sqrt(1.0 - r.phi * r.phi) * white(gen);
+            n = ar;
+        }
+        db[static_cast<size_t>(i)] =
+            std::lround((noisy ? clean + r.rms * n : clean) * 1000.0) / 1000.0;
+    }
+    return db;
+}
+
+std::vector<double> SavedSlopes(const std::vector<uint8_t>& file) {
+    const size_t key = makerfile::BlockStart(file, "KeyEvents");
+    const int count = file[key + 10] | file[key + 11] << 8;
+    std::vector<double> slopes;
+    size_t at = key + 12;
+    for (int k = 0; k < count; ++k) {
+        slopes.push_back(static_cast<int16_t>(file[at + 6] | file[at + 7] << 8) / 1000.0);
+        at += 42;
+        while (file[at] != 0) ++at;
+        ++at;
+    }
+    return slopes;
+}
+
+double LeastSquares(const std::vector<double>& db, int a, int b, double metres) {
+    double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (int i = a; i < b; ++i) {
+        n += 1;
+        sx += i;
+        sy += db[static_cast<size_t>(i)];
+        sxx += double(i) * i;
+        sxy += i * db[static_cast<size_t>(i)];
+    }
+    return -(n * sxy - sx * sy) / (n * sxx - sx * sx) / metres * 1000.0;
+}
+
+// The first sample from a on from which every reflection's tail (the
+// launch's too) stays under 0.01 dB up to `to`.
+int SettledFrom(const MadeFile& file, int a, int to) {
+    int s = to;
+    while (s > a) {
+        bool noisy;
+        if (std::fabs(file.Clean(s - 1, noisy) - file.Fibre(s - 1)) >= 0.01) break;
+        --s;
+    }
+    return s;
+}
+
+class SlopeRing : public ::testing::Test {
+protected:
+    static constexpr int kSlot = 3;
+
+    void Open(const Ring& r) {
+        made = Made(r);
+        const MadeFile file{made};
+        stored = StoredLevels(r, file);
+        LaunchCableSor f = file.Sor();
+        f.storedLevels = makerfile::Stored(made.points, [&](int i) { return stored[i]; });
+        for (TraceSlot& slot : theApp.m_TraceSlot) slot = TraceSlot();
+        InitTraceSlotsForView();
+        ASSERT_TRUE(makerfile::ReadInto(reader, kSlot, folder, "ring.sor", file.Bytes(f)));
+        loaded = Slot();
+        samples.assign(g_TraceSamples[kSlot], g_TraceSamples[kSlot] + TRACE_MAX_SAMPLES);
+        reader.BuildSorFile();
+        asLoaded = g_SorWriteBuffer;
+    }
+    void Reopen() {
+        Slot() = loaded;
+        std::copy(samples.begin(), samples.end(), g_TraceSamples[kSlot]);
+        theApp.m_byCurSlot = kSlot;
+    }
+    void TearDown() override { theApp.m_byCurSlot = 0; }
+    static TraceSlot& Slot() { return theApp.m_TraceSlot[kSlot]; }
+    EditResult Edit(bool add, int at) {
+        CTraceAnalysis an(Slot(), g_TraceSamples[kSlot], kSlot);
+        MarkerInput mk;
+        mk.nActive = 0;
+        mk.bShown[0] = true;
+        mk.nIndex[0] = at;
+        int m1 = at, m2 = -1;
+        const auto t0 = std::chrono::steady_clock::now();
+        const EditResult result = add ? eventedit::AddEventAtMarker(an, m1, m2, mk)
+                                      : eventedit::DeleteEventAtMarker(an, m1, m2, mk);
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count();
+        slowest = std::max(slowest, ms);
+        return result;
+    }
+    std::vector<uint8_t> Bytes() {
+        reader.BuildSorFile();
+        return g_SorWriteBuffer;
+    }
+
+    // A slope saved for the section from a to `to`: empty when it holds.
+    std::string Judge(double slope, int a, int to) const {
+        const MadeFile file{made};
+        const double m = file.Metres();
+        const double standard = made.tenthsNm == 13100 ? 0.32 : 0.18;
+        const int settled = SettledFrom(file, a, to);
+        const double metres = (to - settled) * m;
+        const bool isStandard = std::fabs(slope - standard) < 0.0005;
+        // The fibre's own line: the samples with the steps of the events
+        // between (a deleted splice's) put back.
+        std::vector<double> fibre = stored;
+        for (const MadeEvent& e : made.events)
+            if (e.at > a && e.at < to)
+                for (int i = e.at; i < to; ++i) fibre[static_cast<size_t>(i)] += e.loss;
+        const double fit = to - settled >= 3 ? LeastSquares(fibre, settled, to, m) : NAN;
+        bool noisy;
+        const double remnant = file.Clean(to - 1, noisy) - file.Fibre(to - 1);
+        char buf[320];
+        if (isStandard) {
+            if (metres < 100.0 || to - settled < 60) return {};
+            if (std::fabs(fit - standard) <= 0.15) return {};
+            std::snprintf(buf, sizeof buf,
+                          "STANDARD %.3f where %.0f m settled (%d..%d) fit %.3f, a %d", slope,
+                          metres, settled, to, fit, a);
+            return buf;
+        }
+        for (int from = settled; from < to - 3 && (from - settled) * m <= 36.0; ++from)
+            if (std::fabs(slope - LeastSquares(fibre, from, to, m)) <= 0.15) return {};
+        std::snprintf(buf, sizeof buf,
+                      "FIT %.3f where %.0f m settled (%d..%d) fit %.3f, a %d, remnant at end %.4f",
+                      slope, metres, settled, to, fit, a, remnant);
+        return buf;
+    }
+
+    // One edit on trace r (Add Event at sample `at`, or Delete Event of
+    // event `at`) and the judgement of the slope it saves: the new event's
+    // own section (own) or the next one's; for a delete, the section that
+    // now reaches over the deleted event.
+    std::string EditAndJudge(const Ring& r, bool add, int at, bool own);
+    // Every edit on trace r: deletes of each event, adds across every
+    // section (addsPerSection - 1 of them), each add done twice and then
+    // deleted at its marker; the faults found, one a line.
+    std::vector<std::string> Walk(const Ring& r, int addsPerSection);
+
+    TempProgramFolder folder;
+    CSorFile reader;
+    TraceSlot loaded;
+    std::vector<double> samples, stored;
+    std::vector<uint8_t> asLoaded;
+    MadeTrace made;
+    double slowest = 0.0;
+};
+
+std::vector<std::string> SlopeRing::Walk(const Ring& r, int addsPerSection) {
+    std::vector<std::string> faults;
+    Open(r);
+    if (HasFatalFailure()) return {"open failed"};
+    const int fibreStart = CTraceAnalysis(Slot(), g_TraceSamples[kSlot], kSlot).FiberStart();
+    const auto note = [&](const std::string& what, const std::string& fault) {
+        if (!fault.empty()) faults.push_back(what + ": " + fault);
+    };
+    // Deletes of every event but the end.
+    for (size_t k = 0; k + 1 < made.events.size(); ++k) {
+        Reopen();
+        if (Edit(false, loaded.Events[k].wPoint) != EditResult::Done) {
+            note("delete " + std::to_string(k), "refused");
+            continue;
+        }
+        const std::vector<double> saved = SavedSlopes(Bytes());
+        note("delete " + std::to_string(k),
+             Judge(saved[k],
+                   k > 0 ? std::max<int>(loaded.Events[k - 1].wPoint, fibreStart) : fibreStart,
+                   made.events[k + 1].at));
+    }
+    // Adds across every section, and behind every reflection.
+    std::vector<int> points;
+    int prev = 0;
+    for (const MadeEvent& e : made.events) {
+        for (int j = 1; j < addsPerSection; ++j)
+            points.push_back(prev + (e.at - prev) * j / addsPerSection);
+        prev = e.at;
+    }
+    for (const int at : points) {
+        Reopen();
+        const EditResult result = Edit(true, at);
+        if (result != EditResult::Done) continue;
+        int added = 0;
+        while (added < Slot().nEventCount && Slot().Events[added].wPoint != at) ++added;
+        if (added + 1 >= Slot().nEventCount) continue;
+        const TraceEvent ev = Slot().Events[added];
+        const std::vector<uint8_t> once = Bytes();
+        const std::vector<double> saved = SavedSlopes(once);
+        int before = 0, after = made.events.back().at;
+        for (const MadeEvent& e : made.events) {
+            if (e.at < at) before = e.at;
+            if (e.at > at) after = std::min(after, e.at);
+        }
+        const std::string what = "add at " + std::to_string(at);
+        note(what + " next", Judge(saved[added + 1], std::max<int>(at, ev.wEndPoint), after));
+        if (!(ev.fSlope == 0.0f && ev.fTotalLoss == 0.0f))
+            note(what + " own", Judge(saved[added], std::max(before, fibreStart), at));
+        // The same edit again: the same bytes.
+        Reopen();
+        Edit(true, at);
+        if (Bytes() != once) note(what, "a second time gives other bytes");
+        // Add then delete at one marker: the file as loaded.
+        if (Edit(false, at) != EditResult::Done)
+            note(what, "delete after add refused");
+        else if (Bytes() != asLoaded)
+            note(what, "add then delete differs from the file as loaded");
+    }
+    return faults;
+}
+
+// 10^-14 s a sample, a multiple of 100 ps: nearest to `metres`.
+uint32_t Spacing(double metres) {
+    return static_cast<uint32_t>(std::max(1L, std::lround(metres / MetresOf(10000)))) * 10000;
+}
+
+// A trace: the launch, a connector at 120 m whose tail dies over `tail` m,
+// a section of `section` m settled behind it to a splice (or gainer), a
+// section of some km (as far as 60,000 samples reach) to a splice, the end.
+Ring Layout(double metres, uint16_t nm, double fibre, double rms, double phi, int ma, double tail,
+            double section, double gainer, uint32_t seed) {
+    const double m = MetresOf(Spacing(metres));
+    const double room = std::min(5000.0, 60000 * m - 400.0);
+    const double connector = 120.0;
+    const double splice = connector + tail + section;
+    const double second = std::min(splice + 1500.0, std::max(splice + 300.0, room - 300.0));
+    return Ring{Spacing(metres),
+                nm,
+                fibre,
+                rms,
+                phi,
+                ma,
+                0.01,
+                {{connector, 0.4, 4.0, tail},
+                 {splice, gainer},
+                 {second, 0.3},
+                 {second + 250.0, 0.0, 5.0, 2.0}},
+                seed};
+}
+
+}  // namespace
+
+std::string SlopeRing::EditAndJudge(const Ring& r, bool add, int at, bool own) {
+    Open(r);
+    if (HasFatalFailure()) return "open failed";
+    const int fibreStart = CTraceAnalysis(Slot(), g_TraceSamples[kSlot], kSlot).FiberStart();
+    Reopen();
+    if (!add) {
+        const int k = at;
+        if (Edit(false, loaded.Events[k].wPoint) != EditResult::Done) return "refused";
+        const std::vector<double> saved = SavedSlopes(Bytes());
+        return Judge(saved[static_cast<size_t>(k)],
+                     k > 0 ? std::max<int>(loaded.Events[k - 1].wPoint, fibreStart) : fibreStart,
+                     made.events[static_cast<size_t>(k) + 1].at);
+    }
+    if (Edit(true, at) != EditResult::Done) return "refused";
+    int added = 0;
+    while (Slot().Events[added].wPoint != at) ++added;
+    const TraceEvent ev = Slot().Events[added];
+    const std::vector<double> saved = SavedSlopes(Bytes());
+    int before = 0, after = made.events.back().at;
+    for (const MadeEvent& e : made.events) {
+        if (e.at < at) before = e.at;
+        if (e.at > at) after = std::min(after, e.at);
+    }
+    if (own) return Judge(saved[static_cast<size_t>(added)], std::max(before, fibreStart), at);
+    return Judge(saved[static_cast<size_t>(added) + 1], std::max<int>(at, ev.wEndPoint), after);
+}
+
+// Edits on traces made to real files' statistics that save a slope other
+// than the settled fibre's: a fit over the slow part of a connector's tail
+// (a remnant of 0.01-0.1 dB under 0.04-0.05 dB of correlated noise, which
+// tilts a line of 100-200 m by 0.3-1.9 dB/km), and the standard slope where
+// hundreds of metres of settled fibre lie at 5-10 m a sample. Left disabled
+// until the settle search mends them; each line names what it saves.
+TEST_F(SlopeRing, DISABLED_NoFitOverATailAndNoStandardSlopeOverHundredsOfMetres) {
+    struct Case {
+        const char* what;
+        Ring r;
+        bool add;
+        int at;  // the sample added at, or the event deleted
+        bool own;
+    };
+    const Case cases[] = {
+        {"0.041 m, 1550 nm, a 213 m tail, 0.045 dB over 11 samples: an add 209 m behind the "
+         "connector saves 1.02 dB/km over the tail",
+         Layout(0.05, 15500, 0.19, 0.045, 0.0, 11, 213, 99, 0.2, 2472372052u), true, 8030, true},
+        {"0.16 m, 1310 nm, a 213 m tail, 0.051 dB AR 0.75: an add 166 m behind the connector "
+         "saves 2.10 dB/km over the tail",
+         Layout(0.16, 13100, 0.19, 0.051, 0.75, 1, 213, 120, -0.15, 2525034695u), true, 1754, true},
+        {"0.16 m, the same trace: an add 221 m behind the connector saves 0.55 dB/km for 0.19",
+         Layout(0.16, 13100, 0.19, 0.051, 0.75, 1, 213, 120, -0.15, 2525034695u), true, 2093, true},
+        {"1 m, 1550 nm, a 100 m tail, 0.038 dB AR 0.71, 78 m settled: Delete Event of the "
+         "connector saves 0.63 dB/km fitted (fibre 0.34) where the standard slope belongs",
+         Layout(1.0, 15500, 0.34, 0.038, 0.71, 1, 100, 80, 0.2, 95210494u), false, 0, false},
+        {"0.245 m, 1310 nm, a 100 m tail, 0.039 dB over 9 samples, 120 m settled: Delete Event "
+         "of the connector saves 0.44 dB/km where the settled fibre's line is 0.14",
+         Layout(0.25, 13100, 0.19, 0.039, 0.0, 9, 100, 120, 0.2, 27165160u), false, 0, false},
+        {"10 m, 1310 nm, level fibre, 0.030 dB AR 0.71: an add 740 m in front of a splice saves "
+         "the next section's slope as the standard 0.32 (the search settles 240 m late)",
+         Layout(10.0, 13100, 0.0, 0.030, 0.71, 1, 10, 101, 0.2, 3569968736u), true, 98, false},
+        {"5.1 m, 1310 nm, level fibre, 0.028 dB AR 0.68: Delete Event of a splice 1.5 km from "
+         "the one in front saves the standard 0.32 over 1.75 km of fibre",
+         Layout(5.08, 13100, 0.0, 0.028, 0.68, 1, 50, 300, 0.2, 120657616u), false, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(EditAndJudge(c.r, c.add, c.at, c.own), "");
+    }
+}
+
+// The walk over the ring of traces the cases above came from (slow: run by
+// hand with --gtest_also_run_disabled_tests): sample spacings of 0.04 to
+// 10 m, slopes from a slight rise to 0.63 dB/km, sections of 80 to 1,200 m,
+// tails of 1 to 213 m, AR(1) and moving-average noise, gainers. Prints
+// every slope off the settled fibre, and any add that done twice, or done
+// and deleted, does not give the same bytes.
+TEST_F(SlopeRing, DISABLED_Explore) {
+    const double spacings[] = {0.05, 0.08, 0.125, 0.16, 0.25, 0.32, 0.5, 1, 2.5, 5.08, 10};
+    const double slopes[] = {-0.1, 0, 0.19, 0.34, 0.46, 0.63};
+    const double sections[] = {80, 99, 101, 120, 150, 200, 300, 1200};
+    const double tails[] = {1, 10, 50, 100, 213};
+    std::mt19937 gen(4242);
+    const auto uniform = [&gen](double lo, double hi) {
+        return std::uniform_real_distribution<double>(lo, hi)(gen);
+    };
+    int total = 0;
+    for (const double sp : spacings)
+        for (int k = 0; k < 8; ++k) {
+            const double fibre = slopes[gen() % 6];
+            const double section = sections[gen() % 8];
+            const double tail = tails[gen() % 5];
+            const double rms = uniform(0.005, 0.056);
+            const bool arNoise = gen() % 2;
+            const double phi = arNoise ? uniform(0.15, 0.99) : 0.0;
+            const int ma = arNoise ? 1 : 2 + static_cast<int>(gen() % 11);
+            const double gainer = gen() % 4 == 0 ? -0.15 : 0.2;
+            const uint16_t nm = gen() % 2 ? 13100 : 15500;
+            const Ring r = Layout(sp, nm, fibre, rms, phi, ma, tail, section, gainer, gen());
+            slowest = 0;
+            const std::vector<std::string> faults = Walk(r, 6);
+            total += static_cast<int>(faults.size());
+            std::printf(
+                "%.3f m %u nm fibre %.2f rms %.3f %s %.2f/%d tail %.0f section %.0f "
+                "gainer %.2f seed %u: %zu faults, slowest edit %.1f ms\n",
+                MetresOf(r.spacing), nm / 10, fibre, rms, arNoise ? "AR" : "MA", phi, ma, tail,
+                section, gainer, r.seed, faults.size(), slowest);
+            for (const std::string& f : faults) std::printf("    %s\n", f.c_str());
+        }
+    std::printf("%d faults\n", total);
+}
