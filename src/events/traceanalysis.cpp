@@ -388,6 +388,11 @@ constexpr int kTailBlocks = 16;
 constexpr double kTailSigmas = 4.0;
 constexpr double kBackSigmas = 2.0;
 constexpr double kRemnantSlope = 0.05;  // dB/km
+// The decay lengths a slow tail is fitted with, and how far its amount at
+// the start of the fit must stand out of what the noise would put there.
+constexpr std::array<double, 8> kSlowTails = {1.0, 2.0, 5.0, 10.0, 25.0, 50.0, 100.0, 200.0};  // m
+constexpr double kSlowTailSigmas = 3.0;
+constexpr double kSlowTailSlope = 0.1;  // dB/km
 
 // The residuals of samples y about their least-squares line.
 std::vector<double> AboutLine(const std::vector<double>& y) {
@@ -657,6 +662,7 @@ CTraceAnalysis::SectionFit CTraceAnalysis::FitSection(int from, int ahead, int t
     if (start < 0) return fit;
     start = PastTailRemnant(from, start, to, true);
     start = PastTailRemnant(from, start, to, false);
+    start = PastSlowTail(from, start, to);
     // The least-squares line of every settled sample in front of `to`,
     // starting where no remnant of a tail lifts the first samples above it.
     std::vector<double> y;
@@ -770,6 +776,97 @@ int CTraceAnalysis::PastTailRemnant(int from, int start, int to, bool back) cons
         // A remnant dying away over `length` samples at the start of a line
         // of `left` samples tilts it by some 6 remnant length / left^2.
         if (6.0 * remnant * length / (left * left) * 1000.0 / metres <= kRemnantSlope) return x;
+    }
+    return to;
+}
+
+int CTraceAnalysis::PastSlowTail(int from, int start, int to) const {
+    const int step = Step();
+    const double metres = IndexToMetres(step);
+    std::vector<double> y;
+    for (int x = start; x < to; x += step) y.push_back(S(x));
+    const int n = static_cast<int>(y.size());
+    if (n < kMinSpan || !(metres > 0)) return start;
+    // The fibre's line from the far half, which a tail at the start hardly
+    // reaches.
+    const int half = n / 2;
+    const int fn = n - half;
+    const double ftm = (fn - 1) / 2.0, fstt = fn * (static_cast<double>(fn) * fn - 1) / 12;
+    double fy = 0, fty = 0;
+    for (int t = half; t < n; ++t) {
+        fy += y[t];
+        fty += (t - half - ftm) * y[t];
+    }
+    const double fmean = fy / fn, fslope = fty / fstt;
+    const auto line = [&](int x) { return fmean + fslope * ((x - start) / step - half - ftm); };
+    // Back in blocks while the trace stands at most kTailCap above the line.
+    const int block = std::max(1, static_cast<int>(std::lround(kTailBlock / metres))) * step;
+    int a = start;
+    for (int x = start; x - block >= from; x -= block) {
+        double sum = 0;
+        int k = 0;
+        for (int u = x - block; u < x; u += step, ++k) sum += S(u) - line(u);
+        if (sum / k > kTailCap) break;
+        a = x - block;
+    }
+    // No trace in front within reach of the line: a slow decay would be
+    // told by the section alone, where it cannot be told from a bend.
+    if (a == start) return start;
+    std::vector<double> z;
+    for (int x = a; x < to; x += step) z.push_back(S(x));
+    const int m = static_cast<int>(z.size());
+    const double dm = m, tm = (dm - 1) / 2, stt = dm * (dm * dm - 1) / 12;
+    double sz = 0, stz = 0;
+    for (int t = 0; t < m; ++t) {
+        sz += z[t];
+        stz += (t - tm) * z[t];
+    }
+    // The decay, less its projection on a line, that takes most of the
+    // trace's departure from a line.
+    std::vector<double> g(static_cast<size_t>(m)), best;
+    double bestGain = 0, bestAmount = 0, bestNorm = 0, bestLength = 0;
+    for (const double tail : kSlowTails) {
+        const double length = tail / metres;  // samples
+        if (length < 1.0) continue;
+        double sg = 0, stg = 0;
+        for (int t = 0; t < m; ++t) {
+            g[t] = std::exp(-t / length);
+            sg += g[t];
+            stg += (t - tm) * g[t];
+        }
+        double norm = 0, gz = 0;
+        for (int t = 0; t < m; ++t) {
+            g[t] -= sg / dm + stg / stt * (t - tm);
+            norm += g[t] * g[t];
+            gz += g[t] * z[t];
+        }
+        if (!(norm > 0) || !(gz > 0)) continue;
+        if (gz * gz / norm > bestGain) {
+            bestGain = gz * gz / norm;
+            bestAmount = gz / norm;
+            bestNorm = norm;
+            bestLength = length;
+            best = g;
+        }
+    }
+    if (best.empty()) return start;
+    const WindowNoise noise = NoiseOf(
+        std::vector<double>(y.begin() + half, y.begin() + std::min(n, half + WindowSamples())));
+    std::vector<double> lags(noise.cov.size(), 0.0);
+    for (size_t k = 0; k < lags.size(); ++k)
+        for (int t = 0; t + static_cast<int>(k) < m; ++t) lags[k] += best[t] * best[t + k];
+    const double error = noise.Spread(lags) / bestNorm;
+    if (!(bestAmount > kSlowTailSigmas * error)) return start;
+    // On in blocks until what is left of the decay tilts the line of the
+    // samples behind by at most kRemnantSlope.
+    for (int x = start; x < to; x += block) {
+        const int first = (x - a) / step, count = m - first;
+        if (count < 3) break;
+        const double c = count, ctm = (c - 1) / 2, cstt = c * (c * c - 1) / 12;
+        double sty = 0;
+        for (int t = 0; t < count; ++t)
+            sty += (t - ctm) * bestAmount * std::exp(-(first + t) / bestLength);
+        if (std::fabs(sty / cstt) * 1000.0 / metres <= kSlowTailSlope) return x;
     }
     return to;
 }

@@ -162,6 +162,14 @@ private:
     // front, traced back from how it dies away there, no longer tilts the
     // line of the fibre behind it; `to` when it never stops doing so.
     int PastTailRemnant(int from, int start, int to, bool back) const;
+    // The first sample from `start` at which a tail that dies away slowly
+    // (over tens to hundreds of metres, so that over the section it looks
+    // much like a steeper line) no longer tilts the line behind it. The
+    // tail is told from the trace in front of `start` too, where it still
+    // stands clear of the noise: a line and one decay fitted together from
+    // where the tail has come down to kTailCap above the fibre; `to` when
+    // it tilts the line all the way.
+    int PastSlowTail(int from, int start, int to) const;
     // The start of the first event of the trace behind sample k: one the
     // user added marks no change of the fibre.
     int NextEventAfter(int k) const;

@@ -351,21 +351,21 @@ std::string SlopeRing::EditAndJudge(const Ring& r, bool add, int at, bool own) {
     return Judge(saved[static_cast<size_t>(added) + 1], std::max<int>(at, ev.wEndPoint), after);
 }
 
-// Edits on traces made to real files' statistics that save a slope other
-// than the settled fibre's: a fit over the slow part of a connector's tail
-// (a remnant of 0.01-0.1 dB under 0.04-0.05 dB of correlated noise, which
-// tilts a line of 100-200 m by 0.3-1.9 dB/km), and the standard slope where
-// hundreds of metres of settled fibre lie at 5-10 m a sample. Left disabled
-// until the settle search mends them; each line names what it saves.
-TEST_F(SlopeRing, DISABLED_NoFitOverATailAndNoStandardSlopeOverHundredsOfMetres) {
-    struct Case {
-        const char* what;
-        Ring r;
-        bool add;
-        int at;  // the sample added at, or the event deleted
-        bool own;
-    };
-    const Case cases[] = {
+// Edits on traces made to real files' statistics next to a connector whose
+// tail dies away slowly: a remnant of 0.01-0.1 dB under 0.04-0.05 dB of
+// correlated noise tilts a line of 100-200 m by 0.3-1.9 dB/km and looks
+// much like a steeper line over it. Each line names what such an edit used
+// to save.
+struct RingCase {
+    const char* what;
+    Ring r;
+    bool add;
+    int at;  // the sample added at, or the event deleted
+    bool own;
+};
+
+TEST_F(SlopeRing, NoFitOverASlowTail) {
+    const RingCase cases[] = {
         {"0.041 m, 1550 nm, a 213 m tail, 0.045 dB over 11 samples: an add 209 m behind the "
          "connector saves 1.02 dB/km over the tail",
          Layout(0.05, 15500, 0.19, 0.045, 0.0, 11, 213, 99, 0.2, 2472372052u), true, 8030, true},
@@ -380,6 +380,17 @@ TEST_F(SlopeRing, DISABLED_NoFitOverATailAndNoStandardSlopeOverHundredsOfMetres)
         {"0.245 m, 1310 nm, a 100 m tail, 0.039 dB over 9 samples, 120 m settled: Delete Event "
          "of the connector saves 0.44 dB/km where the settled fibre's line is 0.14",
          Layout(0.25, 13100, 0.19, 0.039, 0.0, 9, 100, 120, 0.2, 27165160u), false, 0, false},
+    };
+    for (const RingCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(EditAndJudge(c.r, c.add, c.at, c.own), "");
+    }
+}
+
+// The standard slope saved where hundreds of metres of settled fibre lie at
+// 5-10 m a sample (the search settles late there); disabled until it is mended.
+TEST_F(SlopeRing, DISABLED_NoStandardSlopeOverHundredsOfMetres) {
+    const RingCase cases[] = {
         {"10 m, 1310 nm, level fibre, 0.030 dB AR 0.71: an add 740 m in front of a splice saves "
          "the next section's slope as the standard 0.32 (the search settles 240 m late)",
          Layout(10.0, 13100, 0.0, 0.030, 0.71, 1, 10, 101, 0.2, 3569968736u), true, 98, false},
@@ -387,7 +398,7 @@ TEST_F(SlopeRing, DISABLED_NoFitOverATailAndNoStandardSlopeOverHundredsOfMetres)
          "the one in front saves the standard 0.32 over 1.75 km of fibre",
          Layout(5.08, 13100, 0.0, 0.028, 0.68, 1, 50, 300, 0.2, 120657616u), false, 2, false},
     };
-    for (const Case& c : cases) {
+    for (const RingCase& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(EditAndJudge(c.r, c.add, c.at, c.own), "");
     }
