@@ -1,5 +1,6 @@
 #include "link/socketcomm.h"
 
+#include <algorithm>
 #include <bit>
 #include <cctype>
 #include <cstring>
@@ -128,8 +129,12 @@ uint32_t CSocketComm::DiscardPending() {
         const int32_t count = ReadCommWithin(scrap, sizeof scrap, 0);
         if (count <= 0) break;
         discarded += static_cast<uint32_t>(count);
+        // The NUL, CR or LF that ends a reply, come late, answers nothing
+        // and names nothing: it is the end of a reply already taken (as it
+        // is after a reply of fixed length), not bytes sent unasked.
+        m_nDiscardedBytes += static_cast<uint64_t>(std::count_if(
+            scrap, scrap + count, [](uint8_t b) { return b != 0 && b != '\r' && b != '\n'; }));
     }
-    m_nDiscardedBytes += discarded;
     return discarded;
 }
 

@@ -106,7 +106,8 @@ public:
     // closed connection sets it to 1.
     int m_nDiscardsDue = 1;
     // Bytes DiscardPending has thrown away unread on this connection: bytes
-    // the instrument sent that no exchange took as its reply (the transport
+    // the instrument sent that no exchange took as its reply, the NUL, CR
+    // and LF that end a reply aside (the transport
     // adds a reply that another exchange received in its wait, and bytes
     // past the end of a reply of fixed length). A new or
     // closed connection sets it to 0, and so may whoever counts from a

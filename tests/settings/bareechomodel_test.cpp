@@ -26,7 +26,20 @@ constexpr const char* kConnectAgain =
     "The instrument's model could not be read. Connect to the instrument again.";
 constexpr size_t kModelEcho = 15;  // "0290RMODelname."
 
-enum class ModelReply { NameAfterTimeOut, NulBeforeName, BareEcho };
+enum class ModelReply {
+    NameAfterTimeOut,
+    NulBeforeName,
+    BareEcho,
+    // The bare echo, then its ending (a CR LF, a NUL) only after the query's
+    // time-out: no name came, and the instrument is still a plain one.
+    BareEchoEndedLateByCrLf,
+    BareEchoEndedLateByNul
+};
+
+bool IsPlain(ModelReply reply) {
+    return reply == ModelReply::BareEcho || reply == ModelReply::BareEchoEndedLateByCrLf ||
+           reply == ModelReply::BareEchoEndedLateByNul;
+}
 enum class Route {
     EditorFromMenu,
     EditorOpenedBeforeConnect,
@@ -42,6 +55,10 @@ const char* NameOf(ModelReply reply) {
             return "SK7710 with a NUL at byte 15";
         case ModelReply::BareEcho:
             return "plain instrument, bare echo";
+        case ModelReply::BareEchoEndedLateByCrLf:
+            return "plain instrument, bare echo, CR LF after the time-out";
+        case ModelReply::BareEchoEndedLateByNul:
+            return "plain instrument, bare echo, NUL after the time-out";
     }
     return "";
 }
@@ -68,7 +85,7 @@ protected:
     // write).
     void ConnectBy(ModelReply reply) {
         theApp.m_Socket.StopComm();
-        const bool plain = reply == ModelReply::BareEcho;
+        const bool plain = IsPlain(reply);
         sim.ClearFaults();
         sim.Update([plain](otdrsim::InstrumentState& s) {
             s = otdrsim::InstrumentState::ForModel(plain ? "" : "SK7710");
@@ -77,7 +94,13 @@ protected:
         otdrsim::FaultPlan spoilt;
         spoilt.code = "0290";
         spoilt.times = -1;
-        if (reply == ModelReply::NameAfterTimeOut) {
+        const bool endsLate = plain && reply != ModelReply::BareEcho;
+        if (endsLate) {
+            spoilt.reply = std::string("0290RMODelname.") +
+                           (reply == ModelReply::BareEchoEndedLateByCrLf ? std::string("\r\n")
+                                                                         : std::string(1, '\0'));
+        }
+        if (reply == ModelReply::NameAfterTimeOut || endsLate) {
             spoilt.splitAt = kModelEcho;
             // 1.6 s past the query's shortened 400 ms: a test held up on a
             // loaded machine still finds the name late.
@@ -85,11 +108,11 @@ protected:
         } else {
             spoilt.nulAt = kModelEcho;
         }
-        if (!plain) sim.AddFault(spoilt);
+        if (reply != ModelReply::BareEcho) sim.AddFault(spoilt);
         // The plain instrument's bare echo is a reply to be taken: its
         // connect keeps the real 2 s of the model query.
         std::optional<ShortTimeOuts> shortWaits;
-        if (!plain) shortWaits.emplace();
+        if (reply != ModelReply::BareEcho) shortWaits.emplace();
         ModalDriver driver;
         driver.Then([&](platform::CDialog& d) {
             d.SetItemText(COTDRIPSet::IDC_LINK_ADDRESS, "127.0.0.1");
@@ -105,7 +128,9 @@ protected:
         }
         // The name, come after the query gave up, waits unasked before the
         // user does anything more.
-        if (reply == ModelReply::NameAfterTimeOut) ASSERT_TRUE(LateBytesCame());
+        if (reply == ModelReply::NameAfterTimeOut || endsLate) {
+            ASSERT_TRUE(LateBytesCame());
+        }
         sim.ClearRequests();
         messages.Clear();
     }
@@ -167,7 +192,7 @@ protected:
             };
             const bool editor =
                 route == Route::EditorFromMenu || route == Route::EditorOpenedBeforeConnect;
-            if (reply == ModelReply::BareEcho) {
+            if (IsPlain(reply)) {
                 EXPECT_FALSE(theApp.m_bModelUnknown);
                 if (editor) {
                     EXPECT_TRUE(sentAny("3051"));
@@ -199,6 +224,13 @@ TEST_F(BareEchoModelTest, AnSK7710WithANulBeforeItsNameGetsNoPlainRecord) {
 
 TEST_F(BareEchoModelTest, APlainInstrumentAnsweringTheBareEchoIsStillWritten) {
     WalkEveryRoute(ModelReply::BareEcho);
+}
+
+// The ending of a plain instrument's bare echo that comes after the query's
+// time-out names no model: what goes by model still goes to it.
+TEST_F(BareEchoModelTest, APlainInstrumentWhoseEchoEndsLateIsStillWritten) {
+    WalkEveryRoute(ModelReply::BareEchoEndedLateByCrLf);
+    WalkEveryRoute(ModelReply::BareEchoEndedLateByNul);
 }
 
 }  // namespace
