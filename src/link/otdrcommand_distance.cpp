@@ -36,6 +36,8 @@ constexpr size_t LAYOUT_ROWS[] = {22, 28, 63};
 
 // The first byte of a 1550 nm entry.
 constexpr uint8_t WAVELENGTH_1550_CODE = '1';
+// The first byte of a 1310 nm entry.
+constexpr uint8_t WAVELENGTH_1310_CODE = '0';
 // Entries of the first range code in the tables of 22 and 28 rows.
 constexpr size_t FIRST_RANGE_ENTRIES = 3;
 
@@ -56,16 +58,18 @@ bool AgreesWithLayout(std::span<const uint8_t> block, size_t rows) {
     return true;
 }
 
-// Whether the first range's 1550 nm entries of a table of rows entries a
-// wavelength, as far as block holds them, all carry the 1550 nm wavelength
-// code. A longer layout's table has 1310 nm entries there, whatever odd
-// byte the first of them holds; an odd byte further on in a table whose
-// layout they tell leaves a cell for the editor to refuse.
+// Whether block, as far as it holds them, has the first range's 1550 nm
+// entries of a table of rows entries a wavelength: the first of them carries
+// the 1550 nm wavelength code, and none of the first range's entries carries
+// the 1310 nm code a longer layout's table runs on with there. An odd byte
+// further on in a table whose layout they tell leaves a cell for the editor
+// to refuse.
 bool Carries1550Codes(std::span<const uint8_t> block, size_t rows) {
     const size_t first = ENTRY_BYTES * rows;
+    if (first < block.size() && block[first] != WAVELENGTH_1550_CODE) return false;
     for (size_t at = first; at < block.size() && at < first + ENTRY_BYTES * FIRST_RANGE_ENTRIES;
          at += ENTRY_BYTES)
-        if (block[at] != WAVELENGTH_1550_CODE) return false;
+        if (block[at] == WAVELENGTH_1310_CODE) return false;
     return true;
 }
 

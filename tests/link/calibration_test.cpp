@@ -137,6 +137,37 @@ TEST_F(CalibrationTest, ALongTablePausedAtTheShortLengthIsReadWholeWhateverItsEn
     }
 }
 
+// A 22-row table whose first 1550 nm entry carries its code is read as
+// itself, whole or paused at its end, whatever odd byte the next entries of
+// the first range hold, but the 1310 nm code a longer table runs on with:
+// the odd cell is the editor's to refuse, not a reason to lose the table.
+TEST_F(CalibrationTest, AShortTableWithAnOddByteBehindItsFirst1550EntryIsReadAsItself) {
+    for (const size_t entry : {23u, 24u}) {
+        for (const char odd : {'\0', 'z', '2', '9'}) {
+            for (const bool paused : {false, true}) {
+                SCOPED_TRACE(std::to_string(entry) + " " +
+                             std::to_string(static_cast<uint8_t>(odd)) + (paused ? " paused" : ""));
+                std::string block = otdrsim::DistanceLayoutBlock(22);
+                block[entry * 8] = odd;
+                sim.Update(
+                    [&block](otdrsim::InstrumentState& s) { s.storage.distanceBlock = block; });
+                if (paused) {
+                    otdrsim::FaultPlan pause;
+                    pause.code = "3050";
+                    pause.splitAt = BLOCK_READ_ECHO.size() + block.size() - 8;
+                    pause.splitDelayMs = 500;
+                    sim.AddFault(pause);
+                }
+                std::vector<uint8_t> table(COTDRCommand::DISTANCE_BLOCK_BYTES, 0xEE);
+                std::string payload;
+                ASSERT_EQ(command.ReadDistance(&payload, table.data()), 1);
+                EXPECT_EQ(DistanceRowsPerWavelength(table), 22);
+                EXPECT_TRUE(std::string(table.begin(), table.begin() + 352) == block);
+            }
+        }
+    }
+}
+
 // The whole 1500 bytes of the read, NUL past the table's entries: each
 // layout read as itself, byte for byte, also where the padding pauses. A
 // block one byte short of the 1500 or one over, or padded with anything but
