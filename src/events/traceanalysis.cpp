@@ -939,14 +939,24 @@ int CTraceAnalysis::BaseWindowStart(int fiberStart) {
         BackscatterFrom(fiberStart, 10 * step, fiberStart + 2000 * step, HUGE_VAL, fibre);
     m_baseStart = settled > fiberStart ? settled : fiberStart;
     m_baseSettled = settled >= 0;
+    // An event the window would start on (a splice where the launch pulse
+    // ends) has stepped the level down already: the window starts behind
+    // it, and its loss counts as near the start.
+    const int count = std::clamp(m_slot.nEventCount, 0, TRACE_MAX_EVENTS);
+    for (int j = 0; j < count; ++j) {
+        const TraceEvent& ev = m_slot.Events[j];
+        if (ev.wPoint <= m_baseStart && m_baseStart <= ev.wEndPoint)
+            m_baseStart = ev.wEndPoint + step;
+    }
     return m_baseStart;
 }
 
-double CTraceAnalysis::BaseWindowLevel(double centre, double samplesMean) const {
+double CTraceAnalysis::BaseWindowLevel(double centre, double samplesMean) {
     // On settled fibre the level is that of the fibre's line there, fitted
     // over the fibre behind the window: a line through up to a few hundred
     // samples has a fraction of the noise of ten, and a remnant of a tail
     // too small for the search to tell from the noise lifts it less.
+    m_baseSlopeKnown = false;
     if (!m_baseSettled) return samplesMean;
     const int step = Step();
     const int e = std::min(
@@ -961,7 +971,22 @@ double CTraceAnalysis::BaseWindowLevel(double centre, double samplesMean) const 
     }
     if (n < kMinWindow) return samplesMean;
     const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+    // The level is drawn back to the file's start along this line where it
+    // spans fibre enough to tell how steeply the fibre falls: a patch cord
+    // falls twice the standard line, a short run may lie level.
+    m_baseSlopeKnown = IndexToMetres(e - m_baseStart) >= kMinFibre;
+    m_baseSlope = -slope / IndexToMetres(1.0);
+    m_baseIntercept = (sy - slope * sx) / n;
+    m_baseEnd = e;
     return (sy - slope * sx) / n + slope * centre;
+}
+
+double CTraceAnalysis::FibreAttenuation() const {
+    return m_baseSlopeKnown ? m_baseSlope : SlopeStandardPerMetre(m_slot.Params.byWavelength);
+}
+
+double CTraceAnalysis::FloorAttenuation() const {
+    return std::min(FibreAttenuation(), SlopeStandardPerMetre(m_slot.Params.byWavelength));
 }
 
 void CTraceAnalysis::EstimateBaseLevel() {
@@ -971,11 +996,11 @@ void CTraceAnalysis::EstimateBaseLevel() {
     // search finds the fibre, behind the launch reflection, never on it.
     const int F = BaseWindowStart(m_slotIndex != 0 && m_slot.FileValues.bForeign ? FiberStart()
                                                                                  : tp.nFiberStart);
-    const double a = SlopeStandardPerMetre(tp.byWavelength);
     TrimmedMean mean(S(F));
     for (int j = 0; j < 10; ++j) mean.Add(S(F + j * step));
     const double D = (F + 5.0 * step) * kLightSpeed / (2.0 * Index() * Rate() * 1e6 * step);
-    tp.dBaseLevel = D * a + BaseWindowLevel(F + 4.5 * step, mean.Result(8.0));
+    const double level = BaseWindowLevel(F + 4.5 * step, mean.Result(8.0));
+    tp.dBaseLevel = D * FibreAttenuation() + level;
 }
 
 double CTraceAnalysis::MeasureEventLoss(uint16_t a, uint16_t b) {
@@ -1044,14 +1069,14 @@ double CTraceAnalysis::ComputeTotalLossAt(uint8_t e, double level) {
     if (e >= TRACE_MAX_EVENTS) return 0.0;
     TraceParams& tp = m_slot.Params;
     const int step = Step();
-    const double a = SlopeStandardPerMetre(tp.byWavelength);
     const int F = FiberStart();
     const int B0 = BaseWindowStart(F);
     TrimmedMean base(S(B0));
     for (int j = 0; j < 10; ++j) base.Add(S(B0 + j));
     const double DF =
         2.99792458458 * 50.0 * B0 * tp.fDistanceFactor / (m_slot.fSamplingRate * Index());
-    tp.dBaseLevel = DF * a + BaseWindowLevel(B0 + 4.5, base.Result(8.0));
+    const double baseLevel = BaseWindowLevel(B0 + 4.5, base.Result(8.0));
+    tp.dBaseLevel = DF * FibreAttenuation() + baseLevel;
 
     const TraceEvent& ev = m_slot.Events[e];
     const double De = IndexToMetres(ev.wPoint);
@@ -1063,17 +1088,31 @@ double CTraceAnalysis::ComputeTotalLossAt(uint8_t e, double level) {
         sum += m_slot.Events[j].fSpliceLoss;
         if (m_slot.Events[j].wPoint < nearLimit) near = sum;
     }
-    const ZeroEstimates zero = EstimatesAtZero(nearLimit);
+    // In front of the base window the fibre's line drawn back from it
+    // holds; without settled fibre in the search's reach there is no base
+    // level to read, and the standard line stands alone.
+    const bool lineOnly = ev.wPoint < nearLimit || !m_baseSettled;
+    const double a = lineOnly ? FibreAttenuation() : FloorAttenuation();
+    const ZeroEstimates zero = EstimatesAtZero(nearLimit, a);
     const double A = De * a + sum - zero.A;
-    // Without settled fibre in the search's reach there is no base level
-    // to read: the fibre's line of the standard attenuation stands alone.
-    if (ev.wPoint < nearLimit || !m_baseSettled) return A;
+    if (lineOnly) return A;
 
-    double Le;
+    // The level at the event off the line of the fibre there (a line that
+    // falls like fibre, level fibre included), which the loss is read on.
     const int wp = ev.wPoint;
-    if (wp > F + 10 * step && level > 6.0 && ev.fSlope > 0.1f && ev.fSlope < 0.8f) {
-        Le = level - ev.fSlope * De / 1000.0;
-    } else if (wp > 10 * step) {
+    if (level > 6.0 && ev.fSlope > kMinFibreSlope && ev.fSlope < 0.8f) {
+        const double Le = level - ev.fSlope * De / 1000.0;
+        return tp.dBaseLevel - Le + near - zero.B;
+    }
+    // An event on the base window's fibre lies on the line its level was
+    // read off.
+    if (m_baseSlopeKnown && wp >= m_baseStart && wp <= m_baseEnd)
+        return tp.dBaseLevel - (m_baseIntercept - m_baseSlope * De) + near - zero.B;
+    // Without a line the level is read on the samples in front of the event,
+    // which may lie on a reflection's tail: the estimate along a line of
+    // fibre from the start stands as the least.
+    double Le;
+    if (wp > 10 * step) {
         TrimmedMean mean(S(wp));
         for (int j = 1; j <= 10; ++j) mean.Add(S(wp - j * step));
         Le = mean.Result(8.0);
@@ -1138,7 +1177,6 @@ double CTraceAnalysis::ComputeOffsetLoss() {
     EstimateBaseLevel();
     TraceParams& tp = m_slot.Params;
     const int step = Step();
-    const double a = SlopeStandardPerMetre(tp.byWavelength);
     const int D5 = 5 * step;
     // The offset counts from the file's zero, like every distance shown.
     const double zeroMetres = m_slot.FileValues.dZeroDistance;
@@ -1162,7 +1200,9 @@ double CTraceAnalysis::ComputeOffsetLoss() {
         sum += m_slot.Events[j].fSpliceLoss;
         if (m_slot.Events[j].wPoint < nearLimit) near = sum;
     }
-    const ZeroEstimates zero = EstimatesAtZero(nearLimit);
+    // The fibre's line alone in front of the base window or without one.
+    const double a = FibreAttenuation();
+    const ZeroEstimates zero = EstimatesAtZero(nearLimit, a);
     double result = Dm * a + sum - zero.A;
     if (P >= nearLimit && m_baseSettled) {
         double Lp;
@@ -1175,14 +1215,18 @@ double CTraceAnalysis::ComputeOffsetLoss() {
         } else {
             Lp = S(P);
         }
-        const double B = tp.dBaseLevel - Lp + near - zero.B;
-        result = tp.byRange <= 3 ? std::max(result, B) : B;
+        // The fibre's level at the offset less that at its start, both
+        // read on the trace: a line of the standard attenuation or of the
+        // base window's (whose slope a few hundred metres tell only so
+        // well) drawn over kilometres bounds it in neither direction.
+        result = tp.dBaseLevel - Lp + near - zero.B;
     }
     result -= (Dm - zeroMetres - m_slot.fDistanceOffset) * a;
     return result < 0.0 ? 0.0 : result;
 }
 
-CTraceAnalysis::ZeroEstimates CTraceAnalysis::EstimatesAtZero(int nearLimit) const {
+CTraceAnalysis::ZeroEstimates CTraceAnalysis::EstimatesAtZero(int nearLimit,
+                                                              double perMetre) const {
     ZeroEstimates zero;
     const double metres = m_slot.FileValues.dZeroDistance;
     if (metres == 0.0) return zero;
@@ -1197,10 +1241,12 @@ CTraceAnalysis::ZeroEstimates CTraceAnalysis::EstimatesAtZero(int nearLimit) con
         sum += m_slot.Events[j].fSpliceLoss;
         if (m_slot.Events[j].wPoint < nearLimit) near = sum;
     }
-    zero.A = metres * SlopeStandardPerMetre(tp.byWavelength) + sum;
-    zero.B = zero.A;
+    zero.A = metres * perMetre + sum;
     // The level just in front of the zero, where the launch pulse has
-    // settled; closer to the start only the first estimate holds.
+    // settled; closer to the start, the fibre's line the base level was
+    // drawn back along (so the two levels differ by its fall over the
+    // metres between the zero and the base window, not over the cable).
+    zero.B = metres * FibreAttenuation() + sum;
     if (m_baseSettled && point >= nearLimit && point > 10 * step) {
         TrimmedMean mean(S(static_cast<int>(point) - step));
         for (int j = 1; j <= 10; ++j) mean.Add(S(static_cast<int>(point) - j * step));

@@ -96,7 +96,18 @@ private:
     int BaseWindowStart(int fiberStart);
     // The level of the base window (centred on sample index centre), given
     // the trimmed mean of its samples: on settled fibre, the fibre's line.
-    double BaseWindowLevel(double centre, double samplesMean) const;
+    // Keeps that line's fall for FibreAttenuation().
+    double BaseWindowLevel(double centre, double samplesMean);
+    // dB a metre the fibre falls from the file's start to the base window:
+    // that of the line the base level was read off, where it spans enough
+    // fibre to tell its slope; otherwise the wavelength's standard one.
+    double FibreAttenuation() const;
+    // dB a metre of the least-loss estimate, which stands where a level is
+    // read on samples that may lie on a reflection's tail: the standard
+    // line, or the fibre's own where that falls less (a standard floor
+    // would lie above the loss of level fibre). Over kilometres the base
+    // window's line tells no more than that.
+    double FloorAttenuation() const;
     // The sample below which an event's loss is near the start: the base
     // level, taken behind it, does not show it, so the estimates add it.
     int NearLimit(int nearLimit) const { return std::max(nearLimit, m_baseStart); }
@@ -112,7 +123,8 @@ private:
         double A = 0.0;
         double B = 0.0;
     };
-    ZeroEstimates EstimatesAtZero(int nearLimit) const;
+    // perMetre is the attenuation the first estimate takes (dB a metre).
+    ZeroEstimates EstimatesAtZero(int nearLimit, double perMetre) const;
     // The fallback's draw for an event starting at sample point.
     int FallbackDraw(int point) const;
     // The noise of a window of samples: its variance and its covariance
@@ -181,6 +193,10 @@ private:
     double m_dFitSlopeError = HUGE_VAL;
     int m_baseStart = 0;
     bool m_baseSettled = false;
+    bool m_baseSlopeKnown = false;                      // the base window's line spans enough fibre
+    double m_baseSlope = 0.0;                           // its fall, dB a metre
+    double m_baseIntercept = 0.0;                       // its level at index 0, dB
+    int m_baseEnd = 0;                                  // the sample its fit ends at
     mutable std::vector<std::vector<double>> m_decays;  // Decays(), made on first use
     mutable std::vector<double> m_decayLengths;         // their lengths, samples
     mutable double m_decayMetres = 0.0;                 // the sample spacing they were made for

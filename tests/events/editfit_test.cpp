@@ -331,12 +331,6 @@ double MadeSlopeError(const MadeFile& file, int a, int b) {
 }  // namespace
 
 void EditFit::EditEverywhere(const MadeTrace& c, int along) {
-    // The estimates of a loss take the larger of the standard line's and
-    // the trace's: they hold where the fibre falls like that line or a
-    // little more (an added event's Total Loss draws the line behind it back
-    // with its own slope, the standard one on a short section).
-    const double standard = c.tenthsNm == 13100 ? 0.32 : 0.18;
-    const bool losses = c.fibre >= standard - 0.05 && c.fibre <= standard + 0.1;
     const MadeFile file{c};
     const std::vector<double> stored = file.Stored();
     Open(file);
@@ -392,7 +386,7 @@ void EditFit::EditEverywhere(const MadeTrace& c, int along) {
             << "its own";
         // On the launch cable, in front of the file's zero, there is no
         // loss from the zero to tell (the list gives none).
-        if (at < c.zero || !losses) continue;
+        if (at < c.zero) continue;
         EXPECT_NEAR(ev.fTotalLoss, file.LossTo(at), 0.1) << "its Total Loss";
     }
     for (size_t k = 0; k + 1 < c.events.size(); ++k) {
@@ -406,7 +400,12 @@ void EditFit::EditEverywhere(const MadeTrace& c, int along) {
                                 2500.0, 3000.0, 4000.0}) {
         SCOPED_TRACE(std::string(c.what) + ", an offset of " + std::to_string(metres) + " m");
         const int at = c.zero + static_cast<int>(std::lround(metres / file.Metres()));
-        if (at >= file.End().at || file.OnReflection(at) || !losses) continue;
+        if (at >= file.End().at || file.OnReflection(at)) continue;
+        // An offset up to five samples in front of an event is taken behind
+        // it (the event counts), which at a coarse sampling is tens of metres.
+        if (std::any_of(c.events.begin(), c.events.end(),
+                        [at](const MadeEvent& e) { return e.at >= at && e.at <= at + 5; }))
+            continue;
         Reopen();
         Slot().fDistanceOffset = static_cast<float>(metres);
         CTraceAnalysis an(Slot(), g_TraceSamples[kSlot], kSlot);

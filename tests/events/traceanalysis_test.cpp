@@ -215,7 +215,6 @@ TEST(Reflectance, FromTheLevelsAroundTheEventOrByChance) {
 TEST(OffsetLoss, OffsetInsideAnEventMovesBehindItAndNeverGoesNegative) {
     Trace t(3000, 1, 0);
     StepTrace(t);
-    const double a = 0.00032, mps = MetresPerSample(t.slot);
     t.slot.Params.nFiberStart = 100;
     t.slot.Params.byRange = 0;
     SetEvents(t.slot, {Event(1000, 1010, 1000, 0, 2.0f), Event(2500, 2510, 2500)});
@@ -226,15 +225,18 @@ TEST(OffsetLoss, OffsetInsideAnEventMovesBehindItAndNeverGoesNegative) {
     CTraceAnalysis none(empty, t.s.data(), 1);
     EXPECT_EQ(none.ComputeOffsetLoss(), 0.0);
 
-    // Offset before the event: the attenuation to it.
+    // The trace is level: the base window's line tells the fibre falls
+    // 0 dB/km, and the estimates take that, not the standard attenuation
+    // (which a trace falling as much would give: 500 m x 0.00032 dB/m).
+    // Offset before the event: the fibre's fall to it, none.
     t.slot.fDistanceOffset = 500.0f;
-    EXPECT_NEAR(t.an.ComputeOffsetLoss(), 500.0 * a, 1e-6);
-    EXPECT_NEAR(t.slot.Params.dBaseLevel, 20.0 + 105 * mps * a, 1e-9);
+    EXPECT_NEAR(t.an.ComputeOffsetLoss(), 0.0, 1e-6);
+    EXPECT_NEAR(t.slot.Params.dBaseLevel, 20.0, 1e-9);
 
     // Offset inside the event: moved to its end + 5 samples; the loss of the
     // moved distance is taken off again, the event's loss counts.
     t.slot.fDistanceOffset = 1003.0f;
-    EXPECT_NEAR(t.an.ComputeOffsetLoss(), 1003.0 * a + 2.0, 1e-6);
+    EXPECT_NEAR(t.an.ComputeOffsetLoss(), 2.0, 1e-6);
 
     // Only the level estimate (range index above 3), level above the base.
     Fill(t.s, 400, 1000, [](int) { return 21.0; });
@@ -250,15 +252,17 @@ TEST(TotalLoss, CloseToTheStartIsAttenuationPlusLosses) {
     t.slot.Params.nFiberStart = 500;
     SetEvents(t.slot, {Event(300, 310, 300, 0, -0.5f), Event(1000, 1010, 1000, 0, 0.7f),
                        Event(1500, 1510, 1500)});
-    const double mps = MetresPerSample(t.slot);
-    // Event 2 at 1500 lies before 4 x (500 + 1): distance x a + the losses
-    // before it, the gainer's -0.5 dB lowering them.
-    EXPECT_NEAR(t.an.ComputeTotalLossAt(2, 0.0), 1500 * mps * 0.00032 + 0.2, 1e-6);
+    // Event 2 at 1500 lies before 4 x (500 + 1): the fibre's fall to it
+    // (the trace is level: none, where a falling one would give 1500
+    // samples' metres x 0.00032) + the losses before it, the gainer's
+    // -0.5 dB lowering them.
+    EXPECT_NEAR(t.an.ComputeTotalLossAt(2, 0.0), 0.2, 1e-6);
     // Beyond it: the level estimate from the base 20 dB at the fibre start
-    // against the 18 dB before the event, plus the near losses (range 5).
+    // (drawn back to the start along the level fibre) against the 18 dB
+    // before the event, plus the near losses (range 5).
     t.slot.Params.nFiberStart = 100;
     t.slot.Params.byRange = 5;
-    EXPECT_NEAR(t.an.ComputeTotalLossAt(2, 0.0), 20.0 + 100 * mps * 0.00032 - 18.0 - 0.5, 1e-6);
+    EXPECT_NEAR(t.an.ComputeTotalLossAt(2, 0.0), 20.0 - 18.0 - 0.5, 1e-6);
 }
 
 // A file whose distances count from a zero at sample 1000 (the end of a
@@ -272,7 +276,7 @@ TEST(TotalLoss, OnALaunchCableFileLossesCountFromTheZero) {
     t.slot.strModel = "SK7710";
     SetEvents(t.slot, {Event(300, 310, 300, 0, -0.5f), Event(1000, 1010, 1000, 0, 0.7f),
                        Event(1500, 1510, 1500)});
-    const double a = 0.00032, mps = MetresPerSample(t.slot);
+    const double mps = MetresPerSample(t.slot);
     t.slot.FileValues.dZeroDistance = 1000 * mps;
     t.slot.fDistanceOffset = static_cast<float>(200.5 * mps);
     struct Case {
@@ -280,8 +284,9 @@ TEST(TotalLoss, OnALaunchCableFileLossesCountFromTheZero) {
         int fiberStart, range;
         double total, offset;
     } cases[] = {
-        {"close to the start: attenuation plus losses", 500, 0, 500 * mps * a + 0.7,
-         200.5 * mps * a + 0.7},
+        // The trace is level: the fibre's line falls nothing over the 500
+        // and 200.5 samples.
+        {"close to the start: attenuation plus losses", 500, 0, 0.7, 0.7},
         {"beyond it: the level at the zero against the level at the point", 100, 5, 2.0, 2.0},
     };
     for (const Case& c : cases) {
@@ -296,9 +301,9 @@ TEST(TotalLoss, OnALaunchCableFileLossesCountFromTheZero) {
 // Another maker's file at 1548.6 nm has the 1550 nm constants whatever slot it
 // opens in: a fresh one, or one that held a 1310 nm or a 1550 nm file. Its
 // offset loss at the threshold dialog's 1,990 m is the one the same file
-// gives at 1550 nm. The trace falls 0.1 dB/km, less than the estimate's
-// attenuation, so the offset loss is that estimate: 1,990 m x 0.00018 dB/m,
-// where the 1310 nm constant would give 0.64 dB.
+// gives at 1550 nm. The trace falls 0.1 dB/km, less than either
+// wavelength's standard line, and the offset loss is the trace's own fall:
+// 1,990 m x 0.0001 dB/m.
 TEST(OffsetLoss, AWavelengthNearTheTableTakesTheNearerOnesConstants) {
     TempProgramFolder folder;
     for (TraceSlot& slot : theApp.m_TraceSlot) slot = TraceSlot();
@@ -322,7 +327,7 @@ TEST(OffsetLoss, AWavelengthNearTheTableTakesTheNearerOnesConstants) {
 
     ASSERT_TRUE(makerfile::ReadInto(reader, 1, folder, "at1550.sor", file(15500)));
     const double at1550 = offsetLoss(1);
-    EXPECT_NEAR(at1550, 1990.0 * 0.00018, 0.01);
+    EXPECT_NEAR(at1550, 1990.0 * 0.0001, 0.01);
 
     const struct Case {
         const char* what;
