@@ -166,6 +166,19 @@ void BM_EditAtMarkerFine(benchmark::State& state) {
 }
 BENCHMARK(BM_EditAtMarkerFine)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
+// The same three edits at 0.082 m a sample (the trace 4.9 km, a connector
+// every 780 m), where the search's window holds 1,800 samples.
+void BM_EditAtMarkerFineHalf(benchmark::State& state) {
+    constexpr double kMetres = 0.082;
+    constexpr int kConnector = 9500;
+    EditFixture f(0.0002 * kMetres, kMetres, kConnector, 49.0 / kMetres);
+    const bool add = state.range(0) < 2;
+    const int at = kConnector + (state.range(0) == 0 ? 7500 : state.range(0) == 1 ? 2500 : 0);
+    for (auto _ : state) benchmark::DoNotOptimize(f.Edit(add, at));
+    state.counters["events"] = f.slot->nEventCount;
+}
+BENCHMARK(BM_EditAtMarkerFineHalf)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
 struct Program : BenchProgram {
     Program() {
         WriteBenchTrace(dir + "/drag.sor", 30.0, -0.0004);

@@ -201,6 +201,15 @@ private:
     mutable std::vector<double> m_decayLengths;         // their lengths, samples
     mutable double m_decayMetres = 0.0;                 // the sample spacing they were made for
     mutable std::unordered_map<int, WindowShapes> m_shapes;  // ShapesOf(), by window length
+    // Each decay's sums over its first m samples (index m): in the order a
+    // pass over a window adds them (plain), and of g, t g and g^2 in long
+    // double for the shapes' closed forms; and exp(-k / length), what it
+    // falls over k samples, for every distance the noise's covariance reaches.
+    struct DecaySums {
+        std::vector<double> plain;
+        std::vector<long double> sum, times, squares, shifts;
+    };
+    mutable std::vector<DecaySums> m_decaySums;  // with m_decays
 };
 
 // Constant tables of the analysis by wavelength index (0 1310 nm, 1 1550 nm,
