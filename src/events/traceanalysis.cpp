@@ -100,11 +100,6 @@ private:
 CTraceAnalysis::CTraceAnalysis(TraceSlot& slot, double* samples, int slotIndex)
     : m_slot(slot), m_samples(samples), m_slotIndex(slotIndex) {}
 
-double CTraceAnalysis::S(int i) const {
-    if (i < 0 || i >= TRACE_MAX_SAMPLES || !m_samples) return 0.0;
-    return m_samples[i];
-}
-
 int CTraceAnalysis::Step() const {
     return m_slot.Params.nSampleStep > 0 ? m_slot.Params.nSampleStep : 1;
 }

@@ -81,8 +81,12 @@ public:
     // value in every run and in any order.
     std::function<int()> m_rand;
 
-    // Sample i of the slot's block; 0 outside the block.
-    double S(int i) const;
+    // Sample i of the slot's block; 0 outside the block. Inline: the settle
+    // search reads thousands of samples a window at fine spacings.
+    double S(int i) const {
+        if (i < 0 || i >= TRACE_MAX_SAMPLES || !m_samples) return 0.0;
+        return m_samples[i];
+    }
 
     TraceSlot& Slot() { return m_slot; }
     double* Samples() { return m_samples; }
