@@ -976,11 +976,6 @@ int CTraceAnalysis::PastSlowTail(int from, int start, int to) const {
     for (int x = a; x < to; x += step) z.push_back(S(x));
     const int m = static_cast<int>(z.size());
     const double dm = m, tm = (dm - 1) / 2, stt = dm * (dm * dm - 1) / 12;
-    double sz = 0, stz = 0;
-    for (int t = 0; t < m; ++t) {
-        sz += z[t];
-        stz += (t - tm) * z[t];
-    }
     // The decay, less its projection on a line, that takes most of the
     // trace's departure from a line.
     std::vector<double> g(static_cast<size_t>(m)), best;
