@@ -1360,16 +1360,25 @@ double CTraceAnalysis::ComputeOffsetLoss() {
     const ZeroEstimates zero = EstimatesAtZero(nearLimit, a);
     double result = Dm * a + sum - zero.A;
     if (P >= nearLimit && m_baseSettled) {
+        // An offset on a connector is taken just behind its end, and one
+        // a few metres behind it lies on its tail, which reads the loss far
+        // too low: the level is read where the trace has come down to the
+        // fibre and drawn back along the fibre's line over those metres.
+        int R = P;
+        const int settled =
+            BackscatterFrom(P, 10 * step, std::min(m_slot.nPointCount, NextEventAfter(P)));
+        if (settled > P) R = settled;
         double Lp;
-        if (P > 10 * step) {
-            TrimmedMean mean(S(P));
-            for (int j = 5; j >= -5; --j) mean.Add(S(P + j * step));
+        if (R > 10 * step) {
+            TrimmedMean mean(S(R));
+            for (int j = 5; j >= -5; --j) mean.Add(S(R + j * step));
             Lp = mean.Result(9.0);
-        } else if (P > D5) {
-            Lp = (S(P - step) + S(P) + S(P + step)) / 3.0;
+        } else if (R > D5) {
+            Lp = (S(R - step) + S(R) + S(R + step)) / 3.0;
         } else {
-            Lp = S(P);
+            Lp = S(R);
         }
+        Lp += (IndexToMetres(R) - IndexToMetres(P)) * a;
         // The fibre's level at the offset less that at its start, both
         // read on the trace: a line of the standard attenuation or of the
         // base window's (whose slope a few hundred metres tell only so
