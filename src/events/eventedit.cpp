@@ -201,10 +201,9 @@ std::optional<TraceEvent> LastReflection(const TraceSlot& slot, int before) {
 // standard slope. `front` is the event whose reflection may still rise
 // behind `from` (the reflection in front, or a deleted event, which stays
 // in the trace): the search passes its peak first and takes no fibre above
-// the trace in front of it.
-CTraceAnalysis::SectionFit FitSectionBehind(CTraceAnalysis& an,
-                                            const std::optional<TraceEvent>& front, int from,
-                                            int to) {
+// the trace in front of it. The span the search goes over:
+CTraceAnalysis::FibreSpan SpanBehind(CTraceAnalysis& an, const std::optional<TraceEvent>& front,
+                                     int from, int to) {
     const int step = StepOf(an.Slot());
     int ahead = 10 * step;
     double ceiling = HUGE_VAL;
@@ -222,7 +221,15 @@ CTraceAnalysis::SectionFit FitSectionBehind(CTraceAnalysis& an,
             }
         if (n > 0) ceiling = sum / n;
     }
-    return an.FitSection(from, ahead, to, ceiling);
+    return {from, ahead, to, ceiling};
+}
+
+// The section's slope by that rule.
+CTraceAnalysis::SectionFit FitSectionBehind(CTraceAnalysis& an,
+                                            const std::optional<TraceEvent>& front, int from,
+                                            int to) {
+    const CTraceAnalysis::FibreSpan span = SpanBehind(an, front, from, to);
+    return an.FitSection(span.from, span.ahead, span.to, span.ceiling);
 }
 
 // End, type, reflectance and losses of a new event at ins computed from the
@@ -616,8 +623,20 @@ EditResult DeleteEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2,
                 // the trace has come down to the fibre.
                 int from = std::max(deletedEnd, F + 4 * step);
                 if (k > 0) from = std::max<int>(from, slot.Events[k - 1].wEndPoint);
-                const double s = FitSectionBehind(an, gone, from, ev.wPoint).slope;
-                ev.fSlope = static_cast<float>(s);
+                CTraceAnalysis::SectionFit fit = FitSectionBehind(an, gone, from, ev.wPoint);
+                // Too little fibre behind a step with no reflection (a
+                // splice or gainer): the fibre in front of it belongs to the
+                // section too, and one slope over both sides, each at its own
+                // level, leaves the step out of the line.
+                if (!fit.fitted && gone.byType != 1) {
+                    int frontFrom = F + 4 * step;
+                    if (k > 0) frontFrom = std::max<int>(frontFrom, slot.Events[k - 1].wEndPoint);
+                    if (frontFrom < gone.wPoint)
+                        fit = an.FitSectionOverStep(
+                            SpanBehind(an, LastReflection(slot, k), frontFrom, gone.wPoint),
+                            SpanBehind(an, gone, from, ev.wPoint));
+                }
+                ev.fSlope = static_cast<float>(fit.slope);
                 ev.fSection =
                     static_cast<float>(k > 0 ? ev.wPoint - slot.Events[k - 1].wPoint : ev.wPoint);
             }

@@ -818,11 +818,8 @@ CTraceAnalysis::SectionFit CTraceAnalysis::FitSection(int from, int ahead, int t
     fit.slope = SlopeStandardPerMetre(m_slot.Params.byWavelength) * 1000.0;
     const int step = Step();
     to = std::min(to, m_slot.nPointCount);
-    int start = BackscatterFrom(from, ahead, to, ceiling);
+    int start = SettledStart(from, ahead, to, ceiling);
     if (start < 0) return fit;
-    start = PastTailRemnant(from, start, to, true);
-    start = PastTailRemnant(from, start, to, false);
-    start = PastSlowTail(from, start, to);
     // The least-squares line of every settled sample in front of `to`,
     // starting where no remnant of a tail lifts the first samples above it.
     std::vector<double> y;
@@ -850,6 +847,74 @@ CTraceAnalysis::SectionFit CTraceAnalysis::FitSection(int from, int ahead, int t
     fit.fitted = true;
     fit.slope = neg * 1000.0 * Index() * Rate() * step / kLightFactor;
     fit.intercept = sy / dn + neg * xm;
+    m_dFitIntercept = fit.intercept;
+    return fit;
+}
+
+int CTraceAnalysis::SettledStart(int from, int ahead, int to, double ceiling) const {
+    int start = BackscatterFrom(from, ahead, to, ceiling);
+    if (start < 0) return -1;
+    start = PastTailRemnant(from, start, to, true);
+    start = PastTailRemnant(from, start, to, false);
+    return PastSlowTail(from, start, to);
+}
+
+CTraceAnalysis::SectionFit CTraceAnalysis::FitSectionOverStep(const FibreSpan& front,
+                                                              const FibreSpan& behind) {
+    SectionFit fit;
+    fit.slope = SlopeStandardPerMetre(m_slot.Params.byWavelength) * 1000.0;
+    const int step = Step();
+    // Each side's settled samples, from where no remnant of a tail lifts its
+    // first samples above its line; a side too short to tell that adds none.
+    struct Side {
+        int start = -1;
+        std::vector<double> y;
+    };
+    const auto settled = [&](const FibreSpan& span) {
+        Side side;
+        const int to = std::min(span.to, m_slot.nPointCount);
+        int start = SettledStart(span.from, span.ahead, to, span.ceiling);
+        if (start < 0) return side;
+        for (;;) {
+            side.y.clear();
+            for (int x = start; x < to; x += step) side.y.push_back(S(x));
+            if (static_cast<int>(side.y.size()) < kMinWindow) {
+                side.y.clear();
+                return side;
+            }
+            const int remnant = RemnantAtStart(side.y);
+            if (remnant == 0) break;
+            start += remnant * step;
+        }
+        side.start = start;
+        return side;
+    };
+    const Side sides[] = {settled(front), settled(behind)};
+    const int n = static_cast<int>(sides[0].y.size() + sides[1].y.size());
+    if (n < kMinSpan || IndexToMetres(static_cast<double>(n) * step) < kMinFibre) return fit;
+    // Least squares with one slope and a level for each side: the slope of
+    // the pooled deviations from each side's own mean.
+    double sty = 0, stt = 0;
+    for (const Side& side : sides) {
+        const double dn = static_cast<double>(side.y.size());
+        if (dn < 2) continue;
+        const double tm = (dn - 1) / 2;
+        double sy = 0;
+        for (const double v : side.y) sy += v;
+        const double mean = sy / dn;
+        for (size_t t = 0; t < side.y.size(); ++t) sty += (t - tm) * (side.y[t] - mean);
+        stt += dn * (dn * dn - 1) / 12;
+    }
+    if (!(stt > 0)) return fit;
+    const double perSample = sty / stt;  // dB a sample
+    const float neg = static_cast<float>(-perSample / step);
+    fit.fitted = true;
+    fit.slope = neg * 1000.0 * Index() * Rate() * step / kLightFactor;
+    const Side& last = sides[1].y.size() >= 2 ? sides[1] : sides[0];
+    const double dn = static_cast<double>(last.y.size());
+    double sy = 0;
+    for (const double v : last.y) sy += v;
+    fit.intercept = sy / dn + neg * (last.start + (dn - 1) / 2 * step);
     m_dFitIntercept = fit.intercept;
     return fit;
 }

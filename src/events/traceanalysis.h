@@ -55,6 +55,21 @@ public:
         double intercept = 0.0;  // the line's level at index 0, dB
     };
     SectionFit FitSection(int from, int ahead, int to, double ceiling = HUGE_VAL);
+    // The settled fibre of one side of a step, searched for as FitSection
+    // searches it.
+    struct FibreSpan {
+        int from = 0;
+        int ahead = 0;
+        int to = 0;
+        double ceiling = HUGE_VAL;
+    };
+    // A section that reaches over a step that is no event (a deleted splice
+    // or gainer, which stays in the trace): one slope fitted over the settled
+    // fibre on both sides with a level of its own on each, so the step does
+    // not tilt the line. Fitted where both sides together hold as much
+    // settled fibre as FitSection asks of one; otherwise the standard slope.
+    // The line's level is that of the side behind the step.
+    SectionFit FitSectionOverStep(const FibreSpan& front, const FibreSpan& behind);
     // Backscatter level at the fibre start into TraceParams::dBaseLevel; for
     // another maker's file (which gives none) at the start the search finds.
     void EstimateBaseLevel();
@@ -186,6 +201,9 @@ private:
     // where the tail has come down to kTailCap above the fibre; `to` when
     // it tilts the line all the way.
     int PastSlowTail(int from, int start, int to) const;
+    // Where the search settles from `from` and every remnant of a tail in
+    // front has died away; -1 when the trace does not settle before `to`.
+    int SettledStart(int from, int ahead, int to, double ceiling) const;
     // The start of the first event of the trace behind sample k: one the
     // user added marks no change of the fibre.
     int NextEventAfter(int k) const;

@@ -387,16 +387,29 @@ TEST_F(SlopeRing, NoFitOverASlowTail) {
     }
 }
 
+// Delete Event of a splice some 250 m in front of the next event, in a
+// section of km: behind the splice lie too few samples at coarse spacings
+// to tell a slope, but in front of it lie km of the same fibre; the slope
+// saved is that fibre's, not the standard one.
+TEST_F(SlopeRing, DeletedSpliceFitsTheFibreOnBothSides) {
+    const RingCase cases[] = {
+        {"5.1 m, 1310 nm, level fibre, 0.028 dB AR 0.68: Delete Event of a splice 1.5 km from "
+         "the one in front saves the standard 0.32 over 1.75 km of fibre",
+         Layout(5.08, 13100, 0.0, 0.028, 0.68, 1, 50, 300, 0.2, 120657616u), false, 2, false},
+    };
+    for (const RingCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(EditAndJudge(c.r, c.add, c.at, c.own), "");
+    }
+}
+
 // The standard slope saved where hundreds of metres of settled fibre lie at
-// 5-10 m a sample (the search settles late there); disabled until it is mended.
+// 10 m a sample (the search settles late there); disabled until it is mended.
 TEST_F(SlopeRing, DISABLED_NoStandardSlopeOverHundredsOfMetres) {
     const RingCase cases[] = {
         {"10 m, 1310 nm, level fibre, 0.030 dB AR 0.71: an add 740 m in front of a splice saves "
          "the next section's slope as the standard 0.32 (the search settles 240 m late)",
          Layout(10.0, 13100, 0.0, 0.030, 0.71, 1, 10, 101, 0.2, 3569968736u), true, 98, false},
-        {"5.1 m, 1310 nm, level fibre, 0.028 dB AR 0.68: Delete Event of a splice 1.5 km from "
-         "the one in front saves the standard 0.32 over 1.75 km of fibre",
-         Layout(5.08, 13100, 0.0, 0.028, 0.68, 1, 50, 300, 0.2, 120657616u), false, 2, false},
     };
     for (const RingCase& c : cases) {
         SCOPED_TRACE(c.what);
