@@ -172,23 +172,6 @@ const MadeTrace kCorrelatedTraces[] = {
      8000.0},
 };
 
-// The slope each event's record of a saved file gives, in dB/km as every
-// reader takes it (0.001 dB/km, signed: a section fitted rising reads
-// negative, not as some 65 dB/km).
-std::vector<double> SavedSlopes(const std::vector<uint8_t>& file) {
-    const size_t key = makerfile::BlockStart(file, "KeyEvents");
-    const int count = file[key + 10] | file[key + 11] << 8;
-    std::vector<double> slopes;
-    size_t at = key + 12;
-    for (int k = 0; k < count; ++k) {
-        slopes.push_back(static_cast<int16_t>(file[at + 6] | file[at + 7] << 8) / 1000.0);
-        at += 42;  // number, time, slope, loss, reflectance, code, technique, markers
-        while (file[at] != 0) ++at;  // the comment
-        ++at;
-    }
-    return slopes;
-}
-
 class EditFit : public ::testing::Test {
 protected:
     static constexpr int kSlot = 3;
@@ -260,19 +243,6 @@ protected:
 // How far behind the point where a tail's remnant falls under 0.01 dB the
 // search may find it gone in the noise of a real file.
 constexpr double kSearchReach = 36.0;  // m
-
-// The least-squares slope of stored levels a..b - 1, in dB/km.
-double LeastSquaresSlope(const std::vector<double>& db, int a, int b, double metres) {
-    double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
-    for (int i = a; i < b; ++i) {
-        n += 1;
-        sx += i;
-        sy += db[static_cast<size_t>(i)];
-        sxx += double(i) * i;
-        sxy += i * db[static_cast<size_t>(i)];
-    }
-    return -(n * sxy - sx * sy) / (n * sxx - sx * sx) / metres * 1000.0;
-}
 
 // The standard error, in dB/km, of the least-squares slope of samples
 // a..b - 1 as the trace was made: its noise's rms there and its correlation

@@ -191,4 +191,34 @@ struct MadeFile {
     }
 };
 
+// The least-squares slope of stored levels a..b - 1, in dB/km.
+inline double LeastSquaresSlope(const std::vector<double>& db, int a, int b, double metres) {
+    double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (int i = a; i < b; ++i) {
+        n += 1;
+        sx += i;
+        sy += db[static_cast<size_t>(i)];
+        sxx += double(i) * i;
+        sxy += i * db[static_cast<size_t>(i)];
+    }
+    return -(n * sxy - sx * sy) / (n * sxx - sx * sx) / metres * 1000.0;
+}
+
+// The slope each event's record of a saved file gives, in dB/km as every
+// reader takes it (0.001 dB/km, signed: a section fitted rising reads
+// negative, not as some 65 dB/km).
+inline std::vector<double> SavedSlopes(const std::vector<uint8_t>& file) {
+    const size_t key = makerfile::BlockStart(file, "KeyEvents");
+    const int count = file[key + 10] | file[key + 11] << 8;
+    std::vector<double> slopes;
+    size_t at = key + 12;
+    for (int k = 0; k < count; ++k) {
+        slopes.push_back(static_cast<int16_t>(file[at + 6] | file[at + 7] << 8) / 1000.0);
+        at += 42;  // number, time, slope, loss, reflectance, code, technique, markers
+        while (file[at] != 0) ++at;  // the comment
+        ++at;
+    }
+    return slopes;
+}
+
 }  // namespace madetrace

@@ -72,19 +72,6 @@ struct Slot {
     }
 };
 
-// The least-squares slope of levels a..b - 1, dB/km.
-double LeastSquaresSlope(const std::vector<double>& db, int a, int b, double metres) {
-    double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
-    for (int i = a; i < b; ++i) {
-        n += 1;
-        sx += i;
-        sy += db[static_cast<size_t>(i)];
-        sxx += double(i) * i;
-        sxy += i * db[static_cast<size_t>(i)];
-    }
-    return -(n * sxy - sx * sy) / (n * sxx - sx * sx) / metres * 1000.0;
-}
-
 constexpr uint32_t kSeeds = 16;
 
 }  // namespace

@@ -95,32 +95,6 @@ std::vector<double> StoredLevels(const Ring& r, const MadeFile& file) {
     return db;
 }
 
-std::vector<double> SavedSlopes(const std::vector<uint8_t>& file) {
-    const size_t key = makerfile::BlockStart(file, "KeyEvents");
-    const int count = file[key + 10] | file[key + 11] << 8;
-    std::vector<double> slopes;
-    size_t at = key + 12;
-    for (int k = 0; k < count; ++k) {
-        slopes.push_back(static_cast<int16_t>(file[at + 6] | file[at + 7] << 8) / 1000.0);
-        at += 42;
-        while (file[at] != 0) ++at;
-        ++at;
-    }
-    return slopes;
-}
-
-double LeastSquares(const std::vector<double>& db, int a, int b, double metres) {
-    double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
-    for (int i = a; i < b; ++i) {
-        n += 1;
-        sx += i;
-        sy += db[static_cast<size_t>(i)];
-        sxx += double(i) * i;
-        sxy += i * db[static_cast<size_t>(i)];
-    }
-    return -(n * sxy - sx * sy) / (n * sxx - sx * sx) / metres * 1000.0;
-}
-
 // The first sample from a on from which every reflection's tail (the
 // launch's too) stays under 0.01 dB up to `to`.
 int SettledFrom(const MadeFile& file, int a, int to) {
@@ -193,7 +167,7 @@ protected:
         for (const MadeEvent& e : made.events)
             if (e.at > a && e.at < to)
                 for (int i = e.at; i < to; ++i) fibre[static_cast<size_t>(i)] += e.loss;
-        const double fit = to - settled >= 3 ? LeastSquares(fibre, settled, to, m) : NAN;
+        const double fit = to - settled >= 3 ? LeastSquaresSlope(fibre, settled, to, m) : NAN;
         bool noisy;
         const double remnant = file.Clean(to - 1, noisy) - file.Fibre(to - 1);
         char buf[320];
@@ -206,7 +180,7 @@ protected:
             return buf;
         }
         for (int from = settled; from < to - 3 && (from - settled) * m <= 36.0; ++from)
-            if (std::fabs(slope - LeastSquares(fibre, from, to, m)) <= 0.15) return {};
+            if (std::fabs(slope - LeastSquaresSlope(fibre, from, to, m)) <= 0.15) return {};
         std::snprintf(buf, sizeof buf,
                       "FIT %.3f where %.0f m settled (%d..%d) fit %.3f, a %d, remnant at end %.4f",
                       slope, metres, settled, to, fit, a, remnant);
