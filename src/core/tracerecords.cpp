@@ -105,6 +105,19 @@ void ResetTraceView(TraceSlot& slot) {
     p.fDistanceFactor = 1.0f;
 }
 
+void ClearTraceEvents(TraceSlot& slot) {
+    // The summary texts describe the events of the file they were built for.
+    slot.strTotalLength.clear();
+    slot.strTotalLoss.clear();
+    slot.strAverageLoss.clear();
+    slot.nEventCount = 0;
+    slot.nShownEventCount = 0;
+    slot.nOrigEventCount = 0;
+    slot.Events.fill(TraceEvent{});
+    slot.OrigEvents.fill(TraceEvent{});
+    slot.ShownEvents.fill(TraceEvent{});
+}
+
 void ResetTraceFileFields(TraceSlot& slot) {
     TraceParams& p = slot.Params;
     p.nSampleStep = 1;
@@ -117,21 +130,12 @@ void ResetTraceFileFields(TraceSlot& slot) {
     p.dBaseLevel = 0.0;
     p.dMaxLevel = 0.0;
     slot.strModel.clear();
-    // The summary texts describe the events of the file they were built for.
-    slot.strTotalLength.clear();
-    slot.strTotalLoss.clear();
-    slot.strAverageLoss.clear();
     slot.bDistanceOffsetOn = 0;
     slot.fDistanceOffset = 0.0f;
     slot.bLossOffsetOn = 0;
     slot.fLossOffset = 0.0f;
     slot.fRefractiveIndex = 0.0f;
-    slot.nEventCount = 0;
-    slot.nShownEventCount = 0;
-    slot.nOrigEventCount = 0;
-    slot.Events.fill(TraceEvent{});
-    slot.OrigEvents.fill(TraceEvent{});
-    slot.ShownEvents.fill(TraceEvent{});
+    ClearTraceEvents(slot);
     slot.FileValues = TraceFileValues{};
     slot.Info = TraceInfo{};
 }

@@ -351,3 +351,6 @@ void ResetTraceView(TraceSlot& slot);
 // Total Loss, Ave. Loss), no test information and no file values. A trace
 // read into the slot then owes nothing to the one it held before.
 void ResetTraceFileFields(TraceSlot& slot);
+// The slot's event tables (working, as loaded, shown) and the summary texts
+// built from them, emptied.
+void ClearTraceEvents(TraceSlot& slot);

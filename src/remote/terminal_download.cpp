@@ -69,20 +69,6 @@ float SamplingRateOfSpacing(double dMetres, double n) {
     return std::isfinite(rate) ? static_cast<float>(rate) : 0.0f;
 }
 
-// The slot without an event table, nor the summary built from one.
-void ClearEventTable(TraceSlot& slot) {
-    slot.bHasEvents = 0;
-    slot.nEventCount = 0;
-    slot.nShownEventCount = 0;
-    slot.nOrigEventCount = 0;
-    slot.Events.fill(TraceEvent{});
-    slot.OrigEvents.fill(TraceEvent{});
-    slot.ShownEvents.fill(TraceEvent{});
-    slot.strTotalLength.clear();
-    slot.strTotalLoss.clear();
-    slot.strAverageLoss.clear();
-}
-
 }  // namespace
 
 void CTerminal::ReadEvents(int nPackets, int nEvents) {
@@ -173,7 +159,8 @@ void CTerminal::ReadCurve(int nPackets, int nPoints, double dDistanceKm) {
     slot.FileValues = TraceFileValues{};
     // Nor any event table: the instrument sends the curve without one, and
     // events added to the curve before belong to that curve.
-    ClearEventTable(slot);
+    slot.bHasEvents = 0;
+    ClearTraceEvents(slot);
     // The length is kept in metres, as for every trace (a new index rescales
     // it and chooses the axis unit from it); the X range is in km.
     slot.dTraceLength = dDistanceKm * 1000.0;

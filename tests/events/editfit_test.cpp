@@ -17,6 +17,7 @@
 #include "events/eventedit.h"
 #include "events/madetrace.h"
 #include "events/makerfile.h"
+#include "events/openedtrace.h"
 
 using eventedit::EditResult;
 using eventedit::MarkerInput;
@@ -172,27 +173,10 @@ const MadeTrace kCorrelatedTraces[] = {
      8000.0},
 };
 
-class EditFit : public ::testing::Test {
+class EditFit : public OpenedTraceTest {
 protected:
-    static constexpr int kSlot = 3;
-
     // Reads the file as the trace window does; later edits start from it.
-    void Open(const MadeFile& file) {
-        for (TraceSlot& slot : theApp.m_TraceSlot) slot = TraceSlot();
-        InitTraceSlotsForView();
-        ASSERT_TRUE(makerfile::ReadInto(reader, kSlot, folder, "fit.sor", file.Bytes()));
-        loaded = Slot();
-        samples.assign(g_TraceSamples[kSlot], g_TraceSamples[kSlot] + TRACE_MAX_SAMPLES);
-    }
-    // The file as it was opened, again.
-    void Reopen() {
-        Slot() = loaded;
-        std::copy(samples.begin(), samples.end(), g_TraceSamples[kSlot]);
-        theApp.m_byCurSlot = kSlot;
-    }
-    void TearDown() override { theApp.m_byCurSlot = 0; }
-
-    static TraceSlot& Slot() { return theApp.m_TraceSlot[kSlot]; }
+    void Open(const MadeFile& file) { OpenBytes("fit.sor", file.Bytes()); }
     static EditResult Edit(bool add, int at) {
         CTraceAnalysis an(Slot(), g_TraceSamples[kSlot], kSlot);
         MarkerInput mk;
@@ -223,11 +207,6 @@ protected:
     // is the loss in front of it within 0.1 dB, and so is the offset loss
     // at any distance off a reflection.
     void EditEverywhere(const MadeTrace& c, int along);
-
-    TempProgramFolder folder;
-    CSorFile reader;
-    TraceSlot loaded;
-    std::vector<double> samples;
 };
 
 // A slope an edit fitted: within 0.15 dB/km of the fibre's, or the standard

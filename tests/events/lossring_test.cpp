@@ -15,6 +15,7 @@
 #include "events/eventedit.h"
 #include "events/madetrace.h"
 #include "events/makerfile.h"
+#include "events/openedtrace.h"
 
 using eventedit::EditResult;
 using eventedit::MarkerInput;
@@ -99,26 +100,13 @@ std::vector<RingCase> Cases(Ring ring) {
     return cases;
 }
 
-class LossRing : public ::testing::Test {
+class LossRing : public OpenedTraceTest {
 protected:
-    static constexpr int kSlot = 3;
-
     void Open(const RingCase& rc) {
-        for (TraceSlot& slot : theApp.m_TraceSlot) slot = TraceSlot();
-        InitTraceSlotsForView();
-        ASSERT_TRUE(
-            makerfile::ReadInto(reader, kSlot, folder, "ring.sor", MadeFile{rc.trace}.Bytes()));
+        OpenBytes("ring.sor", MadeFile{rc.trace}.Bytes());
         if (rc.sk7710) Slot().strModel = "SK7710";
         loaded = Slot();
-        samples.assign(g_TraceSamples[kSlot], g_TraceSamples[kSlot] + TRACE_MAX_SAMPLES);
     }
-    void Reopen() {
-        Slot() = loaded;
-        std::copy(samples.begin(), samples.end(), g_TraceSamples[kSlot]);
-        theApp.m_byCurSlot = kSlot;
-    }
-    void TearDown() override { theApp.m_byCurSlot = 0; }
-    static TraceSlot& Slot() { return theApp.m_TraceSlot[kSlot]; }
 
     double OffsetLoss(double metres) {
         Reopen();
@@ -145,11 +133,6 @@ protected:
     // tail and section, on every trace of the ring: each within 0.1 dB of
     // the loss the trace was made with.
     void Walk(Ring ring);
-
-    TempProgramFolder folder;
-    CSorFile reader;
-    TraceSlot loaded;
-    std::vector<double> samples;
 };
 
 // The loss the trace was made with from the file's zero to sample at, an

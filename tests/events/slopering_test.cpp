@@ -16,6 +16,7 @@
 #include "events/eventedit.h"
 #include "events/madetrace.h"
 #include "events/makerfile.h"
+#include "events/openedtrace.h"
 
 using eventedit::EditResult;
 using eventedit::MarkerInput;
@@ -107,31 +108,18 @@ int SettledFrom(const MadeFile& file, int a, int to) {
     return s;
 }
 
-class SlopeRing : public ::testing::Test {
+class SlopeRing : public OpenedTraceTest {
 protected:
-    static constexpr int kSlot = 3;
-
     void Open(const Ring& r) {
         made = Made(r);
         const MadeFile file{made};
         stored = StoredLevels(r, file);
         LaunchCableSor f = file.Sor();
         f.storedLevels = makerfile::Stored(made.points, [&](int i) { return stored[i]; });
-        for (TraceSlot& slot : theApp.m_TraceSlot) slot = TraceSlot();
-        InitTraceSlotsForView();
-        ASSERT_TRUE(makerfile::ReadInto(reader, kSlot, folder, "ring.sor", file.Bytes(f)));
-        loaded = Slot();
-        samples.assign(g_TraceSamples[kSlot], g_TraceSamples[kSlot] + TRACE_MAX_SAMPLES);
+        OpenBytes("ring.sor", file.Bytes(f));
         reader.BuildSorFile();
         asLoaded = g_SorWriteBuffer;
     }
-    void Reopen() {
-        Slot() = loaded;
-        std::copy(samples.begin(), samples.end(), g_TraceSamples[kSlot]);
-        theApp.m_byCurSlot = kSlot;
-    }
-    void TearDown() override { theApp.m_byCurSlot = 0; }
-    static TraceSlot& Slot() { return theApp.m_TraceSlot[kSlot]; }
     EditResult Edit(bool add, int at) {
         CTraceAnalysis an(Slot(), g_TraceSamples[kSlot], kSlot);
         MarkerInput mk;
@@ -197,10 +185,7 @@ protected:
     // deleted at its marker; the faults found, one a line.
     std::vector<std::string> Walk(const Ring& r, int addsPerSection);
 
-    TempProgramFolder folder;
-    CSorFile reader;
-    TraceSlot loaded;
-    std::vector<double> samples, stored;
+    std::vector<double> stored;
     std::vector<uint8_t> asLoaded;
     MadeTrace made;
     double slowest = 0.0;
