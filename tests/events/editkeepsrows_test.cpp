@@ -222,6 +222,20 @@ TEST_F(EditKeepsRows, AddKeepsEveryOtherRowAndDeleteAtTheMarkerGivesTheTableAsLo
     }
 }
 
+// The bent file with a break of 4 dB in place of the splice at 3.22 km and
+// an event the file lists 30 samples behind the fibre's end, on the noise
+// floor: a fibre end chosen by value (at levels over 3 dB) falls on the
+// break, and every event behind it is not listed.
+std::vector<uint8_t> BrokenFile() {
+    madetrace::MadeTrace c = kBent;
+    c.events[kUnderSlope].loss = 4.0;
+    const madetrace::MadeFile made{c};
+    LaunchCableSor f = made.Sor();
+    f.events.back().code = "1F9999";
+    f.events.push_back({"1E9999", made.Time(made.End().at + 30), 0, -20000});
+    return made.Bytes(f);
+}
+
 // A distance offset of 2 km with its loss not counted: the launch cable's end
 // and the first splice are not listed. An event added at 1.69 km is listed, Delete
 // at its marker takes it, and the file saved and opened again has every
@@ -333,6 +347,84 @@ TEST_F(EditKeepsRows, DeleteAfterThresholdSetupListsTheRowBehindByTheSlopeItGets
             EXPECT_EQ(Texts(ReportList()), listed);
         }
     }
+}
+
+// Add Event and Delete Event again where the event behind the added one is
+// not listed for a reason of its own: a distance offset of 4 km with its
+// loss not counted (the splice at 3.22 km lies in front of it), or a fibre
+// end chosen by value in front of it. The thresholds list every other
+// event. After the delete that event stays unlisted, and every row lists
+// the distance, section and values it listed before the add, on both
+// families.
+TEST_F(EditKeepsRows, DeleteOfAnAddedEventKeepsTheEventBehindItUnlisted) {
+    struct Case {
+        const char* what;
+        bool offset;  // else a fibre end chosen by value
+        int at;       // the sample the event is added at
+        int behind;   // the event behind it
+    };
+    const Case cases[] = {
+        {"in front of a distance offset", true, 1800, kUnderSlope},
+        {"behind a fibre end chosen by value", false, 4500, kOverSlope},
+    };
+    for (const char* model : {"", "SK7710"})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(*model ? model : "general") + ", " + c.what);
+            TearDown();
+            SetUp();
+            // No value hides an event.
+            SetLimit("CHECKSPLICEEXCURS", "N");
+            SetLimit("CHECKREFLECEXCURS", "N");
+            SetLimit("CHECKSLOPEEXCURS", "N");
+            SetLimit("FIBERENDLIMIT", c.offset ? "AUTO" : "VALUE");
+            SetLimit("MODE", c.offset ? "AUTO" : "MANUAL");
+            SetLimit("FIBERENDLIMITVALUE", "3");
+            OpenFileBytes(c.offset ? BentFile() : BrokenFile(), "hidden.sor");
+            ASSERT_GE(Slot().nEventCount, kEvents);
+            if (*model) {
+                Slot().strModel = model;
+                view->ApplyEventThresholdsSK7710();
+            }
+            if (c.offset) {
+                ASSERT_EQ(Slot().Events[c.behind].bShown, 1);
+                // Both dialogs give their boxes the same ids.
+                static_assert(
+                    int(pagelimit::IDC_OFFSET_CHECK) == int(pagelimitsk7710::IDC_OFFSET_CHECK) &&
+                    int(pagelimit::IDC_OFFSET_EDIT) == int(pagelimitsk7710::IDC_OFFSET_EDIT) &&
+                    int(pagelimit::IDC_NEGATIVE_CHECK) ==
+                        int(pagelimitsk7710::IDC_NEGATIVE_CHECK) &&
+                    int(pagelimit::IDC_LIMIT_OK) == int(pagelimitsk7710::IDC_LIMIT_OK));
+                Run([](platform::CDialog& d) {
+                    using namespace pagelimit;
+                    if (d.GetCheck(IDC_OFFSET_CHECK) == 0) d.Click(IDC_OFFSET_CHECK);
+                    d.SetItemText(IDC_OFFSET_EDIT, "4000");
+                    d.SetCheck(IDC_NEGATIVE_CHECK, platform::BST_UNCHECKED);
+                    d.Click(IDC_LIMIT_OK);
+                });
+                EXPECT_EQ(messages.Count(), 0u) << messages.Last();
+                ASSERT_EQ(Slot().bDistanceOffsetOn, 1);
+                ASSERT_EQ(Slot().bLossOffsetOn, 0);
+            } else {
+                ASSERT_EQ(Slot().Events[kUnderSlope].byType, 3) << "the break is the fibre end";
+            }
+            ASSERT_EQ(Slot().Events[c.behind].bShown, 0);
+            const std::vector<Judged> loaded = Judgements(Slot());
+            const Cells listed = Texts(EventList()), printed = Texts(ReportList());
+
+            const int at = PlaceMarker1(c.at);
+            ASSERT_NEAR(at, c.at, 60);  // a pixel of the plot spans some samples
+            view->Click(IDC_WAVE_ADD_EVENT);
+            ASSERT_EQ(Slot().nEventCount, static_cast<int>(loaded.size()) + 1);
+            ASSERT_EQ(Slot().Events[c.behind].wPoint, at);
+            EXPECT_EQ(Slot().Events[c.behind + 1].bShown, 0);
+
+            view->Click(IDC_WAVE_DELETE_EVENT);
+            ASSERT_EQ(Slot().nEventCount, static_cast<int>(loaded.size()));
+            EXPECT_EQ(Slot().Events[c.behind].bShown, 0) << "the event behind is listed again";
+            EXPECT_EQ(Judgements(Slot()), loaded);
+            EXPECT_EQ(Texts(EventList()), listed);
+            EXPECT_EQ(Texts(ReportList()), printed);
+        }
 }
 
 }  // namespace

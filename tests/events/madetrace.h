@@ -1,13 +1,19 @@
 #pragma once
 // Traces made as a real instrument's file gives them, for the event tests:
-// fibre with its events, reflections whose tails come down slowly, noise
-// (correlated from sample to sample where asked) and a gently bent
-// backscatter, written as another maker's file.
+// fibre with its events, reflections whose tails come down slowly (a launch
+// connector's tail that dies away over 150 m and more, a connector's falling
+// edge of a few metres), noise (correlated from sample to sample where asked,
+// as a moving average or with given correlations one and three samples
+// apart), a gently bent backscatter or a section whose fall eases over its
+// first hundred metres, and a launch cable falling more steeply than the
+// fibre behind it, written as another maker's file.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "events/makerfile.h"
@@ -29,10 +35,23 @@ struct MadeEvent {
     double slowTau = 1.0;
     bool saturated = false;
     int endMarker = 0;  // samples from the start to the file's end-of-event marker; 0 none
+    // A falling edge of its own: the dB above the fibre of each sample behind
+    // the top, in place of the fast fall from the peak (empty: that fall).
+    std::vector<double> edge = {};
+    // More slow parts of the tail, each {dB, time constant in samples}: a
+    // launch connector's tail that dies away over 150 m and more is a sum of
+    // a few such decays.
+    std::vector<std::pair<double, double>> decays = {};
     bool Reflective() const { return peak > 0.0; }
     // Samples from the start to where what is left of the tail is below
-    // 0.01 dB.
-    int Settled() const { return top + static_cast<int>(slowTau * std::log(slow / 0.01 + 1.0)); }
+    // 0.01 dB (of each of its parts).
+    int Settled() const {
+        int settled = top + static_cast<int>(edge.size());
+        settled = std::max(settled, top + static_cast<int>(slowTau * std::log(slow / 0.01 + 1.0)));
+        for (const auto& [db, tau] : decays)
+            settled = std::max(settled, top + static_cast<int>(tau * std::log(db / 0.01 + 1.0)));
+        return settled;
+    }
 };
 
 struct MadeTrace {
@@ -53,6 +72,19 @@ struct MadeTrace {
     // about its line over bendPeriod samples.
     double bendDb = 0.0;
     double bendPeriod = 1.0;
+    // Noise with the correlations a real file's has: lag1 from sample to
+    // sample and lag3 three samples apart (an autoregression of order two,
+    // in place of the moving average); 0 none.
+    double lag1 = 0.0, lag3 = 0.0;
+    // A launch cable that falls so many dB/km in front of the file's zero
+    // (negative: as the fibre).
+    double cable = -1.0;
+    // A section whose fall eases: from sample easeAt on the fibre falls
+    // easeDbKm dB/km more than its line, the excess easing to none over
+    // easeOver samples (a bend behind a splice).
+    int easeAt = 0;
+    double easeDbKm = 0.0;
+    int easeOver = 0;
 };
 // Gaussian noise from the standard's Mersenne twister, whose output the
 // standard fixes, so every compiler makes the same trace.
@@ -76,8 +108,19 @@ struct MadeFile {
     // The fibre's level at sample i: the fibre's attenuation and every loss
     // in front of i.
     double Bend(int i) const { return c.bendDb * std::sin(2.0 * M_PI * i / c.bendPeriod); }
+    // The fibre's own level at sample i, without the events' losses.
+    double Line(int i) const {
+        const double m = Metres() / 1000.0;  // km a sample
+        double fall = c.fibre * i * m;
+        if (c.cable >= 0.0) fall += (c.cable - c.fibre) * std::min(i, c.zero) * m;
+        if (c.easeOver > 0 && i > c.easeAt) {
+            const double x = std::min(i - c.easeAt, c.easeOver);
+            fall += c.easeDbKm * (x - x * x / (2.0 * c.easeOver)) * m;
+        }
+        return 30.0 - fall + Bend(i);
+    }
     double Fibre(int i) const {
-        double v = 30.0 - c.fibre * i * Metres() / 1000.0 + Bend(i);
+        double v = Line(i);
         for (const MadeEvent& e : c.events)
             if (e.at <= i) v -= e.loss;
         return v;
@@ -100,23 +143,66 @@ struct MadeFile {
                 return e.saturated ? Fibre(e.at) + e.peak : v + e.peak;
             }
             const int t = k - e.top + 1;
-            v += (e.peak - e.slow) * std::exp(-t / 2.0) + e.slow * std::exp(-t / e.slowTau);
+            if (e.edge.empty())
+                v += (e.peak - e.slow) * std::exp(-t / 2.0);
+            else if (t <= static_cast<int>(e.edge.size()))
+                v += e.edge[static_cast<size_t>(t - 1)];
+            v += e.slow * std::exp(-t / e.slowTau);
+            for (const auto& [db, tau] : e.decays) v += db * std::exp(-t / tau);
         }
         return v;
     }
+    // Correlated noise of unit rms with lag-1 and lag-3 correlations r1 and
+    // r3: an autoregression of order two whose lag-2 correlation r2 makes
+    // its lag-3 one r3 (r3 = phi1 r2 + phi2 r1 by the Yule-Walker
+    // equations), found by bisection.
+    struct Autoregression {
+        double phi1 = 0.0, phi2 = 0.0, innovation = 1.0;
+        Autoregression(double r1, double r3) {
+            const auto phis = [r1](double r2) {
+                return std::pair{r1 * (1 - r2) / (1 - r1 * r1), (r2 - r1 * r1) / (1 - r1 * r1)};
+            };
+            const auto lag3 = [&](double r2) {
+                const auto [p1, p2] = phis(r2);
+                return p1 * r2 + p2 * r1;
+            };
+            double lo = 2 * r1 * r1 - 1, hi = r1;  // r2's stationary range, below r1
+            for (int k = 0; k < 60; ++k) {
+                const double mid = (lo + hi) / 2;
+                ((lag3(mid) > r3) == (lag3(hi) > r3) ? hi : lo) = mid;
+            }
+            const double r2 = (lo + hi) / 2;
+            std::tie(phi1, phi2) = phis(r2);
+            innovation = std::sqrt(1 - phi1 * r1 - phi2 * r2);
+        }
+    };
     std::vector<double> Levels() const {
         Noise noise(c.seed);
         std::vector<double> db(static_cast<size_t>(c.points));
         std::vector<double> white(static_cast<size_t>(c.smooth), 0.0);
         for (int w = 0; w + 1 < c.smooth; ++w) white[static_cast<size_t>(w)] = noise.Next();
+        const Autoregression ar(c.lag1, c.lag3);
+        double ar1 = 0.0, ar2 = 0.0;  // the last two values, run in over 500 samples
+        const auto nextAr = [&] {
+            const double v = ar.phi1 * ar1 + ar.phi2 * ar2 + ar.innovation * noise.Next();
+            ar2 = ar1;
+            ar1 = v;
+            return v;
+        };
+        if (c.lag1 > 0.0)
+            for (int k = 0; k < 500; ++k) nextAr();
         for (int i = 0; i < c.points; ++i) {
             bool noisy;
             const double clean = Clean(i, noisy);
             const double rms = c.noise0 + (c.noise1 - c.noise0) * i / c.points;
-            white[static_cast<size_t>((i + c.smooth - 1) % c.smooth)] = noise.Next();
             double n = 0;
-            for (const double w : white) n += w;
-            n /= std::sqrt(static_cast<double>(c.smooth));
+            if (c.lag1 > 0.0) {
+                n = nextAr();
+            } else {
+                white[static_cast<size_t>((i + c.smooth - 1) % c.smooth)] = noise.Next();
+                for (const double w : white) n += w;
+                n /= std::sqrt(static_cast<double>(c.smooth));
+            }
             db[i] = noisy ? clean + rms * n : clean;
         }
         return db;
@@ -124,7 +210,7 @@ struct MadeFile {
     // The loss from the file's zero to sample i as the trace was made: the
     // fibre's and that of every event from the zero to in front of i.
     double LossTo(int i) const {
-        double loss = c.fibre * (i - c.zero) * Metres() / 1000.0 + Bend(c.zero) - Bend(i);
+        double loss = Line(c.zero) - Line(i);
         for (const MadeEvent& e : c.events)
             if (e.at >= c.zero && e.at < i) loss += e.loss;
         return loss;
@@ -160,10 +246,9 @@ struct MadeFile {
         LaunchCableSor f;
         f.spacing = c.spacing;
         f.points = static_cast<uint32_t>(c.points);
-        const int perSample = static_cast<int>(c.spacing / 10000);  // 100 ps
-        f.userOffset = c.zero * perSample;
+        f.userOffset = static_cast<int32_t>(Hundreds(c.zero));
         const auto time = [&](int sample) {
-            return static_cast<uint32_t>(sample * perSample - f.userOffset);
+            return static_cast<uint32_t>(Hundreds(sample) - f.userOffset);
         };
         f.events.clear();
         for (size_t k = 0; k < c.events.size(); ++k) {
@@ -177,10 +262,11 @@ struct MadeFile {
         f.storedLevels = makerfile::Stored(c.points, [&](int i) { return db[i]; });
         return f;
     }
+    // 100 ps from the first sample to sample i, to the nearest (a spacing
+    // that is no whole number of 100 ps, 0.05 m a sample, included).
+    long Hundreds(int i) const { return std::lround(i * (c.spacing / 10000.0)); }
     // 100 ps from the file's zero to sample i.
-    uint32_t Time(int i) const {
-        return static_cast<uint32_t>((i - c.zero) * static_cast<int>(c.spacing / 10000));
-    }
+    uint32_t Time(int i) const { return static_cast<uint32_t>(Hundreds(i) - Hundreds(c.zero)); }
     std::vector<uint8_t> Bytes() const { return Bytes(Sor()); }
     // The file f (Sor(), changed) with its wavelength and end-of-event markers.
     std::vector<uint8_t> Bytes(const LaunchCableSor& f) const {

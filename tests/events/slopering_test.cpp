@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "core/limitparam.h"
 #include "events/eventedit.h"
+#include "events/eventthresholds.h"
 #include "events/madetrace.h"
 #include "events/makerfile.h"
 #include "events/openedtrace.h"
@@ -180,77 +182,11 @@ protected:
     // own section (own) or the next one's; for a delete, the section that
     // now reaches over the deleted event.
     std::string EditAndJudge(const Ring& r, bool add, int at, bool own);
-    // Every edit on trace r: deletes of each event, adds across every
-    // section (addsPerSection - 1 of them), each add done twice and then
-    // deleted at its marker; the faults found, one a line.
-    std::vector<std::string> Walk(const Ring& r, int addsPerSection);
-
     std::vector<double> stored;
     std::vector<uint8_t> asLoaded;
     MadeTrace made;
     double slowest = 0.0;
 };
-
-std::vector<std::string> SlopeRing::Walk(const Ring& r, int addsPerSection) {
-    std::vector<std::string> faults;
-    Open(r);
-    if (HasFatalFailure()) return {"open failed"};
-    const int fibreStart = CTraceAnalysis(Slot(), g_TraceSamples[kSlot], kSlot).FiberStart();
-    const auto note = [&](const std::string& what, const std::string& fault) {
-        if (!fault.empty()) faults.push_back(what + ": " + fault);
-    };
-    // Deletes of every event but the end.
-    for (size_t k = 0; k + 1 < made.events.size(); ++k) {
-        Reopen();
-        if (Edit(false, loaded.Events[k].wPoint) != EditResult::Done) {
-            note("delete " + std::to_string(k), "refused");
-            continue;
-        }
-        const std::vector<double> saved = SavedSlopes(Bytes());
-        note("delete " + std::to_string(k),
-             Judge(saved[k],
-                   k > 0 ? std::max<int>(loaded.Events[k - 1].wPoint, fibreStart) : fibreStart,
-                   made.events[k + 1].at));
-    }
-    // Adds across every section, and behind every reflection.
-    std::vector<int> points;
-    int prev = 0;
-    for (const MadeEvent& e : made.events) {
-        for (int j = 1; j < addsPerSection; ++j)
-            points.push_back(prev + (e.at - prev) * j / addsPerSection);
-        prev = e.at;
-    }
-    for (const int at : points) {
-        Reopen();
-        const EditResult result = Edit(true, at);
-        if (result != EditResult::Done) continue;
-        int added = 0;
-        while (added < Slot().nEventCount && Slot().Events[added].wPoint != at) ++added;
-        if (added + 1 >= Slot().nEventCount) continue;
-        const TraceEvent ev = Slot().Events[added];
-        const std::vector<uint8_t> once = Bytes();
-        const std::vector<double> saved = SavedSlopes(once);
-        int before = 0, after = made.events.back().at;
-        for (const MadeEvent& e : made.events) {
-            if (e.at < at) before = e.at;
-            if (e.at > at) after = std::min(after, e.at);
-        }
-        const std::string what = "add at " + std::to_string(at);
-        note(what + " next", Judge(saved[added + 1], std::max<int>(at, ev.wEndPoint), after));
-        if (!(ev.fSlope == 0.0f && ev.fTotalLoss == 0.0f))
-            note(what + " own", Judge(saved[added], std::max(before, fibreStart), at));
-        // The same edit again: the same bytes.
-        Reopen();
-        Edit(true, at);
-        if (Bytes() != once) note(what, "a second time gives other bytes");
-        // Add then delete at one marker: the file as loaded.
-        if (Edit(false, at) != EditResult::Done)
-            note(what, "delete after add refused");
-        else if (Bytes() != asLoaded)
-            note(what, "add then delete differs from the file as loaded");
-    }
-    return faults;
-}
 
 // 10^-14 s a sample, a multiple of 100 ps: nearest to `metres`.
 uint32_t Spacing(double metres) {
@@ -363,8 +299,8 @@ TEST_F(SlopeRing, DeletedSpliceFitsTheFibreOnBothSides) {
 }
 
 // The standard slope saved where hundreds of metres of settled fibre lie at
-// 10 m a sample (the search settles late there); disabled until it is mended.
-TEST_F(SlopeRing, DISABLED_NoStandardSlopeOverHundredsOfMetres) {
+// 10 m a sample (the search settled 240 m late there).
+TEST_F(SlopeRing, NoStandardSlopeOverHundredsOfMetres) {
     const RingCase cases[] = {
         {"10 m, 1310 nm, level fibre, 0.030 dB AR 0.71: an add 740 m in front of a splice saves "
          "the next section's slope as the standard 0.32 (the search settles 240 m late)",
@@ -376,43 +312,225 @@ TEST_F(SlopeRing, DISABLED_NoStandardSlopeOverHundredsOfMetres) {
     }
 }
 
-// The walk over the ring of traces the cases above came from (slow: run by
-// hand with --gtest_also_run_disabled_tests): sample spacings of 0.04 to
-// 10 m, slopes from a slight rise to 0.63 dB/km, sections of 80 to 1,200 m,
-// tails of 1 to 213 m, AR(1) and moving-average noise, gainers. Prints
-// every slope off the settled fibre, and any add that done twice, or done
-// and deleted, does not give the same bytes.
-TEST_F(SlopeRing, DISABLED_Explore) {
-    const double spacings[] = {0.05, 0.08, 0.125, 0.16, 0.25, 0.32, 0.5, 1, 2.5, 5.08, 10};
-    const double slopes[] = {-0.1, 0, 0.19, 0.34, 0.46, 0.63};
-    const double sections[] = {80, 99, 101, 120, 150, 200, 300, 1200};
-    const double tails[] = {1, 10, 50, 100, 213};
-    std::mt19937 gen(4242);
+// Fibre at the edges of what the settle search takes for fibre, under noise
+// as strongly correlated as real files' (lag-1 0.9, 0.04-0.056 dB rms): a
+// slight rise (0.05-0.1 dB/km) and a steep patch cord (0.6-0.63 dB/km), in
+// short sections of 100-300 m behind a connector and in the long one behind
+// them, at 0.16 and 0.32 m a sample. A window's line there lies near the
+// edge of fibre's slopes, and only its error counted with the noise's
+// correlation tells it for fibre. Delete Event of each event and Add Event
+// across each section: every slope saved is within 0.15 dB/km of the
+// least-squares line of the settled fibre where 100 m or more of it lie in
+// front of the next event, and the standard slope only where less does.
+TEST_F(SlopeRing, FibreAtTheEdgesOfFibresSlopesUnderCorrelatedNoise) {
+    std::mt19937 gen(168);
     const auto uniform = [&gen](double lo, double hi) {
         return std::uniform_real_distribution<double>(lo, hi)(gen);
     };
-    int total = 0;
-    for (const double sp : spacings)
-        for (int k = 0; k < 8; ++k) {
-            const double fibre = slopes[gen() % 6];
-            const double section = sections[gen() % 8];
-            const double tail = tails[gen() % 5];
-            const double rms = uniform(0.005, 0.056);
-            const bool arNoise = gen() % 2;
-            const double phi = arNoise ? uniform(0.15, 0.99) : 0.0;
-            const int ma = arNoise ? 1 : 2 + static_cast<int>(gen() % 11);
-            const double gainer = gen() % 4 == 0 ? -0.15 : 0.2;
-            const uint16_t nm = gen() % 2 ? 13100 : 15500;
-            const Ring r = Layout(sp, nm, fibre, rms, phi, ma, tail, section, gainer, gen());
-            slowest = 0;
-            const std::vector<std::string> faults = Walk(r, 6);
-            total += static_cast<int>(faults.size());
-            std::printf(
-                "%.3f m %u nm fibre %.2f rms %.3f %s %.2f/%d tail %.0f section %.0f "
-                "gainer %.2f seed %u: %zu faults, slowest edit %.1f ms\n",
-                MetresOf(r.spacing), nm / 10, fibre, rms, arNoise ? "AR" : "MA", phi, ma, tail,
-                section, gainer, r.seed, faults.size(), slowest);
-            for (const std::string& f : faults) std::printf("    %s\n", f.c_str());
+    std::vector<std::string> faults;
+    for (const double fibre : {-0.1, -0.08, -0.05, 0.6, 0.63})
+        for (const double metres : {0.16, 0.32})
+            for (int draw = 0; draw < 6; ++draw) {
+                // Half the rising ones with a short section of 100-150 m.
+                const double section =
+                    fibre < 0 && draw >= 3 ? uniform(100.0, 150.0) : uniform(100.0, 300.0);
+                const double rms = uniform(0.04, 0.056);
+                const Ring r = Layout(metres, 13100, fibre, rms, 0.9, 1, 10.0, section, 0.2,
+                                      static_cast<uint32_t>(gen()));
+                char what[160];
+                std::snprintf(what, sizeof what,
+                              "%.2f m, fibre %.2f dB/km, %.0f m section, %.3f dB AR 0.9, seed %u: ",
+                              MetresOf(r.spacing), fibre, section, rms, r.seed);
+                Open(r);
+                ASSERT_FALSE(HasFatalFailure());
+                const int fibreStart =
+                    CTraceAnalysis(Slot(), g_TraceSamples[kSlot], kSlot).FiberStart();
+                const auto note = [&](const std::string& edit, const std::string& fault) {
+                    if (!fault.empty()) faults.push_back(what + edit + ": " + fault);
+                };
+                for (size_t k = 0; k + 1 < made.events.size(); ++k) {
+                    Reopen();
+                    if (Edit(false, loaded.Events[k].wPoint) != EditResult::Done) {
+                        note("delete " + std::to_string(k), "refused");
+                        continue;
+                    }
+                    note("delete " + std::to_string(k),
+                         Judge(SavedSlopes(Bytes())[k],
+                               k > 0 ? std::max<int>(loaded.Events[k - 1].wPoint, fibreStart)
+                                     : fibreStart,
+                               made.events[k + 1].at));
+                }
+                int prev = made.events[0].at;
+                for (size_t k = 1; k < made.events.size(); ++k) {
+                    const int next = made.events[k].at;
+                    for (const int part : {1, 2}) {
+                        const int at = prev + (next - prev) * part / 3;
+                        Reopen();
+                        if (Edit(true, at) != EditResult::Done) {
+                            note("add at " + std::to_string(at), "refused");
+                            continue;
+                        }
+                        int added = 0;
+                        while (Slot().Events[added].wPoint != at) ++added;
+                        const TraceEvent ev = Slot().Events[added];
+                        const std::vector<double> saved = SavedSlopes(Bytes());
+                        note("add at " + std::to_string(at) + " next",
+                             Judge(saved[static_cast<size_t>(added) + 1],
+                                   std::max<int>(at, ev.wEndPoint), next));
+                        // In front of the fibre's start nothing is measured: an
+                        // event added there takes a slope of 0 (or the standard
+                        // one, as any section there).
+                        const double own = saved[static_cast<size_t>(added)];
+                        if (at <= fibreStart + 4 * std::max<int>(1, loaded.Params.nSampleStep)) {
+                            if (own != 0.0 && std::fabs(own - 0.32) >= 0.0005)
+                                note("add at " + std::to_string(at) + " own",
+                                     "in front of the fibre's start " + std::to_string(own));
+                        } else {
+                            note("add at " + std::to_string(at) + " own",
+                                 Judge(own, std::max(prev, fibreStart), at));
+                        }
+                    }
+                    prev = next;
+                }
+            }
+    std::string all;
+    for (const std::string& f : faults) all += f + "\n";
+    EXPECT_TRUE(faults.empty()) << faults.size() << " slopes off the settled fibre:\n" << all;
+}
+
+namespace {
+
+// A section of 280 m behind a non-reflective splice of 0.04 dB whose fall
+// eases as real backscatter bends: 1.85 dB/km at the splice, easing to
+// 0.17 over its first 125 m, so that its least-squares line falls 0.43 dB/km
+// from the splice on, 0.20 from 80 m on and 0.17 from 110 m on. 1550 nm at
+// 0.33 m a sample, the nearest reflection (a connector at 100 m) 600 m in
+// front; behind the section a splice of 0.1 dB, a second one 1.2 km on and
+// the fibre's end.
+MadeTrace BentSection(double rms, double lag1, double lag3, uint32_t seed) {
+    MadeTrace c{"", 160000, 0, 15500, 0.17, rms, rms, seed, 1.0, 0.0, 0, {}};
+    const double m = MadeFile{c}.Metres();
+    const auto at = [m](double metres) { return static_cast<int>(std::lround(metres / m)); };
+    c.launchSlowTau = 4.0 / m;
+    c.lag1 = lag1;
+    c.lag3 = lag3;
+    const int splice = at(700.0);
+    c.easeAt = splice;
+    c.easeDbKm = 1.68;
+    c.easeOver = at(125.0);
+    c.events = {{at(100.0), 0.4, 4.0, 3, 0.8, 5.0 / m},
+                {splice, 0.04},
+                {splice + at(280.0), 0.1},
+                {splice + at(1480.0), 0.2},
+                {splice + at(1800.0), 0.0, 5.0, 5}};
+    c.points = c.events.back().at + at(200.0);
+    return c;
+}
+
+}  // namespace
+
+// Add Event in the first 60 m of a bent section behind a splice: the slope
+// saved for the next event is the least-squares line of its section from
+// the added event's end (behind a splice there is no tail to wait for, and
+// a fall that eases over a hundred metres is fibre), within 0.15 dB/km, not
+// the standard slope or one fitted from 80 m on. OK in Threshold Setup then
+// judges that row on its slope: over a threshold of 0.20 dB/km it stays
+// listed.
+TEST_F(SlopeRing, ABentSectionBehindASpliceKeepsItsOwnSlope) {
+    LimitParamRecord limit;
+    limit.strCheckSpliceExcurs = limit.strCheckReflecExcurs = limit.strCheckSlopeExcurs = "Y";
+    limit.strSpliceLimit = limit.strSlopeLimit = limit.strReflecLimit = "VALUE";
+    limit.dSpliceLimit = 0.2;
+    limit.dSlopeLimit = 0.2;
+    limit.nReflecLimit = -60;
+    limit.strFiberEndLimit = "AUTO";
+    limit.strCheckDistanceExcurs = "N";
+    std::mt19937 gen(174);
+    const auto uniform = [&gen](double lo, double hi) {
+        return std::uniform_real_distribution<double>(lo, hi)(gen);
+    };
+    for (int k = 0; k < 3; ++k) {
+        const double rms = uniform(0.023, 0.030), lag1 = uniform(0.66, 0.81);
+        const double lag3 = uniform(std::max(0.09, 4 * lag1 * lag1 * lag1 - 3 * lag1 + 0.02),
+                                    std::min(0.39, lag1 * lag1 * lag1 + 0.1));
+        made = BentSection(rms, lag1, lag3, static_cast<uint32_t>(gen()));
+        const MadeFile file{made};
+        stored = file.Stored();
+        OpenBytes("bent.sor", file.Bytes());
+        ASSERT_FALSE(HasFatalFailure());
+        const double m = file.Metres();
+        const int splice = made.events[1].at, next = made.events[2].at;
+        for (const double behind : {3.0, 10.0, 20.0, 30.0, 45.0, 60.0}) {
+            const int at = splice + static_cast<int>(std::lround(behind / m));
+            SCOPED_TRACE("rms " + std::to_string(rms) + " lag-1 " + std::to_string(lag1) +
+                         " lag-3 " + std::to_string(lag3) + " seed " + std::to_string(made.seed) +
+                         ": an event added " + std::to_string(behind) + " m behind the splice");
+            Reopen();
+            ASSERT_EQ(Edit(true, at), EditResult::Done);
+            ASSERT_EQ(Slot().Events[2].wPoint, at);
+            const int from = std::max<int>(at, Slot().Events[2].wEndPoint);
+            const double line = LeastSquaresSlope(stored, from, next, m);
+            const double saved = SavedSlopes(Bytes())[3];
+            EXPECT_NEAR(saved, line, 0.15)
+                << "the next event's slope (the line from sample " << from << " to " << next << ")";
+            // Threshold Setup OK.
+            eventpass::RunDialogPass(
+                Slot(), kSlot, g_TraceSamples[kSlot], limit, eventpass::Variant::General, [&] {
+                    return CTraceAnalysis(Slot(), g_TraceSamples[kSlot], kSlot).ComputeOffsetLoss();
+                });
+            if (line >= limit.dSlopeLimit + 0.15) {
+                EXPECT_EQ(Slot().Events[3].bShown, 1)
+                    << "the next event, its line falling " << line << " dB/km, saved " << saved;
+            }
         }
-    std::printf("%d faults\n", total);
+    }
+}
+
+// Fibre rising 0.05-0.1 dB/km at 0.16 m a sample under noise correlated by
+// 0.9 from sample to sample: Add Event 105-220 m in front of the next event.
+// Every window of the settle search behind the added event holds a line
+// that rises about as steeply as fibre may; where its error is taken as for
+// white noise (a quarter of what this noise gives) a window here and there
+// reads as too steep a rise, the search settles late and less than 100 m
+// remain, so the standard slope would be saved. Each next section's slope
+// is within 0.15 dB/km of its least-squares line.
+TEST_F(SlopeRing, ShortRisingSectionsUnderCorrelatedNoiseKeepTheirSlope) {
+    std::mt19937 gen(161);
+    const auto uniform = [&gen](double lo, double hi) {
+        return std::uniform_real_distribution<double>(lo, hi)(gen);
+    };
+    std::vector<std::string> faults;
+    for (const double fibre : {-0.1, -0.08, -0.05})
+        for (int draw = 0; draw < 4; ++draw) {
+            const double rms = uniform(0.04, 0.056);
+            const Ring r = Layout(0.16, 13100, fibre, rms, 0.9, 1, 10.0, uniform(100.0, 300.0), 0.2,
+                                  static_cast<uint32_t>(gen()));
+            char what[160];
+            std::snprintf(what, sizeof what, "fibre %.2f dB/km, %.3f dB AR 0.9, seed %u: ", fibre,
+                          rms, r.seed);
+            Open(r);
+            ASSERT_FALSE(HasFatalFailure());
+            const double m = MetresOf(r.spacing);
+            const int next = made.events[2].at;  // the long section's end
+            for (const double before : {105.0, 120.0, 135.0, 150.0, 170.0, 190.0, 220.0}) {
+                const int at = next - static_cast<int>(std::lround(before / m));
+                Reopen();
+                if (Edit(true, at) != EditResult::Done) {
+                    faults.push_back(std::string(what) + std::to_string(before) +
+                                     " m in front: refused");
+                    continue;
+                }
+                int added = 0;
+                while (Slot().Events[added].wPoint != at) ++added;
+                const std::string fault =
+                    Judge(SavedSlopes(Bytes())[static_cast<size_t>(added) + 1],
+                          std::max<int>(at, Slot().Events[added].wEndPoint), next);
+                if (!fault.empty())
+                    faults.push_back(std::string(what) + "an add " + std::to_string(before) +
+                                     " m in front of the next event: " + fault);
+            }
+        }
+    std::string all;
+    for (const std::string& f : faults) all += f + "\n";
+    EXPECT_TRUE(faults.empty()) << faults.size() << " slopes off the settled fibre:\n" << all;
 }
