@@ -200,36 +200,17 @@ std::optional<TraceEvent> LastReflection(const TraceSlot& slot, int before) {
 // that fibre lies in front of `to` to tell its slope; else the fibre's
 // standard slope. `front` is the event whose reflection may still rise
 // behind `from` (the reflection in front, or a deleted event, which stays
-// in the trace): the search passes its peak first and takes no fibre above
-// the trace in front of it. The span the search goes over:
+// in the trace); `reflection` whether the event right in front of the
+// section reflects (behind a splice there is no tail to wait for).
 CTraceAnalysis::FibreSpan SpanBehind(CTraceAnalysis& an, const std::optional<TraceEvent>& front,
-                                     int from, int to) {
-    const int step = StepOf(an.Slot());
-    int ahead = 10 * step;
-    double ceiling = HUGE_VAL;
-    if (front) {
-        ahead = std::max(
-            ahead, front->wPoint + std::max(front->wEndPoint - front->wPoint, 10 * step) - from);
-        // The trace just in front of it, which the fibre behind does not
-        // stand above.
-        double sum = 0;
-        int n = 0;
-        for (int i = front->wPoint - 6 * step; i <= front->wPoint - 2 * step; i += step)
-            if (i >= 0) {
-                sum += an.S(i);
-                ++n;
-            }
-        if (n > 0) ceiling = sum / n;
-    }
-    return {from, ahead, to, ceiling};
+                                     int from, int to, bool reflection) {
+    return an.SpanBehind(front ? &*front : nullptr, from, to, reflection);
 }
 
-// The section's slope by that rule.
 CTraceAnalysis::SectionFit FitSectionBehind(CTraceAnalysis& an,
                                             const std::optional<TraceEvent>& front, int from,
-                                            int to) {
-    const CTraceAnalysis::FibreSpan span = SpanBehind(an, front, from, to);
-    return an.FitSection(span.from, span.ahead, span.to, span.ceiling);
+                                            int to, bool reflection) {
+    return an.FitSection(SpanBehind(an, front, from, to, reflection));
 }
 
 // End, type, reflectance and losses of a new event at ins computed from the
@@ -252,9 +233,11 @@ void ComputeNewEvent(CTraceAnalysis& an, int ins, bool last, int F, int D,
     // 2. Slope before the event; its total loss follows once the fibre
     // behind it is known (TotalLossOfNewEvent).
     if (pos > F + 4 * step) {
-        const int B =
-            (ins > 0 && slot.Events[ins - 1].wEndPoint > F) ? slot.Events[ins - 1].wEndPoint : F;
-        own = FitSectionBehind(an, LastReflection(slot, ins), B, pos);
+        const bool behindEvent = ins > 0 && slot.Events[ins - 1].wEndPoint > F;
+        const int B = behindEvent ? slot.Events[ins - 1].wEndPoint : F;
+        // Behind the launch pulse or the event in front.
+        const bool reflection = !behindEvent || slot.Events[ins - 1].byType == 1;
+        own = FitSectionBehind(an, LastReflection(slot, ins), B, pos, reflection);
         ev.fSlope = static_cast<float>(own.slope);
     } else {
         ev.fTotalLoss = 0.0f;
@@ -550,7 +533,8 @@ EditResult AddEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2, co
             if (!last) {
                 TraceEvent& nx = slot.Events[ins + 1];
                 next = FitSectionBehind(an, LastReflection(slot, ins + 1),
-                                        std::max<int>(slot.Events[ins].wEndPoint, pos), nx.wPoint);
+                                        std::max<int>(slot.Events[ins].wEndPoint, pos), nx.wPoint,
+                                        slot.Events[ins].byType == 1);
                 nx.fSlope = static_cast<float>(next.slope);
                 nx.fSection = static_cast<float>(nx.wPoint - pos);
             }
@@ -621,20 +605,34 @@ EditResult DeleteEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2,
                 // reflection (or step) stays in the trace: it is fitted
                 // behind that one, from where the deleted event ended and
                 // the trace has come down to the fibre.
-                int from = std::max(deletedEnd, F + 4 * step);
-                if (k > 0) from = std::max<int>(from, slot.Events[k - 1].wEndPoint);
-                CTraceAnalysis::SectionFit fit = FitSectionBehind(an, gone, from, ev.wPoint);
+                int from = deletedEnd;
+                bool reflection = gone.byType == 1;
+                if (F + 4 * step > from) {
+                    from = F + 4 * step;
+                    reflection = true;  // the launch pulse's tail
+                }
+                if (k > 0 && slot.Events[k - 1].wEndPoint > from) {
+                    from = slot.Events[k - 1].wEndPoint;
+                    reflection = slot.Events[k - 1].byType == 1;
+                }
+                CTraceAnalysis::SectionFit fit =
+                    FitSectionBehind(an, gone, from, ev.wPoint, reflection);
                 // Too little fibre behind a step with no reflection (a
                 // splice or gainer): the fibre in front of it belongs to the
                 // section too, and one slope over both sides, each at its own
                 // level, leaves the step out of the line.
                 if (!fit.fitted && gone.byType != 1) {
                     int frontFrom = F + 4 * step;
-                    if (k > 0) frontFrom = std::max<int>(frontFrom, slot.Events[k - 1].wEndPoint);
+                    bool frontReflection = true;
+                    if (k > 0 && slot.Events[k - 1].wEndPoint > frontFrom) {
+                        frontFrom = slot.Events[k - 1].wEndPoint;
+                        frontReflection = slot.Events[k - 1].byType == 1;
+                    }
                     if (frontFrom < gone.wPoint)
-                        fit = an.FitSectionOverStep(
-                            SpanBehind(an, LastReflection(slot, k), frontFrom, gone.wPoint),
-                            SpanBehind(an, gone, from, ev.wPoint));
+                        fit =
+                            an.FitSectionOverStep(SpanBehind(an, LastReflection(slot, k), frontFrom,
+                                                             gone.wPoint, frontReflection),
+                                                  SpanBehind(an, gone, from, ev.wPoint, false));
                 }
                 ev.fSlope = static_cast<float>(fit.slope);
                 ev.fSection =

@@ -45,24 +45,53 @@ public:
     // own least).
     int BackscatterFrom(int from, int ahead, int end, double ceiling = HUGE_VAL,
                         int minWindow = 0) const;
-    // A section's slope, fitted from where the trace settles (the search
-    // above from `from`, with `ahead` and `ceiling`) to `to`, where enough
-    // settled fibre lies there to tell it; otherwise the wavelength's
-    // standard slope, not fitted.
-    struct SectionFit {
-        bool fitted = false;
-        double slope = 0.0;      // dB/km
-        double intercept = 0.0;  // the line's level at index 0, dB
-    };
-    SectionFit FitSection(int from, int ahead, int to, double ceiling = HUGE_VAL);
-    // The settled fibre of one side of a step, searched for as FitSection
-    // searches it.
+    // The fibre of one section of the trace: from `from` (an event's end, or
+    // the fibre start) to `to` (the next event). `ahead` and `ceiling` tell
+    // the search of the reflection whose peak may still rise behind `from`
+    // and of the level of the trace in front of it. Behind a reflection
+    // (the launch pulse, a connector) the fibre starts only where what is
+    // left of its tail no longer tilts the fibre's line; behind a splice or
+    // a bend there is no tail to wait for.
     struct FibreSpan {
         int from = 0;
         int ahead = 0;
         int to = 0;
         double ceiling = HUGE_VAL;
+        bool behindReflection = true;
+        // No remnant of the tail in front reaches past this sample.
+        int tailEnd = TRACE_MAX_SAMPLES;
     };
+    // The span of a section from `from` to `to`. `front` is the last
+    // reflection in front of it (or a deleted event, which stays in the
+    // trace): its peak may rise behind `from`, its tail reach into the
+    // section. `reflection` is whether the event right in front of the
+    // section reflects (or, with no event there, the launch pulse's tail).
+    FibreSpan SpanBehind(const TraceEvent* front, int from, int to, bool reflection) const;
+    // Where a section's fibre is settled, and its least-squares line. Every
+    // level and slope the analysis reads on fibre is read off such a line:
+    // the base level at the start, the level at a distance offset, the level
+    // an added event's Total Loss is read on and the slope an edit saves.
+    struct FibreLine {
+        int start = -1;          // the first settled sample; -1: none in the span
+        int end = 0;             // the span's end
+        bool fitted = false;     // enough settled fibre to tell its own slope
+        double slope = 0.0;      // dB/km, falling positive; the standard one unless fitted
+        double intercept = 0.0;  // the line's level at index 0, dB
+        double perSample = 0.0;  // the line's rise a sample index, dB
+        double LevelAt(double i) const { return intercept + perSample * i; }
+    };
+    FibreLine SettledLine(const FibreSpan& span) const;
+    // A section's slope by that line, where enough settled fibre lies there
+    // to tell it; otherwise the wavelength's standard slope, not fitted.
+    struct SectionFit {
+        bool fitted = false;
+        double slope = 0.0;      // dB/km
+        double intercept = 0.0;  // the line's level at index 0, dB
+    };
+    SectionFit FitSection(const FibreSpan& span);
+    SectionFit FitSection(int from, int ahead, int to, double ceiling = HUGE_VAL) {
+        return FitSection(FibreSpan{from, ahead, to, ceiling, true});
+    }
     // A section that reaches over a step that is no event (a deleted splice
     // or gainer, which stays in the trace): one slope fitted over the settled
     // fibre on both sides with a level of its own on each, so the step does
@@ -110,13 +139,16 @@ private:
     int Step() const;
     double Index() const;  // group index of the trace's wavelength
     double Rate() const { return m_slot.fSamplingRate; }
-    // Where the window of the base level starts: the fibre start, or behind
-    // the reflections that rise at it (kept in m_baseStart).
-    int BaseWindowStart(int fiberStart);
-    // The level of the base window (centred on sample index centre), given
-    // the trimmed mean of its samples: on settled fibre, the fibre's line.
-    // Keeps that line's fall for FibreAttenuation().
-    double BaseWindowLevel(double centre, double samplesMean);
+    // The base line, which the level at the fibre start is read off: the
+    // line of the first section behind the fibre start F whose settled fibre
+    // tells its own slope (the events in front of it count as near the
+    // start, its level shows their loss already); where none does, that of
+    // the first section that settles at all. Kept in m_base*.
+    void FindBaseLine(int F);
+    // The level at sample P of the fibre's line of the section P lies in
+    // (behind every event that starts in front of P, behind the fibre start
+    // F); false when the fibre of that section does not settle.
+    bool FibreLevelAt(int P, int F, double& level) const;
     // dB a metre the fibre falls from the file's start to the base window:
     // that of the line the base level was read off, where it spans enough
     // fibre to tell its slope; otherwise the wavelength's standard one.
@@ -201,24 +233,28 @@ private:
     // where the tail has come down to kTailCap above the fibre; `to` when
     // it tilts the line all the way.
     int PastSlowTail(int from, int start, int to) const;
-    // Where the search settles from `from` and every remnant of a tail in
-    // front has died away; -1 when the trace does not settle before `to`.
-    int SettledStart(int from, int ahead, int to, double ceiling) const;
+    // Where the search settles in a span and, behind a reflection, every
+    // remnant of its tail has died away; -1 when the trace does not settle
+    // before the span's end.
+    int SettledStart(const FibreSpan& span) const;
     // The start of the first event of the trace behind sample k: one the
     // user added marks no change of the fibre.
     int NextEventAfter(int k) const;
+    // The last reflection of the trace that starts in front of sample k (not
+    // one the user added); none when there is none.
+    const TraceEvent* ReflectionBefore(int k) const;
 
     TraceSlot& m_slot;
     double* m_samples;
     int m_slotIndex;
     double m_dFitIntercept = 0.0;
     double m_dFitSlopeError = HUGE_VAL;
+    int m_fiberStart = 0;  // the fibre start the base line was sought behind
     int m_baseStart = 0;
     bool m_baseSettled = false;
     bool m_baseSlopeKnown = false;                      // the base window's line spans enough fibre
     double m_baseSlope = 0.0;                           // its fall, dB a metre
     double m_baseIntercept = 0.0;                       // its level at index 0, dB
-    int m_baseEnd = 0;                                  // the sample its fit ends at
     mutable std::vector<std::vector<double>> m_decays;  // Decays(), made on first use
     mutable std::vector<double> m_decayLengths;         // their lengths, samples
     mutable double m_decayMetres = 0.0;                 // the sample spacing they were made for

@@ -1,0 +1,342 @@
+// The levels and losses read off the fibre's lines: the base level at the
+// start, the Total Loss up to an event and the loss at the distance offset.
+#include <algorithm>
+#include <cmath>
+
+#include "events/traceanalysis.h"
+#include "events/traceanalysis_rules.h"
+
+using namespace traceanalysis;
+using namespace traceanalysis::rules;
+
+namespace {
+
+// The settled fibre behind the base level's section whose fall the level is
+// drawn back with, where that section is too short to tell its own.
+constexpr double kBaseFibre = 1000.0;  // m
+
+}  // namespace
+
+void CTraceAnalysis::FindBaseLine(int F) {
+    const int step = Step();
+    const int N = m_slot.nPointCount;
+    const int count = std::clamp(m_slot.nEventCount, 0, TRACE_MAX_EVENTS);
+    m_fiberStart = F;
+    m_baseSettled = false;
+    m_baseSlopeKnown = false;
+    // An event the fibre start lies on (a splice where the launch pulse
+    // ends) has stepped the level down already: the fibre is sought behind
+    // it, and its loss counts as near the start.
+    int from = F;
+    const TraceEvent* front = nullptr;
+    for (int j = 0; j < count; ++j) {
+        const TraceEvent& ev = m_slot.Events[j];
+        if (!ev.bUserAdded && ev.wPoint <= from && from <= ev.wEndPoint) {
+            from = ev.wEndPoint + step;
+            front = &ev;
+        }
+    }
+    m_baseStart = from;
+    // Section by section behind the fibre start; behind the table's last
+    // event lies no fibre.
+    const auto sectionEnd = [&](int at, bool first) {
+        int to = NextEventAfter(at);
+        if (to >= TRACE_MAX_SAMPLES) {
+            if (!first) return -1;
+            // No event to end the fibre: it ends where the trace falls to
+            // the noise at the trace's end.
+            to = at;
+            while (to < N && !(S(to) < m_slot.Params.dMaxLevel)) to += step;
+        }
+        return std::min(to, N);
+    };
+    const auto eventAt = [&](int point) -> const TraceEvent* {
+        for (int j = 0; j < count; ++j)
+            if (!m_slot.Events[j].bUserAdded && m_slot.Events[j].wPoint == point)
+                return &m_slot.Events[j];
+        return nullptr;
+    };
+    const auto lineOf = [&](int at, int to, const TraceEvent* ev) {
+        return SettledLine(SpanBehind(ReflectionBefore(at + 1), at, to, !ev || ev->byType == 1));
+    };
+    // The level is that of the first section whose fibre settles: a level
+    // further on, drawn back over the sections in front, would carry the
+    // error of the fall it is drawn back with over all of them.
+    FibreLine line;
+    int to = -1;
+    for (int sections = 0; sections <= count && from < N; ++sections) {
+        to = sectionEnd(from, sections == 0);
+        if (to < 0) break;
+        line = lineOf(from, to, front);
+        if (line.start >= 0) break;
+        // No fibre settles in front of the next event: on behind it, whose
+        // loss then counts as near the start.
+        front = eventAt(to);
+        if (!front) break;
+        from = std::max<int>(front->wEndPoint, to);
+    }
+    if (line.start < 0) return;
+    m_baseSettled = true;
+    // The event the line lies behind counts as near even where the trace
+    // settles at its very start (a splice a file gives no end for).
+    m_baseStart = front ? std::max<int>(line.start, front->wPoint + 1) : line.start;
+    // The fall the level is drawn back to the start with: the section's own
+    // where it tells it; else that of the fibre behind, one slope over the
+    // settled fibre of this section and those that follow (each at a level
+    // of its own) up to kBaseFibre metres of it, so that a few metres of a
+    // noisy section behind a connector do not set it.
+    double perSample = line.perSample;
+    if (line.fitted) {
+        m_baseSlopeKnown = true;
+    } else {
+        double sty = 0, stt = 0, fibre = 0;
+        FibreLine part = line;
+        const TraceEvent* ev = front;
+        int at = from;
+        for (int sections = 0; sections <= count;) {
+            if (part.start >= 0) {
+                double sy = 0;
+                int n = 0;
+                for (int x = part.start; x < part.end; x += step, ++n) sy += S(x);
+                const double dn = n, tm = (dn - 1) / 2;
+                int t = 0;
+                for (int x = part.start; x < part.end; x += step, ++t)
+                    sty += (t - tm) * (S(x) - sy / dn);
+                stt += dn * (dn * dn - 1) / 12;
+                fibre += IndexToMetres(part.end - part.start);
+            }
+            if (fibre >= kBaseFibre || ++sections > count) break;
+            ev = eventAt(part.end);
+            if (!ev) break;
+            at = std::max<int>(ev->wEndPoint, part.end);
+            const int end = sectionEnd(at, false);
+            if (end < 0 || at >= end) break;
+            part = lineOf(at, end, ev);
+        }
+        if (fibre >= kMinFibre && stt > 0) {
+            m_baseSlopeKnown = true;
+            perSample = static_cast<double>(static_cast<float>(sty / stt / step));
+        }
+    }
+    // Through the mean of the section's settled samples.
+    double sy = 0;
+    int n = 0;
+    for (int x = line.start; x < line.end; x += step, ++n) sy += S(x);
+    const double xm = line.start + (n - 1) / 2.0 * step;
+    m_baseSlope = -perSample / IndexToMetres(1.0);
+    m_baseIntercept = n > 0 ? sy / n - perSample * xm : line.intercept;
+}
+
+const TraceEvent* CTraceAnalysis::ReflectionBefore(int k) const {
+    const int count = std::clamp(m_slot.nEventCount, 0, TRACE_MAX_EVENTS);
+    const TraceEvent* last = nullptr;
+    for (int j = 0; j < count; ++j) {
+        const TraceEvent& ev = m_slot.Events[j];
+        if (!ev.bUserAdded && ev.byType == 1 && ev.wPoint < k &&
+            (!last || ev.wPoint >= last->wPoint))
+            last = &ev;
+    }
+    return last;
+}
+
+bool CTraceAnalysis::FibreLevelAt(int P, int F, double& level) const {
+    const int count = std::clamp(m_slot.nEventCount, 0, TRACE_MAX_EVENTS);
+    // The events in front of P: the last one starts the section, the last
+    // reflection among them may still rise behind it.
+    const TraceEvent* prev = nullptr;
+    for (int j = 0; j < count; ++j) {
+        const TraceEvent& ev = m_slot.Events[j];
+        if (ev.bUserAdded || ev.wPoint >= P) continue;
+        if (!prev || ev.wPoint >= prev->wPoint) prev = &ev;
+    }
+    const TraceEvent* reflection = ReflectionBefore(P);
+    int from = F;
+    if (prev) from = std::max<int>(from, std::min<int>(std::max(prev->wEndPoint, prev->wPoint), P));
+    const int to = std::min(m_slot.nPointCount, NextEventAfter(P - 1));
+    const FibreLine line =
+        SettledLine(SpanBehind(reflection, from, to, !prev || prev->byType == 1));
+    if (line.start < 0) return false;
+    level = line.LevelAt(P);
+    return true;
+}
+
+double CTraceAnalysis::FibreAttenuation() const {
+    return m_baseSlopeKnown ? m_baseSlope : SlopeStandardPerMetre(m_slot.Params.byWavelength);
+}
+
+double CTraceAnalysis::FloorAttenuation() const {
+    return std::min(FibreAttenuation(), SlopeStandardPerMetre(m_slot.Params.byWavelength));
+}
+
+void CTraceAnalysis::EstimateBaseLevel() {
+    TraceParams& tp = m_slot.Params;
+    const int step = Step();
+    // Another maker's file gives no fibre start: the level is taken where the
+    // search finds the fibre, behind the launch reflection, never on it.
+    FindBaseLine(m_slotIndex != 0 && m_slot.FileValues.bForeign ? FiberStart() : tp.nFiberStart);
+    // The level of the base line where its fibre starts, drawn back to the
+    // file's start along it; without settled fibre, the samples there.
+    const int B = m_baseStart;
+    double level;
+    if (m_baseSettled) {
+        level = m_baseIntercept - m_baseSlope * IndexToMetres(B + 4.5 * step);
+    } else {
+        TrimmedMean mean(S(B));
+        for (int j = 0; j < 10; ++j) mean.Add(S(B + j * step));
+        level = mean.Result(8.0);
+    }
+    const double D = (B + 5.0 * step) * kLightSpeed / (2.0 * Index() * Rate() * 1e6 * step);
+    tp.dBaseLevel = D * FibreAttenuation() + level;
+}
+
+double CTraceAnalysis::ComputeTotalLossAt(uint8_t e, double level) {
+    if (e >= TRACE_MAX_EVENTS) return 0.0;
+    TraceParams& tp = m_slot.Params;
+    const int step = Step();
+    const int F = FiberStart();
+    FindBaseLine(F);
+    const int B0 = m_baseStart;
+    double baseLevel;
+    if (m_baseSettled) {
+        baseLevel = m_baseIntercept - m_baseSlope * IndexToMetres(B0 + 4.5);
+    } else {
+        TrimmedMean base(S(B0));
+        for (int j = 0; j < 10; ++j) base.Add(S(B0 + j));
+        baseLevel = base.Result(8.0);
+    }
+    const double DF =
+        2.99792458458 * 50.0 * B0 * tp.fDistanceFactor / (m_slot.fSamplingRate * Index());
+    tp.dBaseLevel = DF * FibreAttenuation() + baseLevel;
+
+    const TraceEvent& ev = m_slot.Events[e];
+    const double De = IndexToMetres(ev.wPoint);
+    const int nearLimit = NearLimit(4 * (tp.nFiberStart + step));
+    // Each loss counts with its sign: a gainer (a negative loss) lowers the
+    // estimate as it lowers the trace's own fall.
+    double sum = 0.0, near = 0.0;
+    for (int j = 0; j < e; ++j) {
+        sum += m_slot.Events[j].fSpliceLoss;
+        if (m_slot.Events[j].wPoint < nearLimit) near = sum;
+    }
+    // In front of the base window the fibre's line drawn back from it
+    // holds; without settled fibre in the search's reach there is no base
+    // level to read, and the standard line stands alone.
+    const bool lineOnly = ev.wPoint < nearLimit || !m_baseSettled;
+    const double a = lineOnly ? FibreAttenuation() : FloorAttenuation();
+    const ZeroEstimates zero = EstimatesAtZero(nearLimit, a);
+    const double A = De * a + sum - zero.A;
+    if (lineOnly) return A;
+
+    // The level at the event off the line of the fibre there (a line that
+    // falls like fibre, level fibre included), which the loss is read on.
+    const int wp = ev.wPoint;
+    if (level > 6.0 && ev.fSlope > kMinFibreSlope && ev.fSlope < 0.8f) {
+        const double Le = level - ev.fSlope * De / 1000.0;
+        return tp.dBaseLevel - Le + near - zero.B;
+    }
+    // Else the line of the fibre of the section it lies in (an event the
+    // user added marks none), drawn to the event: one put on a reflection's
+    // tail has no fibre in front of it, and the tail is no loss.
+    double onLine;
+    if (FibreLevelAt(wp, F, onLine)) return tp.dBaseLevel - onLine + near - zero.B;
+    // Without a line the level is read on the samples in front of the event,
+    // which may lie on a reflection's tail: the estimate along a line of
+    // fibre from the start stands as the least.
+    double Le;
+    if (wp > 10 * step) {
+        TrimmedMean mean(S(wp));
+        for (int j = 1; j <= 10; ++j) mean.Add(S(wp - j * step));
+        Le = mean.Result(8.0);
+    } else if (wp > 4 * step) {
+        Le = (S(wp - step) + S(wp - 2 * step) + S(wp - 3 * step)) / 3.0;
+    } else {
+        Le = S(wp);
+    }
+    const double B = tp.dBaseLevel - Le + near - zero.B;
+    return tp.byRange <= 2 ? std::max(A, B) : B;
+}
+
+double CTraceAnalysis::ComputeOffsetLoss() {
+    if (m_slot.nEventCount < 1) return 0.0;
+    EstimateBaseLevel();
+    TraceParams& tp = m_slot.Params;
+    const int step = Step();
+    const int D5 = 5 * step;
+    // The offset counts from the file's zero, like every distance shown.
+    const double zeroMetres = m_slot.FileValues.dZeroDistance;
+    double Dm = zeroMetres + m_slot.fDistanceOffset;
+    int P = W16(static_cast<long long>(Dm * Index() * Rate() * step / kLightFactor));
+    const int count = std::min(m_slot.nEventCount, TRACE_MAX_EVENTS);
+    int e = 0;
+    while (e < count && m_slot.Events[e].wPoint <= P + D5) ++e;
+    if (e > 0) {
+        const TraceEvent& prev = m_slot.Events[e - 1];
+        if (prev.wPoint < P + D5 && P < prev.wEndPoint + D5) {
+            P = W16(prev.wEndPoint + D5);
+            Dm = IndexToMetres(P);
+        }
+    }
+    const int nearLimit = NearLimit(4 * tp.nFiberStart + D5);
+    // Each loss counts with its sign: a gainer (a negative loss) lowers the
+    // estimate as it lowers the trace's own fall.
+    double sum = 0.0, near = 0.0;
+    for (int j = 0; j < e; ++j) {
+        sum += m_slot.Events[j].fSpliceLoss;
+        if (m_slot.Events[j].wPoint < nearLimit) near = sum;
+    }
+    // The fibre's line alone in front of the base window or without one.
+    const double a = FibreAttenuation();
+    const ZeroEstimates zero = EstimatesAtZero(nearLimit, a);
+    double result = Dm * a + sum - zero.A;
+    if (P >= nearLimit && m_baseSettled) {
+        // An offset on a connector is taken just behind its end, and one
+        // a few metres behind it lies on its tail or on the end of its
+        // fall: the level is that of the fibre's line behind the connector,
+        // drawn back to the offset, so the connector counts in full. The
+        // fibre's level at the offset less that at its start, both read off
+        // lines of fibre: a line of the standard attenuation or of the base
+        // line drawn over kilometres bounds it in neither direction. Where
+        // the section's fibre does not settle, the estimate along the
+        // fibre's line stands.
+        double Lp;
+        if (FibreLevelAt(P, m_fiberStart, Lp)) result = tp.dBaseLevel - Lp + near - zero.B;
+    }
+    result -= (Dm - zeroMetres - m_slot.fDistanceOffset) * a;
+    return result < 0.0 ? 0.0 : result;
+}
+
+CTraceAnalysis::ZeroEstimates CTraceAnalysis::EstimatesAtZero(int nearLimit,
+                                                              double perMetre) const {
+    ZeroEstimates zero;
+    const double metres = m_slot.FileValues.dZeroDistance;
+    if (metres == 0.0) return zero;
+    const TraceParams& tp = m_slot.Params;
+    const int step = Step();
+    const long point = std::lround(metres * Index() * Rate() * step / kLightFactor);
+    // The events on the launch cable, in front of the zero; one at the zero
+    // itself (the cable's far connector) stays part of the measure.
+    const int count = std::min(m_slot.nEventCount, TRACE_MAX_EVENTS);
+    double sum = 0.0, near = 0.0;
+    for (int j = 0; j < count && m_slot.Events[j].wPoint < point; ++j) {
+        sum += m_slot.Events[j].fSpliceLoss;
+        if (m_slot.Events[j].wPoint < nearLimit) near = sum;
+    }
+    zero.A = metres * perMetre + sum;
+    // The level just in front of the zero, where the launch pulse has
+    // settled; closer to the start, the fibre's line the base level was
+    // drawn back along (so the two levels differ by its fall over the
+    // metres between the zero and the base window, not over the cable).
+    zero.B = metres * FibreAttenuation() + sum;
+    if (m_baseSettled && point >= nearLimit && point > 10 * step) {
+        // Off the line of the launch cable's fibre where it tells one; else
+        // the samples just in front of the zero's connector.
+        double level;
+        if (!FibreLevelAt(static_cast<int>(point), m_fiberStart, level)) {
+            TrimmedMean mean(S(static_cast<int>(point) - step));
+            for (int j = 1; j <= 10; ++j) mean.Add(S(static_cast<int>(point) - j * step));
+            level = mean.Result(8.0);
+        }
+        zero.B = tp.dBaseLevel - level + near;
+    }
+    return zero;
+}
