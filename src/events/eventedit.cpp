@@ -615,13 +615,14 @@ EditResult DeleteEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2,
                     from = slot.Events[k - 1].wEndPoint;
                     reflection = slot.Events[k - 1].byType == 1;
                 }
-                CTraceAnalysis::SectionFit fit =
-                    FitSectionBehind(an, gone, from, ev.wPoint, reflection);
-                // Too little fibre behind a step with no reflection (a
-                // splice or gainer): the fibre in front of it belongs to the
-                // section too, and one slope over both sides, each at its own
-                // level, leaves the step out of the line.
-                if (!fit.fitted && gone.byType != 1) {
+                // A step with no reflection (a splice or gainer) stays in the
+                // trace: the fibre on both sides of it is the section's, and
+                // one slope over both sides, each at its own level, leaves
+                // the step out of the line. The fibre behind it alone (a few
+                // hundred metres of noise may tilt it by tenths of a dB/km)
+                // stands where no fibre settles in front.
+                CTraceAnalysis::SectionFit fit;
+                if (gone.byType != 1) {
                     int frontFrom = F + 4 * step;
                     bool frontReflection = true;
                     if (k > 0 && slot.Events[k - 1].wEndPoint > frontFrom) {
@@ -629,11 +630,12 @@ EditResult DeleteEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2,
                         frontReflection = slot.Events[k - 1].byType == 1;
                     }
                     if (frontFrom < gone.wPoint)
-                        fit =
-                            an.FitSectionOverStep(SpanBehind(an, LastReflection(slot, k), frontFrom,
-                                                             gone.wPoint, frontReflection),
-                                                  SpanBehind(an, gone, from, ev.wPoint, false));
+                        fit = an.FitSectionOverStep(
+                            SpanBehind(an, LastReflection(slot, k), frontFrom, gone.wPoint,
+                                       frontReflection),
+                            SpanBehind(an, gone, from, ev.wPoint, reflection));
                 }
+                if (!fit.fitted) fit = FitSectionBehind(an, gone, from, ev.wPoint, reflection);
                 ev.fSlope = static_cast<float>(fit.slope);
                 ev.fSection =
                     static_cast<float>(k > 0 ? ev.wPoint - slot.Events[k - 1].wPoint : ev.wPoint);

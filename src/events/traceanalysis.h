@@ -217,8 +217,13 @@ private:
     const std::vector<std::vector<double>>& Decays() const;
     // Samples at the start of y (every step-th sample of a section) that a
     // remnant of a tail lifts above the least-squares line of them all: the
-    // longest decay the residuals hold beyond the noise; 0 when none.
-    int RemnantAtStart(const std::vector<double>& y) const;
+    // longest decay the residuals hold beyond the noise (its length in
+    // samples, 0 when none) and its amount at the first sample.
+    struct Remnant {
+        double length = 0.0;
+        double amount = 0.0;  // dB
+    };
+    Remnant RemnantAtStart(const std::vector<double>& y) const;
 
     // The first sample from `start` (where the search settled, the section
     // reaching from `from` to `to`) at which what is left of the tail in

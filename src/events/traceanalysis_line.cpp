@@ -19,6 +19,9 @@ namespace {
 // noise's correlation is taken from the mean products of the residuals,
 // which so few samples tell better than the variogram's median.
 constexpr double kRemnantSigmas = 1.5;
+// A remnant found again behind one found before stands no higher than this
+// times what the one before has died away to.
+constexpr double kDiedAway = 2.0;
 // Twice the longest decay (in samples) a window of the settle search is
 // tested for.
 constexpr int kJudge = 50;
@@ -115,15 +118,25 @@ int CTraceAnalysis::SettledStart(const FibreSpan& span) const {
     start = PastTailRemnant(span.from, start, to, false);
     start = PastSlowTail(span.from, start, to);
     // On while a remnant of the tail lifts the first samples above the line
-    // of them all.
+    // of them all. A tail's remnant found again further on has died away as
+    // the one found before: one that stands as high after the start moved on
+    // by its length is the noise's (over a few hundred strongly correlated samples
+    // one decay or another of those tested stands out every few windows),
+    // and walking on at that rate would eat a short section.
     std::vector<double> y;
+    Remnant before;
     for (;;) {
         y.clear();
         for (int x = start; x < to; x += step) y.push_back(S(x));
         if (static_cast<int>(y.size()) < kMinSpan) break;
-        const int remnant = RemnantAtStart(y);
-        if (remnant == 0) break;
-        start += remnant * step;
+        const Remnant remnant = RemnantAtStart(y);
+        if (remnant.length <= 0) break;
+        if (before.length > 0 &&
+            remnant.amount >
+                kDiedAway * before.amount * std::exp(-std::ceil(before.length) / before.length))
+            break;
+        start += static_cast<int>(std::ceil(remnant.length)) * step;
+        before = remnant;
     }
     // Only so far as the reflection's own tail can leave anything.
     start = std::min(start, std::max(settled, span.tailEnd));
@@ -412,10 +425,9 @@ int CTraceAnalysis::PastSlowTail(int from, int start, int to) const {
     return to;
 }
 
-int CTraceAnalysis::RemnantAtStart(const std::vector<double>& y) const {
+CTraceAnalysis::Remnant CTraceAnalysis::RemnantAtStart(const std::vector<double>& y) const {
     const int n = static_cast<int>(y.size());
     const std::vector<double> r = AboutLine(y);
-    // The noise as the search measures it on its window from the start.
     // The noise as the search measures it on its window from the start. Over
     // a few dozen samples the variogram's median is too coarse to tell the
     // noise's correlation: there the covariance comes from the mean products
@@ -438,7 +450,7 @@ int CTraceAnalysis::RemnantAtStart(const std::vector<double>& y) const {
     }
     const std::vector<std::vector<double>>& decays = Decays();
     const double dn = n, tm = (dn - 1) / 2, stt = dn * (dn * dn - 1) / 12;
-    int remnant = 0;
+    Remnant remnant;
     for (size_t d = 0; d < decays.size(); ++d) {
         const double length = m_decayLengths[d];
         if (4 * length > n) break;
@@ -460,8 +472,10 @@ int CTraceAnalysis::RemnantAtStart(const std::vector<double>& y) const {
             for (int t = 0; t + static_cast<int>(k) < m; ++t) lags[k] += g[t] * g[t + k];
         const double amount = gr / norm;  // dB at the first sample
         const double error = noise.Spread(lags) / norm;
-        if (amount > kRemnantSigmas * error)
-            remnant = std::max(remnant, static_cast<int>(std::ceil(length)));
+        if (amount > kRemnantSigmas * error && length > remnant.length) {
+            remnant.length = length;
+            remnant.amount = amount;
+        }
     }
     return remnant;
 }
