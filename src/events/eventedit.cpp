@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "appstate/langtext.h"
 #include "events/eventthresholds.h"
 
 using namespace traceanalysis;
@@ -41,6 +42,21 @@ bool FindSpot(const TraceSlot& slot, const MarkerInput& mk, MarkerSpot& spot) {
         mk.nActive == 2 ? 0.0 : static_cast<double>(spot.pos) * slot.Params.dFullXEnd / N;
     spot.xm = slot.bKmUnit == 1 ? x * 1000.0 : x;
     return true;
+}
+
+// A file's event times count from its zero (the user offset of another
+// maker's file: the end of a launch cable, say) and cannot lie in front of
+// it. An add with the marker there adds nothing and says so: the event would
+// be listed and printed at a negative distance and saved at another. The
+// marker's distance and the zero's are worked out otherwise, so a marker on
+// the zero's own sample may read a rounding's width in front of it.
+constexpr LangTexts kBeforeZeroText{"No event can be added in front of the file's zero point.",
+                                    "文件零点之前不能添加事件。",
+                                    "Перед нулевой точкой файла нельзя добавить событие."};
+constexpr double kRoundingMetres = 1e-6;
+
+bool InFrontOfZero(const TraceSlot& slot, const MarkerSpot& spot) {
+    return spot.xm < slot.FileValues.dZeroDistance - kRoundingMetres;
 }
 
 // An older-format trace is worked on with one sample per step: the samples,
@@ -431,6 +447,10 @@ EditResult AddEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2, co
     TraceSlot& slot = an.Slot();
     MarkerSpot spot;
     if (!FindSpot(slot, mk, spot)) return EditResult::NoMarker;
+    if (InFrontOfZero(slot, spot)) {
+        LangMessageBox(kBeforeZeroText);
+        return EditResult::Refused;
+    }
 
     // Where the event goes, on the table's own samples: nowhere within five
     // samples of an event of the table, whose loss is there already; else

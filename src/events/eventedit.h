@@ -1,13 +1,15 @@
 #pragma once
 // Adding an event at the active marker and deleting the shown event at it,
-// on the trace an analysis object works on. Neither shows a message. After
-// either, the shown-event table again lists exactly the shown events of the
-// working table, so a second edit finds what the user sees.
+// on the trace an analysis object works on. After either, the shown-event
+// table again lists exactly the shown events of the working table, so a
+// second edit finds what the user sees. The one message is the add's
+// refusal of a marker in front of the file's zero.
 //
-// The caller ends an add that added an event by judging that event alone
-// against the thresholds of the trace's model (every other event keeps its
-// type, states and listing), and either operation with a redraw whenever it
-// ran.
+// The caller ends an add that added an event in front of the table's last
+// by judging that event alone against the thresholds of the trace's model
+// (every other event keeps its type, states and listing); one that added the
+// table's last event (which a save writes as the fibre end) by the whole
+// threshold pass; and either operation with a redraw whenever it ran.
 #include <cstdint>
 
 #include "events/traceanalysis.h"
@@ -32,7 +34,8 @@ enum class EditResult {
 // The event's sample and its distance both come from the active marker's
 // index. nMarker1 and nMarker2 are the view's indexes of markers 1 and 2,
 // left as they were. An add within five samples (five steps) of an event of
-// the table adds nothing. pInserted, when given, receives the table entry
+// the table adds nothing; one with the marker in front of the file's zero
+// adds nothing and says so. pInserted, when given, receives the table entry
 // of the added event (-1 when none was added).
 EditResult AddEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2, const MarkerInput& mk,
                             int* pInserted = nullptr);

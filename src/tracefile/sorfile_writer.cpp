@@ -258,10 +258,12 @@ void CSorFile::BuildSorFile() {
     // that while an earlier event is the end: reading the save back then
     // finds the same end, where a second end code on the last event would
     // move the end there and the next save would write the earlier event
-    // otherwise.
+    // otherwise. So does another maker's file, whose own events keep their
+    // codes: an event added behind them is coded as the end only where the
+    // file's end is no earlier event.
     bool earlierEnd = false;
     for (int i = 0; i + 1 < events; ++i) earlierEnd = earlierEnd || slot.Events[i].byType == 3;
-    const bool lastIsEnd = foreign || kept.nFileEndPoint < 0 || !earlierEnd;
+    const bool lastIsEnd = kept.nFileEndPoint < 0 || !earlierEnd;
     const uint16_t actualWavelength =
         kept.wWavelength != 0 ? kept.wWavelength : WavelengthNm(params.byWavelength);
     uint16_t nominalWavelength = static_cast<uint16_t>(WavelengthNmOf(actualWavelength));
@@ -361,7 +363,8 @@ void CSorFile::BuildSorFile() {
     const bool spacingKept =
         kept.dwDataSpacing != 0 &&
         slot.fSamplingRate == static_cast<float>(SorSamplingRateOf(kept.dwDataSpacing) / step);
-    w.U32(spacingKept ? kept.dwDataSpacing : Low32(500000000.0 / spacingDivisor));
+    const uint32_t spacing = spacingKept ? kept.dwDataSpacing : Low32(500000000.0 / spacingDivisor);
+    w.U32(spacing);
     w.U32(static_cast<uint32_t>(points));
     const double refr = params.byWavelength < TRACE_WAVELENGTH_COUNT
                             ? params.dRefractiveIndex[params.byWavelength]
@@ -401,6 +404,11 @@ void CSorFile::BuildSorFile() {
     if (foreign)
         for (int i = 0; i < events; ++i) reads[i] = FileEventAt(kept, slot.Events[i].wPoint, taken);
     const std::vector<uint16_t> numbers = EventNumbers(reads);
+    // An event the user added behind every event of another maker's file is
+    // written as the fibre end; the file's own end code on an earlier event
+    // then takes the code of that event's type, so the file marks one end.
+    const bool addedEnd = events > 0 && !reads[events - 1] &&
+                          EndCoded(slot.Events[events - 1].byType, true, lastIsEnd);
     const int64_t timeOrigin = kept.EventTimeOrigin();
     for (int i = 0; i < events; ++i) {
         const TraceEvent& ev = slot.Events[i];
@@ -422,8 +430,13 @@ void CSorFile::BuildSorFile() {
         w.U16(lossKept ? Units16(ev.fSpliceLoss * 1000.0) : uint16_t{0});
         w.I32(Units32(ev.fReflectance * 1000.0));
         // An event of the file keeps its code, its end mark (or none)
-        // included, whichever event the analysis shows as the fibre end.
-        if (read)
+        // included, whichever event the analysis shows as the fibre end; but
+        // no end mark in front of an added end.
+        if (read && addedEnd && EventTypeOfCode(read->strCode) == 3)
+            w.StoredChars(std::string(EventCode(ev.byType, false, false), 2) +
+                              read->strCode.substr(std::min<size_t>(2, read->strCode.size())),
+                          6);
+        else if (read)
             w.StoredChars(read->strCode, 6);
         else
             w.Chars(EventCode(ev.byType, i == events - 1, lastIsEnd));
@@ -476,7 +489,13 @@ void CSorFile::BuildSorFile() {
     if (!foreign) {
         w.Id("OTDRUsrParams");
         w.Text(slot.strModel);
-        w.U32(Low32(slot.fSamplingRate * 1000000));
+        // The rate of the spacing written, which reading the file takes: a
+        // rate no spacing gives exactly (a downloaded curve's) would read back
+        // otherwise, and saving the saved file would change it.
+        const float ownRate = spacingKept || !(rate > 0)
+                                  ? slot.fSamplingRate
+                                  : static_cast<float>(SorSamplingRateOf(spacing) / step);
+        w.U32(Low32(ownRate * 1000000));
         w.U16(static_cast<uint16_t>(params.nSampleStep));
         w.I32(params.nFiberStart);
         // A slot without a range of its own saves its range index's: the

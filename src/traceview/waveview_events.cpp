@@ -67,9 +67,15 @@ eventedit::MarkerInput CWaveView::EditMarkers() const {
     return mk;
 }
 
-// Only the event the user added is judged against the thresholds: a pass
-// over the whole table would retype, hide or show events the user did not
-// touch (a section refitted shorter falls under the slope threshold).
+// An event added in front of the table's last is judged alone against the
+// thresholds: a pass over the whole table would retype, hide or show events
+// the user did not touch (a section refitted shorter falls under the slope
+// threshold). An event added behind every other (behind the fibre end, or
+// the first on a trace without an event table) is the last event, which
+// Save SOR writes as the fibre end: the whole pass judges the table, so the
+// fibre end falls on it and the former end takes its reflectance's type,
+// on screen, in print and in the file alike, as the pass judges the saved
+// file when it is opened again.
 void CWaveView::AddEventAtMarker() {
     CTraceAnalysis an = CurrentAnalysis();
     int inserted = -1;
@@ -77,9 +83,11 @@ void CWaveView::AddEventAtMarker() {
         an, m_markers.nMarkIndex[0], m_markers.nMarkIndex[1], EditMarkers(), &inserted);
     m_dFitIntercept = an.FitIntercept();
     if (r == eventedit::EditResult::NoMarker) return;
-    if (r == eventedit::EditResult::Done)
-        eventpass::JudgeAddedEvent(an.Slot(), inserted, theApp.m_LimitParam, m_RecordData,
-                                   eventpass::VariantFor(an.Slot().strModel));
+    const eventpass::Variant variant = eventpass::VariantFor(an.Slot().strModel);
+    if (r == eventedit::EditResult::Done && inserted == an.Slot().nEventCount - 1)
+        PassEventThresholds(variant == eventpass::Variant::SK7710);
+    else if (r == eventedit::EditResult::Done)
+        eventpass::JudgeAddedEvent(an.Slot(), inserted, theApp.m_LimitParam, m_RecordData, variant);
     DrawScreenWave();
     DrawReportWave(1, 0);
 }

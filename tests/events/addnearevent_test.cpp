@@ -7,7 +7,8 @@
 // own sample included, the press adds nothing: the event table, the report's
 // table and every byte a save writes stay as they were. Six either side it
 // adds one event, on the marker's sample, in sample order, where the level
-// there lets an event be added.
+// there lets an event be added; in front of the file's zero it adds none
+// and says so.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -172,6 +173,14 @@ TEST_P(AddNearEvent, WithinFiveSamplesOfAnEventNothingIsAddedAndSixAwayOneIs) {
             const int count = Slot().nEventCount;
             ASSERT_EQ(count, static_cast<int>(events.size()));
             view->Click(IDC_WAVE_ADD_EVENT);
+            // In front of the file's zero (behind a launch cable) no event
+            // may go either, and the user is told so.
+            const bool inFront = at * metresPerIndex < Slot().FileValues.dZeroDistance - 0.01;
+            if (inFront) {
+                EXPECT_EQ(messages.Last(),
+                          "No event can be added in front of the file's zero point.");
+                messages.Clear();
+            }
             if (d >= -5 && d <= 5) {
                 // The marker on the event or next to it: nothing at all,
                 // whatever window the plot shows.
@@ -182,6 +191,11 @@ TEST_P(AddNearEvent, WithinFiveSamplesOfAnEventNothingIsAddedAndSixAwayOneIs) {
                 continue;
             }
             const TraceSlot& slot = Slot();
+            if (inFront) {
+                EXPECT_EQ(slot.nEventCount, count);
+                EXPECT_TRUE(SavedBytes() == openedBytes);
+                continue;
+            }
             const double level = Samples()[at];
             if (level > floor + 1.0 || !longPulse) {
                 ASSERT_EQ(slot.nEventCount, count + 1);

@@ -18,6 +18,7 @@
 #include "events/madetrace.h"
 #include "events/makerfile.h"
 #include "events/openedtrace.h"
+#include "support/messagelog.h"
 
 using eventedit::EditResult;
 using eventedit::MarkerInput;
@@ -304,10 +305,19 @@ void EditFit::EditEverywhere(const MadeTrace& c, int along) {
                 points.push_back(at);
             break;
         }
+    // What Add Event says in front of the file's zero.
+    MessageLog messages;
     for (const int at : points) {
         SCOPED_TRACE(std::string(c.what) + ", an event added at " + std::to_string(at));
         Reopen();
+        messages.Clear();
         const EditResult result = Edit(true, at);
+        // On the launch cable, in front of the file's zero, no event may go.
+        if (at < c.zero) {
+            EXPECT_EQ(result, EditResult::Refused);
+            EXPECT_EQ(messages.Count(), 1u);
+            continue;
+        }
         // Within five samples of an event, or on a reflection's top at or
         // above the level the add admits: nothing added.
         if (result == EditResult::Refused && (NearLoadedEvent(at) || file.OnReflection(at)))
@@ -333,9 +343,6 @@ void EditFit::EditEverywhere(const MadeTrace& c, int along) {
         // on (the first section of the trace from behind the launch pulse).
         EXPECT_TRUE(FitsSection(saved[added], file, stored, std::max(before, fibreStart), at))
             << "its own";
-        // On the launch cable, in front of the file's zero, there is no
-        // loss from the zero to tell (the list gives none).
-        if (at < c.zero) continue;
         EXPECT_NEAR(ev.fTotalLoss, file.LossTo(at), 0.1) << "its Total Loss";
     }
     for (size_t k = 0; k + 1 < c.events.size(); ++k) {

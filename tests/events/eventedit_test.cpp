@@ -11,6 +11,7 @@
 #include "eventfixtures.h"
 #include "events/eventthresholds.h"
 #include "makerfile.h"
+#include "support/messagelog.h"
 
 using namespace eventfix;
 using eventedit::EditResult;
@@ -666,8 +667,17 @@ TEST(DeleteEvent, AMiddleEventsNextSlopeIsFittedBehindTheReflectionInFront) {
             const int before = c.connector / 2;
             if (connector) {
                 m1 = before;
-                ASSERT_EQ(eventedit::AddEventAtMarker(an, m1, m2, placeMarker(before)),
-                          EditResult::Done);
+                MessageLog messages;
+                const EditResult added =
+                    eventedit::AddEventAtMarker(an, m1, m2, placeMarker(before));
+                // Behind a launch cable the connector stands at the file's
+                // zero: no event may go in front of it.
+                if (c.launchCable) {
+                    EXPECT_EQ(added, EditResult::Refused);
+                    EXPECT_EQ(messages.Count(), 1u);
+                    continue;
+                }
+                ASSERT_EQ(added, EditResult::Done);
             }
             const int at = connector ? c.connector : next;
             m1 = at;

@@ -4,6 +4,7 @@
 // runs after it). The new event and the slope of the section it splits are
 // all that change: every other event keeps the end, loss, reflectance, type
 // and total loss its file gave, on screen and in a save.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -134,6 +135,10 @@ TEST_F(MakerAddEvent, AnEventAddedInsideAnotherChangesNoOtherEvent) {
             EXPECT_EQ(slot.Events[added].bUserAdded, 1);
             const auto savedAfter = KeyEventRecords(Saved("after.sor"));
             ASSERT_EQ(savedAfter.size(), savedBefore.size() + 1);
+            if (added == count) {
+                EXPECT_EQ(slot.Events[added].byType, 3) << "the added event ends the fibre";
+                EXPECT_EQ(savedAfter[added][15], 'E');
+            }
 
             for (int j = 0; j < count; ++j) {
                 SCOPED_TRACE("event " + std::to_string(j));
@@ -146,9 +151,12 @@ TEST_F(MakerAddEvent, AnEventAddedInsideAnotherChangesNoOtherEvent) {
                 EXPECT_EQ(is.fSpliceLoss, was.fSpliceLoss);
                 EXPECT_EQ(is.fReflectance, was.fReflectance);
                 EXPECT_EQ(is.fTotalLoss, was.fTotalLoss);
-                // Every type stays, the fibre end's too when the event is
-                // added behind its start.
-                EXPECT_EQ(is.byType, was.byType);
+                // Every type stays but the fibre end's when the event is
+                // added behind its start: the added event is then the
+                // trace's last, the fibre end a save writes, and the former
+                // end takes the type its reflectance gives.
+                const bool formerEnd = added == count && j == count - 1;
+                EXPECT_EQ(is.byType, formerEnd ? (was.fReflectance < -10.0f ? 1 : 2) : was.byType);
                 // The section the new event splits is the next event's.
                 const bool split = now == added + 1;
                 if (!split) {
@@ -161,6 +169,11 @@ TEST_F(MakerAddEvent, AnEventAddedInsideAnotherChangesNoOtherEvent) {
                 // number, bytes 0-1, follows its place).
                 std::vector<uint8_t> a = savedBefore[j], b = savedAfter[now];
                 if (split) a[6] = b[6], a[7] = b[7];
+                // The former end's code, bytes 14-19, without its end mark.
+                if (formerEnd) {
+                    EXPECT_EQ(std::string(b.begin() + 14, b.begin() + 20), "1F9999");
+                    std::copy(b.begin() + 14, b.begin() + 20, a.begin() + 14);
+                }
                 a[0] = b[0], a[1] = b[1];
                 EXPECT_TRUE(a == b);
             }

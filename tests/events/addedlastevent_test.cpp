@@ -1,0 +1,503 @@
+// Add Event behind every event of a trace, as the user does it: marker 1
+// clicked on the plot, the button pressed, the report printed, Save SOR and
+// the saved file opened again. An event added behind the fibre end of a file
+// with events, or on a trace that came without an event table (a file
+// without its KeyEvents block, a curve downloaded in the Terminal), is the
+// trace's last event, which a save writes as the fibre end: it is listed as
+// the fibre end, the former end as its reflectance gives, the report prints
+// those rows, the saved file marks one end, opened again it lists the same
+// types, and saving it again gives the same bytes. An add with the marker in
+// front of a file's zero (its user offset) adds nothing and says so, and a
+// save writes the file's own events.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "events/limitfixture.h"
+#include "events/madetrace.h"
+#include "events/makerfile.h"
+#include "platform/core/timing.h"
+#include "remote/terminalfixture.h"
+#include "report/reporthead.h"
+#include "support/pdfwords.h"
+#include "support/plotmouse.h"
+#include "tracefile/sorfixtures.h"
+
+namespace {
+
+// Each row of a list, its non-empty cells joined by blanks.
+std::vector<std::string> Rows(const platform::CListCtrl& list) {
+    std::vector<std::string> rows;
+    for (int r = 0; r < list.GetItemCount(); ++r) {
+        std::string row;
+        for (int c = 0; c < list.GetColumnCount(); ++c) {
+            const std::string cell = list.GetItemText(r, c);
+            if (cell.empty()) continue;
+            if (!row.empty()) row += ' ';
+            row += cell;
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// The type column of a list.
+std::vector<std::string> Types(const platform::CListCtrl& list) {
+    std::vector<std::string> types;
+    for (int r = 0; r < list.GetItemCount(); ++r) types.push_back(list.GetItemText(r, 1));
+    return types;
+}
+
+// The lines of a printed first page, each its words left to right.
+std::vector<std::string> PrintedLines(const std::string& pdf) {
+    std::vector<pdfwords::Word> words = pdfwords::Words(pdf, 1);
+    std::sort(words.begin(), words.end(), [](const pdfwords::Word& a, const pdfwords::Word& b) {
+        const double ya = std::round(a.y1 * 50), yb = std::round(b.y1 * 50);
+        return ya != yb ? ya < yb : a.x0 < b.x0;
+    });
+    std::vector<std::string> lines;
+    double y = -1e9;
+    for (const pdfwords::Word& w : words) {
+        if (std::round(w.y1 * 50) != y) {
+            lines.emplace_back();
+            y = std::round(w.y1 * 50);
+        } else {
+            lines.back() += ' ';
+        }
+        lines.back() += w.text;
+    }
+    return lines;
+}
+
+// File / Print with the report's every part (header, picture and events)
+// into a PDF file; its lines.
+std::vector<std::string> PrintReport(CWaveView& view, const std::string& pdf) {
+    struct NoPageWait {
+        NoPageWait() { platform::SetTimeScaleForTests(0.0); }
+        ~NoPageWait() { platform::SetTimeScaleForTests(1.0); }
+    } noPageWait;
+    std::remove(pdf.c_str());
+    ModalDriver driver;
+    PrinterDialog printer;
+    driver.Then(
+        [](platform::CDialog& d) {
+            d.CheckRadioButton(CReportHead::IDC_RANGE_TRACE, CReportHead::IDC_RANGE_EVENT,
+                               CReportHead::IDC_RANGE_ALL);
+            d.Click(CReportHead::IDC_HEAD_OK);
+        },
+        platform::IDOK);
+    printer.AnswerPdf(pdf);
+    view.OnCmdMsg(ID_FILE_PRINT);
+    return PrintedLines(pdf);
+}
+
+// The event codes of a saved file, read as any reader reads KeyEvents:
+// number, time, slope, loss, reflectance, code, technique, five markers and
+// a comment ended by its NUL.
+std::vector<std::string> SavedCodes(const std::string& file) {
+    const std::vector<uint8_t> f(file.begin(), file.end());
+    const size_t key = makerfile::BlockStart(f, "KeyEvents");
+    if (key == 0) return {};
+    const int count = f[key + 10] | f[key + 11] << 8;
+    std::vector<std::string> codes;
+    size_t at = key + 12;
+    for (int k = 0; k < count; ++k) {
+        codes.emplace_back(reinterpret_cast<const char*>(&f[at + 14]), 6);
+        at += 42;
+        while (f[at] != 0) ++at;
+        ++at;
+    }
+    return codes;
+}
+
+// The KeyEvents block of a file, whole.
+std::vector<uint8_t> KeyEventsBlock(const std::string& file) {
+    const std::vector<uint8_t> f(file.begin(), file.end());
+    const size_t key = makerfile::BlockStart(f, "KeyEvents");
+    const int count = f[key + 10] | f[key + 11] << 8;
+    size_t at = key + 12;
+    for (int k = 0; k < count; ++k) {
+        at += 42;
+        while (f[at] != 0) ++at;
+        ++at;
+    }
+    return std::vector<uint8_t>(f.begin() + static_cast<long>(key),
+                                f.begin() + static_cast<long>(at + 22));
+}
+
+// The type a former fibre end is listed with: reflective where its
+// reflectance lies below -10 dB, else non-reflective (in the Terminal's
+// slot: an attenuation where it has a loss, else a gain).
+std::string TypeByReflectance(const TraceEvent& e, bool instrumentSlot) {
+    if (e.fReflectance < -10.0f) return "Reflective";
+    if (!instrumentSlot) return "Non-reflective";
+    return e.fSpliceLoss > 0.0f ? "Attenuation" : "Gain";
+}
+
+// 1310 nm at 4.08 m a sample, noise of 0.008-0.02 dB correlated over three
+// samples, fibre of 0.34 dB/km: connectors at 1.2 km and 6.9 km, a splice
+// between them, and the fibre's open end at 10.2 km. The instrument took the
+// second connector for the fibre's end; the fibre goes on behind it.
+const madetrace::MadeTrace kLongHaul{"1310 nm, 4.08 m a sample",
+                                     2000000,
+                                     3000,
+                                     13100,
+                                     0.34,
+                                     0.008,
+                                     0.02,
+                                     11,
+                                     1.0,
+                                     3.0,
+                                     0,
+                                     {{300, 0.45, 4.0, 2, 0.5, 3.0},
+                                      {900, 0.12},
+                                      {1700, 0.55, 5.0, 2, 0.6, 3.0},
+                                      {2500, 0.0, 14.0, 3}},
+                                     3};
+constexpr int kLongHaulEnd = 1700, kLongHaulFibreEnd = 2500;
+
+// 1549 nm at 0.51 m a sample behind a launch cable whose end (the file's
+// zero) is 510 m in, noise of 0.023-0.030 dB correlated over four samples,
+// fibre of 0.19 dB/km: a splice, a connector the instrument took for the
+// fibre's end, and the fibre's open end 2.1 km behind the zero.
+const madetrace::MadeTrace kLaunch{"1549 nm behind a launch cable",
+                                   250000,
+                                   6000,
+                                   15490,
+                                   0.19,
+                                   0.023,
+                                   0.030,
+                                   23,
+                                   1.0,
+                                   6.0,
+                                   1000,
+                                   {{1000, 0.30, 4.0, 3, 0.4, 20.0},
+                                    {2300, 0.06},
+                                    {3600, 0.5, 5.0, 3, 0.5, 15.0},
+                                    {5100, 0.0, 15.0, 4}},
+                                   4};
+// The plot shows some ten samples a pixel: the event is added on the fibre
+// behind the end the instrument took.
+constexpr int kLaunchBehindEnd = 4400, kLaunchSplice = 4000, kLaunchBehindSplice = 4600;
+
+std::vector<uint16_t> StoredLevels(const madetrace::MadeTrace& t) {
+    const std::vector<double> db = madetrace::MadeFile{t}.Stored();
+    return makerfile::Stored(t.points, [&](int i) { return db[static_cast<size_t>(i)]; });
+}
+
+// The family's own file of kLongHaul: its events up to the connector coded
+// as the end, their samples in its own block.
+std::vector<uint8_t> FamilyFile() {
+    const madetrace::MadeFile made{kLongHaul};
+    SorSpec s;
+    s.points = StoredLevels(kLongHaul);
+    s.pulseNs = 100;
+    UsrSpec u;
+    u.step = 1;
+    u.fiberStart = 8;
+    const struct {
+        int at, end;
+        const char* code;
+        uint8_t type;
+        int16_t loss;
+        int32_t reflectance;
+    } events[] = {{300, 312, "1F9999", 1, 450, -45000},
+                  {900, 904, "0F9999", 2, 120, 0},
+                  {kLongHaulEnd, 1712, "1E9999", 3, 0, -38000}};
+    uint16_t number = 1;
+    for (const auto& e : events) {
+        s.events.push_back(
+            {e.code, static_cast<uint32_t>(e.at * 200), 340, e.loss, e.reflectance, number++});
+        u.events.push_back({e.type, e.type, static_cast<uint32_t>(e.at),
+                            static_cast<uint32_t>(e.end),
+                            static_cast<int32_t>(std::lround(made.LossTo(e.at) * 1000))});
+    }
+    auto blocks = StandardBlocks(s);
+    blocks.push_back({"OTDRUsrParams", UsrParamsBlock(u)});
+    return BuildSor(blocks);
+}
+
+// Another maker's file of kLaunch: its events up to the connector coded as
+// the end.
+std::vector<uint8_t> MakerFile() {
+    LaunchCableSor f = madetrace::MadeFile{kLaunch}.Sor();
+    f.events.pop_back();
+    f.events.back().code = "1E9999";
+    return makerfile::WithWavelength(f.Bytes(), kLaunch.tenthsNm);
+}
+
+// Another maker's file of kLaunch with a splice 2 km in, which it lists
+// behind the connector it marks as the fibre's end.
+std::vector<uint8_t> MakerFileListingPastItsEnd() {
+    madetrace::MadeTrace trace = kLaunch;
+    trace.events.insert(trace.events.begin() + 3, madetrace::MadeEvent{kLaunchSplice, 0.1});
+    LaunchCableSor f = madetrace::MadeFile{trace}.Sor();
+    f.events.pop_back();
+    f.events[2].code = "1E9999";
+    return makerfile::WithWavelength(f.Bytes(), kLaunch.tenthsNm);
+}
+
+// A file of kLongHaul with the standard blocks and no KeyEvents block.
+std::vector<uint8_t> FileWithoutEvents() {
+    SorSpec s;
+    s.points = StoredLevels(kLongHaul);
+    s.pulseNs = 100;
+    s.withKeyEvents = false;
+    return BuildSor(StandardBlocks(s));
+}
+
+// The checks after the adds: one event listed as the fibre end, the added
+// last one where the file marks its end on no earlier event (then the former
+// end listed as its reflectance gives), the same rows printed, and one end
+// code saved, on the event listed as the end.
+void ExpectOneEndListedPrintedAndSaved(const platform::CListCtrl& list, const TraceSlot& slot,
+                                       bool instrumentSlot, int formerEnd, bool addedEnds,
+                                       const std::vector<std::string>& lines,
+                                       const std::string& saved) {
+    const std::vector<std::string> types = Types(list);
+    ASSERT_FALSE(types.empty());
+    ASSERT_EQ(std::count(types.begin(), types.end(), "Fiber End"), 1) << "one fibre end listed";
+    const TraceEvent& last = slot.Events[slot.nEventCount - 1];
+    EXPECT_EQ(last.bUserAdded, 1);
+    EXPECT_EQ(types.back() == "Fiber End", addedEnds);
+    std::vector<int> shown;  // the event of each row
+    for (int k = 0; k < slot.nEventCount; ++k)
+        if (slot.Events[k].bShown == 1) shown.push_back(k);
+    ASSERT_EQ(shown.size(), types.size());
+    const int end = shown[static_cast<size_t>(std::find(types.begin(), types.end(), "Fiber End") -
+                                              types.begin())];
+    if (formerEnd >= 0) {
+        const TraceEvent& was = slot.Events[formerEnd];
+        ASSERT_EQ(was.bShown, 1);
+        const auto row = std::find(shown.begin(), shown.end(), formerEnd) - shown.begin();
+        EXPECT_EQ(types[static_cast<size_t>(row)], TypeByReflectance(was, instrumentSlot));
+    }
+    for (const std::string& row : Rows(list))
+        EXPECT_NE(std::find(lines.begin(), lines.end(), row), lines.end()) << "printed " << row;
+    const std::vector<std::string> codes = SavedCodes(saved);
+    ASSERT_EQ(codes.size(), static_cast<size_t>(slot.nEventCount));
+    for (size_t k = 0; k < codes.size(); ++k)
+        EXPECT_EQ(codes[k][1] == 'E', static_cast<int>(k) == end)
+            << "event " << k << " " << codes[k];
+}
+
+class AddedLastEvent : public LimitDialogTest {
+protected:
+    // Save SOR as the user chooses it, into the folder under name.
+    std::string SaveAs(const std::string& name) {
+        const std::string path = folder.Path(name);
+        chooser.Answer(path);
+        EXPECT_TRUE(theApp.m_pMainWnd->ChooseMenuItem(ID_SAVE_SOR));
+        return TempProgramFolder::ReadFile(path);
+    }
+    // Marker 1 clicked over sample k and Add Event pressed; the sample the
+    // marker landed on.
+    int AddAt(int k) {
+        const int at = PlaceMarker1(k);
+        view->Click(IDC_WAVE_ADD_EVENT);
+        return at;
+    }
+};
+
+TEST_F(AddedLastEvent,
+       BehindTheFibreEndOrOnATraceWithoutEventsItIsTheOneFibreEndShownPrintedAndSaved) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        int fileEvents;         // events the file lists
+        std::vector<int> adds;  // samples, in the order added
+        bool addedEnds = true;  // false: the file marks its end on an earlier event
+    };
+    const Case cases[] = {
+        {"the family's own file, behind its end", FamilyFile(), 3, {kLongHaulFibreEnd}},
+        {"another maker's file, behind its end", MakerFile(), 3, {kLaunchBehindEnd}},
+        {"a file without a KeyEvents block",
+         FileWithoutEvents(),
+         0,
+         {kLongHaulEnd, kLongHaulFibreEnd}},
+        {"another maker's file that lists an event behind its end, behind that",
+         MakerFileListingPastItsEnd(),
+         4,
+         {kLaunchBehindSplice},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        OpenFileBytes(c.bytes, "file.sor");
+        const TraceSlot& slot = theApp.CurrentSlot();
+        ASSERT_EQ(slot.nEventCount, c.fileEvents);
+        const std::vector<std::string> before = Rows(EventList());
+
+        int formerEnd = -1;
+        for (size_t n = 0; n < c.adds.size(); ++n) {
+            const int count = slot.nEventCount;
+            const int at = AddAt(c.adds[n]);
+            ASSERT_EQ(slot.nEventCount, count + 1) << "added at " << at;
+            ASSERT_EQ(slot.Events[count].wPoint, at);
+            if (count > 0 && c.addedEnds) formerEnd = count - 1;
+        }
+        // Every row in front of the former end as it was listed.
+        const std::vector<std::string> listed = Rows(EventList());
+        ASSERT_EQ(listed.size(), before.size() + c.adds.size());
+        for (size_t r = 0; r + 1 < before.size(); ++r) EXPECT_EQ(listed[r], before[r]);
+
+        const std::vector<std::string> printed = PrintReport(*view, folder.Path("added.pdf"));
+        const std::string saved = SaveAs("saved.sor");
+        ExpectOneEndListedPrintedAndSaved(EventList(), slot, false, formerEnd, c.addedEnds, printed,
+                                          saved);
+
+        // Opened again, the same types; saved again, the same bytes.
+        const std::vector<std::string> types = Types(EventList());
+        view->OpenSorFile(folder.Path("saved.sor"));
+        ASSERT_EQ(view->m_bTraceShown, 1);
+        ASSERT_EQ(theApp.CurrentSlot().strFileName, "saved.sor");
+        EXPECT_EQ(Types(EventList()), types);
+        EXPECT_TRUE(SaveAs("again.sor") == saved) << "a second save changes the file";
+        EXPECT_EQ(messages.Count(), 0u);
+    }
+}
+
+// Another maker's file whose zero lies 547 m into the trace, behind a launch
+// cable: Add Event with the marker on the launch cable adds nothing and says
+// so in the program's language (a language without texts of the program's
+// own shows nothing); the save writes the file's own events. Behind the zero
+// an add adds the event.
+TEST_F(AddedLastEvent, AnAddInFrontOfTheFilesZeroAddsNothingAndSaysSo) {
+    madetrace::MadeTrace trace = kLaunch;
+    trace.zero = 1072;
+    trace.events[0].at = 1072;
+    const std::vector<uint8_t> bytes =
+        makerfile::WithWavelength(madetrace::MadeFile{trace}.Sor().Bytes(), trace.tenthsNm);
+    OpenFileBytes(bytes, "launch.sor");
+    const TraceSlot& slot = theApp.CurrentSlot();
+    ASSERT_NEAR(slot.FileValues.dZeroDistance, 547.0, 1.0);
+    ASSERT_EQ(slot.nEventCount, 4);
+    const std::vector<std::string> listed = Rows(EventList());
+    const std::vector<uint8_t> ownEvents = KeyEventsBlock(std::string(bytes.begin(), bytes.end()));
+
+    struct Language {
+        int index;
+        const char* text;  // empty: none shown
+    };
+    const Language languages[] = {
+        {0, "No event can be added in front of the file's zero point."},
+        {1, "文件零点之前不能添加事件。"},
+        {2, "Перед нулевой точкой файла нельзя добавить событие."},
+        {3, ""},
+    };
+    // On the launch cable's fibre, and just in front of the zero (16 m).
+    for (const int target : {600, 1040}) {
+        for (const Language& l : languages) {
+            SCOPED_TRACE("marker at " + std::to_string(target) + ", language " +
+                         std::to_string(l.index));
+            theApp.m_nLanguage = l.index;
+            messages.Clear();
+            const int at = AddAt(target);
+            ASSERT_LT(at, 1072 - 5);
+            EXPECT_EQ(slot.nEventCount, 4);
+            if (*l.text) {
+                ASSERT_EQ(messages.Count(), 1u);
+                EXPECT_EQ(messages.Last(), l.text);
+            } else {
+                EXPECT_EQ(messages.Count(), 0u);
+            }
+            if (l.index == 0) EXPECT_EQ(Rows(EventList()), listed);
+        }
+    }
+    theApp.m_nLanguage = 0;
+    EXPECT_TRUE(KeyEventsBlock(SaveAs("refused.sor")) == ownEvents)
+        << "the save writes the file's own events";
+
+    // Behind the zero the add adds its event, without a word.
+    messages.Clear();
+    const int at = AddAt(3000);
+    EXPECT_EQ(slot.nEventCount, 5) << "added at " << at;
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
+// The same through the Terminal: a curve downloaded from the instrument has
+// no event table.
+class AddedLastEventOnACurve : public TerminalTest {
+protected:
+    void SetUp() override {
+        ResetApp();
+        folder = std::make_unique<LanguageFolder>("English");
+        ASSERT_TRUE(StartProgram(gui));
+        ConnectedTest::SetUp();
+        sim.ClearRequests();
+        view = theApp.m_pWaveView;
+        ASSERT_NE(view, nullptr);
+    }
+    void TearDown() override {
+        ConnectedTest::TearDown();
+        gui.reset();
+        ResetApp();
+    }
+    platform::CListCtrl EventList() const { return theApp.m_pEventView->GetListCtrl(); }
+
+    std::unique_ptr<platform::CWinApp> gui;
+    CWaveView* view = nullptr;
+};
+
+// 1024 samples of 5 m (5.12 km): 1310 nm fibre of 0.34 dB/km with noise of
+// 0.007-0.02 dB correlated over three samples, a connector at 2 km and the
+// fibre's open end at 4 km.
+const madetrace::MadeTrace kCurve{"downloaded curve",
+                                  2448000,
+                                  1024,
+                                  13100,
+                                  0.34,
+                                  0.007,
+                                  0.02,
+                                  5,
+                                  1.0,
+                                  2.0,
+                                  0,
+                                  {{400, 0.5, 4.0, 2, 0.3, 2.0}, {800, 0.0, 12.0, 2}},
+                                  3};
+
+TEST_F(AddedLastEventOnACurve, EventsAddedBehindEveryOtherEndAtTheLastShownPrintedAndSaved) {
+    std::vector<float> curve;
+    for (const double db : madetrace::MadeFile{kCurve}.Stored())
+        curve.push_back(static_cast<float>(db));
+    sim.Update([&](otdrsim::InstrumentState& s) { s.terminal.curve = curve; });
+    // Four packets of 256 points, 5.12 km in 0.01 m.
+    Script("1250", "1250RCURvepackagesum.00040400007D000");
+    Run([&](CTerminal& dlg) { SendEntry(dlg, 10); });
+    ASSERT_EQ(theApp.m_byCurSlot, 0);
+    const TraceSlot& slot = theApp.CurrentSlot();
+    ASSERT_EQ(slot.nPointCount, 1024);
+    ASSERT_EQ(slot.nEventCount, 0);
+
+    for (const int k : {250, 600}) {
+        const int count = slot.nEventCount;
+        const int at = plotmouse::PlaceMarker(*view, 0, k);
+        ASSERT_NEAR(at, k, 20);
+        view->Click(IDC_WAVE_ADD_EVENT);
+        ASSERT_EQ(slot.nEventCount, count + 1) << "added at " << at;
+    }
+    const std::vector<std::string> printed = PrintReport(*view, folder->Path("curve.pdf"));
+    FileChooser chooser;
+    chooser.Answer(folder->Path("curve.sor"));
+    ASSERT_TRUE(theApp.m_pMainWnd->ChooseMenuItem(ID_SAVE_SOR));
+    const std::string saved = TempProgramFolder::ReadFile(folder->Path("curve.sor"));
+    ExpectOneEndListedPrintedAndSaved(EventList(), slot, true, 0, true, printed, saved);
+
+    const std::vector<std::string> types = Types(EventList());
+    view->OpenSorFile(folder->Path("curve.sor"));
+    ASSERT_NE(theApp.m_byCurSlot, 0);
+    EXPECT_EQ(Types(EventList()), types);
+    chooser.Answer(folder->Path("again.sor"));
+    ASSERT_TRUE(theApp.m_pMainWnd->ChooseMenuItem(ID_SAVE_SOR));
+    EXPECT_TRUE(TempProgramFolder::ReadFile(folder->Path("again.sor")) == saved)
+        << "a second save changes the file";
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
+}  // namespace
