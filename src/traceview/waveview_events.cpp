@@ -1,6 +1,8 @@
 // The trace view's event work: the threshold pass of either model family,
 // the local trace analysis on the current trace, and adding and deleting
 // events at the active marker.
+#include <algorithm>
+
 #include "appstate/verdanex.h"
 #include "events/eventedit.h"
 #include "events/eventthresholds.h"
@@ -96,14 +98,28 @@ void CWaveView::AddEventAtMarker() {
 // slope back: it is judged again on that slope, so its row is listed as the
 // thresholds list it (a Threshold Setup OK since the add judged it on the
 // refitted slope).
+//
+// Deleting an added event that was the table's last (which the add made the
+// fibre end) leaves the event in front of it the last, which a save writes
+// as the fibre end: the whole pass judges the table again, so the end is
+// listed where the file will hold it.
 void CWaveView::DeleteEventAtMarker() {
     CTraceAnalysis an = CurrentAnalysis();
+    const TraceSlot& slot = an.Slot();
+    const int before = std::clamp(slot.nEventCount, 0, TRACE_MAX_EVENTS);
+    const bool addedLast = before > 0 && slot.Events[before - 1].bUserAdded;
+    const uint16_t lastPoint = before > 0 ? slot.Events[before - 1].wPoint : 0;
     int restored = -1;
     const eventedit::EditResult r = eventedit::DeleteEventAtMarker(
         an, m_markers.nMarkIndex[0], m_markers.nMarkIndex[1], EditMarkers(), &restored);
     m_dFitIntercept = an.FitIntercept();
     if (r == eventedit::EditResult::NoMarker) return;
-    if (restored >= 0)
+    const int after = std::clamp(slot.nEventCount, 0, TRACE_MAX_EVENTS);
+    const bool lastGone = r == eventedit::EditResult::Done && addedLast &&
+                          (after == 0 || slot.Events[after - 1].wPoint != lastPoint);
+    if (lastGone && after > 0)
+        PassEventThresholds(eventpass::VariantFor(slot.strModel) == eventpass::Variant::SK7710);
+    else if (restored >= 0)
         eventpass::JudgeRestoredEvent(an.Slot(), restored, theApp.m_LimitParam, m_RecordData,
                                       eventpass::VariantFor(an.Slot().strModel));
     DrawScreenWave();
