@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "core/models.h"
@@ -50,10 +51,31 @@ int WriteText(const char* keyword, const char* fieldName, const std::string& val
     return wire::HeadEcho(reply, echo) ? 1 : 0;
 }
 
-// A model reply's text without its trailing NULs and blanks.
-std::string_view ModelWord(std::string_view text) {
-    const size_t end = text.find_last_not_of(std::string_view(" \0", 2));
+// What may follow a model name as the end of its reply: the NUL, CR and LF
+// that end the program's own requests, and blanks that pad a name field.
+constexpr std::string_view MODEL_REPLY_ENDING("\0\r\n ", 4);
+
+// The model word of the bytes after a model reply's echo: its text up to the
+// first NUL, without the blanks, CR and LF that end it. None where anything
+// but that ending follows the NUL: a name after a NUL is no ending, and read
+// up to its NUL the reply would pass for the empty name of a plain
+// instrument.
+std::optional<std::string_view> ModelWord(std::string_view name) {
+    const size_t nul = name.find('\0');
+    if (nul != std::string_view::npos &&
+        name.find_first_not_of(MODEL_REPLY_ENDING, nul) != std::string_view::npos)
+        return std::nullopt;
+    const std::string_view text = name.substr(0, nul);
+    const size_t end = text.find_last_not_of(" \r\n");
     return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+}
+
+// Whether bytes hold a model word the program knows anywhere: a reply whose
+// echo is spoilt but that carries a name is still the instrument's answer.
+bool CarriesKnownModel(std::string_view bytes) {
+    return std::any_of(kKnownModels.begin(), kKnownModels.end(), [bytes](std::string_view model) {
+        return bytes.find(model) != std::string_view::npos;
+    });
 }
 
 // Whether the year, month and day digits at pos (as "YYYY-MM-DD") name a
@@ -124,9 +146,9 @@ int COTDRCommand::ReadModelName(std::string* model, bool* answered) {
     // reply, and a part of it must not lead to the package-count fallback.
     bool echoing = false;
     // A pause ends the reply only once it names a known model, or can name
-    // none whatever follows (a NUL with more text after it), or where it is
-    // not this query's reply at all: a name that pauses inside itself, or
-    // comes byte by byte, would otherwise be taken by its first part.
+    // none whatever follows (a NUL with a name after it), or where it is not
+    // this query's reply at all: a name that pauses inside itself, or comes
+    // byte by byte, would otherwise be taken by its first part.
     ReplyEnds ends = [&echoing](std::span<const uint8_t> received) {
         const size_t head = std::min(received.size(), echo.size());
         echoing = std::memcmp(received.data(), echo.data(), head) == 0;
@@ -134,8 +156,8 @@ int COTDRCommand::ReadModelName(std::string* model, bool* answered) {
         if (received.size() < echo.size()) return false;
         std::string_view name(reinterpret_cast<const char*>(received.data()) + echo.size(),
                               received.size() - echo.size());
-        const std::string_view word = ModelWord(name);
-        return IsKnownModel(word) || word.find('\0') != std::string_view::npos;
+        const std::optional<std::string_view> word = ModelWord(name);
+        return !word || IsKnownModel(*word);
     };
     // Every byte of the reply, not only its text up to a NUL: a NUL with a
     // name after it must not pass for the empty name of a plain instrument.
@@ -144,23 +166,29 @@ int COTDRCommand::ReadModelName(std::string* model, bool* answered) {
         if (answered) *answered = echoing;
         return 0;
     }
-    // A reply that the time-out cut inside its echo is this query's too.
+    const std::string_view bytes(reinterpret_cast<const char*>(reply.raw.data()), reply.raw.size());
     if (!wire::HeadEcho(reply, echo)) {
+        // A reply that the time-out cut inside its echo is this query's too,
+        // and so is one whose echo is spoilt but that carries a known name:
+        // the instrument answered, and no package count may guess its model
+        // (an SK7710 answers the count as an RM6100 does). Anything else is
+        // no answer, as from an instrument that does not know the query.
         if (answered)
-            *answered = !reply.text.empty() && reply.text.size() < echo.size() &&
-                        echo.compare(0, reply.text.size(), reply.text) == 0;
+            *answered = (!reply.text.empty() && reply.text.size() < echo.size() &&
+                         echo.compare(0, reply.text.size(), reply.text) == 0) ||
+                        CarriesKnownModel(bytes);
         return 0;
     }
     if (answered) *answered = true;
     // An empty name is the plain instrument that names none; any other text
-    // must be a whole known model word. A NUL followed by more text (only
-    // trailing NULs aside) names no model: the text after it may be the
-    // name of a model whose records the plain layout would spoil.
-    const std::string_view bytes(reinterpret_cast<const char*>(reply.raw.data()), reply.raw.size());
-    const std::string_view name = ModelWord(bytes.substr(std::min(echo.size(), bytes.size())));
-    if (name.find('\0') != std::string_view::npos) return 0;
-    if (!name.empty() && !IsKnownModel(name)) return 0;
-    *model = std::string(name);
+    // must be a whole known model word. The reply may end as requests do
+    // (NUL, CR, LF) or with blanks; a name after a NUL names no model: it
+    // may be that of a model whose records the plain layout would spoil.
+    const std::optional<std::string_view> name =
+        ModelWord(bytes.substr(std::min(echo.size(), bytes.size())));
+    if (!name) return 0;
+    if (!name->empty() && !IsKnownModel(*name)) return 0;
+    *model = std::string(*name);
     return 1;
 }
 

@@ -147,13 +147,33 @@ int ReceiveOpenRest(const Deadline& request, uint8_t* buffer, int32_t& count, bo
     return count;
 }
 
+// Receives the first bytes of a reply into buffer (COMMAND_REPLY_SIZE
+// bytes) within the command's time-out counted from the request: the count,
+// 0 or -1 as ReadCommWithin gives them. NULs in front of it are skipped:
+// every reply begins with its echo, and NULs there are the late padding of
+// a reply already taken whole (a table that paused at its end), which
+// answers nothing and must neither fail this exchange nor count as bytes
+// sent unasked.
+int32_t ReceiveFirst(const Deadline& request, uint8_t* buffer) {
+    for (;;) {
+        const int32_t count =
+            theApp.m_Socket.ReadCommWithin(buffer, COMMAND_REPLY_SIZE, request.Left());
+        if (count <= 0) return count;
+        uint8_t* const end = buffer + count;
+        const uint8_t* first = std::find_if(buffer, end, [](uint8_t b) { return b != 0; });
+        if (first == end) continue;
+        std::memmove(buffer, first, static_cast<size_t>(end - first));
+        return static_cast<int32_t>(end - first);
+    }
+}
+
 // Receives one reply into buffer (COMMAND_REPLY_SIZE bytes): the first
 // receive within the command's time-out counted from the request, then its
 // rest by its kind. *received tells what came, whatever the result.
 int ReceiveReply(const Deadline& request, uint32_t timeoutMs, uint8_t* buffer,
                  const ReplyLength& replyLength, const ReplyEnds& ends, bool stopAtNul,
                  Received* received) {
-    int32_t count = theApp.m_Socket.ReadCommWithin(buffer, COMMAND_REPLY_SIZE, request.Left());
+    int32_t count = ReceiveFirst(request, buffer);
     if (count <= 0) return count;
     received->bytes = count;
     if (!replyLength) return ReceiveOpenRest(request, buffer, received->bytes, stopAtNul, ends);

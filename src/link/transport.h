@@ -18,6 +18,10 @@
 // command's time-out, so a reply that arrives in pieces is read whole; one
 // that the peer's close cuts before then fails.
 //
+// NULs that come in front of a reply are skipped: every reply begins with
+// its echo, and NULs there are the late padding of a reply already taken
+// (a table that paused at its end, its padding behind the pause).
+//
 // Before a request the bytes already waiting on the connection are discarded
 // where a late reply can be among them (after a time-out, a failure or a
 // reply of no fixed length): a reply that came after its exchange gave up

@@ -97,14 +97,17 @@ void CWaveView::ConnectInstrument() {
         return;
     }
     // The instrument answered, but its reply named no model the program
-    // knows (cut short, or another text): the connection stays, and what
-    // goes by model waits for a connect that names one.
+    // knows (cut short, another text, or a name behind a spoilt echo): the
+    // connection stays, and what goes by model waits for a connect that
+    // names one. The package count is not asked: it cannot tell an SK7710
+    // from an RM6100, and would name one for the other.
     if (answered) {
         theApp.m_bModelUnknown = true;
         LangMessageBox(kModelUnreadText);
         return;
     }
-    // No answer to the model query: the package count names the model. But
+    // No answer to the model query (nothing came, or neither its echo nor a
+    // known name): the package count names the model. But
     // an instrument that answers late does answer it, and its reply, now
     // waiting or coming during the package-count exchange, names no model
     // of the count's: the model is then unknown, as it is when the package

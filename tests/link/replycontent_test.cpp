@@ -587,7 +587,11 @@ TEST_F(SimulatorTest, ModelReplyOfAnotherTextNamesNone) {
         {echo + "SK77", 0, "kept", true},
         {echo + "SK77100", 0, "kept", true},
         {echo + "OTDR", 0, "kept", true},
-        {"0290RMODELNAME.SK7710", 0, "kept", false},  // no echo: the fallback may ask
+        // A spoilt echo that carries a known name is still the instrument's
+        // answer; a reply of neither echo nor name is none, and the fallback
+        // may ask.
+        {"0290RMODELNAME.SK7710", 0, "kept", true},
+        {"0290RMODELNAME.", 0, "kept", false},
     };
     ASSERT_TRUE(ConnectAsTheProgramDoes(sim));
     for (const Case& c : cases) {

@@ -148,18 +148,49 @@ TEST(OtdrSimFaults, EachFaultOptionSpoilsTheRepliesItNames) {
     EXPECT_TRUE(process.waitForFinished(30000));
 }
 
+// The model reply ends as the program's requests do, other replies as
+// ever; the distance table pauses at its end and its NUL padding follows.
+TEST(OtdrSimFaults, TheReplyEndingAndThePausedPaddingShapeTheRepliesTheyName) {
+    if (!std::filesystem::exists(kProgram)) GTEST_SKIP() << "otdr-sim is not built";
+    constexpr int kPauseMs = 1000;
+    QProcess process;
+    const std::string out = StartProgram(
+        process, {"--port", "0", "--model", "RM6100", "--reply-ending", "0290:nul-crlf",
+                  "--fault-pad", "3050:1531," + QString::number(kPauseMs)});
+    ASSERT_NE(out.find("Press Ctrl+C to stop it."), std::string::npos) << out;
+    RawPeer peer(PortIn(out));
+    ASSERT_TRUE(peer.Connected());
+    EXPECT_EQ(peer.Reply("0290RMODelname?"), std::string("0290RMODelname.RM6100\0\r\n", 24));
+    EXPECT_EQ(peer.Reply("0010HANDshake?"), "0010HANDshake.");
+    const std::vector<RawPeer::Piece> pieces =
+        peer.Ask("3050MODIfy:RPARameter:DISTance?", 4 * kPauseMs);
+    // The table, then the padding after the pause (half of it at least,
+    // whatever else the machine is doing).
+    std::string table, padding;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const bool afterPause =
+            i > 0 && (!padding.empty() ||
+                      pieces[i].at - pieces[i - 1].at >= std::chrono::milliseconds(kPauseMs / 2));
+        (afterPause ? padding : table) += pieces[i].bytes;
+    }
+    EXPECT_EQ(table.substr(0, 31), "3050MODIfy:RPARameter:DISTance.");
+    EXPECT_EQ((table.size() - 31) % 16, 0u);
+    EXPECT_FALSE(padding.empty());
+    EXPECT_EQ(table.size() + padding.size(), 1531u);
+    EXPECT_EQ(padding, std::string(padding.size(), '\0'));
+    process.terminate();
+    EXPECT_TRUE(process.waitForFinished(30000));
+}
+
 TEST(OtdrSimFaults, MalformedFaultOptionIsRefusedWithTheUsage) {
     if (!std::filesystem::exists(kProgram)) GTEST_SKIP() << "otdr-sim is not built";
     const QStringList cases[] = {
-        {"--fault-nul", "0290"},
-        {"--fault-nul", "0290:"},
-        {"--fault-nul", ":17"},
-        {"--fault-nul", "0290:x"},
-        {"--fault-close", "0290:-1"},
-        {"--fault-letters", "0290:3,0"},
-        {"--fault-letters", "0290:3,"},
-        {"--fault-number", "1260:"},
-        {"--fault-nul"},
+        {"--fault-nul", "0290"},        {"--fault-nul", "0290:"},
+        {"--fault-nul", ":17"},         {"--fault-nul", "0290:x"},
+        {"--fault-close", "0290:-1"},   {"--fault-letters", "0290:3,0"},
+        {"--fault-letters", "0290:3,"}, {"--fault-number", "1260:"},
+        {"--fault-pad", "3050:1531,"},  {"--reply-ending", "0290:cr"},
+        {"--reply-ending", ":nul"},     {"--fault-nul"},
     };
     for (const QStringList& args : cases) {
         QProcess process;

@@ -162,6 +162,12 @@ void InstrumentSim::AddFault(FaultPlan plan) {
     faults_.push_back(std::move(plan));
 }
 
+void InstrumentSim::SetReplyEnding(std::string bytes, std::string code) {
+    std::lock_guard lock(mutex_);
+    replyEnding_ = std::move(bytes);
+    replyEndingCode_ = std::move(code);
+}
+
 void InstrumentSim::SetSlowLink(SlowLink link) {
     std::lock_guard lock(mutex_);
     slowLink_ = link;
@@ -472,10 +478,13 @@ InstrumentSim::Outcome InstrumentSim::Answer(const Request& request,
     std::optional<FaultPlan> fault;
     std::optional<std::string> held;
     SlowLink slow;
+    std::string ending;
     {
         std::lock_guard lock(mutex_);
         held = std::exchange(held_, std::nullopt);
         slow = slowLink_;
+        if (request.keyword.compare(0, replyEndingCode_.size(), replyEndingCode_) == 0)
+            ending = replyEnding_;
         if (requests_.size() == kKeptRequests) requests_.pop_front();
         requests_.push_back(request.bytes);
         ++requestCount_;
@@ -493,11 +502,17 @@ InstrumentSim::Outcome InstrumentSim::Answer(const Request& request,
         if (!sent) return Outcome::Close;
     }
     if (!fault) {
-        if (reply && !SendInPieces(*reply, slow, send)) return Outcome::Close;
+        if (reply && !SendInPieces(*reply + ending, slow, send)) return Outcome::Close;
         return Outcome::Keep;
     }
     if (fault->reply) reply = fault->reply;
-    if (reply && fault->padTo > reply->size()) reply->resize(fault->padTo, '\0');
+    if (reply && fault->padTo > reply->size()) {
+        if (fault->padPauseMs > 0) {
+            fault->splitAt = reply->size();
+            fault->splitDelayMs = fault->padPauseMs;
+        }
+        reply->resize(fault->padTo, '\0');
+    }
     if (reply) SpoilContent(*fault, *reply);
     if (reply && fault->wrongEcho) {
         for (size_t i = 4; i < reply->size(); ++i) {
@@ -510,7 +525,7 @@ InstrumentSim::Outcome InstrumentSim::Answer(const Request& request,
         }
     }
     if (reply && fault->splitAtOf) fault->splitAt = fault->splitAtOf(*reply);
-    if (reply) *reply += fault->trailing;
+    if (reply) *reply += ending + fault->trailing;
     if (!Pause(fault->delayMs)) return Outcome::Close;
     if (fault->untilNextRequest) {
         std::lock_guard lock(mutex_);

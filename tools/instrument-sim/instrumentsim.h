@@ -10,7 +10,8 @@
 // tells them apart. Every request is recorded byte for byte. Fault plans spoil
 // chosen replies: late, split, with trailing bytes, with a wrong echo, with a
 // NUL or letters inside, as another packet's reply, not at all, or with the
-// connection closed; a slow link sends every reply in pieces.
+// connection closed; a slow link sends every reply in pieces. Replies may
+// end with chosen bytes (NUL, CR LF, blanks), as some instruments end them.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -57,6 +58,9 @@ struct FaultPlan {
     // The reply padded with NULs to this many bytes (echo included) before
     // the spoils below: a table that fills the whole buffer of its read.
     size_t padTo = 0;
+    // With padTo: the reply itself, then its padding (and what follows it)
+    // only after this pause, as a table that pauses at its end.
+    int padPauseMs = 0;
     std::optional<size_t> nulAt;      // this byte becomes a NUL
     std::optional<size_t> lettersAt;  // from this byte, lettersCount bytes become 'z'
     size_t lettersCount = 1;          // (no digit of either kind)
@@ -102,6 +106,13 @@ public:
 
     void SetSlowLink(SlowLink link);
     SlowLink GetSlowLink() const;
+
+    // Every reply to a request whose keyword begins with code ("" for any)
+    // ends with these bytes, sent with it: an instrument that ends its
+    // replies as the program ends its requests (NUL, CR, LF) or pads its
+    // name with blanks. A fault plan's reply ends so too, before its
+    // trailing bytes. Empty bytes: replies end where their layout does.
+    void SetReplyEnding(std::string bytes, std::string code = {});
 
     void AddFault(FaultPlan plan);
     void ClearFaults();
@@ -176,6 +187,8 @@ private:
     std::vector<std::string> peers_;
     std::deque<FaultPlan> faults_;
     SlowLink slowLink_;
+    std::string replyEnding_;
+    std::string replyEndingCode_;
     // A reply kept by untilNextRequest, for the connection being served.
     std::optional<std::string> held_;
     // Requests taken in whose reply has not yet gone out in full (a kept one

@@ -88,6 +88,17 @@ std::optional<otdrsim::FaultPlan> FaultOfOption(const std::string& option,
             return std::nullopt;
         plan.splitAt = static_cast<size_t>(offset);
         plan.splitDelayMs = static_cast<int>(pauseMs);
+    } else if (option == "--fault-pad") {
+        // LENGTH[,MS]: padded with NULs to LENGTH bytes, the padding after MS.
+        constexpr long kMostPauseMs = 600000;
+        const size_t comma = value.find(',');
+        long pauseMs = 0;
+        if (!Number(value.substr(0, comma).c_str(), kMostOffset, &offset) ||
+            (comma != std::string::npos &&
+             !Number(value.c_str() + comma + 1, kMostPauseMs, &pauseMs)))
+            return std::nullopt;
+        plan.padTo = static_cast<size_t>(offset);
+        plan.padPauseMs = static_cast<int>(pauseMs);
     } else if (option == "--fault-letters") {
         const size_t comma = value.find(',');
         long count = 1;
@@ -101,8 +112,6 @@ std::optional<otdrsim::FaultPlan> FaultOfOption(const std::string& option,
         return std::nullopt;
     } else if (option == "--fault-nul") {
         plan.nulAt = static_cast<size_t>(offset);
-    } else if (option == "--fault-pad") {
-        plan.padTo = static_cast<size_t>(offset);
     } else {  // --fault-close
         plan.closeConnection = true;
         plan.splitAt = static_cast<size_t>(offset);
@@ -124,11 +133,47 @@ std::string Describe(const otdrsim::FaultPlan& plan) {
         return std::to_string(plan.lettersCount) + " letter(s) from byte " +
                std::to_string(*plan.lettersAt) + " of " + who;
     if (plan.answerAs) return who + " answered as for argument " + *plan.answerAs;
-    if (plan.padTo) return who + " padded with NULs to " + std::to_string(plan.padTo) + " bytes";
+    if (plan.padTo)
+        return who + " padded with NULs to " + std::to_string(plan.padTo) + " bytes" +
+               (plan.padPauseMs > 0
+                    ? ", the padding after a pause of " + std::to_string(plan.padPauseMs) + " ms"
+                    : std::string());
     if (!plan.closeConnection)
         return who + " paused for " + std::to_string(plan.splitDelayMs) + " ms after " +
                std::to_string(plan.splitAt) + " bytes";
     return who + " cut by a close after " + std::to_string(plan.splitAt) + " bytes";
+}
+
+// The bytes a reply ending's name stands for; false for an unknown name.
+bool EndingBytes(const std::string& name, std::string* bytes) {
+    struct Ending {
+        const char* name;
+        std::string bytes;
+    };
+    const Ending endings[] = {{"none", ""},
+                              {"nul", std::string(1, '\0')},
+                              {"nul-crlf", std::string("\0\r\n", 3)},
+                              {"crlf", "\r\n"},
+                              {"blanks", "  "}};
+    for (const Ending& e : endings) {
+        if (name != e.name) continue;
+        *bytes = e.bytes;
+        return true;
+    }
+    return false;
+}
+
+// The value of --reply-ending, "[REQUEST:]KIND": the ending's bytes and the
+// keyword beginning of the requests whose replies end so ("" for all).
+bool ReplyEndingOfOption(const std::string& text, std::string* bytes, std::string* code) {
+    const size_t colon = text.rfind(':');
+    if (colon == std::string::npos) {
+        code->clear();
+        return EndingBytes(text, bytes);
+    }
+    if (colon == 0) return false;
+    *code = text.substr(0, colon);
+    return EndingBytes(text.substr(colon + 1), bytes);
 }
 
 int Usage(const char* program) {
@@ -144,6 +189,9 @@ int Usage(const char* program) {
         "  --piece-bytes N  a slow link: every reply in pieces of N bytes (default 0:\n"
         "                  each reply whole)\n"
         "  --piece-pause MS the pause before each further piece (default 100)\n"
+        "  --reply-ending [REQUEST:]KIND\n"
+        "                  every reply (or each reply to REQUEST) ends with KIND: none,\n"
+        "                  nul, nul-crlf, crlf or blanks (default none)\n"
         "Replies with a fault (each option may repeat; the first that names a request\n"
         "spoils every reply to it). REQUEST is a keyword's beginning (3040) or a whole\n"
         "keyword and the beginning of its argument (1260RCURvedatas?0002):\n"
@@ -155,7 +203,9 @@ int Usage(const char* program) {
         "                  (another packet's, row's or block's number)\n"
         "  --fault-pause REQUEST:OFFSET,MS\n"
         "                  the first OFFSET bytes of the reply, the rest after MS\n"
-        "  --fault-pad REQUEST:LENGTH  the reply padded with NULs to LENGTH bytes\n"
+        "  --fault-pad REQUEST:LENGTH[,MS]\n"
+        "                  the reply padded with NULs to LENGTH bytes; with MS the\n"
+        "                  padding only after a pause of MS at the reply's own end\n"
         "  --fault-close REQUEST:OFFSET the first OFFSET bytes of the reply, then a close\n"
         "Offsets count from 0, the first byte of the echo.\n",
         program);
@@ -175,6 +225,7 @@ int main(int argc, char** argv) {
     long pieceBytes = 0;
     long piecePause = 100;
     std::vector<otdrsim::FaultPlan> faults;
+    std::string ending, endingCode;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--port" && i + 1 < argc) {
@@ -185,6 +236,8 @@ int main(int argc, char** argv) {
             if (!Number(argv[++i], 10000, &pieceBytes)) return Usage(argv[0]);
         } else if (arg == "--piece-pause" && i + 1 < argc) {
             if (!Number(argv[++i], 600000, &piecePause)) return Usage(argv[0]);
+        } else if (arg == "--reply-ending" && i + 1 < argc) {
+            if (!ReplyEndingOfOption(argv[++i], &ending, &endingCode)) return Usage(argv[0]);
         } else if (IsFaultOption(arg) && i + 1 < argc) {
             std::optional<otdrsim::FaultPlan> plan = FaultOfOption(arg, argv[++i]);
             if (!plan) return Usage(argv[0]);
@@ -209,6 +262,7 @@ int main(int argc, char** argv) {
     const bool older = state.storage.zeroPackets == 1;
     otdrsim::InstrumentSim sim(std::move(state));
     sim.SetSlowLink({static_cast<size_t>(pieceBytes), static_cast<int>(piecePause)});
+    sim.SetReplyEnding(ending, endingCode);
     for (const otdrsim::FaultPlan& plan : faults) sim.AddFault(plan);
     if (!sim.Start(static_cast<uint16_t>(port))) {
         std::fprintf(stderr, "otdr-sim: cannot listen on 127.0.0.1:%ld\n", port);
@@ -228,6 +282,10 @@ int main(int argc, char** argv) {
     if (pieceBytes > 0)
         std::printf("Every reply goes out in pieces of %ld bytes, %ld ms apart.\n", pieceBytes,
                     piecePause);
+    if (!ending.empty())
+        std::printf("%s ends with %zu byte(s) of its own ending.\n",
+                    endingCode.empty() ? "Every reply" : ("Each reply to " + endingCode).c_str(),
+                    ending.size());
     for (const otdrsim::FaultPlan& plan : faults)
         std::printf("Fault: %s.\n", Describe(plan).c_str());
     std::printf("Press Ctrl+C to stop it.\n");
