@@ -12,6 +12,7 @@
 // without the threshold pass and the redraw that follow it.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -178,6 +179,50 @@ void BM_EditAtMarkerFineHalf(benchmark::State& state) {
     state.counters["events"] = f.slot->nEventCount;
 }
 BENCHMARK(BM_EditAtMarkerFineHalf)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// Every edit at every sample spacing from 0.05 m to 5 m a sample (range
+// 0: the spacing's index), a connector every 780 m (or every 3,000
+// samples, whichever is more) whose slow tail takes some 50 m to halve
+// (range 1: Add Event on plain fibre well behind the first connector, Add
+// Event on its tail 40 m behind it, Delete Event of that connector), on the
+// 60,000-point trace.
+constexpr double kEditSpacings[] = {0.05, 0.08, 0.16, 0.32, 1.0, 5.0};
+
+EditFixture SpacedFixture(double metres, int& connector) {
+    connector = std::max(3000, static_cast<int>(780.0 / metres));
+    return EditFixture(0.0002 * metres, metres, connector, std::max(2.0, 49.0 / metres));
+}
+
+void BM_EditAtSpacing(benchmark::State& state) {
+    const double metres = kEditSpacings[state.range(0)];
+    int connector = 0;
+    EditFixture f = SpacedFixture(metres, connector);
+    const int kind = static_cast<int>(state.range(1));
+    const int behind = kind == 0 ? connector / 2 : kind == 1 ? static_cast<int>(40.0 / metres) : 0;
+    const int at = connector + std::max(behind, kind == 2 ? 0 : 6);
+    for (auto _ : state) benchmark::DoNotOptimize(f.Edit(kind < 2, at));
+    state.counters["metres"] = metres;
+    state.counters["events"] = f.slot->nEventCount;
+}
+BENCHMARK(BM_EditAtSpacing)
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);
+
+// The offset loss at the same spacings, 1.5 connector spacings out (the
+// threshold dialogs' OK and the report take it).
+void BM_OffsetLossAtSpacing(benchmark::State& state) {
+    const double metres = kEditSpacings[state.range(0)];
+    int connector = 0;
+    EditFixture f = SpacedFixture(metres, connector);
+    *f.slot = *f.loaded;
+    f.slot->fDistanceOffset = static_cast<float>(1.5 * connector * metres);
+    for (auto _ : state) {
+        CTraceAnalysis an(*f.slot, f.samples.data(), EditFixture::kSlot);
+        benchmark::DoNotOptimize(an.ComputeOffsetLoss());
+    }
+    state.counters["metres"] = metres;
+}
+BENCHMARK(BM_OffsetLossAtSpacing)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
 struct Program : BenchProgram {
     Program() {
