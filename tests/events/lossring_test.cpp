@@ -95,10 +95,13 @@ std::vector<RingCase> Cases(Ring ring) {
     return cases;
 }
 
+std::vector<uint8_t> FileFrom(const MadeTrace& c);
+
 class LossRing : public OpenedTraceTest {
 protected:
     void Open(const RingCase& rc) {
-        OpenBytes("ring.sor", MadeFile{rc.trace}.Bytes());
+        const bool front = rc.trace.events.front().at < rc.trace.zero;
+        OpenBytes("ring.sor", front ? FileFrom(rc.trace) : MadeFile{rc.trace}.Bytes());
         if (rc.sk7710) Slot().strModel = "SK7710";
         loaded = Slot();
     }
@@ -118,12 +121,20 @@ protected:
         mk.bShown[0] = true;
         mk.nIndex[0] = at;
         int m1 = at, m2 = -1;
-        if (eventedit::AddEventAtMarker(an, m1, m2, mk) != EditResult::Done) return NAN;
+        const EditResult r = eventedit::AddEventAtMarker(an, m1, m2, mk);
+        if (r != EditResult::Done) {
+            lastRefusal = r == EditResult::Refused ? "refused" : "no marker";
+            return NAN;
+        }
         for (int k = 0; k < Slot().nEventCount; ++k)
             if (Slot().Events[k].wPoint == at) return Slot().Events[k].fTotalLoss;
         return NAN;
     }
 
+    std::string lastRefusal;
+    // Whether an add may be refused (the general family admits no event on
+    // a trace of 2 m a sample and more, at any distance).
+    bool refusalsAllowed = false;
     // The offset on, at and behind every event and an event added on each
     // tail and section, on every trace of the ring: each within 0.1 dB of
     // the loss the trace was made with.
@@ -355,7 +366,9 @@ void LossRing::Losses(const MadeTrace& c, const std::vector<double>& offsets,
         for (const double metres : adds) {
             const int at = c.zero + static_cast<int>(std::lround(metres / m));
             const double got = AddedLoss(at);
-            EXPECT_FALSE(std::isnan(got)) << "nothing added at " << metres << " m";
+            if (!refusalsAllowed)
+                EXPECT_FALSE(std::isnan(got)) << "nothing added at " << metres << " m: " << lastRefusal
+                                           << ", step " << loaded.Params.nSampleStep;
             if (!std::isnan(got)) Check(got, Expected(f, at), "added", metres, false);
         }
     }
@@ -438,4 +451,106 @@ TEST_F(LossRing, FibreAtSixToEightCentimetresASample) {
                          std::to_string(connectorTail) + " m, " + Described(c, n));
             Losses(c, {500.0, 2000.0}, {1000.0, 2450.0});
         }
+}
+
+namespace {
+
+// The slow-tailed launch connector of ALaunchConnectorsSlowTail at any
+// spacing and wavelength: fibre of `fibre` dB/km behind a 144 m launch cable
+// falling 0.60, a splice of 0.2 dB 1.5 km on (or less where the samples end)
+// and the fibre's end `length` metres on, as far as 60,000 samples reach. A
+// splice of `cableSplice` dB 70 m into the launch cable, none where 0.
+MadeTrace SlowTailAt(double metres, uint16_t nm, double fibre, const NoiseDraw& n,
+                     double cableSplice) {
+    MadeTrace c = Noisy(SpacingOf(metres), nm, fibre, n);
+    const double m = MadeFile{c}.Metres();
+    const auto at = [m](double x) { return static_cast<int>(std::lround(x / m)); };
+    const double length = std::min(3600.0, 60000 * m - 600.0);
+    c.cable = 0.60;
+    c.zero = at(144.0);
+    MadeEvent connector{c.zero, 0.7, 5.0};
+    connector.decays = {{0.34, 10.0 / m}, {0.33, 20.0 / m}, {0.08, 150.0 / m}};
+    c.events = {connector,
+                {c.zero + at(std::min(1500.0, length / 2)), 0.2},
+                {c.zero + at(length), 0.0, 5.0, 5}};
+    if (cableSplice > 0.0) c.events.insert(c.events.begin(), MadeEvent{at(70.0), cableSplice});
+    c.points = c.events.back().at + at(300.0);
+    return c;
+}
+
+// The file of a made trace, without the events in front of its zero (a
+// splice on the launch cable is in the samples, not in the table: no file
+// holds an event in front of its zero).
+std::vector<uint8_t> FileFrom(const MadeTrace& c) {
+    const MadeFile f{c};
+    LaunchCableSor s = f.Sor();
+    const size_t front = static_cast<size_t>(std::count_if(
+        c.events.begin(), c.events.end(), [&](const MadeEvent& e) { return e.at < c.zero; }));
+    s.events.erase(s.events.begin(), s.events.begin() + static_cast<long>(front));
+    return makerfile::WithWavelength(s.Bytes(), c.tenthsNm);
+}
+
+}  // namespace
+
+// The slow launch tail at every spacing a file may have (0.05 to 5 m a
+// sample), at 1310 and 1550 nm, with and without a splice on the launch
+// cable: offsets on the connector and 1-10 m behind it, 200 m to 3 km on,
+// on the splice and a few metres behind it, and added events' Total Loss,
+// each within 0.1 dB of the loss the trace was made with.
+TEST_F(LossRing, ASlowLaunchTailAtEverySpacingAndWavelength) {
+    const NoiseRange noise{0.043, 0.053, 0.82, 0.91, 0.21, 0.57};
+    std::mt19937 gen(2173);
+    struct Wave {
+        uint16_t nm;
+        double fibre;
+    };
+    for (const double metres : {0.05, 0.08, 0.16, 0.32, 0.5, 1.0, 2.0, 5.0})
+        for (const Wave w : {Wave{13100, 0.35}, Wave{15500, 0.20}})
+            for (const double cableSplice : {0.0, 0.15}) {
+                const NoiseDraw n = Draw(noise, gen);
+                const MadeTrace c = SlowTailAt(metres, w.nm, w.fibre, n, cableSplice);
+                const MadeFile f{c};
+                SCOPED_TRACE(std::to_string(w.nm / 10) + " nm, splice on the cable " +
+                             std::to_string(cableSplice) + ", " + Described(c, n));
+                const double length = (f.End().at - c.zero) * f.Metres();
+                const double splice = (c.events[c.events.size() - 2].at - c.zero) * f.Metres();
+                std::vector<double> offsets;
+                for (const double d : {1.0, 3.0, 5.0, 10.0, 200.0, 500.0, 1000.0, 2000.0,
+                                       3000.0, splice, splice + 1.0, splice + 5.0})
+                    if (d < length - 100.0) offsets.push_back(d);
+                std::vector<double> adds;
+                for (const double d : {300.0, 1000.0, 2500.0, length - 150.0})
+                    if (d < length - 100.0 && std::fabs(d - splice) > 20.0) adds.push_back(d);
+                refusalsAllowed = metres >= 2.0;
+                Losses(c, offsets, adds);
+            }
+}
+
+// The connector's falling edge at other spacings (the edge 2.5-3 m long, so
+// 5 to 37 samples, at least seven) and seeds, at 1310 and 1550 nm: offsets
+// on the connector and 1-10 m behind it, on each splice and 1-10 m behind
+// it, 200 and 700 m behind the connector.
+TEST_F(LossRing, AFallingEdgeAtOtherSpacingsAndSeeds) {
+    const NoiseRange noise{0.042, 0.056, 0.86, 0.91, 0.33, 0.53};
+    std::mt19937 gen(31448);
+    for (const double metres : {0.08, 0.16, 0.32, 0.5, 1.0})
+        for (const uint16_t nm : {13100, 15500})
+            for (int k = 0; k < 2; ++k) {
+                const NoiseDraw n = Draw(noise, gen);
+                const double edgeM = std::uniform_real_distribution<double>(2.5, 3.0)(gen);
+                const int fall = std::max(7, static_cast<int>(std::lround(edgeM / metres)));
+                MadeTrace c = FallingEdge(SpacingOf(metres), fall, n);
+                c.tenthsNm = nm;
+                if (nm == 15500) c.fibre = 0.19;
+                const MadeFile f{c};
+                SCOPED_TRACE(std::to_string(nm / 10) + " nm, a falling edge over " +
+                             std::to_string(fall) + " samples, " + Described(c, n));
+                const double m = f.Metres();
+                std::vector<double> offsets;
+                for (const size_t e : {size_t{0}, size_t{1}, size_t{2}})
+                    for (const double behind : {0.0, 1.0, 3.0, 5.0, 10.0})
+                        offsets.push_back(c.events[e].at * m + behind);
+                for (const double on : {200.0, 700.0}) offsets.push_back(c.events[1].at * m + on);
+                Losses(c, offsets, {c.events[1].at * m + 300.0});
+            }
 }

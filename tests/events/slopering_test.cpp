@@ -534,3 +534,70 @@ TEST_F(SlopeRing, ShortRisingSectionsUnderCorrelatedNoiseKeepTheirSlope) {
     for (const std::string& f : faults) all += f + "\n";
     EXPECT_TRUE(faults.empty()) << faults.size() << " slopes off the settled fibre:\n" << all;
 }
+
+// The bent section at other spacings (0.08 to 1 m a sample), other seeds and
+// at 1310 nm too: Add Event 3-60 m behind the splice saves, for the next
+// event, the least-squares line of its section from the added event's end,
+// within 0.15 dB/km.
+TEST_F(SlopeRing, ABentSectionAtOtherSpacingsKeepsItsOwnSlope) {
+    std::mt19937 gen(1174);
+    const auto uniform = [&gen](double lo, double hi) {
+        return std::uniform_real_distribution<double>(lo, hi)(gen);
+    };
+    std::vector<std::string> faults;
+    for (const double metres : {0.08, 0.16, 0.5, 1.0})
+        for (const uint16_t nm : {15500, 13100}) {
+            const double rms = uniform(0.023, 0.030), lag1 = uniform(0.66, 0.81);
+            const double lag3 = uniform(std::max(0.09, 4 * lag1 * lag1 * lag1 - 3 * lag1 + 0.02),
+                                        std::min(0.39, lag1 * lag1 * lag1 + 0.1));
+            made = BentSection(rms, lag1, lag3, static_cast<uint32_t>(gen()));
+            // The same section in metres at this spacing.
+            const double from = MadeFile{made}.Metres();
+            made.spacing = Spacing(metres);
+            made.tenthsNm = nm;
+            const double m = MadeFile{made}.Metres(), k = from / m;
+            made.launchSlowTau *= k;
+            made.easeAt = static_cast<int>(std::lround(made.easeAt * k));
+            made.easeOver = static_cast<int>(std::lround(made.easeOver * k));
+            for (MadeEvent& e : made.events) {
+                e.at = static_cast<int>(std::lround(e.at * k));
+                e.slowTau *= k;
+            }
+            made.points = made.events.back().at + static_cast<int>(std::lround(200.0 / m));
+            if (made.points > 60000) continue;
+            const MadeFile file{made};
+            stored = file.Stored();
+            OpenBytes("bent.sor", file.Bytes());
+            ASSERT_FALSE(HasFatalFailure());
+            const int splice = made.events[1].at, next = made.events[2].at;
+            char what[200];
+            std::snprintf(what, sizeof what, "%u nm, %.3f m a sample, rms %.3f lag-1 %.2f seed %u",
+                          nm / 10, m, rms, lag1, made.seed);
+            for (const double behind : {3.0, 10.0, 20.0, 30.0, 45.0, 60.0}) {
+                const int at = splice + std::max(6, static_cast<int>(std::lround(behind / m)));
+                Reopen();
+                if (Edit(true, at) != EditResult::Done) {
+                    faults.push_back(std::string(what) + ": refused at " + std::to_string(behind));
+                    continue;
+                }
+                if (Slot().Events[2].wPoint != at) {
+                    faults.push_back(std::string(what) + ": added elsewhere");
+                    continue;
+                }
+                const int a = std::max<int>(at, Slot().Events[2].wEndPoint);
+                const double line = LeastSquaresSlope(stored, a, next, m);
+                const double saved = SavedSlopes(Bytes())[3];
+                if (std::fabs(saved - line) > 0.15) {
+                    char buf[160];
+                    std::snprintf(buf, sizeof buf,
+                                  ": added %.0f m behind the splice, next slope %.3f for the "
+                                  "line's %.3f",
+                                  behind, saved, line);
+                    faults.push_back(std::string(what) + buf);
+                }
+            }
+        }
+    std::string all;
+    for (const std::string& f : faults) all += f + "\n";
+    EXPECT_TRUE(faults.empty()) << faults.size() << " slopes off the bent section:\n" << all;
+}

@@ -1,0 +1,370 @@
+// An event added behind the fibre end and deleted again, on the family's own
+// file (either model) and on another maker's: the event table, the printed
+// report and the saved file are the file's as loaded (one fibre end, every
+// type as it was). Two events added behind the end one after the other, an
+// add behind the end after the threshold dialog's OK, and adds at and just
+// in front of a file's zero.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "events/limitfixture.h"
+#include "events/madetrace.h"
+#include "events/makerfile.h"
+#include "events/pagelimit.h"
+#include "platform/core/timing.h"
+#include "report/reporthead.h"
+#include "support/pdfwords.h"
+#include "tracefile/sorfixtures.h"
+
+namespace {
+
+std::vector<std::string> Rows(const platform::CListCtrl& list) {
+    std::vector<std::string> rows;
+    for (int r = 0; r < list.GetItemCount(); ++r) {
+        std::string row;
+        for (int c = 0; c < list.GetColumnCount(); ++c) {
+            const std::string cell = list.GetItemText(r, c);
+            if (cell.empty()) continue;
+            if (!row.empty()) row += ' ';
+            row += cell;
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::vector<std::string> Types(const platform::CListCtrl& list) {
+    std::vector<std::string> types;
+    for (int r = 0; r < list.GetItemCount(); ++r) types.push_back(list.GetItemText(r, 1));
+    return types;
+}
+
+std::vector<std::string> PrintedLines(const std::string& pdf) {
+    std::vector<pdfwords::Word> words = pdfwords::Words(pdf, 1);
+    std::sort(words.begin(), words.end(), [](const pdfwords::Word& a, const pdfwords::Word& b) {
+        const double ya = std::round(a.y1 * 50), yb = std::round(b.y1 * 50);
+        return ya != yb ? ya < yb : a.x0 < b.x0;
+    });
+    std::vector<std::string> lines;
+    double y = -1e9;
+    for (const pdfwords::Word& w : words) {
+        if (std::round(w.y1 * 50) != y) {
+            lines.emplace_back();
+            y = std::round(w.y1 * 50);
+        } else {
+            lines.back() += ' ';
+        }
+        lines.back() += w.text;
+    }
+    return lines;
+}
+
+std::vector<std::string> PrintReport(CWaveView& view, const std::string& pdf) {
+    struct NoPageWait {
+        NoPageWait() { platform::SetTimeScaleForTests(0.0); }
+        ~NoPageWait() { platform::SetTimeScaleForTests(1.0); }
+    } noPageWait;
+    std::remove(pdf.c_str());
+    ModalDriver driver;
+    PrinterDialog printer;
+    driver.Then(
+        [](platform::CDialog& d) {
+            d.CheckRadioButton(CReportHead::IDC_RANGE_TRACE, CReportHead::IDC_RANGE_EVENT,
+                               CReportHead::IDC_RANGE_ALL);
+            d.Click(CReportHead::IDC_HEAD_OK);
+        },
+        platform::IDOK);
+    printer.AnswerPdf(pdf);
+    view.OnCmdMsg(ID_FILE_PRINT);
+    return PrintedLines(pdf);
+}
+
+// The printed lines that hold event rows: those that are one of the list's
+// rows as it now stands, or were one as loaded.
+std::vector<std::string> EventLines(const std::vector<std::string>& lines,
+                                    const std::vector<std::string>& a,
+                                    const std::vector<std::string>& b) {
+    std::vector<std::string> out;
+    for (const std::string& l : lines)
+        if (std::find(a.begin(), a.end(), l) != a.end() ||
+            std::find(b.begin(), b.end(), l) != b.end())
+            out.push_back(l);
+    return out;
+}
+
+std::vector<std::string> SavedCodes(const std::string& file) {
+    const std::vector<uint8_t> f(file.begin(), file.end());
+    const size_t key = makerfile::BlockStart(f, "KeyEvents");
+    if (key == 0) return {};
+    const int count = f[key + 10] | f[key + 11] << 8;
+    std::vector<std::string> codes;
+    size_t at = key + 12;
+    for (int k = 0; k < count; ++k) {
+        codes.emplace_back(reinterpret_cast<const char*>(&f[at + 14]), 6);
+        at += 42;
+        while (f[at] != 0) ++at;
+        ++at;
+    }
+    return codes;
+}
+
+int Ends(const std::vector<std::string>& codes) {
+    return static_cast<int>(
+        std::count_if(codes.begin(), codes.end(), [](const std::string& c) { return c[1] == 'E'; }));
+}
+
+std::vector<uint16_t> StoredLevels(const madetrace::MadeTrace& t) {
+    const std::vector<double> db = madetrace::MadeFile{t}.Stored();
+    return makerfile::Stored(t.points, [&](int i) { return db[static_cast<size_t>(i)]; });
+}
+
+// 1310 nm at 4.08 m a sample: connectors at 1.2 km and 6.9 km (the one the
+// instrument took for the end), a splice between them, the fibre's open end
+// at 10.2 km.
+const madetrace::MadeTrace kLongHaul{"1310 nm, 4.08 m a sample",
+                                     2000000,
+                                     3000,
+                                     13100,
+                                     0.34,
+                                     0.008,
+                                     0.02,
+                                     11,
+                                     1.0,
+                                     3.0,
+                                     0,
+                                     {{300, 0.45, 4.0, 2, 0.5, 3.0},
+                                      {900, 0.12},
+                                      {1700, 0.55, 5.0, 2, 0.6, 3.0},
+                                      {2500, 0.0, 14.0, 3}},
+                                     3};
+constexpr int kLongHaulEnd = 1700, kLongHaulFibreEnd = 2500;
+
+std::vector<uint8_t> FamilyFile() {
+    const madetrace::MadeFile made{kLongHaul};
+    SorSpec s;
+    s.points = StoredLevels(kLongHaul);
+    s.pulseNs = 100;
+    UsrSpec u;
+    u.step = 1;
+    u.fiberStart = 8;
+    const struct {
+        int at, end;
+        const char* code;
+        uint8_t type;
+        int16_t loss;
+        int32_t reflectance;
+    } events[] = {{300, 312, "1F9999", 1, 450, -45000},
+                  {900, 904, "0F9999", 2, 120, 0},
+                  {kLongHaulEnd, 1712, "1E9999", 3, 0, -38000}};
+    uint16_t number = 1;
+    for (const auto& e : events) {
+        s.events.push_back(
+            {e.code, static_cast<uint32_t>(e.at * 200), 340, e.loss, e.reflectance, number++});
+        u.events.push_back({e.type, e.type, static_cast<uint32_t>(e.at),
+                            static_cast<uint32_t>(e.end),
+                            static_cast<int32_t>(std::lround(made.LossTo(e.at) * 1000))});
+    }
+    auto blocks = StandardBlocks(s);
+    blocks.push_back({"OTDRUsrParams", UsrParamsBlock(u)});
+    return BuildSor(blocks);
+}
+
+// 1549 nm at 0.51 m a sample behind a launch cable whose end (the file's
+// zero) lies `zero` samples in; a splice, a connector the instrument took for
+// the end, and the fibre's open end behind it.
+madetrace::MadeTrace Launch(int zero) {
+    return {"1549 nm behind a launch cable",
+            250000,
+            6000,
+            15490,
+            0.19,
+            0.023,
+            0.030,
+            23,
+            1.0,
+            6.0,
+            zero,
+            {{zero, 0.30, 4.0, 3, 0.4, 20.0},
+             {2300, 0.06},
+             {3600, 0.5, 5.0, 3, 0.5, 15.0},
+             {5100, 0.0, 15.0, 4}},
+            4};
+}
+constexpr int kLaunchBehindEnd = 4400;
+
+std::vector<uint8_t> MakerFile(int zero = 1000) {
+    const madetrace::MadeTrace t = Launch(zero);
+    LaunchCableSor f = madetrace::MadeFile{t}.Sor();
+    f.events.pop_back();
+    f.events.back().code = "1E9999";
+    return makerfile::WithWavelength(f.Bytes(), t.tenthsNm);
+}
+
+class AddBehindEnd : public LimitDialogTest {
+protected:
+    TraceSlot& Slot() { return theApp.CurrentSlot(); }
+    std::string SaveAs(const std::string& name) {
+        const std::string path = folder.Path(name);
+        chooser.Answer(path);
+        EXPECT_TRUE(theApp.m_pMainWnd->ChooseMenuItem(ID_SAVE_SOR));
+        return TempProgramFolder::ReadFile(path);
+    }
+    // Marker 1 clicked near sample k, then moved onto it exactly (as the
+    // arrow keys do); the sample it stands on.
+    int MarkerAt(int k) {
+        PlaceMarker1(k);
+        view->m_gdiScreen.SetMarkerIndex(0, k);
+        return view->m_gdiScreen.GetMarkerIndex(0);
+    }
+    void Fresh(const std::vector<uint8_t>& bytes, const std::string& model) {
+        TearDown();
+        SetUp();
+        OpenFileBytes(bytes, "file.sor");
+        if (model.empty()) return;
+        Slot().strModel = model;
+        view->ApplyEventThresholdsSK7710();
+    }
+    void ThresholdOk() {
+        Run([](platform::CDialog& d) { d.Click(pagelimit::IDC_LIMIT_OK); });
+    }
+};
+
+struct FileCase {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    std::string model;
+    int behindEnd, fibreEnd;
+};
+
+std::vector<FileCase> Files() {
+    return {{"the family's own file, general model", FamilyFile(), "", 2100, kLongHaulFibreEnd},
+            {"the family's own file, SK7710", FamilyFile(), "SK7710", 2100, kLongHaulFibreEnd},
+            {"another maker's file, general model", MakerFile(), "", kLaunchBehindEnd, 5100},
+            {"another maker's file, SK7710", MakerFile(), "SK7710", kLaunchBehindEnd, 5100}};
+}
+
+}  // namespace
+
+// Added behind the end, then Delete Event at the same marker: listed,
+// printed and saved as loaded. With and without a Threshold Setup OK in
+// between.
+TEST_F(AddBehindEnd, AddedBehindTheEndAndDeletedAgainGivesTheFileAsLoaded) {
+    for (const bool okBetween : {false, true})
+        for (const FileCase& c : Files()) {
+            SCOPED_TRACE(std::string(c.what) + (okBetween ? ", threshold OK between" : ""));
+            Fresh(c.bytes, c.model);
+            const int events = Slot().nEventCount;
+            const std::vector<std::string> listed = Rows(EventList());
+            const std::vector<std::string> types = Types(EventList());
+            const std::vector<std::string> printed0 = PrintReport(*view, folder.Path("a.pdf"));
+            const std::string asLoaded = SaveAs("loaded.sor");
+            ASSERT_EQ(Ends(SavedCodes(asLoaded)), 1);
+
+            const int at = MarkerAt(c.behindEnd);
+            view->Click(IDC_WAVE_ADD_EVENT);
+            ASSERT_EQ(Slot().nEventCount, events + 1) << "added at " << at;
+            if (okBetween) ThresholdOk();
+            view->Click(IDC_WAVE_DELETE_EVENT);
+            ASSERT_EQ(Slot().nEventCount, events);
+
+            EXPECT_EQ(Types(EventList()), types);
+            EXPECT_EQ(Rows(EventList()), listed);
+            const std::vector<std::string> printed = PrintReport(*view, folder.Path("b.pdf"));
+            EXPECT_EQ(EventLines(printed, listed, Rows(EventList())),
+                      EventLines(printed0, listed, listed));
+            const std::string saved = SaveAs("saved.sor");
+            EXPECT_EQ(SavedCodes(saved), SavedCodes(asLoaded));
+            EXPECT_TRUE(saved == asLoaded) << "the save is not the file as loaded";
+        }
+}
+
+// Two events added behind the end one after the other (the far one first,
+// or the near one first), and one added behind the end after a Threshold
+// Setup OK: one fibre end listed, on the last event, the same one printed
+// and saved; reopened the same types, saved again the same bytes.
+TEST_F(AddBehindEnd, TwoAddsBehindTheEndOrOneAfterThresholdOkListOneEnd) {
+    struct Seq {
+        const char* what;
+        bool okFirst;
+        std::vector<int> offsets;  // from behindEnd: samples added, in order
+    };
+    const Seq seqs[] = {{"near then far", false, {0, 300}},
+                        {"far then near", false, {300, 0}},
+                        {"after a threshold OK", true, {0}}};
+    for (const Seq& s : seqs)
+        for (const FileCase& c : Files()) {
+            SCOPED_TRACE(std::string(c.what) + ", " + s.what);
+            Fresh(c.bytes, c.model);
+            if (s.okFirst) ThresholdOk();
+            const int events = Slot().nEventCount;
+            for (size_t n = 0; n < s.offsets.size(); ++n) {
+                const int at = MarkerAt(c.behindEnd + s.offsets[n]);
+                view->Click(IDC_WAVE_ADD_EVENT);
+                ASSERT_EQ(Slot().nEventCount, events + 1 + static_cast<int>(n))
+                    << "added at " << at;
+            }
+            const std::vector<std::string> types = Types(EventList());
+            EXPECT_EQ(std::count(types.begin(), types.end(), "Fiber End"), 1)
+                << ::testing::PrintToString(types);
+            EXPECT_EQ(types.back(), "Fiber End") << ::testing::PrintToString(types);
+            const std::vector<std::string> rows = Rows(EventList());
+            const std::vector<std::string> printed = PrintReport(*view, folder.Path("p.pdf"));
+            for (const std::string& r : rows)
+                EXPECT_NE(std::find(printed.begin(), printed.end(), r), printed.end())
+                    << "not printed: " << r;
+            const std::string saved = SaveAs("saved.sor");
+            const std::vector<std::string> codes = SavedCodes(saved);
+            EXPECT_EQ(Ends(codes), 1) << ::testing::PrintToString(codes);
+            ASSERT_FALSE(codes.empty());
+            EXPECT_EQ(codes.back()[1], 'E');
+            view->OpenSorFile(folder.Path("saved.sor"));
+            ASSERT_EQ(view->m_bTraceShown, 1);
+            if (!c.model.empty()) {
+                Slot().strModel = c.model;
+                view->ApplyEventThresholdsSK7710();
+            }
+            EXPECT_EQ(Types(EventList()), types);
+            EXPECT_TRUE(SaveAs("again.sor") == saved) << "a second save changes the file";
+        }
+}
+
+// Another maker's file whose zero lies 1072 samples (547 m) in, its first
+// event there: an add one sample in front of the zero adds nothing and says
+// so; at the zero's own sample (on the file's event) nothing is added either
+// or a single event is; the saved file never holds an event in front of the
+// zero or two events on it.
+TEST_F(AddBehindEnd, AddsAtAndJustInFrontOfTheFilesZero) {
+    constexpr int zero = 1072;
+    for (const int d : {-1, -2, 0, 1}) {
+        SCOPED_TRACE("marker " + std::to_string(d) + " samples from the zero");
+        Fresh(MakerFile(zero), "");
+        ASSERT_NEAR(Slot().FileValues.dZeroDistance, 547.0, 1.0);
+        const int events = Slot().nEventCount;
+        const std::vector<std::string> listed = Rows(EventList());
+        messages.Clear();
+        const int at = MarkerAt(zero + d);
+        ASSERT_EQ(at, zero + d);
+        view->Click(IDC_WAVE_ADD_EVENT);
+        if (d < 0) {
+            EXPECT_EQ(Slot().nEventCount, events) << "added in front of the zero";
+            EXPECT_EQ(messages.Count(), 1u);
+            EXPECT_EQ(Rows(EventList()), listed);
+        }
+        for (const std::string& r : Rows(EventList()))
+            EXPECT_EQ(r.find(" -0."), std::string::npos) << "listed in front of the zero: " << r;
+        // Whatever was added, saved and reopened it lists the same.
+        const std::vector<std::string> types = Types(EventList());
+        const int count = Slot().nEventCount;
+        const std::string saved = SaveAs("saved.sor");
+        EXPECT_EQ(Ends(SavedCodes(saved)), 1);
+        view->OpenSorFile(folder.Path("saved.sor"));
+        ASSERT_EQ(view->m_bTraceShown, 1);
+        EXPECT_EQ(Types(EventList()), types);
+        EXPECT_EQ(Slot().nEventCount, count);
+        EXPECT_TRUE(SaveAs("again.sor") == saved) << "a second save changes the file";
+    }
+}
