@@ -42,9 +42,12 @@ public:
     // gainer's step. The search reads no sample at or past `end`; -1 when
     // the trace does not settle before it.
     // A window shorter than minWindow samples tells nothing (0: the search's
-    // own least).
-    int BackscatterFrom(int from, int ahead, int end, double ceiling = HUGE_VAL,
-                        int minWindow = 0) const;
+    // own least). Behind a reflection a window bent beyond fibre, or holding
+    // a decay of up to tens of metres, is a tail still coming down; with
+    // `bends` false (no reflection in front) that is the fibre's own fall
+    // easing, and only an event's own step of a few metres is sought.
+    int BackscatterFrom(int from, int ahead, int end, double ceiling = HUGE_VAL, int minWindow = 0,
+                        bool bends = true) const;
     // The fibre of one section of the trace: from `from` (an event's end, or
     // the fibre start) to `to` (the next event). `ahead` and `ceiling` tell
     // the search of the reflection whose peak may still rise behind `from`
@@ -206,7 +209,8 @@ private:
     static WindowNoise NoiseOf(const std::vector<double>& y);
     // Whether samples y (every step-th from some sample on) follow one line
     // of fibre not above ceiling, given the trace's noise there.
-    bool FollowsFibre(const std::vector<double>& y, const WindowNoise& noise, double ceiling) const;
+    bool FollowsFibre(const std::vector<double>& y, const WindowNoise& noise, double ceiling,
+                      bool bends) const;
     // The samples the search's window holds at most: a few hundred, and at
     // fine sample spacings as many as the fibre a tail takes to settle spans,
     // however many that is.

@@ -73,8 +73,10 @@ CTraceAnalysis::FibreSpan CTraceAnalysis::SpanBehind(const TraceEvent* front, in
     // tail's, and nowhere past its reach is anything a remnant.
     const double metres = IndexToMetres(1.0);
     const int reach = metres > 0 ? static_cast<int>(kTailReach / metres) : TRACE_MAX_SAMPLES;
+    const TraceEvent* last = ReflectionBefore(from + 1);
     const int origin =
-        std::max(front && front->byType == 1 ? front->wPoint : -1, reflection ? from : -1);
+        std::max({front && front->byType == 1 ? front->wPoint : -1,
+                  last ? static_cast<int>(last->wPoint) : -1, reflection ? from : -1});
     if (origin >= 0) {
         span.tailEnd = origin + reach;
         if (from < span.tailEnd) span.behindReflection = true;
@@ -106,7 +108,8 @@ int CTraceAnalysis::SettledStart(const FibreSpan& span) const {
     const double metres = IndexToMetres(step);
     const int judge =
         metres > 0 ? std::min(kJudge, static_cast<int>(kMinFibre / metres)) : kMinWindow;
-    int start = BackscatterFrom(span.from, span.ahead, to, span.ceiling, judge);
+    int start =
+        BackscatterFrom(span.from, span.ahead, to, span.ceiling, judge, span.behindReflection);
     if (start < 0) return -1;
     // In front of where the search settled the fibre may lie already, the
     // search having passed it by chance.

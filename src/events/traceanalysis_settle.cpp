@@ -78,6 +78,9 @@ constexpr int kMedianOf = 400;
 // The decay lengths a window's test sums in one pass.
 constexpr size_t kMostDecays = 8;
 constexpr double kFibreBend = 0.3;  // dB/km per km
+// Behind an event with no reflection, the longest decay sought: the trace's
+// own step down at a splice takes a pulse's length.
+constexpr double kStepDecay = 5.0;  // m
 
 }  // namespace
 
@@ -304,7 +307,7 @@ const CTraceAnalysis::WindowShapes& CTraceAnalysis::ShapesOf(int n) const {
 }
 
 bool CTraceAnalysis::FollowsFibre(const std::vector<double>& y, const WindowNoise& noise,
-                                  double ceiling) const {
+                                  double ceiling, bool bends) const {
     const int n = static_cast<int>(y.size());
     const WindowShapes& shapes = ShapesOf(n);
     const double dn = n, tm = (dn - 1) / 2;
@@ -349,16 +352,19 @@ bool CTraceAnalysis::FollowsFibre(const std::vector<double>& y, const WindowNois
 
     // Not bent beyond fibre: the window's quadratic term.
     const double fibreBend = kFibreBend * 1e-6 * metres * metres / 2;  // dB a sample squared
-    if (std::fabs(sq / shapes.sqq) >
-        kSigmas * noise.Spread(shapes.bendLags) / shapes.sqq + fibreBend)
+    if (bends && std::fabs(sq / shapes.sqq) >
+                     kSigmas * noise.Spread(shapes.bendLags) / shapes.sqq + fibreBend)
         return false;
 
     // No remnant of a tail at its start: for each of a few decay lengths,
     // the part of the window that dies away from its first sample with that
     // length (less what a line takes of it) is within the noise's reach.
+    // With no reflection in front only the few metres of an event's own
+    // step are sought: a fall that eases over tens of metres is the fibre's.
     for (size_t d = 0; d < shapes.decays.size(); ++d) {
         const WindowShapes::Decay& decay = shapes.decays[d];
         if (!(decay.norm > 0)) continue;
+        if (!bends && m_decayLengths[d] * metres > kStepDecay) continue;
         double gy = 0;
         if (d < count) {
             gy = sums[d];
@@ -426,8 +432,8 @@ int CTraceAnalysis::NextEventAfter(int k) const {
     return next;
 }
 
-int CTraceAnalysis::BackscatterFrom(int from, int ahead, int end, double ceiling,
-                                    int minWindow) const {
+int CTraceAnalysis::BackscatterFrom(int from, int ahead, int end, double ceiling, int minWindow,
+                                    bool bends) const {
     const int step = Step();
     minWindow = std::max(minWindow, kMinWindow);
     end = std::min(end, m_slot.nPointCount);
@@ -465,7 +471,7 @@ int CTraceAnalysis::BackscatterFrom(int from, int ahead, int end, double ceiling
             open = k;
             continue;
         }
-        if (!FollowsFibre(y, noise, ceiling)) {
+        if (!FollowsFibre(y, noise, ceiling, bends)) {
             passed = 0;
             open = k + step;
             k += fine ? step : stride;
