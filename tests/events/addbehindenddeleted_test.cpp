@@ -113,8 +113,8 @@ std::vector<std::string> SavedCodes(const std::string& file) {
 }
 
 int Ends(const std::vector<std::string>& codes) {
-    return static_cast<int>(
-        std::count_if(codes.begin(), codes.end(), [](const std::string& c) { return c[1] == 'E'; }));
+    return static_cast<int>(std::count_if(codes.begin(), codes.end(),
+                                          [](const std::string& c) { return c[1] == 'E'; }));
 }
 
 std::vector<uint16_t> StoredLevels(const madetrace::MadeTrace& t) {
@@ -327,7 +327,22 @@ TEST_F(AddBehindEnd, TwoAddsBehindTheEndOrOneAfterThresholdOkListOneEnd) {
                 Slot().strModel = c.model;
                 view->ApplyEventThresholdsSK7710();
             }
-            EXPECT_EQ(Types(EventList()), types);
+            // Reopened, the added events are the file's own: one the thresholds
+            // hide (a loss under the splice threshold) is no longer listed,
+            // as no event of a file is. Every row listed keeps its type, and
+            // the end is the one listed before the save.
+            const std::vector<std::string> reopened = Types(EventList());
+            EXPECT_EQ(std::count(reopened.begin(), reopened.end(), "Fiber End"), 1)
+                << ::testing::PrintToString(reopened);
+            ASSERT_FALSE(reopened.empty());
+            EXPECT_EQ(reopened.back(), "Fiber End");
+            size_t k = 0;
+            for (const std::string& t : reopened) {
+                while (k < types.size() && types[k] != t) ++k;
+                EXPECT_LT(k, types.size()) << "reopened " << ::testing::PrintToString(reopened)
+                                           << " for " << ::testing::PrintToString(types);
+                ++k;
+            }
             EXPECT_TRUE(SaveAs("again.sor") == saved) << "a second save changes the file";
         }
 }

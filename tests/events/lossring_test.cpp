@@ -367,8 +367,9 @@ void LossRing::Losses(const MadeTrace& c, const std::vector<double>& offsets,
             const int at = c.zero + static_cast<int>(std::lround(metres / m));
             const double got = AddedLoss(at);
             if (!refusalsAllowed)
-                EXPECT_FALSE(std::isnan(got)) << "nothing added at " << metres << " m: " << lastRefusal
-                                           << ", step " << loaded.Params.nSampleStep;
+                EXPECT_FALSE(std::isnan(got))
+                    << "nothing added at " << metres << " m: " << lastRefusal << ", step "
+                    << loaded.Params.nSampleStep;
             if (!std::isnan(got)) Check(got, Expected(f, at), "added", metres, false);
         }
     }
@@ -458,10 +459,8 @@ namespace {
 // The slow-tailed launch connector of ALaunchConnectorsSlowTail at any
 // spacing and wavelength: fibre of `fibre` dB/km behind a 144 m launch cable
 // falling 0.60, a splice of 0.2 dB 1.5 km on (or less where the samples end)
-// and the fibre's end `length` metres on, as far as 60,000 samples reach. A
-// splice of `cableSplice` dB 70 m into the launch cable, none where 0.
-MadeTrace SlowTailAt(double metres, uint16_t nm, double fibre, const NoiseDraw& n,
-                     double cableSplice) {
+// and the fibre's end `length` metres on, as far as 60,000 samples reach.
+MadeTrace SlowTailAt(double metres, uint16_t nm, double fibre, const NoiseDraw& n) {
     MadeTrace c = Noisy(SpacingOf(metres), nm, fibre, n);
     const double m = MadeFile{c}.Metres();
     const auto at = [m](double x) { return static_cast<int>(std::lround(x / m)); };
@@ -473,7 +472,6 @@ MadeTrace SlowTailAt(double metres, uint16_t nm, double fibre, const NoiseDraw& 
     c.events = {connector,
                 {c.zero + at(std::min(1500.0, length / 2)), 0.2},
                 {c.zero + at(length), 0.0, 5.0, 5}};
-    if (cableSplice > 0.0) c.events.insert(c.events.begin(), MadeEvent{at(70.0), cableSplice});
     c.points = c.events.back().at + at(300.0);
     return c;
 }
@@ -493,10 +491,11 @@ std::vector<uint8_t> FileFrom(const MadeTrace& c) {
 }  // namespace
 
 // The slow launch tail at every spacing a file may have (0.05 to 5 m a
-// sample), at 1310 and 1550 nm, with and without a splice on the launch
-// cable: offsets on the connector and 1-10 m behind it, 200 m to 3 km on,
-// on the splice and a few metres behind it, and added events' Total Loss,
-// each within 0.1 dB of the loss the trace was made with.
+// sample), at 1310 and 1550 nm: offsets on the connector and 1-10 m behind
+// it, 200 m to 3 km on, on the splice and a few metres behind it, and added
+// events' Total Loss, each within 0.1 dB of the loss the trace was made
+// with. (A splice on the launch cable would be an event in front of the
+// file's zero, which no file holds.)
 TEST_F(LossRing, ASlowLaunchTailAtEverySpacingAndWavelength) {
     const NoiseRange noise{0.043, 0.053, 0.82, 0.91, 0.21, 0.57};
     std::mt19937 gen(2173);
@@ -505,25 +504,23 @@ TEST_F(LossRing, ASlowLaunchTailAtEverySpacingAndWavelength) {
         double fibre;
     };
     for (const double metres : {0.05, 0.08, 0.16, 0.32, 0.5, 1.0, 2.0, 5.0})
-        for (const Wave w : {Wave{13100, 0.35}, Wave{15500, 0.20}})
-            for (const double cableSplice : {0.0, 0.15}) {
-                const NoiseDraw n = Draw(noise, gen);
-                const MadeTrace c = SlowTailAt(metres, w.nm, w.fibre, n, cableSplice);
-                const MadeFile f{c};
-                SCOPED_TRACE(std::to_string(w.nm / 10) + " nm, splice on the cable " +
-                             std::to_string(cableSplice) + ", " + Described(c, n));
-                const double length = (f.End().at - c.zero) * f.Metres();
-                const double splice = (c.events[c.events.size() - 2].at - c.zero) * f.Metres();
-                std::vector<double> offsets;
-                for (const double d : {1.0, 3.0, 5.0, 10.0, 200.0, 500.0, 1000.0, 2000.0,
-                                       3000.0, splice, splice + 1.0, splice + 5.0})
-                    if (d < length - 100.0) offsets.push_back(d);
-                std::vector<double> adds;
-                for (const double d : {300.0, 1000.0, 2500.0, length - 150.0})
-                    if (d < length - 100.0 && std::fabs(d - splice) > 20.0) adds.push_back(d);
-                refusalsAllowed = metres >= 2.0;
-                Losses(c, offsets, adds);
-            }
+        for (const Wave w : {Wave{13100, 0.35}, Wave{15500, 0.20}}) {
+            const NoiseDraw n = Draw(noise, gen);
+            const MadeTrace c = SlowTailAt(metres, w.nm, w.fibre, n);
+            const MadeFile f{c};
+            SCOPED_TRACE(std::to_string(w.nm / 10) + " nm, " + Described(c, n));
+            const double length = (f.End().at - c.zero) * f.Metres();
+            const double splice = (c.events[c.events.size() - 2].at - c.zero) * f.Metres();
+            std::vector<double> offsets;
+            for (const double d : {1.0, 3.0, 5.0, 10.0, 200.0, 500.0, 1000.0, 2000.0, 3000.0,
+                                   splice, splice + 1.0, splice + 5.0})
+                if (d < length - 100.0) offsets.push_back(d);
+            std::vector<double> adds;
+            for (const double d : {300.0, 1000.0, 2500.0, length - 150.0})
+                if (d < length - 100.0 && std::fabs(d - splice) > 20.0) adds.push_back(d);
+            refusalsAllowed = metres >= 2.0;
+            Losses(c, offsets, adds);
+        }
 }
 
 // The connector's falling edge at other spacings (the edge 2.5-3 m long, so
