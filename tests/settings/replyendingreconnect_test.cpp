@@ -1,0 +1,191 @@
+// Connects as the user makes them, one after another: an instrument whose
+// model reply came with a spoilt echo, then a good one (its model comes
+// back); connects alternating models; an instrument that ends every reply
+// as the program ends its requests; and a model reply whose ending comes a
+// moment late, just as the user opens the distance editor.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "calibration/distance.h"
+#include "calibration/distancesk7710.h"
+#include "core/models.h"
+#include "settings/otdripset.h"
+#include "settings/setupfixture.h"
+
+using namespace setup;
+
+namespace {
+
+constexpr const char* kConnected = "Succeed to connect OTDR!";
+constexpr const char* kModelUnread =
+    "The instrument's model could not be read. Connect again before reading or writing its "
+    "settings.";
+constexpr const char* kReadSuccess = "Read the success of the distance parameters";
+constexpr const char* kPlainWriteSuccess = "Write the success of the distance parameters";
+constexpr const char* kPacketWriteSuccess = "Write the success of the distance data";
+
+class ReconnectTest : public SetupTest {
+protected:
+    // The simulator becomes a fresh instrument of model, shaped by shape,
+    // and the user connects to it from the connection dialog.
+    void ConnectToFresh(const std::string& model,
+                        const std::function<void(otdrsim::InstrumentSim&)>& shape) {
+        theApp.m_Socket.StopComm();
+        sim.ClearFaults();
+        sim.SetReplyEnding("");
+        sim.Update(
+            [&](otdrsim::InstrumentState& s) { s = otdrsim::InstrumentState::ForModel(model); });
+        shape(sim);
+        sim.ClearRequests();
+        messages.Clear();
+        ModalDriver driver;
+        driver.Then([&](platform::CDialog& d) {
+            d.SetItemText(COTDRIPSet::IDC_LINK_ADDRESS, "127.0.0.1");
+            d.SetItemText(COTDRIPSet::IDC_PORT, Port());
+            d.Click(COTDRIPSet::IDC_CONNECT);
+        });
+        view->ConnectInstrument();
+        ASSERT_TRUE(theApp.m_Socket.IsOpen());
+    }
+
+    // The distance editor the connected model opens, read as it opens,
+    // then (with tran) its Tran: the messages the user sees.
+    Texts OpenDistanceEditor(bool tran) {
+        messages.Clear();
+        theApp.m_pMainWnd->RouteCommand(ID_DISTANCE);
+        platform::CDialog* editor = nullptr;
+        if (IsSkModel(theApp.m_strModel)) {
+            editor = view->m_pDistanceSK7710;
+            if (editor && tran) editor->Click(CDistanceSK7710::IDC_TRAN);
+        } else {
+            editor = view->m_pDistance;
+            if (editor && tran) editor->Click(CDistance::IDC_TRAN);
+        }
+        const Texts shown = messages.Texts();
+        if (editor) editor->PressCloseBox();
+        view->m_pDistance = nullptr;
+        view->m_pDistanceSK7710 = nullptr;
+        return shown;
+    }
+};
+
+void NoShape(otdrsim::InstrumentSim&) {}
+
+std::function<void(otdrsim::InstrumentSim&)> SpoiltEcho(
+    const std::function<void(otdrsim::FaultPlan&)>& spoil) {
+    return [spoil](otdrsim::InstrumentSim& s) {
+        otdrsim::FaultPlan plan;
+        plan.code = "0290";
+        plan.times = -1;
+        spoil(plan);
+        s.AddFault(plan);
+    };
+}
+
+// Connect after connect, as a user working down a rack: an instrument with
+// a spoilt model echo leaves its model unknown, and the good instrument
+// connected next (or the same one, mended) is named again and served by
+// its distance editor; models alternate between the families, the bare
+// echo among them.
+TEST_F(ReconnectTest, AfterASpoiltEchoAGoodInstrumentIsNamedAgainConnectAfterConnect) {
+    struct Step {
+        const char* model;
+        bool spoilt;
+        std::function<void(otdrsim::InstrumentSim&)> shape;
+    };
+    const std::vector<Step> steps = {
+        {"SK7710", true, SpoiltEcho([](auto& p) { p.wrongEcho = true; })},
+        {"SK7710", false, NoShape},
+        {"RM5100", true, SpoiltEcho([](auto& p) { p.lettersAt = 5; })},
+        {"RM6100", false, NoShape},
+        {"RM5400", true, SpoiltEcho([](auto& p) { p.wrongEcho = true; })},
+        {"RM5100", false, NoShape},
+        {"RM6100", true, SpoiltEcho([](auto& p) { p.lettersAt = 14; })},
+        {"", false, NoShape},
+        {"SK7710", false, NoShape},
+        {"RM5400", false, NoShape},
+        {"SK7710", true, SpoiltEcho([](auto& p) { p.lettersAt = 5; })},
+        {"RM6100", false, NoShape},
+        {"SK7710", false, NoShape},
+    };
+    int n = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE("connect " + std::to_string(++n) + ": " +
+                     (*step.model ? std::string(step.model) : std::string("bare echo")) +
+                     (step.spoilt ? ", spoilt echo" : ""));
+        ConnectToFresh(step.model, step.shape);
+        if (step.spoilt) {
+            EXPECT_EQ(messages.Texts(), (Texts{kConnected, kModelUnread}));
+            EXPECT_TRUE(theApp.m_bModelUnknown);
+            EXPECT_EQ(theApp.m_strModel, "");
+            continue;
+        }
+        EXPECT_EQ(messages.Texts(), Texts{kConnected});
+        EXPECT_FALSE(theApp.m_bModelUnknown);
+        EXPECT_EQ(theApp.m_strModel, step.model);
+        EXPECT_EQ(OpenDistanceEditor(false), Texts{kReadSuccess});
+    }
+}
+
+// An instrument that ends every reply, not only its model reply, with
+// NUL CR LF or with CR LF: named at the connect, its distance editor reads
+// it as it opens (its package count, a reply of fixed length, among the
+// reads) and its Tran writes the table back, said so.
+TEST_F(ReconnectTest, AnInstrumentEndingEveryReplyAsRequestsDoIsServedByItsEditor) {
+    struct Case {
+        const char* model;
+        std::string ending;
+        bool tran;
+    };
+    // A plain table is taken only at its layout's length or padded to the
+    // whole block with NULs, so only the packet family reads here.
+    const Case cases[] = {
+        {"SK7710", std::string("\0\r\n", 3), true},
+        {"SK7710", std::string("\r\n"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((*c.model ? std::string(c.model) : std::string("bare echo")) + ", ending " +
+                     ::testing::PrintToString(c.ending));
+        ConnectToFresh(c.model,
+                       [&c](otdrsim::InstrumentSim& s) { s.SetReplyEnding(c.ending); });
+        EXPECT_EQ(messages.Texts(), Texts{kConnected});
+        EXPECT_EQ(theApp.m_strModel, c.model);
+        EXPECT_FALSE(theApp.m_bModelUnknown);
+        Texts told{kReadSuccess};
+        if (c.tran) told.push_back(IsSkModel(c.model) ? kPacketWriteSuccess : kPlainWriteSuccess);
+        EXPECT_EQ(OpenDistanceEditor(c.tran), told);
+    }
+}
+
+// The model reply names the model at once and its ending (NUL CR LF, or
+// the CR LF after its NUL) comes a second later; the user opens the
+// distance editor right after the connect: the editor reads the
+// instrument, and says so.
+TEST_F(ReconnectTest, AModelEndingThatComesLateSpoilsNoEditorOpenedAtOnce) {
+    for (const char* model : {"SK7710", "RM6100"}) {
+        for (const size_t held : {size_t{3}, size_t{2}}) {
+            SCOPED_TRACE(std::string(model) + ", " + std::to_string(held) + " bytes late");
+            ConnectToFresh(model, [held](otdrsim::InstrumentSim& s) {
+                s.SetReplyEnding(std::string("\0\r\n", 3), "0290");
+                otdrsim::FaultPlan plan;
+                plan.code = "0290";
+                plan.splitAtOf = [held](const std::string& reply) {
+                    return reply.size() + 3 - held;
+                };
+                // Far past the 200 ms pause that ends a model reply that
+                // names a model, far inside the editor's read's 5 s.
+                plan.splitDelayMs = 1500;
+                s.AddFault(plan);
+            });
+            EXPECT_EQ(messages.Texts(), Texts{kConnected});
+            EXPECT_EQ(theApp.m_strModel, model);
+            EXPECT_EQ(OpenDistanceEditor(false), Texts{kReadSuccess});
+            EXPECT_FALSE(theApp.m_bModelUnknown);
+        }
+    }
+}
+
+}  // namespace
