@@ -149,18 +149,20 @@ int ReceiveOpenRest(const Deadline& request, uint8_t* buffer, int32_t& count, bo
 
 // Receives the first bytes of a reply into buffer (COMMAND_REPLY_SIZE
 // bytes) within the command's time-out counted from the request: the count,
-// 0 or -1 as ReadCommWithin gives them. NULs in front of it are skipped:
-// every reply begins with its echo, and NULs there are the late padding of
-// a reply already taken whole (a table that paused at its end), which
-// answers nothing and must neither fail this exchange nor count as bytes
-// sent unasked.
+// 0 or -1 as ReadCommWithin gives them. NUL, CR and LF in front of it are
+// skipped: every reply begins with its echo, and those bytes there are the
+// late end of a reply already taken whole (the padding of a table that
+// paused at its end, the NUL CR LF of a model reply that paused at its
+// name), which answers nothing and must neither fail this exchange nor
+// count as bytes sent unasked.
 int32_t ReceiveFirst(const Deadline& request, uint8_t* buffer) {
     for (;;) {
         const int32_t count =
             theApp.m_Socket.ReadCommWithin(buffer, COMMAND_REPLY_SIZE, request.Left());
         if (count <= 0) return count;
         uint8_t* const end = buffer + count;
-        const uint8_t* first = std::find_if(buffer, end, [](uint8_t b) { return b != 0; });
+        const uint8_t* first =
+            std::find_if(buffer, end, [](uint8_t b) { return b != 0 && b != '\r' && b != '\n'; });
         if (first == end) continue;
         std::memmove(buffer, first, static_cast<size_t>(end - first));
         return static_cast<int32_t>(end - first);

@@ -72,16 +72,16 @@ const std::vector<Read>& Reads() {
 }
 
 // Each read, twice in a row, gives what it gives from an instrument whose
-// replies end where their layout does, when every reply ends with a NUL,
-// with NUL CR LF or with CR LF: the ending is no part of the reply, and
-// nothing of it is left for the read after.
+// replies end where their layout does, when every reply ends with a NUL or
+// with NUL CR LF: the ending is no part of the reply, and nothing of it is
+// left for the read after. (A CR LF with no NUL in front ends only the model
+// reply, a name; the other replies' layouts end where they do.)
 TEST_F(ConnectedTest, EveryReadIsTheSameWhateverEndsEveryReply) {
     std::vector<std::string> plain;
     for (const Read& read : Reads()) plain.push_back(read.run(theApp.m_Command));
     for (size_t i = 0; i < plain.size(); ++i)
         ASSERT_EQ(plain[i].substr(0, 2), "1|") << Reads()[i].name;
-    for (const std::string ending : {std::string(1, '\0'), std::string("\0\r\n", 3),
-                                     std::string("\r\n")}) {
+    for (const std::string ending : {std::string(1, '\0'), std::string("\0\r\n", 3)}) {
         sim.SetReplyEnding(ending);
         for (size_t i = 0; i < plain.size(); ++i) {
             for (int again = 0; again < 2; ++again) {
@@ -89,9 +89,9 @@ TEST_F(ConnectedTest, EveryReadIsTheSameWhateverEndsEveryReply) {
                              ::testing::PrintToString(ending) + ", read " +
                              std::to_string(again + 1));
                 const std::string got = Reads()[i].run(theApp.m_Command);
-                EXPECT_TRUE(got == plain[i]) << ::testing::PrintToString(got.substr(0, 60))
-                                             << " instead of "
-                                             << ::testing::PrintToString(plain[i].substr(0, 60));
+                EXPECT_TRUE(got == plain[i])
+                    << ::testing::PrintToString(got.substr(0, 60)) << " instead of "
+                    << ::testing::PrintToString(plain[i].substr(0, 60));
             }
         }
     }
@@ -101,8 +101,8 @@ TEST_F(ConnectedTest, EveryReadIsTheSameWhateverEndsEveryReply) {
 // after its NUL) a second later, while the program already waits for the
 // next reply: that reply (here the network read's, of fixed length, and
 // the software version's, of free length) is read right, after a reply of
-// free length and one of fixed length. A NUL alone, come
-// so, is skipped today; the CR LF after it must be as well.
+// free length and one of fixed length: the NUL, and the CR LF after it, are
+// skipped in front of the next reply's echo.
 TEST_F(ConnectedTest, AnEndingThatComesLateSpoilsNoNextRead) {
     struct Late {
         const char* name;
@@ -113,7 +113,6 @@ TEST_F(ConnectedTest, AnEndingThatComesLateSpoilsNoNextRead) {
         {"NUL late", std::string(1, '\0'), 1},
         {"NUL CR LF late", std::string("\0\r\n", 3), 3},
         {"CR LF late after the NUL", std::string("\0\r\n", 3), 2},
-        {"CR LF late", std::string("\r\n"), 2},
     };
     const auto next = [](C& c) {
         std::string network = "k", version = "k";

@@ -131,7 +131,7 @@ TEST_F(ReconnectTest, AfterASpoiltEchoAGoodInstrumentIsNamedAgainConnectAfterCon
 }
 
 // An instrument that ends every reply, not only its model reply, with
-// NUL CR LF or with CR LF: named at the connect, its distance editor reads
+// NUL CR LF: named at the connect, its distance editor reads
 // it as it opens (its package count, a reply of fixed length, among the
 // reads) and its Tran writes the table back, said so.
 TEST_F(ReconnectTest, AnInstrumentEndingEveryReplyAsRequestsDoIsServedByItsEditor) {
@@ -144,13 +144,11 @@ TEST_F(ReconnectTest, AnInstrumentEndingEveryReplyAsRequestsDoIsServedByItsEdito
     // whole block with NULs, so only the packet family reads here.
     const Case cases[] = {
         {"SK7710", std::string("\0\r\n", 3), true},
-        {"SK7710", std::string("\r\n"), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((*c.model ? std::string(c.model) : std::string("bare echo")) + ", ending " +
                      ::testing::PrintToString(c.ending));
-        ConnectToFresh(c.model,
-                       [&c](otdrsim::InstrumentSim& s) { s.SetReplyEnding(c.ending); });
+        ConnectToFresh(c.model, [&c](otdrsim::InstrumentSim& s) { s.SetReplyEnding(c.ending); });
         EXPECT_EQ(messages.Texts(), Texts{kConnected});
         EXPECT_EQ(theApp.m_strModel, c.model);
         EXPECT_FALSE(theApp.m_bModelUnknown);
