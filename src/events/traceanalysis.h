@@ -143,24 +143,25 @@ private:
     double Index() const;  // group index of the trace's wavelength
     double Rate() const { return m_slot.fSamplingRate; }
     // The base line, which the level at the fibre start is read off: the
-    // line of the first section behind the fibre start F whose settled fibre
-    // tells its own slope (the events in front of it count as near the
-    // start, its level shows their loss already); where none does, that of
-    // the first section that settles at all. Kept in m_base*.
+    // line of the first section behind the fibre start F whose fibre settles
+    // (the events in front of it count as near the start, its level shows
+    // their loss already), with its own fall where it holds enough fibre to
+    // tell it, else the one fall of the settled fibre of it and the sections
+    // behind. Kept in m_base*.
     void FindBaseLine(int F);
     // The level at sample P of the fibre's line of the section P lies in
     // (behind every event that starts in front of P, behind the fibre start
     // F); false when the fibre of that section does not settle.
     bool FibreLevelAt(int P, int F, double& level) const;
-    // dB a metre the fibre falls from the file's start to the base window:
-    // that of the line the base level was read off, where it spans enough
-    // fibre to tell its slope; otherwise the wavelength's standard one.
+    // dB a metre the fibre falls from the file's start to the base line:
+    // that line's, where enough fibre tells it; otherwise the wavelength's
+    // standard one.
     double FibreAttenuation() const;
     // dB a metre of the least-loss estimate, which stands where a level is
     // read on samples that may lie on a reflection's tail: the standard
     // line, or the fibre's own where that falls less (a standard floor
     // would lie above the loss of level fibre). Over kilometres the base
-    // window's line tells no more than that.
+    // line tells no more than that.
     double FloorAttenuation() const;
     // The sample below which an event's loss is near the start: the base
     // level, taken behind it, does not show it, so the estimates add it.
@@ -261,7 +262,7 @@ private:
     int m_fiberStart = 0;  // the fibre start the base line was sought behind
     int m_baseStart = 0;
     bool m_baseSettled = false;
-    bool m_baseSlopeKnown = false;                      // the base window's line spans enough fibre
+    bool m_baseSlopeKnown = false;                      // enough fibre tells the base line's fall
     double m_baseSlope = 0.0;                           // its fall, dB a metre
     double m_baseIntercept = 0.0;                       // its level at index 0, dB
     mutable std::vector<std::vector<double>> m_decays;  // Decays(), made on first use

@@ -218,7 +218,7 @@ double CTraceAnalysis::ComputeTotalLossAt(uint8_t e, double level) {
         sum += m_slot.Events[j].fSpliceLoss;
         if (m_slot.Events[j].wPoint < nearLimit) near = sum;
     }
-    // In front of the base window the fibre's line drawn back from it
+    // In front of the base line the fibre's line drawn back from it
     // holds; without settled fibre in the search's reach there is no base
     // level to read, and the standard line stands alone.
     const bool lineOnly = ev.wPoint < nearLimit || !m_baseSettled;
@@ -284,7 +284,7 @@ double CTraceAnalysis::ComputeOffsetLoss() {
         sum += m_slot.Events[j].fSpliceLoss;
         if (m_slot.Events[j].wPoint < nearLimit) near = sum;
     }
-    // The fibre's line alone in front of the base window or without one.
+    // The fibre's line alone in front of the base line or without one.
     const double a = FibreAttenuation();
     const ZeroEstimates zero = EstimatesAtZero(nearLimit, a);
     double result = Dm * a + sum - zero.A;
@@ -325,7 +325,7 @@ CTraceAnalysis::ZeroEstimates CTraceAnalysis::EstimatesAtZero(int nearLimit,
     // The level just in front of the zero, where the launch pulse has
     // settled; closer to the start, the fibre's line the base level was
     // drawn back along (so the two levels differ by its fall over the
-    // metres between the zero and the base window, not over the cable).
+    // metres between the zero and the base line, not over the cable).
     zero.B = metres * FibreAttenuation() + sum;
     if (m_baseSettled && point >= nearLimit && point > 10 * step) {
         // Off the line of the launch cable's fibre where it tells one; else
