@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "events/editreport.h"
 #include "events/limitfixture.h"
 #include "events/madetrace.h"
 #include "events/makerfile.h"
@@ -20,68 +21,9 @@
 #include "support/pdfwords.h"
 #include "tracefile/sorfixtures.h"
 
+using namespace editreport;
+
 namespace {
-
-std::vector<std::string> Rows(const platform::CListCtrl& list) {
-    std::vector<std::string> rows;
-    for (int r = 0; r < list.GetItemCount(); ++r) {
-        std::string row;
-        for (int c = 0; c < list.GetColumnCount(); ++c) {
-            const std::string cell = list.GetItemText(r, c);
-            if (cell.empty()) continue;
-            if (!row.empty()) row += ' ';
-            row += cell;
-        }
-        rows.push_back(row);
-    }
-    return rows;
-}
-
-std::vector<std::string> Types(const platform::CListCtrl& list) {
-    std::vector<std::string> types;
-    for (int r = 0; r < list.GetItemCount(); ++r) types.push_back(list.GetItemText(r, 1));
-    return types;
-}
-
-std::vector<std::string> PrintedLines(const std::string& pdf) {
-    std::vector<pdfwords::Word> words = pdfwords::Words(pdf, 1);
-    std::sort(words.begin(), words.end(), [](const pdfwords::Word& a, const pdfwords::Word& b) {
-        const double ya = std::round(a.y1 * 50), yb = std::round(b.y1 * 50);
-        return ya != yb ? ya < yb : a.x0 < b.x0;
-    });
-    std::vector<std::string> lines;
-    double y = -1e9;
-    for (const pdfwords::Word& w : words) {
-        if (std::round(w.y1 * 50) != y) {
-            lines.emplace_back();
-            y = std::round(w.y1 * 50);
-        } else {
-            lines.back() += ' ';
-        }
-        lines.back() += w.text;
-    }
-    return lines;
-}
-
-std::vector<std::string> PrintReport(CWaveView& view, const std::string& pdf) {
-    struct NoPageWait {
-        NoPageWait() { platform::SetTimeScaleForTests(0.0); }
-        ~NoPageWait() { platform::SetTimeScaleForTests(1.0); }
-    } noPageWait;
-    std::remove(pdf.c_str());
-    ModalDriver driver;
-    PrinterDialog printer;
-    driver.Then(
-        [](platform::CDialog& d) {
-            d.CheckRadioButton(CReportHead::IDC_RANGE_TRACE, CReportHead::IDC_RANGE_EVENT,
-                               CReportHead::IDC_RANGE_ALL);
-            d.Click(CReportHead::IDC_HEAD_OK);
-        },
-        platform::IDOK);
-    printer.AnswerPdf(pdf);
-    view.OnCmdMsg(ID_FILE_PRINT);
-    return PrintedLines(pdf);
-}
 
 // The printed lines that hold event rows: those that are one of the list's
 // rows as it now stands, or were one as loaded.
@@ -94,22 +36,6 @@ std::vector<std::string> EventLines(const std::vector<std::string>& lines,
             std::find(b.begin(), b.end(), l) != b.end())
             out.push_back(l);
     return out;
-}
-
-std::vector<std::string> SavedCodes(const std::string& file) {
-    const std::vector<uint8_t> f(file.begin(), file.end());
-    const size_t key = makerfile::BlockStart(f, "KeyEvents");
-    if (key == 0) return {};
-    const int count = f[key + 10] | f[key + 11] << 8;
-    std::vector<std::string> codes;
-    size_t at = key + 12;
-    for (int k = 0; k < count; ++k) {
-        codes.emplace_back(reinterpret_cast<const char*>(&f[at + 14]), 6);
-        at += 42;
-        while (f[at] != 0) ++at;
-        ++at;
-    }
-    return codes;
 }
 
 int Ends(const std::vector<std::string>& codes) {
