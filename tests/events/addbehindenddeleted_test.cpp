@@ -13,6 +13,7 @@
 
 #include "events/editreport.h"
 #include "events/limitfixture.h"
+#include "events/longhaul.h"
 #include "events/madetrace.h"
 #include "events/makerfile.h"
 #include "events/pagelimit.h"
@@ -22,6 +23,7 @@
 #include "tracefile/sorfixtures.h"
 
 using namespace editreport;
+using namespace longhaul;
 
 namespace {
 
@@ -41,62 +43,6 @@ std::vector<std::string> EventLines(const std::vector<std::string>& lines,
 int Ends(const std::vector<std::string>& codes) {
     return static_cast<int>(std::count_if(codes.begin(), codes.end(),
                                           [](const std::string& c) { return c[1] == 'E'; }));
-}
-
-std::vector<uint16_t> StoredLevels(const madetrace::MadeTrace& t) {
-    const std::vector<double> db = madetrace::MadeFile{t}.Stored();
-    return makerfile::Stored(t.points, [&](int i) { return db[static_cast<size_t>(i)]; });
-}
-
-// 1310 nm at 4.08 m a sample: connectors at 1.2 km and 6.9 km (the one the
-// instrument took for the end), a splice between them, the fibre's open end
-// at 10.2 km.
-const madetrace::MadeTrace kLongHaul{"1310 nm, 4.08 m a sample",
-                                     2000000,
-                                     3000,
-                                     13100,
-                                     0.34,
-                                     0.008,
-                                     0.02,
-                                     11,
-                                     1.0,
-                                     3.0,
-                                     0,
-                                     {{300, 0.45, 4.0, 2, 0.5, 3.0},
-                                      {900, 0.12},
-                                      {1700, 0.55, 5.0, 2, 0.6, 3.0},
-                                      {2500, 0.0, 14.0, 3}},
-                                     3};
-constexpr int kLongHaulEnd = 1700, kLongHaulFibreEnd = 2500;
-
-std::vector<uint8_t> FamilyFile() {
-    const madetrace::MadeFile made{kLongHaul};
-    SorSpec s;
-    s.points = StoredLevels(kLongHaul);
-    s.pulseNs = 100;
-    UsrSpec u;
-    u.step = 1;
-    u.fiberStart = 8;
-    const struct {
-        int at, end;
-        const char* code;
-        uint8_t type;
-        int16_t loss;
-        int32_t reflectance;
-    } events[] = {{300, 312, "1F9999", 1, 450, -45000},
-                  {900, 904, "0F9999", 2, 120, 0},
-                  {kLongHaulEnd, 1712, "1E9999", 3, 0, -38000}};
-    uint16_t number = 1;
-    for (const auto& e : events) {
-        s.events.push_back(
-            {e.code, static_cast<uint32_t>(e.at * 200), 340, e.loss, e.reflectance, number++});
-        u.events.push_back({e.type, e.type, static_cast<uint32_t>(e.at),
-                            static_cast<uint32_t>(e.end),
-                            static_cast<int32_t>(std::lround(made.LossTo(e.at) * 1000))});
-    }
-    auto blocks = StandardBlocks(s);
-    blocks.push_back({"OTDRUsrParams", UsrParamsBlock(u)});
-    return BuildSor(blocks);
 }
 
 // 1549 nm at 0.51 m a sample behind a launch cable whose end (the file's

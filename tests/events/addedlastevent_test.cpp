@@ -19,6 +19,7 @@
 
 #include "events/editreport.h"
 #include "events/limitfixture.h"
+#include "events/longhaul.h"
 #include "events/madetrace.h"
 #include "events/makerfile.h"
 #include "platform/core/timing.h"
@@ -29,6 +30,7 @@
 #include "tracefile/sorfixtures.h"
 
 using namespace editreport;
+using namespace longhaul;
 
 namespace {
 
@@ -56,28 +58,6 @@ std::string TypeByReflectance(const TraceEvent& e, bool instrumentSlot) {
     return e.fSpliceLoss > 0.0f ? "Attenuation" : "Gain";
 }
 
-// 1310 nm at 4.08 m a sample, noise of 0.008-0.02 dB correlated over three
-// samples, fibre of 0.34 dB/km: connectors at 1.2 km and 6.9 km, a splice
-// between them, and the fibre's open end at 10.2 km. The instrument took the
-// second connector for the fibre's end; the fibre goes on behind it.
-const madetrace::MadeTrace kLongHaul{"1310 nm, 4.08 m a sample",
-                                     2000000,
-                                     3000,
-                                     13100,
-                                     0.34,
-                                     0.008,
-                                     0.02,
-                                     11,
-                                     1.0,
-                                     3.0,
-                                     0,
-                                     {{300, 0.45, 4.0, 2, 0.5, 3.0},
-                                      {900, 0.12},
-                                      {1700, 0.55, 5.0, 2, 0.6, 3.0},
-                                      {2500, 0.0, 14.0, 3}},
-                                     3};
-constexpr int kLongHaulEnd = 1700, kLongHaulFibreEnd = 2500;
-
 // 1549 nm at 0.51 m a sample behind a launch cable whose end (the file's
 // zero) is 510 m in, noise of 0.023-0.030 dB correlated over four samples,
 // fibre of 0.19 dB/km: a splice, a connector the instrument took for the
@@ -101,43 +81,6 @@ const madetrace::MadeTrace kLaunch{"1549 nm behind a launch cable",
 // The plot shows some ten samples a pixel: the event is added on the fibre
 // behind the end the instrument took.
 constexpr int kLaunchBehindEnd = 4400, kLaunchSplice = 4000, kLaunchBehindSplice = 4600;
-
-std::vector<uint16_t> StoredLevels(const madetrace::MadeTrace& t) {
-    const std::vector<double> db = madetrace::MadeFile{t}.Stored();
-    return makerfile::Stored(t.points, [&](int i) { return db[static_cast<size_t>(i)]; });
-}
-
-// The family's own file of kLongHaul: its events up to the connector coded
-// as the end, their samples in its own block.
-std::vector<uint8_t> FamilyFile() {
-    const madetrace::MadeFile made{kLongHaul};
-    SorSpec s;
-    s.points = StoredLevels(kLongHaul);
-    s.pulseNs = 100;
-    UsrSpec u;
-    u.step = 1;
-    u.fiberStart = 8;
-    const struct {
-        int at, end;
-        const char* code;
-        uint8_t type;
-        int16_t loss;
-        int32_t reflectance;
-    } events[] = {{300, 312, "1F9999", 1, 450, -45000},
-                  {900, 904, "0F9999", 2, 120, 0},
-                  {kLongHaulEnd, 1712, "1E9999", 3, 0, -38000}};
-    uint16_t number = 1;
-    for (const auto& e : events) {
-        s.events.push_back(
-            {e.code, static_cast<uint32_t>(e.at * 200), 340, e.loss, e.reflectance, number++});
-        u.events.push_back({e.type, e.type, static_cast<uint32_t>(e.at),
-                            static_cast<uint32_t>(e.end),
-                            static_cast<int32_t>(std::lround(made.LossTo(e.at) * 1000))});
-    }
-    auto blocks = StandardBlocks(s);
-    blocks.push_back({"OTDRUsrParams", UsrParamsBlock(u)});
-    return BuildSor(blocks);
-}
 
 // Another maker's file of kLaunch: its events up to the connector coded as
 // the end.
