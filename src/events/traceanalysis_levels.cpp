@@ -63,9 +63,8 @@ void CTraceAnalysis::FindBaseLine(int F) {
     // further on, drawn back over the sections in front, would carry the
     // error of the fall it is drawn back with over all of them.
     FibreLine line;
-    int to = -1;
     for (int sections = 0; sections <= count && from < N; ++sections) {
-        to = sectionEnd(from, sections == 0);
+        const int to = sectionEnd(from, sections == 0);
         if (to < 0) break;
         line = lineOf(from, to, front);
         if (line.start >= 0) break;
@@ -91,8 +90,6 @@ void CTraceAnalysis::FindBaseLine(int F) {
     } else {
         double sty = 0, stt = 0, fibre = 0;
         FibreLine part = line;
-        const TraceEvent* ev = front;
-        int at = from;
         for (int sections = 0; sections <= count;) {
             if (part.start >= 0) {
                 double sy = 0;
@@ -106,9 +103,9 @@ void CTraceAnalysis::FindBaseLine(int F) {
                 fibre += IndexToMetres(part.end - part.start);
             }
             if (fibre >= kBaseFibre || ++sections > count) break;
-            ev = eventAt(part.end);
+            const TraceEvent* ev = eventAt(part.end);
             if (!ev) break;
-            at = std::max<int>(ev->wEndPoint, part.end);
+            const int at = std::max<int>(ev->wEndPoint, part.end);
             const int end = sectionEnd(at, false);
             if (end < 0 || at >= end) break;
             part = lineOf(at, end, ev);
