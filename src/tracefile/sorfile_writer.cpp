@@ -365,6 +365,13 @@ void CSorFile::BuildSorFile() {
         slot.fSamplingRate == static_cast<float>(SorSamplingRateOf(kept.dwDataSpacing) / step);
     const uint32_t spacing = spacingKept ? kept.dwDataSpacing : Low32(500000000.0 / spacingDivisor);
     w.U32(spacing);
+    // The rate reading the file takes from the spacing written. A rate no
+    // spacing gives exactly (a downloaded curve's) reads back otherwise, so
+    // the own block's rate and every event time are written from this one:
+    // saving the reopened file then writes them again as they are.
+    const float readRate = spacingKept || !(rate > 0)
+                               ? slot.fSamplingRate
+                               : static_cast<float>(SorSamplingRateOf(spacing) / step);
     w.U32(static_cast<uint32_t>(points));
     const double refr = params.byWavelength < TRACE_WAVELENGTH_COUNT
                             ? params.dRefractiveIndex[params.byWavelength]
@@ -417,8 +424,10 @@ void CSorFile::BuildSorFile() {
         if (read) {
             w.U32(read->dwPropagationTime);
         } else {
-            const int distanceUnits = instrumentSlot ? ev.wPoint * 500 : ev.wPoint * 500 / step;
-            const double time = distanceUnits / (rate / 10.0);
+            // As a reopened file's slot computes it (its step and the rate
+            // read back), the instrument's trace too: the same time each save.
+            const int distanceUnits = ev.wPoint * 500 / step;
+            const double time = distanceUnits / (readRate / 10.0);
             w.U32(timeOrigin == 0 ? Low32(time)
                                   : Low32(std::max(0.0, std::round(time - timeOrigin))));
         }
@@ -489,13 +498,7 @@ void CSorFile::BuildSorFile() {
     if (!foreign) {
         w.Id("OTDRUsrParams");
         w.Text(slot.strModel);
-        // The rate of the spacing written, which reading the file takes: a
-        // rate no spacing gives exactly (a downloaded curve's) would read back
-        // otherwise, and saving the saved file would change it.
-        const float ownRate = spacingKept || !(rate > 0)
-                                  ? slot.fSamplingRate
-                                  : static_cast<float>(SorSamplingRateOf(spacing) / step);
-        w.U32(Low32(ownRate * 1000000));
+        w.U32(Low32(readRate * 1000000));
         w.U16(static_cast<uint16_t>(params.nSampleStep));
         w.I32(params.nFiberStart);
         // A slot without a range of its own saves its range index's: the

@@ -184,20 +184,26 @@ int CTraceSlots::SelectTrace(int sel) {
     return slot;
 }
 
+void CTraceSlots::ClearSlot(int s) {
+    std::fill(std::begin(g_TraceSamples[s]), std::end(g_TraceSamples[s]), 0.0);
+    TraceSlot& slot = theApp.m_TraceSlot[s];
+    slot.nPointCount = 0;
+    ResetSlotView(slot);
+    // Nothing of the trace deleted stays for the next one read here.
+    ResetTraceFileFields(slot);
+    slot.strFileName.clear();
+    m_keptView[s].reset();
+}
+
 void CTraceSlots::ClearAllSlots() {
-    for (int s = 0; s <= kLastFileSlot; ++s) {
-        std::fill(std::begin(g_TraceSamples[s]), std::end(g_TraceSamples[s]), 0.0);
-        TraceSlot& slot = theApp.m_TraceSlot[s];
-        slot.nPointCount = 0;
-        ResetSlotView(slot);
-        // Nothing of the files deleted stays for the next one opened here.
-        ResetTraceFileFields(slot);
-        slot.strFileName.clear();
-        m_keptView[s].reset();
-    }
+    for (int s = 0; s <= kLastFileSlot; ++s) ClearSlot(s);
 }
 
 CTraceSlots::Removal CTraceSlots::RemoveTrace(int listCount, int sel) {
+    // The instrument's trace is shown, which the list does not name: it goes,
+    // and every file stays open.
+    if (theApp.m_byCurSlot == 0 && theApp.m_TraceSlot[0].nPointCount > 0)
+        return RemoveInstrumentTrace(listCount, sel);
     Removal removal;
     const int n = listCount;
     if (n <= 0) return removal;
@@ -227,5 +233,25 @@ CTraceSlots::Removal CTraceSlots::RemoveTrace(int listCount, int sel) {
     theApp.m_byComboIndex = static_cast<uint8_t>(n - 2);
     for (int s = n; s <= kLastFileSlot; ++s) theApp.m_TraceSlot[s].Params.nSlotState = 0;
     removal.nReadSlot = n - 1;
+    return removal;
+}
+
+CTraceSlots::Removal CTraceSlots::RemoveInstrumentTrace(int listCount, int sel) {
+    Removal removal;
+    removal.bRemoved = true;
+    ClearSlot(0);
+    theApp.m_TraceSlot[0].Params.nSlotState = 0;
+    if (listCount <= 0) {
+        removal.bLast = true;
+        theApp.m_byComboIndex = 0;
+        return removal;
+    }
+    // The file the list names is shown again, as the user left it.
+    const int entry =
+        sel >= 0 && sel < listCount ? sel : std::min<int>(theApp.m_byComboIndex, listCount - 1);
+    theApp.m_byCurSlot = static_cast<uint8_t>(entry + 1);
+    theApp.m_byComboIndex = static_cast<uint8_t>(entry);
+    removal.edits.push_back({TraceListEdit::Kind::Select, entry, {}});
+    removal.nReadSlot = entry + 1;
     return removal;
 }

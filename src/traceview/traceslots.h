@@ -71,7 +71,9 @@ public:
     int SelectTrace(int sel);
 
     // Removing the current trace (entry sel, or the current one without a
-    // selection) from a list of listCount entries.
+    // selection) from a list of listCount entries. With the instrument's
+    // trace current (slot 0, which the list does not name) that trace is
+    // removed and no file is closed: the file of entry sel is current again.
     struct Removal {
         bool bRemoved = false;  // false: nothing was listed
         // The only trace went: every file and instrument slot is cleared and
@@ -96,7 +98,9 @@ private:
     struct Snapshot;
     // Slot i takes slot i + 1's record, samples, path and name.
     void MoveSlotDown(int i);
+    void ClearSlot(int s);
     void ClearAllSlots();
+    Removal RemoveInstrumentTrace(int listCount, int sel);
 
     std::unique_ptr<Snapshot> m_before;
     std::array<std::shared_ptr<const ShownTraceView>, TRACE_SLOT_COUNT> m_keptView;

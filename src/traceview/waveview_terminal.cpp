@@ -25,8 +25,10 @@ void CWaveView::ShowDownloadedTrace() {
         gdi->SetXUnit("km");
         gdi->SetYUnit("dB");
     }
-    // The window restores only a shown trace; the downloaded one is.
+    // The window restores only a shown trace; the downloaded one is, and
+    // Delete Current Trace removes it (after the last file went, too).
     m_bTraceShown = 1;
+    EnableItem(IDC_WAVE_DELETE_TRACE, true);
     OnRestore();
     DrawScreenWave();
     DrawReportWave(1, 0);

@@ -994,3 +994,97 @@ TEST_F(TerminalCurveTest, AFileTraceLeftForADownloadComesBackWithItsUnsavedEdits
     EXPECT_EQ(fileSlot.Events[1].wPoint, 1500);
     EXPECT_EQ(messages.Count(), 0u);
 }
+
+// Delete Current Trace with a downloaded curve shown removes the curve, which
+// the trace list does not name, and closes no file: the file the list names
+// is shown again as the user left it, the other keeps its unsaved event, and
+// only a delete with a file shown closes that file.
+TEST_F(TerminalCurveTest, DeleteTraceUnderADownloadedCurveRemovesTheCurveAndClosesNoFile) {
+    const std::vector<std::string> names = {"first.sor", "second.sor"};
+    // The entry the list names when the curve comes: the edited second file,
+    // as it is after the add, or the first, chosen after it.
+    for (const int named : {1, 0}) {
+        SCOPED_TRACE(
+            platform::Format("the list names %s", names[static_cast<size_t>(named)].c_str()));
+        for (const std::string& name : names) {
+            TestTrace file = EventTestTrace();
+            file.points = 2000;
+            file.eventPoints = {500, 1500};
+            ASSERT_TRUE(WriteTestSor(folder->Path(name), file));
+            view->OpenSorFile(folder->Path(name));
+        }
+        ASSERT_EQ(view->GetCount(IDC_WAVE_TRACE_LIST), 2);
+        ASSERT_NEAR(plotmouse::PlaceMarker(*view, 0, 1000), 1000, 40);
+        view->Click(IDC_WAVE_ADD_EVENT);
+        ASSERT_EQ(theApp.m_TraceSlot[2].nEventCount, 3);
+        FileChooser chooser;
+        chooser.Answer(folder->Path("edited.sor"));
+        ASSERT_TRUE(theApp.m_pMainWnd->ChooseMenuItem(ID_SAVE_SOR));
+        const std::string edited = TempProgramFolder::ReadFile(folder->Path("edited.sor"));
+        if (named == 0) view->ChooseItem(IDC_WAVE_TRACE_LIST, 0);
+        const std::vector<std::string> rows = ListedEvents(*view);
+        const std::string shown = view->m_strFileName;
+        ASSERT_EQ(shown, names[static_cast<size_t>(named)]);
+
+        SetCurve(FallingCurve(1024, 65.4, 5));
+        Script("1250", "1250RCURvepackagesum.00040400063CAE0");
+        Run([&](CTerminal& dlg) { SendEntry(dlg, kCurveSumEntry); });
+        ASSERT_EQ(theApp.m_byCurSlot, 0);
+        ASSERT_GT(TracePixels(), 0);
+        ASSERT_TRUE(view->IsItemEnabled(IDC_WAVE_DELETE_TRACE));
+
+        view->Click(IDC_WAVE_DELETE_TRACE);
+        EXPECT_EQ(TracePixels(), 0) << "the curve is still drawn";
+        EXPECT_EQ(theApp.m_TraceSlot[0].nPointCount, 0);
+        ASSERT_EQ(view->GetCount(IDC_WAVE_TRACE_LIST), 2);
+        EXPECT_EQ(view->GetLBText(IDC_WAVE_TRACE_LIST, 0), names[0]);
+        EXPECT_EQ(view->GetLBText(IDC_WAVE_TRACE_LIST, 1), names[1]);
+        EXPECT_EQ(view->GetCurSel(IDC_WAVE_TRACE_LIST), named);
+        EXPECT_EQ(theApp.m_byCurSlot, named + 1);
+        EXPECT_EQ(view->m_strFileName, shown);
+        EXPECT_EQ(ListedEvents(*view), rows);
+
+        // The edited file still holds its added event.
+        if (named == 0) view->ChooseItem(IDC_WAVE_TRACE_LIST, 1);
+        ASSERT_EQ(theApp.m_byCurSlot, 2);
+        EXPECT_EQ(theApp.CurrentSlot().nEventCount, 3);
+        chooser.Answer(folder->Path("kept.sor"));
+        ASSERT_TRUE(theApp.m_pMainWnd->ChooseMenuItem(ID_SAVE_SOR));
+        EXPECT_TRUE(TempProgramFolder::ReadFile(folder->Path("kept.sor")) == edited);
+
+        // With a file shown, a delete closes that file alone, then the other.
+        view->Click(IDC_WAVE_DELETE_TRACE);
+        ASSERT_EQ(view->GetCount(IDC_WAVE_TRACE_LIST), 1);
+        EXPECT_EQ(view->GetLBText(IDC_WAVE_TRACE_LIST, 0), names[0]);
+        EXPECT_EQ(view->m_strFileName, names[0]);
+        view->Click(IDC_WAVE_DELETE_TRACE);
+        ASSERT_EQ(view->GetCount(IDC_WAVE_TRACE_LIST), 0);
+    }
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
+// With no file open (the last one deleted), a downloaded curve is the trace
+// shown: Delete Current Trace removes it and the window shows no trace.
+TEST_F(TerminalCurveTest, DeleteTraceWithOnlyADownloadedCurveRemovesIt) {
+    ASSERT_NO_FATAL_FAILURE(OpenFourKmFile());
+    view->Click(IDC_WAVE_DELETE_TRACE);
+    ASSERT_EQ(view->GetCount(IDC_WAVE_TRACE_LIST), 0);
+
+    SetCurve(FallingCurve(1024, 65.4, 5));
+    Script("1250", "1250RCURvepackagesum.00040400063CAE0");
+    Run([&](CTerminal& dlg) { SendEntry(dlg, kCurveSumEntry); });
+    ASSERT_EQ(theApp.m_byCurSlot, 0);
+    ASSERT_GT(TracePixels(), 0);
+    ASSERT_NEAR(plotmouse::PlaceMarker(*view, 0, 400), 400, 40);
+    view->Click(IDC_WAVE_ADD_EVENT);
+    ASSERT_EQ(ListedEvents(*view).size(), 1u);
+
+    view->Click(IDC_WAVE_DELETE_TRACE);
+    EXPECT_EQ(TracePixels(), 0) << "the curve is still drawn";
+    EXPECT_EQ(theApp.m_TraceSlot[0].nPointCount, 0);
+    EXPECT_EQ(theApp.m_TraceSlot[0].nEventCount, 0);
+    EXPECT_EQ(ListedEvents(*view), std::vector<std::string>{});
+    EXPECT_EQ(view->m_bTraceShown, 0);
+    EXPECT_FALSE(view->IsItemEnabled(IDC_WAVE_DELETE_TRACE));
+    EXPECT_EQ(messages.Count(), 0u);
+}

@@ -21,6 +21,8 @@
 
 class TerminalTest : public ConnectedTest {
 protected:
+    using ConnectedTest::ConnectedTest;
+
     void SetUp() override {
         ResetApp();
         folder = std::make_unique<LanguageFolder>("English");
