@@ -432,10 +432,10 @@ void CSorFile::BuildSorFile() {
     // then takes the code of that event's type, so the file marks one end.
     const bool addedEnd = events > 0 && !reads[events - 1] &&
                           EndCoded(slot.Events[events - 1].byType, true, lastIsEnd);
-    // Where the user deleted the event the file marks as its end, the end is
-    // where the table now lists it (the last event where it lists none):
-    // coded there, on an event of the file too, and on no other.
-    const bool endAsListed = foreign && EndMarkGone(kept, reads);
+    // Where the user deleted the fibre end or the event the file marks as its
+    // end, the end is where the table now lists it (the last event where it
+    // lists none): coded there, on an event of the file too, and on no other.
+    const bool endAsListed = foreign && (kept.bEndDeleted || EndMarkGone(kept, reads));
     const int64_t timeOrigin = kept.EventTimeOrigin();
     for (int i = 0; i < events; ++i) {
         const TraceEvent& ev = slot.Events[i];

@@ -98,8 +98,29 @@ namespace {
 // Whether the table lists an event as the fibre end.
 bool ListsFiberEnd(const TraceSlot& slot) {
     const int count = std::clamp(slot.nEventCount, 0, TRACE_MAX_EVENTS);
-    return std::any_of(slot.Events, slot.Events + count,
+    return std::any_of(slot.Events.begin(), slot.Events.begin() + count,
                        [](const TraceEvent& ev) { return ev.byType == 3; });
+}
+
+// Whether the event the file marks as its end (where that is not its last)
+// is gone from the table.
+bool FileEndMarkGone(const TraceSlot& slot) {
+    const int mark = slot.FileValues.nFileEndPoint;
+    const int count = std::clamp(slot.nEventCount, 0, TRACE_MAX_EVENTS);
+    return mark >= 0 && std::none_of(slot.Events.begin(), slot.Events.begin() + count,
+                                     [&](const TraceEvent& ev) { return ev.wPoint == mark; });
+}
+
+// Once the user deleted the fibre end or the event the file marks as its
+// end, a save marks the end where the table lists it (the last event where it
+// lists none), and opening the save reads the file's end from there: the
+// end the Total Length is read to is taken from there from now on too.
+void FollowListedEnd(TraceSlot& slot) {
+    const int count = std::clamp(slot.nEventCount, 0, TRACE_MAX_EVENTS);
+    int mark = -1;
+    for (int k = 0; k + 1 < count; ++k)
+        if (slot.Events[k].byType == 3) mark = slot.Events[k].wPoint;
+    slot.FileValues.nFileEndPoint = mark;
 }
 }  // namespace
 
@@ -131,11 +152,13 @@ void CWaveView::DeleteEventAtMarker() {
     const bool lastGone =
         done && addedLast && (after == 0 || slot.Events[after - 1].wPoint != lastPoint);
     const bool endGone = done && endListed && !ListsFiberEnd(slot);
+    const bool markGone = done && FileEndMarkGone(slot);
     if ((lastGone || endGone) && after > 0)
         PassEventThresholds(eventpass::VariantFor(slot.strModel) == eventpass::Variant::SK7710);
     else if (restored >= 0)
         eventpass::JudgeRestoredEvent(an.Slot(), restored, theApp.m_LimitParam, m_RecordData,
                                       eventpass::VariantFor(an.Slot().strModel));
+    if (endGone || markGone) FollowListedEnd(an.Slot());
     DrawScreenWave();
     DrawReportWave(1, 0);
 }

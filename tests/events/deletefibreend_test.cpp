@@ -166,6 +166,7 @@ protected:
 }  // namespace
 
 TEST_F(DeleteFibreEnd, TheEndListedAfterTheDeleteIsTheOneSavedAndReopened) {
+    int deleted = 0;
     for (const Case& c : Cases()) {
         SCOPED_TRACE(c.what);
         TearDown();
@@ -184,6 +185,7 @@ TEST_F(DeleteFibreEnd, TheEndListedAfterTheDeleteIsTheOneSavedAndReopened) {
         if (c.target == Target::FileEnd && target == end) continue;
         if (std::find(loaded.begin(), loaded.end(), target) == loaded.end()) continue;
         const int events = Slot().nEventCount;
+        ++deleted;
         MarkerAt(target);
         view->Click(IDC_WAVE_DELETE_EVENT);
         ASSERT_EQ(Slot().nEventCount, events - 1);
@@ -226,4 +228,6 @@ TEST_F(DeleteFibreEnd, TheEndListedAfterTheDeleteIsTheOneSavedAndReopened) {
         EXPECT_TRUE(SaveAs("again.sor") == saved) << "a second save changes the file";
         EXPECT_EQ(messages.Count(), 0u);
     }
+    // Every case but those whose file's end is the listed end, or hidden.
+    EXPECT_EQ(deleted, 18);
 }
