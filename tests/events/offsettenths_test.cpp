@@ -85,7 +85,8 @@ TEST_F(OffsetTenths, TheOffsetIsTakenInTheTenthsOfAMetreTheSaveHolds) {
                     EXPECT_EQ(d.ItemText(IDC_OFFSET_EDIT), "0.0");
                 }
             });
-            EXPECT_EQ(dialog, std::string(model) == "SK7710" ? pagelimitsk7710::IDD : IDD);
+            EXPECT_EQ(dialog,
+                      std::string(model) == "SK7710" ? int{pagelimitsk7710::IDD} : int{IDD});
             if (!t.taken) {
                 EXPECT_EQ(Rows(EventList()), loaded);
                 EXPECT_EQ(Ini(), ini);
