@@ -155,7 +155,12 @@ struct TraceFileValues {
 
     // The sample of the event the file marks as the end of fibre where that
     // is not its last event; -1 otherwise. The automatic fibre end takes it.
+    // Once the user deleted the fibre end or that event, the end the table
+    // lists where that is not its last event (a save marks the end there).
     int nFileEndPoint = -1;
+    // The user deleted the event listed as the fibre end: a save of another
+    // maker's file codes the end the table lists now, not where it marked it.
+    bool bEndDeleted = false;
     // Metres from the trace's first data point to the point every distance
     // shown of it counts from: the zero another maker's file sets with its
     // user offset (the end of a launch cable, say); 0 for the family's files.

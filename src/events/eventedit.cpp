@@ -612,6 +612,8 @@ EditResult DeleteEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2,
             reduced.Deleted(k);
             gone = slot.Events[k];
             deletedAt = k;
+            // The file's own end mark no longer says where the fibre ends.
+            if (gone.byType == 3) slot.FileValues.bEndDeleted = true;
             const int deletedEnd = gone.wEndPoint;
             slot.nEventCount = newCount;
             slot.nShownEventCount = shown - 1;

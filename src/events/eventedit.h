@@ -9,7 +9,9 @@
 // by judging that event alone against the thresholds of the trace's model
 // (every other event keeps its type, states and listing); one that added the
 // table's last event (which a save writes as the fibre end) by the whole
-// threshold pass; and either operation with a redraw whenever it ran.
+// threshold pass; a delete that took away the event listed as the fibre end
+// (or an added last event) by the whole threshold pass too; and either
+// operation with a redraw whenever it ran.
 #include <cstdint>
 
 #include "events/traceanalysis.h"

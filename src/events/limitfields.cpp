@@ -1,6 +1,7 @@
 #include "events/limitfields.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "appstate/langtext.h"
 #include "appstate/verdanex.h"
@@ -39,6 +40,19 @@ void LeaveHundredths(platform::CWnd& dlg, int editId, const Field& field, std::s
     if (value >= field.dMin && value <= field.dMax) return;
     ShowRangeMessage(field.dMin, field.dMax);
     Refuse(dlg, editId, field);
+}
+
+// An accepted offset as a save holds it, in 0.1 m (halves away from zero, as
+// the save rounds): the record and the edit take that value, so every row is
+// listed where the saved file lists it. A text already in 0.1 m stays as
+// typed. Never above the limit it was accepted under.
+void TakeTenths(platform::CWnd& dlg, int editId, std::string& text, double dMax) {
+    const double typed = numtext::Decimal(text);
+    double tenths = std::round(typed * 10.0);
+    if (tenths == typed * 10.0) return;
+    if (tenths > dMax * 10.0) tenths = std::floor(dMax * 10.0);
+    text = platform::Format("%.1f", tenths / 10.0);
+    dlg.SetItemText(editId, text);
 }
 
 }  // namespace
@@ -181,7 +195,10 @@ bool TakeOffset(platform::CWnd& dlg, const OffsetIds& ids, const TraceSlot& slot
     limit.strEditDistanceExcurs = dlg.ItemText(ids.edit);
     const Field offset{0.0, OffsetLimit(slot, deadZoneLimit), Form::Tenths, kOffsetReplacement};
     const bool ok = Accepts(rd, limit.strEditDistanceExcurs, offset, true);
-    if (!ok) Refuse(dlg, ids.edit, offset);
+    if (!ok)
+        Refuse(dlg, ids.edit, offset);
+    else
+        TakeTenths(dlg, ids.edit, limit.strEditDistanceExcurs, offset.dMax);
     limit.strCheckDistanceMin = dlg.GetCheck(ids.negative) == platform::BST_CHECKED ? "Y" : "N";
     return ok;
 }

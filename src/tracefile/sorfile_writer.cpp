@@ -83,6 +83,28 @@ const TraceFileValues::KeyEvent* FileEventAt(const TraceFileValues& kept, int po
     return nullptr;
 }
 
+// Whether another maker's file being written lost its own end: every event
+// the file codes as its end is gone from the table (the user deleted it).
+bool EndMarkGone(const TraceFileValues& kept,
+                 const std::vector<const TraceFileValues::KeyEvent*>& reads) {
+    const auto isEnd = [](const TraceFileValues::KeyEvent* e) {
+        return e && EventTypeOfCode(e->strCode) == 3;
+    };
+    const bool fileHadEnd =
+        std::any_of(kept.KeyEvents.begin(), kept.KeyEvents.end(),
+                    [&](const TraceFileValues::KeyEvent& e) { return isEnd(&e); });
+    return fileHadEnd && std::none_of(reads.begin(), reads.end(), isEnd);
+}
+
+// A file event's code marked as the fibre end: its reflection class and the
+// rest of its code kept.
+std::string AsEndCode(const std::string& code) {
+    std::string end = code.empty() ? std::string("2") : code.substr(0, 1);
+    end += 'E';
+    if (code.size() > 2) end += code.substr(2);
+    return end;
+}
+
 // The event numbers written: an event of the file keeps its own; any other
 // takes the lowest number after its predecessor's that no event of the file
 // being written has (so 1, 2, 3 ... where none is the file's).
@@ -253,17 +275,18 @@ void CSorFile::BuildSorFile() {
     // written back as they were read.
     const TraceFileValues& kept = slot.FileValues;
     const bool foreign = kept.bForeign;
-    // The last event is coded as the fibre end, as the family marks it. A
-    // file that marked its end on an earlier event and not on its last keeps
-    // that while an earlier event is the end: reading the save back then
-    // finds the same end, where a second end code on the last event would
-    // move the end there and the next save would write the earlier event
-    // otherwise. So does another maker's file, whose own events keep their
+    // The event the table lists as the fibre end is coded as the end, and no
+    // other: where it lists an earlier one, the last event is not coded too
+    // (reading the save back then finds the same end, where a second end
+    // code on the last event would move the end there and the next save
+    // would write the earlier event otherwise). Where the table lists no end
+    // the last event is coded as the end, as the family marks it and as
+    // reading the save takes it. Another maker's own events keep their
     // codes: an event added behind them is coded as the end only where the
-    // file's end is no earlier event.
+    // table lists no earlier end.
     bool earlierEnd = false;
     for (int i = 0; i + 1 < events; ++i) earlierEnd = earlierEnd || slot.Events[i].byType == 3;
-    const bool lastIsEnd = kept.nFileEndPoint < 0 || !earlierEnd;
+    const bool lastIsEnd = !earlierEnd;
     const uint16_t actualWavelength =
         kept.wWavelength != 0 ? kept.wWavelength : WavelengthNm(params.byWavelength);
     uint16_t nominalWavelength = static_cast<uint16_t>(WavelengthNmOf(actualWavelength));
@@ -416,6 +439,10 @@ void CSorFile::BuildSorFile() {
     // then takes the code of that event's type, so the file marks one end.
     const bool addedEnd = events > 0 && !reads[events - 1] &&
                           EndCoded(slot.Events[events - 1].byType, true, lastIsEnd);
+    // Where the user deleted the fibre end or the event the file marks as its
+    // end, the end is where the table now lists it (the last event where it
+    // lists none): coded there, on an event of the file too, and on no other.
+    const bool endAsListed = foreign && (kept.bEndDeleted || EndMarkGone(kept, reads));
     const int64_t timeOrigin = kept.EventTimeOrigin();
     for (int i = 0; i < events; ++i) {
         const TraceEvent& ev = slot.Events[i];
@@ -440,8 +467,12 @@ void CSorFile::BuildSorFile() {
         w.I32(Units32(ev.fReflectance * 1000.0));
         // An event of the file keeps its code, its end mark (or none)
         // included, whichever event the analysis shows as the fibre end; but
-        // no end mark in front of an added end.
-        if (read && addedEnd && EventTypeOfCode(read->strCode) == 3)
+        // no end mark in front of an added end, and the end where the table
+        // lists it once the file's own end went.
+        const bool endHere = EndCoded(ev.byType, i == events - 1, lastIsEnd);
+        if (read && endAsListed && endHere)
+            w.StoredChars(AsEndCode(read->strCode), 6);
+        else if (read && (addedEnd || endAsListed) && EventTypeOfCode(read->strCode) == 3)
             w.StoredChars(std::string(EventCode(ev.byType, false, false), 2) +
                               read->strCode.substr(std::min<size_t>(2, read->strCode.size())),
                           6);

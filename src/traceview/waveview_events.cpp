@@ -94,6 +94,36 @@ void CWaveView::AddEventAtMarker() {
     DrawReportWave(1, 0);
 }
 
+namespace {
+// Whether the table lists an event as the fibre end.
+bool ListsFiberEnd(const TraceSlot& slot) {
+    const int count = std::clamp(slot.nEventCount, 0, TRACE_MAX_EVENTS);
+    return std::any_of(slot.Events.begin(), slot.Events.begin() + count,
+                       [](const TraceEvent& ev) { return ev.byType == 3; });
+}
+
+// Whether the event the file marks as its end (where that is not its last)
+// is gone from the table.
+bool FileEndMarkGone(const TraceSlot& slot) {
+    const int mark = slot.FileValues.nFileEndPoint;
+    const int count = std::clamp(slot.nEventCount, 0, TRACE_MAX_EVENTS);
+    return mark >= 0 && std::none_of(slot.Events.begin(), slot.Events.begin() + count,
+                                     [&](const TraceEvent& ev) { return ev.wPoint == mark; });
+}
+
+// Once the user deleted the fibre end or the event the file marks as its
+// end, a save marks the end where the table lists it (the last event where it
+// lists none), and opening the save reads the file's end from there: the
+// end the Total Length is read to is taken from there from now on too.
+void FollowListedEnd(TraceSlot& slot) {
+    const int count = std::clamp(slot.nEventCount, 0, TRACE_MAX_EVENTS);
+    int mark = -1;
+    for (int k = 0; k + 1 < count; ++k)
+        if (slot.Events[k].byType == 3) mark = slot.Events[k].wPoint;
+    slot.FileValues.nFileEndPoint = mark;
+}
+}  // namespace
+
 // Deleting an event the user added gives the event behind it its loaded
 // slope back: it is judged again on that slope, so its row is listed as the
 // thresholds list it (a Threshold Setup OK since the add judged it on the
@@ -101,27 +131,34 @@ void CWaveView::AddEventAtMarker() {
 //
 // Deleting an added event that was the table's last (which the add made the
 // fibre end) leaves the event in front of it the last, which a save writes
-// as the fibre end: the whole pass judges the table again, so the end is
-// listed where the file will hold it.
+// as the fibre end; deleting the event listed as the fibre end, in any file,
+// leaves a table that lists none. Either way the whole pass judges the table
+// again, so the end is listed where the file will hold it and where opening
+// the saved file finds it.
 void CWaveView::DeleteEventAtMarker() {
     CTraceAnalysis an = CurrentAnalysis();
     const TraceSlot& slot = an.Slot();
     const int before = std::clamp(slot.nEventCount, 0, TRACE_MAX_EVENTS);
     const bool addedLast = before > 0 && slot.Events[before - 1].bUserAdded;
     const uint16_t lastPoint = before > 0 ? slot.Events[before - 1].wPoint : 0;
+    const bool endListed = ListsFiberEnd(slot);
     int restored = -1;
     const eventedit::EditResult r = eventedit::DeleteEventAtMarker(
         an, m_markers.nMarkIndex[0], m_markers.nMarkIndex[1], EditMarkers(), &restored);
     m_dFitIntercept = an.FitIntercept();
     if (r == eventedit::EditResult::NoMarker) return;
     const int after = std::clamp(slot.nEventCount, 0, TRACE_MAX_EVENTS);
-    const bool lastGone = r == eventedit::EditResult::Done && addedLast &&
-                          (after == 0 || slot.Events[after - 1].wPoint != lastPoint);
-    if (lastGone && after > 0)
+    const bool done = r == eventedit::EditResult::Done;
+    const bool lastGone =
+        done && addedLast && (after == 0 || slot.Events[after - 1].wPoint != lastPoint);
+    const bool endGone = done && endListed && !ListsFiberEnd(slot);
+    const bool markGone = done && FileEndMarkGone(slot);
+    if ((lastGone || endGone) && after > 0)
         PassEventThresholds(eventpass::VariantFor(slot.strModel) == eventpass::Variant::SK7710);
     else if (restored >= 0)
         eventpass::JudgeRestoredEvent(an.Slot(), restored, theApp.m_LimitParam, m_RecordData,
                                       eventpass::VariantFor(an.Slot().strModel));
+    if (endGone || markGone) FollowListedEnd(an.Slot());
     DrawScreenWave();
     DrawReportWave(1, 0);
 }

@@ -3,6 +3,7 @@
 // and the family's own file of it.
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "events/madetrace.h"
@@ -38,27 +39,38 @@ inline std::vector<uint16_t> StoredLevels(const madetrace::MadeTrace& t) {
     return makerfile::Stored(t.points, [&](int i) { return db[static_cast<size_t>(i)]; });
 }
 
-// The family's own file of kLongHaul: its events up to the connector coded
-// as the end, their samples in its own block.
-inline std::vector<uint8_t> FamilyFile() {
+// Where the family's file that lists an event behind its end lists it: on
+// the fibre behind the connector taken for the end.
+inline constexpr int kLongHaulPastEnd = 2100;
+
+// The family's own file of kLongHaul from an instrument of that model: its
+// events up to the connector coded as the end, their samples in its own
+// block; where pastEnd says so, one more event on the fibre behind that end.
+inline std::vector<uint8_t> FamilyFile(const std::string& model = "RM6100", bool pastEnd = false) {
     const madetrace::MadeFile made{kLongHaul};
     SorSpec s;
     s.points = StoredLevels(kLongHaul);
     s.pulseNs = 100;
     UsrSpec u;
+    u.model = model;
     u.step = 1;
     u.fiberStart = 8;
-    const struct {
+    struct Event {
         int at, end;
         const char* code;
         uint8_t type;
         int16_t loss;
         int32_t reflectance;
-    } events[] = {{300, 312, "1F9999", 1, 450, -45000},
-                  {900, 904, "0F9999", 2, 120, 0},
-                  {kLongHaulEnd, 1712, "1E9999", 3, 0, -38000}};
+    };
+    std::vector<Event> events = {{300, 312, "1F9999", 1, 450, -45000},
+                                 {900, 904, "0F9999", 2, 120, 0},
+                                 {kLongHaulEnd, 1712, "1E9999", 3, 0, -38000}};
+    if (pastEnd) {
+        events.back().loss = 550;
+        events.push_back({kLongHaulPastEnd, 2104, "0F9999", 2, 0, 0});
+    }
     uint16_t number = 1;
-    for (const auto& e : events) {
+    for (const Event& e : events) {
         s.events.push_back(
             {e.code, static_cast<uint32_t>(e.at * 200), 340, e.loss, e.reflectance, number++});
         u.events.push_back({e.type, e.type, static_cast<uint32_t>(e.at),

@@ -200,7 +200,9 @@ TEST_F(SorWriterTest, EventCodesAndTheLastEventAsFibreEnd) {
     for (int i = 0; i < 6; ++i) s.Events[i].byType = types[i];
     auto f = Write();
     const size_t key = MapOf(f)["KeyEvents"].first;
-    const char* expected[] = {"0F9999", "1F9999", "0F9999", "2E9999", "0A9999", "2E9999"};
+    // One end code, on the event listed as the end: the last event is coded
+    // as the end only where no earlier one is listed so.
+    const char* expected[] = {"0F9999", "1F9999", "0F9999", "2E9999", "0A9999", "1F9999"};
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(U16At(f, key + 12 + 43 * i), i + 1);
         EXPECT_EQ(CharsAt(f, key + 12 + 43 * i + 14, 6), expected[i]) << i;

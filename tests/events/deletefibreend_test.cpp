@@ -1,0 +1,233 @@
+// Delete Event at the fibre end, as the user does it: the marker moved onto
+// the event listed as the end (or onto the one the file codes as its end),
+// the button pressed, the report printed, Save SOR and the saved file opened
+// again. The whole threshold pass judges the table again: it lists one end
+// (the table's last event where the file's end went, with the fibre end
+// chosen automatically), the save codes that event as the end and no other
+// (the last event where the table lists none), and the table, the print,
+// the saved file and the reopened file list the same end and the same rows;
+// saving the reopened file gives the same bytes. Over the family's own files
+// of either model family and over other makers' files, the end on the last
+// event or in front of events listed behind it, hidden events close behind a
+// file's zero, and the fibre end chosen automatically or by value.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "events/editreport.h"
+#include "events/limitfixture.h"
+#include "events/longhaul.h"
+#include "events/madetrace.h"
+#include "events/makerfile.h"
+
+using namespace editreport;
+using namespace longhaul;
+
+namespace {
+
+// 1549 nm at 0.51 m a sample behind a launch cable whose end (the file's
+// zero) is 510 m in, noise of 0.023-0.030 dB correlated over four samples,
+// fibre of 0.19 dB/km: two splices of a few hundredths of a dB 11 m and
+// 31 m behind the zero (under the thresholds: not listed), a splice, a
+// connector the instrument took for the fibre's end, a splice behind it and
+// the fibre's open end.
+const madetrace::MadeTrace kLaunch{"1549 nm behind a launch cable",
+                                   250000,
+                                   6000,
+                                   15490,
+                                   0.19,
+                                   0.023,
+                                   0.030,
+                                   23,
+                                   1.0,
+                                   6.0,
+                                   1000,
+                                   {{1000, 0.30, 4.0, 3, 0.4, 20.0},
+                                    {1022, 0.02},
+                                    {1060, 0.03},
+                                    {2300, 0.06},
+                                    {3600, 0.5, 5.0, 3, 0.5, 15.0},
+                                    {4000, 0.1},
+                                    {5100, 0.0, 15.0, 4}},
+                                   4};
+
+// Which events of kLaunch another maker's file lists, in the order it lists
+// them, and which one it codes as the end.
+struct MakerLayout {
+    std::vector<int> samples;
+    int end;
+};
+
+std::vector<uint8_t> MakerFile(const MakerLayout& layout) {
+    const madetrace::MadeFile made{kLaunch};
+    const LaunchCableSor all = made.Sor();
+    LaunchCableSor f = all;
+    f.events.clear();
+    for (const int at : layout.samples)
+        for (size_t k = 0; k < kLaunch.events.size(); ++k)
+            if (kLaunch.events[k].at == at) {
+                LaunchCableSor::Event e = all.events[k];
+                e.code = kLaunch.events[k].Reflective() ? "1F9999" : "0F9999";
+                if (at == layout.end) e.code[1] = 'E';
+                f.events.push_back(e);
+            }
+    return makerfile::WithWavelength(f.Bytes(), kLaunch.tenthsNm);
+}
+
+enum class Target { ListedEnd, FileEnd };
+
+struct Case {
+    std::string what;
+    std::vector<uint8_t> bytes;
+    const char* endMode;  // FIBERENDLIMIT, or MODE of the SK7710 family
+    Target target;
+    int fileEnd;  // the sample of the event the file codes as its end
+};
+
+std::vector<Case> Cases() {
+    const MakerLayout endLast{{1000, 1022, 1060, 2300, 3600}, 3600};
+    const MakerLayout pastEnd{{1000, 1022, 2300, 3600, 4000}, 3600};
+    // The splices behind the zero listed behind every other event.
+    const MakerLayout zeroLast{{1000, 2300, 3600, 1022, 1060}, 3600};
+    struct File {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool sk;
+        int fileEnd;
+    };
+    const File files[] = {
+        {"the family's own file", FamilyFile(), false, kLongHaulEnd},
+        {"the family's own file listing an event past its end", FamilyFile("RM6100", true), false,
+         kLongHaulEnd},
+        {"the family's own SK7710 file", FamilyFile("SK7710"), true, kLongHaulEnd},
+        {"the family's own SK7710 file listing an event past its end", FamilyFile("SK7710", true),
+         true, kLongHaulEnd},
+        {"another maker's file", MakerFile(endLast), false, 3600},
+        {"another maker's file listing an event past its end", MakerFile(pastEnd), false, 3600},
+        {"another maker's file listing the splices behind its zero last", MakerFile(zeroLast),
+         false, 3600},
+    };
+    std::vector<Case> cases;
+    for (const File& f : files)
+        for (const char* mode : {"AUTO", f.sk ? "MANUAL" : "VALUE"})
+            for (const Target t : {Target::ListedEnd, Target::FileEnd})
+                cases.push_back({std::string(f.what) + ", end " + mode +
+                                     (t == Target::ListedEnd ? ", the listed end deleted"
+                                                             : ", the file's end deleted"),
+                                 f.bytes, mode, t, f.fileEnd});
+    return cases;
+}
+
+class DeleteFibreEnd : public LimitDialogTest {
+protected:
+    TraceSlot& Slot() { return theApp.CurrentSlot(); }
+    std::string SaveAs(const std::string& name) {
+        const std::string path = folder.Path(name);
+        chooser.Answer(path);
+        EXPECT_TRUE(theApp.m_pMainWnd->ChooseMenuItem(ID_SAVE_SOR));
+        return TempProgramFolder::ReadFile(path);
+    }
+    // Marker 1 clicked near sample k, then moved onto it exactly (as the
+    // arrow keys do).
+    void MarkerAt(int k) {
+        PlaceMarker1(k);
+        view->m_gdiScreen.SetMarkerIndex(0, k);
+        ASSERT_EQ(view->m_gdiScreen.GetMarkerIndex(0), k);
+    }
+    // The events listed, each by its sample, and the one listed as the end
+    // (-1: none).
+    std::vector<int> Listed(int& end) {
+        std::vector<int> listed;
+        end = -1;
+        const std::vector<std::string> types = Types(EventList());
+        const TraceSlot& slot = Slot();
+        for (int k = 0; k < slot.nEventCount; ++k)
+            if (slot.Events[k].bShown == 1) listed.push_back(slot.Events[k].wPoint);
+        EXPECT_EQ(listed.size(), types.size());
+        for (size_t r = 0; r < types.size() && r < listed.size(); ++r)
+            if (types[r] == "Fiber End") {
+                EXPECT_EQ(end, -1) << "a second fibre end listed";
+                end = listed[r];
+            }
+        return listed;
+    }
+    int TableIndexOf(int sample) {
+        for (int k = 0; k < Slot().nEventCount; ++k)
+            if (Slot().Events[k].wPoint == sample) return k;
+        return -1;
+    }
+    // The summary texts the plot and the report show.
+    std::vector<std::string> Summary() {
+        return {Slot().strTotalLength, Slot().strTotalLoss, Slot().strAverageLoss};
+    }
+};
+
+}  // namespace
+
+TEST_F(DeleteFibreEnd, TheEndListedAfterTheDeleteIsTheOneSavedAndReopened) {
+    int deleted = 0;
+    for (const Case& c : Cases()) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        SetLimit("FIBERENDLIMIT", c.endMode);
+        SetLimit("MODE", c.endMode);
+        OpenFileBytes(c.bytes, "file.sor");
+        const bool automatic = std::string(c.endMode) == "AUTO";
+
+        int end = -1;
+        const std::vector<int> loaded = Listed(end);
+        ASSERT_NE(end, -1) << "the file opens with a fibre end listed";
+        if (automatic) EXPECT_EQ(end, c.fileEnd);
+        const int target = c.target == Target::ListedEnd ? end : c.fileEnd;
+        // The file's end is the listed one, or not listed to delete.
+        if (c.target == Target::FileEnd && target == end) continue;
+        if (std::find(loaded.begin(), loaded.end(), target) == loaded.end()) continue;
+        const int events = Slot().nEventCount;
+        ++deleted;
+        MarkerAt(target);
+        view->Click(IDC_WAVE_DELETE_EVENT);
+        ASSERT_EQ(Slot().nEventCount, events - 1);
+        ASSERT_EQ(TableIndexOf(target), -1);
+
+        // Listed: one end, chosen again; automatically the table's last
+        // event, the file's own end being gone.
+        const std::vector<int> listed = Listed(end);
+        if (automatic) EXPECT_EQ(end, Slot().Events[events - 2].wPoint);
+        const std::vector<std::string> rows = Rows(EventList());
+        EXPECT_EQ(Rows(ReportList()), rows);
+        const std::vector<std::string> summary = Summary();
+
+        // Printed as listed.
+        const std::vector<std::string> printed = PrintReport(*view, folder.Path("p.pdf"));
+        for (const std::string& r : rows)
+            EXPECT_NE(std::find(printed.begin(), printed.end(), r), printed.end())
+                << "not printed: " << r;
+
+        // Saved with one end code, on the end listed (the last event where
+        // none is listed).
+        const std::string saved = SaveAs("saved.sor");
+        const std::vector<std::string> codes = SavedCodes(saved);
+        ASSERT_EQ(codes.size(), static_cast<size_t>(Slot().nEventCount));
+        const int coded = end >= 0 ? TableIndexOf(end) : Slot().nEventCount - 1;
+        for (size_t k = 0; k < codes.size(); ++k)
+            EXPECT_EQ(codes[k][1] == 'E', static_cast<int>(k) == coded)
+                << "event " << k << " coded " << codes[k];
+
+        // Opened again: the same end, rows and summary; saved again, the
+        // same bytes.
+        view->OpenSorFile(folder.Path("saved.sor"));
+        ASSERT_EQ(view->m_bTraceShown, 1);
+        ASSERT_EQ(Slot().strFileName, "saved.sor");
+        int reopenedEnd = -1;
+        EXPECT_EQ(Listed(reopenedEnd), listed);
+        EXPECT_EQ(reopenedEnd, end);
+        EXPECT_EQ(Rows(EventList()), rows);
+        EXPECT_EQ(Summary(), summary);
+        EXPECT_TRUE(SaveAs("again.sor") == saved) << "a second save changes the file";
+        EXPECT_EQ(messages.Count(), 0u);
+    }
+    // Every case but those whose file's end is the listed end, or hidden.
+    EXPECT_EQ(deleted, 18);
+}

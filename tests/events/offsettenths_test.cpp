@@ -1,0 +1,117 @@
+// A distance offset typed finer than the 0.1 m a saved file holds, in either
+// threshold dialog, on the family's own file: OK takes it rounded to 0.1 m
+// (halves away from zero; one already in 0.1 m as typed), stores and shows
+// it so, every row is listed that far nearer, and Save SOR and File > Open
+// of the save list every row, the summary and the offset alike; saving the
+// reopened file gives the same bytes. A negative offset is refused as one
+// beyond the range.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "events/editreport.h"
+#include "events/limitfixture.h"
+#include "events/longhaul.h"
+#include "events/pagelimit.h"
+#include "events/pagelimitsk7710.h"
+
+using namespace editreport;
+using namespace pagelimit;
+
+namespace {
+
+class OffsetTenths : public LimitDialogTest {
+protected:
+    TraceSlot& Slot() { return theApp.CurrentSlot(); }
+    std::string SaveAs(const std::string& name) {
+        const std::string path = folder.Path(name);
+        chooser.Answer(path);
+        EXPECT_TRUE(theApp.m_pMainWnd->ChooseMenuItem(ID_SAVE_SOR));
+        return TempProgramFolder::ReadFile(path);
+    }
+    std::vector<std::string> Summary() {
+        return {Slot().strTotalLength, Slot().strTotalLoss, Slot().strAverageLoss};
+    }
+    // Each listed row's distance (km) against the event's own distance less
+    // the offset in metres.
+    void ExpectRowsNearerBy(double metres) {
+        const platform::CListCtrl list = EventList();
+        int row = 0;
+        for (int k = 0; k < Slot().nEventCount; ++k) {
+            if (Slot().Events[k].bShown != 1) continue;
+            const double listed = std::strtod(list.GetItemText(row++, 2).c_str(), nullptr);
+            EXPECT_NEAR(listed, (Slot().Events[k].dDistance - metres) / 1000.0, 6e-6)
+                << "row " << row;
+        }
+        EXPECT_EQ(row, list.GetItemCount());
+    }
+};
+
+}  // namespace
+
+TEST_F(OffsetTenths, TheOffsetIsTakenInTheTenthsOfAMetreTheSaveHolds) {
+    struct Typed {
+        const char* text;
+        const char* taken;  // stored and shown; nullptr: refused
+    };
+    const Typed typed[] = {{"0.05", "0.1"},      {"0.26", "0.3"},   {"1.23", "1.2"},
+                           {"0.04", "0.0"},      {"0.15", "0.2"},   {"0.35", "0.4"},
+                           {"999.96", "1000.0"}, {"500", "500"},    {"12.3", "12.3"},
+                           {"-0.05", nullptr},   {"-0.04", nullptr}};
+    for (const char* model : {"RM6100", "SK7710"})
+        for (const Typed& t : typed) {
+            // Events in front of the offset shown, or not, by turns.
+            const bool display = (&t - typed) % 2 == 0;
+            SCOPED_TRACE(std::string(model) + ", offset " + t.text +
+                         (display ? ", negative events shown" : ""));
+            TearDown();
+            SetUp();
+            OpenFileBytes(longhaul::FamilyFile(model), "file.sor");
+            const std::vector<std::string> loaded = Rows(EventList());
+            const std::string ini = Ini();
+            // The two dialogs give their offset controls the same ids.
+            const int dialog = Run([&](platform::CDialog& d) {
+                if (!Checked(d, IDC_OFFSET_CHECK)) d.Click(IDC_OFFSET_CHECK);
+                d.SetItemText(IDC_OFFSET_EDIT, t.text);
+                d.SetCheck(IDC_NEGATIVE_CHECK,
+                           display ? platform::BST_CHECKED : platform::BST_UNCHECKED);
+                d.Click(IDC_LIMIT_OK);
+                EXPECT_EQ(d.IsEnded(), t.taken != nullptr);
+                if (!t.taken) {
+                    EXPECT_EQ(messages.Texts(),
+                              (std::vector<std::string>{
+                                  "Data entered is over limited, please reenter the data. "
+                                  "Range:0.00~~1000.00"}));
+                    EXPECT_EQ(d.ItemText(IDC_OFFSET_EDIT), "0.0");
+                }
+            });
+            EXPECT_EQ(dialog,
+                      std::string(model) == "SK7710" ? int{pagelimitsk7710::IDD} : int{IDD});
+            if (!t.taken) {
+                EXPECT_EQ(Rows(EventList()), loaded);
+                EXPECT_EQ(Ini(), ini);
+                continue;
+            }
+            const double metres = std::strtod(t.taken, nullptr);
+            EXPECT_EQ(Limit("EDITDISTANCEEXCURS"), t.taken);
+            EXPECT_EQ(Slot().bDistanceOffsetOn, 1);
+            ExpectRowsNearerBy(metres);
+            const std::string shown = platform::Format("%.1f", metres);
+            Run([&](platform::CDialog& d) { EXPECT_EQ(d.ItemText(IDC_OFFSET_EDIT), shown); });
+
+            const std::vector<std::string> rows = Rows(EventList());
+            EXPECT_EQ(Rows(ReportList()), rows);
+            const std::vector<std::string> summary = Summary();
+            const std::string saved = SaveAs("saved.sor");
+            view->OpenSorFile(folder.Path("saved.sor"));
+            ASSERT_EQ(view->m_bTraceShown, 1);
+            ASSERT_EQ(Slot().strFileName, "saved.sor");
+            EXPECT_EQ(Slot().bDistanceOffsetOn, 1);
+            EXPECT_EQ(Rows(EventList()), rows);
+            EXPECT_EQ(Summary(), summary);
+            ExpectRowsNearerBy(metres);
+            Run([&](platform::CDialog& d) { EXPECT_EQ(d.ItemText(IDC_OFFSET_EDIT), shown); });
+            EXPECT_TRUE(SaveAs("again.sor") == saved) << "a second save changes the file";
+            EXPECT_EQ(messages.Count(), 0u);
+        }
+}
