@@ -1167,3 +1167,46 @@ TEST_F(TerminalCurveTest, WhatDeleteTraceShowsAfterTheCurveSavesAsBeforeTheCurve
     }
     EXPECT_EQ(messages.Count(), 0u) << messages.Last();
 }
+
+// A File > Open that fails while the curve is shown leaves the curve shown:
+// Delete Current Trace then removes the curve and closes no file, with one
+// file open or five.
+TEST_F(TerminalCurveTest, AFailedOpenUnderTheCurveLeavesDeleteTraceToTheCurve) {
+    const std::string bad = folder->Path("bad.sor");
+    ASSERT_TRUE(TempProgramFolder::WriteFile(bad, std::string(40, 'x')));
+    for (const int files : {1, 5}) {
+        SCOPED_TRACE(platform::Format("%d file(s)", files));
+        for (int i = 0; i < files; ++i) {
+            TestTrace file = EventTestTrace();
+            file.points = 2000;
+            file.eventPoints = {500, 1500 - 100 * i};
+            const std::string path = folder->Path(platform::Format("f%d.sor", i));
+            ASSERT_TRUE(WriteTestSor(path, file));
+            view->OpenSorFile(path);
+        }
+        const std::vector<std::string> rows = ListedEvents(*view);
+        SetCurve(FallingCurve(1024, 65.4, 5));
+        Script("1250", "1250RCURvepackagesum.00040400063CAE0");
+        Run([&](CTerminal& dlg) { SendEntry(dlg, kCurveSumEntry); });
+        ASSERT_EQ(theApp.m_byCurSlot, 0);
+
+        view->OpenSorFile(bad);
+        EXPECT_GT(messages.Count(), 0u) << "no word of the failed read";
+        messages.Clear();
+        EXPECT_EQ(theApp.m_byCurSlot, 0);
+        EXPECT_EQ(theApp.m_TraceSlot[0].nPointCount, 1024);
+        EXPECT_GT(TracePixels(), 0) << "the curve is no longer drawn";
+        ASSERT_EQ(view->GetCount(IDC_WAVE_TRACE_LIST), files);
+        EXPECT_TRUE(view->IsItemEnabled(IDC_WAVE_DELETE_TRACE));
+
+        view->Click(IDC_WAVE_DELETE_TRACE);
+        EXPECT_EQ(theApp.m_TraceSlot[0].nPointCount, 0);
+        EXPECT_EQ(TracePixels(), 0) << "the curve is still drawn";
+        ASSERT_EQ(view->GetCount(IDC_WAVE_TRACE_LIST), files);
+        EXPECT_EQ(view->m_strFileName, platform::Format("f%d.sor", files - 1));
+        EXPECT_EQ(ListedEvents(*view), rows);
+        for (int left = files; left > 0; --left) view->Click(IDC_WAVE_DELETE_TRACE);
+        ASSERT_EQ(view->GetCount(IDC_WAVE_TRACE_LIST), 0);
+    }
+    EXPECT_EQ(messages.Count(), 0u) << messages.Last();
+}
