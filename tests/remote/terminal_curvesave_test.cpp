@@ -4,6 +4,11 @@
 // download's sampling rate is one no spacing gives exactly; the event times
 // are written from the spacing the save writes, so the reopened file, whose
 // rate is read back from that spacing, writes them again as they are.
+#include <QCoreApplication>
+#include <QTest>
+#include <QWidget>
+#include <cmath>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +16,8 @@
 #include "app/mainfrm.h"
 #include "core/models.h"
 #include "platform/core/text.h"
+#include "platform/window/wnd_p.h"
+#include "support/keytyping.h"
 #include "support/plotmouse.h"
 #include "support/tempfolder.h"
 #include "terminalfixture.h"
@@ -94,6 +101,127 @@ TEST_P(CurveSavedAgain, TheReopenedSaveOfADownloadedCurveSavesTheSameBytes) {
             << "the reopened file saved again differs";
     }
     EXPECT_EQ(messages.Count(), 0u);
+}
+
+// Saves of a curve edited otherwise than by adds, at other spacings: each
+// case downloads the curve (the instrument's own trace, or a falling curve
+// announced over another distance), edits it as the user does, saves it,
+// opens the save and saves it, then opens that save and saves it a third
+// time. Every save is the first, byte for byte.
+TEST_P(CurveSavedAgain, AnEditedCurveSavedReopenedAndSavedTwiceKeepsItsBytes) {
+    // A falling curve of points samples (0.21 dB/km, a little noise).
+    const auto falling = [](int points, double km) {
+        std::vector<float> curve;
+        for (int i = 0; i < points; ++i)
+            curve.push_back(static_cast<float>(30.0 - 0.21 * i * km / points + (i % 5) * 0.002));
+        return curve;
+    };
+    // The download: the instrument's own trace (empty sum) or the curve and
+    // its announcement (packets, points, distance in 0.01 m, in hex).
+    struct Download {
+        std::vector<float> curve;
+        std::string sum;
+        int points;
+    };
+    const std::vector<Download> downloads = {
+        {{}, {}, 16000},
+        {falling(1024, 65.4), "00040400063CAE0", 1024},
+        {falling(512, 20.0), "0002020001E8480", 512},
+        {falling(1024, 1.3), "00040400001FBD0", 1024},
+    };
+    const auto download = [&](const Download& d) {
+        if (!d.sum.empty()) {
+            sim.Update([&](otdrsim::InstrumentState& s) { s.terminal.curve = d.curve; });
+            Script("1250", "1250RCURvepackagesum." + d.sum);
+        }
+        Run([&](CTerminal& dlg) { SendEntry(dlg, kCurveSumEntry); });
+        ASSERT_EQ(theApp.m_byCurSlot, 0);
+        ASSERT_EQ(theApp.m_TraceSlot[0].nPointCount, d.points);
+    };
+    // Adds an event at each fraction of the curve's samples.
+    const auto add = [&](std::vector<double> at) {
+        const TraceSlot& curve = theApp.m_TraceSlot[0];
+        for (const double f : at) {
+            const int k = static_cast<int>(f * curve.nPointCount);
+            const int count = curve.nEventCount;
+            ASSERT_NEAR(plotmouse::PlaceMarker(*view, 0, k), k, curve.nPointCount / 40 + 1);
+            view->Click(IDC_WAVE_ADD_EVENT);
+            ASSERT_EQ(curve.nEventCount, count + 1) << "added at " << k;
+        }
+    };
+    const auto typeIndex = [&](const std::string& text) {
+        ASSERT_TRUE(ActivateForTyping(platform::WidgetOf(*theApp.m_pMainWnd)));
+        QWidget* edit = platform::ItemWidget(*view, IDC_WAVE_REFRACTIVE);
+        edit->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, QString::fromStdString(text));
+        QTest::keyClick(edit, Qt::Key_Return);
+        platform::ItemWidget(*view, IDC_WAVE_MK1)->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+    };
+    const auto deleteAt = [&](double f) {
+        const TraceSlot& curve = theApp.m_TraceSlot[0];
+        const int count = curve.nEventCount;
+        const int k = static_cast<int>(f * curve.nPointCount);
+        ASSERT_NEAR(plotmouse::PlaceMarker(*view, 0, k), k, curve.nPointCount / 40 + 1);
+        view->Click(IDC_WAVE_DELETE_EVENT);
+        ASSERT_EQ(curve.nEventCount, count - 1);
+    };
+
+    struct Edit {
+        const char* what;
+        std::function<void(const Download&)> run;
+    };
+    const std::vector<Edit> edits = {
+        {"three added, the middle one deleted",
+         [&](const Download& d) {
+             download(d);
+             add({0.2, 0.45, 0.7});
+             deleteAt(0.45);
+         }},
+        {"one added, then an index typed",
+         [&](const Download& d) {
+             download(d);
+             add({0.4});
+             typeIndex("1.48000");
+         }},
+        {"an index typed, then two added",
+         [&](const Download& d) {
+             download(d);
+             typeIndex("1.45000");
+             add({0.3, 0.6});
+         }},
+        {"downloaded twice, one added after the second",
+         [&](const Download& d) {
+             download(d);
+             add({0.25});
+             download(d);
+             add({0.55});
+         }},
+    };
+    int n = 0;
+    for (const Download& d : downloads) {
+        for (const Edit& e : edits) {
+            SCOPED_TRACE(
+                platform::Format("%s, %d points, sum '%s'", e.what, d.points, d.sum.c_str()));
+            e.run(d);
+            if (HasFatalFailure()) return;
+            const std::string name = platform::Format("c%d", n++);
+            const std::string first = SaveAs(name + "a.sor");
+            ASSERT_FALSE(first.empty());
+            Open(name + "a.sor");
+            ASSERT_EQ(view->m_strFileName, name + "a.sor");
+            EXPECT_TRUE(SaveAs(name + "b.sor") == first) << "the reopened save saved again differs";
+            Open(name + "b.sor");
+            ASSERT_EQ(view->m_strFileName, name + "b.sor");
+            EXPECT_TRUE(SaveAs(name + "c.sor") == first) << "the third save differs";
+            // Both files closed: the list holds five.
+            for (int k = 0; k < 2; ++k) view->Click(IDC_WAVE_DELETE_TRACE);
+            ASSERT_EQ(view->GetCount(IDC_WAVE_TRACE_LIST), 0);
+        }
+    }
+    EXPECT_EQ(messages.Count(), 0u) << messages.Last();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryModel, CurveSavedAgain, ::testing::ValuesIn(kKnownModels),

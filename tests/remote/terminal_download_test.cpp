@@ -1088,3 +1088,125 @@ TEST_F(TerminalCurveTest, DeleteTraceWithOnlyADownloadedCurveRemovesIt) {
     EXPECT_FALSE(view->IsItemEnabled(IDC_WAVE_DELETE_TRACE));
     EXPECT_EQ(messages.Count(), 0u);
 }
+
+// Delete Current Trace under the curve with no file, one file or five open,
+// whichever the list names: the curve goes, every file stays, and what is
+// shown next saves as it did before the curve came (its added event
+// included). With no file left, nothing is shown and Save SOR writes
+// nothing; the next download is shown and deleted alike.
+TEST_F(TerminalCurveTest, WhatDeleteTraceShowsAfterTheCurveSavesAsBeforeTheCurveCame) {
+    struct Case {
+        int files;
+        int named;  // the entry the list names when the curve comes
+    };
+    for (const Case c : {Case{0, -1}, Case{1, 0}, Case{5, 0}, Case{5, 2}, Case{5, 4}}) {
+        SCOPED_TRACE(platform::Format("%d file(s), entry %d named", c.files, c.named));
+        for (int i = 0; i < c.files; ++i) {
+            TestTrace file = EventTestTrace();
+            file.points = 2000;
+            file.eventPoints = {500, 1500 - 100 * i};
+            const std::string path = folder->Path(platform::Format("f%d.sor", i));
+            ASSERT_TRUE(WriteTestSor(path, file));
+            view->OpenSorFile(path);
+        }
+        ASSERT_EQ(view->GetCount(IDC_WAVE_TRACE_LIST), c.files);
+        FileChooser chooser;
+        std::string before;
+        if (c.files > 0) {
+            view->ChooseItem(IDC_WAVE_TRACE_LIST, c.named);
+            ASSERT_EQ(theApp.m_byCurSlot, c.named + 1);
+            ASSERT_NEAR(plotmouse::PlaceMarker(*view, 0, 1000), 1000, 40);
+            view->Click(IDC_WAVE_ADD_EVENT);
+            ASSERT_EQ(theApp.CurrentSlot().nEventCount, 3);
+            chooser.Answer(folder->Path("before.sor"));
+            ASSERT_TRUE(theApp.m_pMainWnd->ChooseMenuItem(ID_SAVE_SOR));
+            before = TempProgramFolder::ReadFile(folder->Path("before.sor"));
+            ASSERT_FALSE(before.empty());
+        }
+        const std::vector<std::string> rows = ListedEvents(*view);
+
+        // Downloaded twice, an event added to each; then deleted.
+        for (int twice = 0; twice < 2; ++twice) {
+            SetCurve(FallingCurve(1024, 65.4, 5));
+            Script("1250", "1250RCURvepackagesum.00040400063CAE0");
+            Run([&](CTerminal& dlg) { SendEntry(dlg, kCurveSumEntry); });
+            ASSERT_EQ(theApp.m_byCurSlot, 0);
+            ASSERT_NEAR(plotmouse::PlaceMarker(*view, 0, 400), 400, 40);
+            view->Click(IDC_WAVE_ADD_EVENT);
+            ASSERT_EQ(theApp.m_TraceSlot[0].nEventCount, 1);
+        }
+        view->Click(IDC_WAVE_DELETE_TRACE);
+        EXPECT_EQ(theApp.m_TraceSlot[0].nPointCount, 0);
+        EXPECT_EQ(TracePixels(), 0) << "the curve is still drawn";
+        ASSERT_EQ(view->GetCount(IDC_WAVE_TRACE_LIST), c.files);
+        EXPECT_EQ(ListedEvents(*view), rows);
+        const std::string again = folder->Path("again.sor");
+        if (c.files == 0) {
+            EXPECT_EQ(view->m_bTraceShown, 0);
+            EXPECT_FALSE(view->IsItemEnabled(IDC_WAVE_DELETE_TRACE));
+            const size_t said = messages.Count();
+            theApp.m_pMainWnd->ChooseMenuItem(ID_SAVE_SOR);
+            EXPECT_EQ(messages.Count(), said + 1) << "no word that there is no trace";
+            EXPECT_EQ(TempProgramFolder::ReadFile(again), "");
+            messages.Clear();
+        } else {
+            EXPECT_EQ(view->GetCurSel(IDC_WAVE_TRACE_LIST), c.named);
+            EXPECT_EQ(theApp.m_byCurSlot, c.named + 1);
+            EXPECT_EQ(view->m_strFileName, platform::Format("f%d.sor", c.named));
+            chooser.Answer(again);
+            ASSERT_TRUE(theApp.m_pMainWnd->ChooseMenuItem(ID_SAVE_SOR));
+            EXPECT_TRUE(TempProgramFolder::ReadFile(again) == before)
+                << "the file shown after the curve saves otherwise";
+        }
+        // Every file closed, one by one, for the next case.
+        for (int left = c.files; left > 0; --left) {
+            view->Click(IDC_WAVE_DELETE_TRACE);
+            ASSERT_EQ(view->GetCount(IDC_WAVE_TRACE_LIST), left - 1);
+        }
+        EXPECT_EQ(view->m_bTraceShown, 0);
+    }
+    EXPECT_EQ(messages.Count(), 0u) << messages.Last();
+}
+
+// A File > Open that fails while the curve is shown leaves the curve shown:
+// Delete Current Trace then removes the curve and closes no file, with one
+// file open or five.
+TEST_F(TerminalCurveTest, AFailedOpenUnderTheCurveLeavesDeleteTraceToTheCurve) {
+    const std::string bad = folder->Path("bad.sor");
+    ASSERT_TRUE(TempProgramFolder::WriteFile(bad, std::string(40, 'x')));
+    for (const int files : {1, 5}) {
+        SCOPED_TRACE(platform::Format("%d file(s)", files));
+        for (int i = 0; i < files; ++i) {
+            TestTrace file = EventTestTrace();
+            file.points = 2000;
+            file.eventPoints = {500, 1500 - 100 * i};
+            const std::string path = folder->Path(platform::Format("f%d.sor", i));
+            ASSERT_TRUE(WriteTestSor(path, file));
+            view->OpenSorFile(path);
+        }
+        const std::vector<std::string> rows = ListedEvents(*view);
+        SetCurve(FallingCurve(1024, 65.4, 5));
+        Script("1250", "1250RCURvepackagesum.00040400063CAE0");
+        Run([&](CTerminal& dlg) { SendEntry(dlg, kCurveSumEntry); });
+        ASSERT_EQ(theApp.m_byCurSlot, 0);
+
+        view->OpenSorFile(bad);
+        EXPECT_GT(messages.Count(), 0u) << "no word of the failed read";
+        messages.Clear();
+        EXPECT_EQ(theApp.m_byCurSlot, 0);
+        EXPECT_EQ(theApp.m_TraceSlot[0].nPointCount, 1024);
+        EXPECT_GT(TracePixels(), 0) << "the curve is no longer drawn";
+        ASSERT_EQ(view->GetCount(IDC_WAVE_TRACE_LIST), files);
+        EXPECT_TRUE(view->IsItemEnabled(IDC_WAVE_DELETE_TRACE));
+
+        view->Click(IDC_WAVE_DELETE_TRACE);
+        EXPECT_EQ(theApp.m_TraceSlot[0].nPointCount, 0);
+        EXPECT_EQ(TracePixels(), 0) << "the curve is still drawn";
+        ASSERT_EQ(view->GetCount(IDC_WAVE_TRACE_LIST), files);
+        EXPECT_EQ(view->m_strFileName, platform::Format("f%d.sor", files - 1));
+        EXPECT_EQ(ListedEvents(*view), rows);
+        for (int left = files; left > 0; --left) view->Click(IDC_WAVE_DELETE_TRACE);
+        ASSERT_EQ(view->GetCount(IDC_WAVE_TRACE_LIST), 0);
+    }
+    EXPECT_EQ(messages.Count(), 0u) << messages.Last();
+}
