@@ -171,6 +171,9 @@ TEST_F(DeleteFibreEndAgain, EditsAfterTheEndDeletedListSaveAndReopenAlike) {
         {"the end deleted twice, an event added where the first was",
          {DeleteEnd, DeleteEnd, AddAtOldEnd}},
     };
+    // Every case starts from the same settings (a threshold dialog's OK
+    // stores its own).
+    const std::string ini = Ini();
     for (const File& f : files)
         for (const char* mode : {"AUTO", "VALUE"})
             for (const Sequence& s : sequences) {
@@ -179,6 +182,7 @@ TEST_F(DeleteFibreEndAgain, EditsAfterTheEndDeletedListSaveAndReopenAlike) {
                 if (f.maker && adds) continue;
                 SCOPED_TRACE(std::string(f.what) + ", end " + mode + ", " + s.what);
                 TearDown();
+                ASSERT_TRUE(TempProgramFolder::WriteFile(folder.IniPath(), ini));
                 SetUp();
                 SetLimit("FIBERENDLIMIT", mode);
                 SetLimit("MODE", std::string(mode) == "AUTO" ? "AUTO" : "MANUAL");
