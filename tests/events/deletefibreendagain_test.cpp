@@ -202,3 +202,46 @@ TEST_F(DeleteFibreEndAgain, EditsAfterTheEndDeletedListSaveAndReopenAlike) {
                 ExpectListedSavedAndReopenedAlike();
             }
 }
+
+// Another maker's file with one or two events, with events behind its end
+// (the fibre's open end among them), or listing its end first: the end, its
+// neighbour or an event behind it deleted.
+TEST_F(DeleteFibreEndAgain, SmallAndOddMakerFilesListSaveAndReopenAlike) {
+    struct Case {
+        const char* what;
+        std::vector<int> samples;
+        int deleted;
+    };
+    const Case cases[] = {
+        {"the end, the only event", {3600}, 3600},
+        {"the end of two events", {1000, 3600}, 3600},
+        {"the first of two events", {1000, 3600}, 1000},
+        {"a splice behind the end", {1000, 2300, 3600, 4000}, 4000},
+        {"the open end behind the end", {1000, 2300, 3600, 5100}, 5100},
+        {"the end listed first", {3600, 1000, 2300}, 3600},
+    };
+    const std::string ini = Ini();
+    int tried = 0;
+    for (const Case& c : cases)
+        for (const char* mode : {"AUTO", "VALUE"}) {
+            SCOPED_TRACE(std::string(c.what) + ", end " + mode);
+            TearDown();
+            ASSERT_TRUE(TempProgramFolder::WriteFile(folder.IniPath(), ini));
+            SetUp();
+            SetLimit("FIBERENDLIMIT", mode);
+            OpenFileBytes(MakerFile(c.samples, 3600), "file.sor");
+            // An event the table does not list is not one to delete.
+            int end = -1;
+            const std::vector<int> listed = Listed(end);
+            if (std::find(listed.begin(), listed.end(), c.deleted) == listed.end()) continue;
+            ++tried;
+            const int events = Slot().nEventCount;
+            MarkerAt(c.deleted);
+            view->Click(IDC_WAVE_DELETE_EVENT);
+            ASSERT_EQ(Slot().nEventCount, events - 1);
+            ASSERT_EQ(TableIndexOf(c.deleted), -1);
+            ExpectListedSavedAndReopenedAlike();
+        }
+    // All but the splice behind the end, which the automatic end hides.
+    EXPECT_EQ(tried, 11);
+}
