@@ -45,13 +45,14 @@ void LeaveHundredths(platform::CWnd& dlg, int editId, const Field& field, std::s
 // An accepted offset as a save holds it, in 0.1 m (halves away from zero, as
 // the save rounds): the record and the edit take that value, so every row is
 // listed where the saved file lists it. A text already in 0.1 m stays as
-// typed. Never above the limit it was accepted under.
+// typed; a zero typed with a minus sign (which the range lets through) is
+// taken as the zero it is. Never above the limit it was accepted under.
 void TakeTenths(platform::CWnd& dlg, int editId, std::string& text, double dMax) {
     const double typed = numtext::Decimal(text);
     double tenths = std::round(typed * 10.0);
-    if (tenths == typed * 10.0) return;
+    if (tenths == typed * 10.0 && !std::signbit(typed)) return;
     if (tenths > dMax * 10.0) tenths = std::floor(dMax * 10.0);
-    text = platform::Format("%.1f", tenths / 10.0);
+    text = platform::Format("%.1f", tenths / 10.0 + 0.0);
     dlg.SetItemText(editId, text);
 }
 

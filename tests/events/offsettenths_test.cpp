@@ -54,10 +54,11 @@ TEST_F(OffsetTenths, TheOffsetIsTakenInTheTenthsOfAMetreTheSaveHolds) {
         const char* text;
         const char* taken;  // stored and shown; nullptr: refused
     };
-    const Typed typed[] = {{"0.05", "0.1"},      {"0.26", "0.3"},   {"1.23", "1.2"},
-                           {"0.04", "0.0"},      {"0.15", "0.2"},   {"0.35", "0.4"},
-                           {"999.96", "1000.0"}, {"500", "500"},    {"12.3", "12.3"},
-                           {"-0.05", nullptr},   {"-0.04", nullptr}};
+    const Typed typed[] = {{"0.05", "0.1"},      {"0.26", "0.3"},    {"1.23", "1.2"},
+                           {"0.04", "0.0"},      {"0.15", "0.2"},    {"0.35", "0.4"},
+                           {"999.96", "1000.0"}, {"500", "500"},     {"12.3", "12.3"},
+                           {"-0.05", nullptr},   {"-0.04", nullptr}, {"-0", "0.0"},
+                           {"-0.00", "0.0"}};
     for (const char* model : {"RM6100", "SK7710"})
         for (const Typed& t : typed) {
             // Events in front of the offset shown, or not, by turns.
