@@ -25,10 +25,6 @@ constexpr double kDiedAway = 2.0;
 // Twice the longest decay (in samples) a window of the settle search is
 // tested for.
 constexpr int kJudge = 50;
-// How far behind a reflection its tail may leave a remnant: slow tails of
-// launch connectors stand a few hundredths of a dB above the fibre 150-200 m
-// on.
-constexpr double kTailReach = 250.0;  // m
 constexpr int kFewSamples = 100;
 // The tail in front of where the search settled, traced back in blocks of
 // kTailBlock metres: blocks whose mean stands clearly above the fibre's line
@@ -80,6 +76,13 @@ CTraceAnalysis::FibreSpan CTraceAnalysis::SpanBehind(const TraceEvent* front, in
     if (origin >= 0) {
         span.tailEnd = origin + reach;
         if (from < span.tailEnd) span.behindReflection = true;
+        span.origin = origin;
+        span.originTop = origin;
+        for (const TraceEvent* ev : {front, last})
+            if (ev && ev->byType == 1 && ev->wPoint == origin)
+                span.originTop = std::max<int>(
+                    span.originTop, std::min<int>(std::max<int>(ev->wEndPoint, origin + 10 * step),
+                                                  origin + reach / 5));
     }
     if (!front) return span;
     // Its peak first, which a file may put behind the event's end (or give
@@ -117,6 +120,13 @@ int CTraceAnalysis::SettledStart(const FibreSpan& span) const {
     // Behind a splice, a gainer or a bend there is no tail to wait for: the
     // fibre's fall may ease over hundreds of metres, which is fibre still.
     if (!span.behindReflection) return start < to ? start : -1;
+    // Behind a reflection its tail, judged over its whole reach against the
+    // fibre behind it, says where what is left of it no longer counts.
+    const int judged = JudgedStart(span, to);
+    if (judged >= 0) {
+        start = std::max(start, judged);
+        return start < to ? start : -1;
+    }
     const int settled = start;
     start = PastTailRemnant(span.from, start, to, false);
     start = PastSlowTail(span.from, start, to);
@@ -155,7 +165,19 @@ CTraceAnalysis::FibreLine CTraceAnalysis::SettledLine(const FibreSpan& span) con
     line.slope = standard * 1000.0;
     line.perSample = -standard * IndexToMetres(1.0);
     const int start = SettledStart(span);
-    if (start < 0) return line;
+    if (start < 0) {
+        // A section wholly on a reflection's tail: the fibre's line behind
+        // the tail, drawn back over the steps of the events between.
+        if (!span.behindReflection) return line;
+        const TailJudgement& J = TailOf(span);
+        if (J.judged && span.from < J.last) {
+            const double mid = (span.from + to) / 2.0;
+            line.drawn = true;
+            line.perSample = J.perSample;
+            line.intercept = J.LevelAt(mid) - J.perSample * mid;
+        }
+        return line;
+    }
     double sy = 0, sty = 0;
     int n = 0;
     for (int x = start; x < to; x += step) ++n;

@@ -1,0 +1,386 @@
+// A reflection's tail judged once over its whole reach: against the line of
+// the fibre behind it, across every event that lies in the reach, so that a
+// short section on the tail is never judged by its own samples alone (their
+// far half is tail too).
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+#include <cstdio>
+#include <cstdlib>
+
+#include "events/traceanalysis.h"
+#include "events/traceanalysis_rules.h"
+
+using namespace traceanalysis;
+using namespace traceanalysis::rules;
+
+namespace {
+
+// The fibre's line is fitted up to this far behind the reach as well: the
+// fibre behind the tail tells the line the tail is measured against.
+constexpr double kReference = 400.0;  // m
+// How many blocks apart the noise of the blocks is taken to remember.
+constexpr int kNoiseBlocks = 8;
+// The fit starts this far behind the reflection's peak, past its fast fall.
+constexpr double kPastPeak = 10.0;  // m
+// The trace is read in blocks of at least this many metres (and as many
+// samples as the noise remembers its neighbours, so the blocks' noise is
+// near independent).
+constexpr double kBlock = 1.0;  // m
+// The decay lengths a slow tail is made of, and how clearly each decay must
+// stand out of the noise to count.
+constexpr std::array<double, 7> kLengths = {2.0, 5.0, 10.0, 25.0, 50.0, 100.0, 200.0};  // m
+constexpr double kDecaySigmas = 4.0;
+// The tail is left behind where what remains of it lifts the level by at
+// most kLevelLeft and tilts the line up to the section's end by at most
+// kTiltLeft.
+constexpr double kLevelLeft = 0.02;  // dB
+constexpr double kTiltLeft = 0.1;    // dB/km
+// The trace in front of an event's step, which a pulse's length rounds.
+constexpr double kStepGuard = 1.0;  // m
+// The farthest an event's file-given end is taken to lie behind its start.
+constexpr double kLongestStep = 50.0;  // m
+
+// Solves the normal equations a x = b (n unknowns, a row-major) in place by
+// Gaussian elimination with partial pivoting; false when singular.
+bool Solve(std::vector<double>& a, std::vector<double>& b, int n) {
+    for (int c = 0; c < n; ++c) {
+        int p = c;
+        for (int r = c + 1; r < n; ++r)
+            if (std::fabs(a[r * n + c]) > std::fabs(a[p * n + c])) p = r;
+        if (!(std::fabs(a[p * n + c]) > 1e-300)) return false;
+        if (p != c) {
+            for (int k = 0; k < n; ++k) std::swap(a[c * n + k], a[p * n + k]);
+            std::swap(b[c], b[p]);
+        }
+        for (int r = c + 1; r < n; ++r) {
+            const double f = a[r * n + c] / a[c * n + c];
+            if (f == 0.0) continue;
+            for (int k = c; k < n; ++k) a[r * n + k] -= f * a[c * n + k];
+            b[r] -= f * b[c];
+        }
+    }
+    for (int c = n - 1; c >= 0; --c) {
+        double v = b[c];
+        for (int k = c + 1; k < n; ++k) v -= a[c * n + k] * b[k];
+        b[c] = v / a[c * n + c];
+    }
+    return true;
+}
+
+// One block of the trace: its centre, its mean, the stretch it lies in.
+struct Block {
+    double x = 0.0;
+    double y = 0.0;
+    int piece = 0;
+};
+
+// A fit of line, levels and decays over the blocks.
+struct Fit {
+    bool ok = false;
+    std::vector<double> coef;  // slope (dB a sample), each used stretch's level, each decay's dB
+    std::vector<double> error; // the standard error of each decay's amount
+    double rss = HUGE_VAL;
+};
+
+}  // namespace
+
+double CTraceAnalysis::TailJudgement::Remnant(double x) const {
+    double r = 0.0;
+    for (const auto& [amount, length] : decays) r += amount * std::exp(-(x - first) / length);
+    return r;
+}
+
+double CTraceAnalysis::TailJudgement::LevelAt(double x) const {
+    size_t k = 0;
+    while (k + 1 < starts.size() && starts[k + 1] < x) ++k;
+    return (intercepts.empty() ? 0.0 : intercepts[k]) + perSample * x;
+}
+
+std::vector<int> CTraceAnalysis::StepsBetween(int a, int& b) const {
+    const int count = std::clamp(m_slot.nEventCount, 0, TRACE_MAX_EVENTS);
+    // The table's last event of its own is the fibre end: behind it lies
+    // no fibre.
+    int end = -1;
+    for (int j = 0; j < count; ++j)
+        if (!m_slot.Events[j].bUserAdded) end = std::max<int>(end, m_slot.Events[j].wPoint);
+    const int guard = std::max(1, static_cast<int>(kStepGuard / IndexToMetres(1.0)));
+    for (int j = 0; j < count; ++j) {
+        const TraceEvent& ev = m_slot.Events[j];
+        if (ev.bUserAdded || ev.wPoint <= a || ev.wPoint >= b) continue;
+        if (ev.byType == 1 || ev.byType == 3 || ev.wPoint == end) b = ev.wPoint - guard;
+    }
+    std::vector<int> steps;  // start, where the fibre resumes behind it, in pairs
+    const double metres = IndexToMetres(1.0);
+    const int longest = static_cast<int>(kLongestStep / metres);
+    const int length = static_cast<int>(EventLength(m_slot.Params.byPulseWidth) / metres);
+    for (int j = 0; j < count; ++j) {
+        const TraceEvent& ev = m_slot.Events[j];
+        if (ev.bUserAdded || ev.wPoint <= a || ev.wPoint >= b) continue;
+        int resume = std::max<int>(ev.wEndPoint, ev.wPoint + length);
+        resume = std::min(resume, ev.wPoint + longest) + guard;
+        steps.push_back(ev.wPoint);
+        steps.push_back(resume);
+    }
+    // In order along the trace, as the table keeps its events.
+    std::vector<std::pair<int, int>> pairs;
+    for (size_t k = 0; k + 1 < steps.size(); k += 2) pairs.emplace_back(steps[k], steps[k + 1]);
+    std::sort(pairs.begin(), pairs.end());
+    steps.clear();
+    for (const auto& [at, resume] : pairs) {
+        steps.push_back(at);
+        steps.push_back(resume);
+    }
+    return steps;
+}
+
+const CTraceAnalysis::TailJudgement& CTraceAnalysis::TailOf(const FibreSpan& span) const {
+    static const TailJudgement kNone;
+    if (span.origin < 0) return kNone;
+    const int step = Step();
+    const double metres = IndexToMetres(1.0);
+    if (!(metres > 0)) return kNone;
+    const int N = m_slot.nPointCount;
+    // Where the fit starts: past the peak's fast fall; behind the launch
+    // pulse, at the fibre start the section was given.
+    int first = span.from;
+    if (span.originTop > span.origin) {
+        int top = span.origin;
+        for (int i = span.origin; i <= span.originTop && i < N; i += step)
+            if (S(i) > S(top)) top = i;
+        first = top + std::max(static_cast<int>(kPastPeak / metres), 3 * step);
+    }
+    int last = std::min(
+        N, span.origin + static_cast<int>((kTailReach + kReference) / metres));
+    const std::vector<int> steps = StepsBetween(first, last);
+    auto found = m_tails.find(span.origin);
+    if (found != m_tails.end() && found->second.first == first && found->second.last == last &&
+        found->second.boundaries == steps && found->second.points == N &&
+        found->second.step == step)
+        return found->second;
+    TailJudgement& J = m_tails[span.origin];
+    J = TailJudgement{};
+    J.first = first;
+    J.last = last;
+    J.boundaries = steps;
+    J.points = N;
+    J.step = step;
+    if (last - first < static_cast<int>(kMinFibre / metres)) return J;
+
+    // The stretches between the trace's own events' steps.
+    const int pieces = static_cast<int>(steps.size() / 2) + 1;
+    const int guard = std::max(1, static_cast<int>(kStepGuard / metres));
+    std::vector<int> from(pieces), to(pieces);
+    for (int k = 0; k < pieces; ++k) {
+        from[k] = k == 0 ? first : steps[2 * (k - 1) + 1];
+        to[k] = k + 1 < pieces ? steps[2 * k] - guard : last;
+    }
+    // The noise, measured on the fibre farthest behind the reflection.
+    std::vector<double> y;
+    for (int x = std::max(first, last - WindowSamples() * step); x < last; x += step)
+        y.push_back(S(x));
+    if (static_cast<int>(y.size()) < kMinWindow) return J;
+    const WindowNoise noise = NoiseOf(y);
+    const int m = std::max(static_cast<int>(std::lround(kBlock / (metres * step))),
+                           static_cast<int>(noise.cov.size()));
+    // A block's noise: measured on what the fibre's line leaves of the
+    // blocks (below), over as many blocks as the noise remembers, since
+    // noise that wanders slowly moves a slow decay's amount far more than
+    // its rms tells.
+    double blockNoise = 0.0;
+    std::vector<Block> blocks;
+    std::vector<int> used(pieces, -1);  // each stretch's unknown, -1 none
+    int levels = 0;
+    for (int k = 0; k < pieces; ++k) {
+        for (int x = from[k]; x + (m - 1) * step < to[k]; x += m * step) {
+            double sum = 0;
+            for (int j = 0; j < m; ++j) sum += S(x + j * step);
+            if (used[k] < 0) used[k] = levels++;
+            blocks.push_back({x + (m - 1) / 2.0 * step, sum / m, used[k]});
+        }
+    }
+    const int nb = static_cast<int>(blocks.size());
+    if (nb < levels + 12 || IndexToMetres(blocks.back().x - first) < kMinFibre) return J;
+
+    // Each decay's mean over each block.
+    std::vector<std::vector<double>> basis;
+    std::vector<double> lengths;
+    for (const double length : kLengths) {
+        const double L = length / metres;  // samples
+        if (L < step) continue;
+        const double r = std::exp(-step / L);
+        const double mean = (1 - std::pow(r, m)) / (m * (1 - r));
+        std::vector<double> g(static_cast<size_t>(nb));
+        for (int b = 0; b < nb; ++b)
+            g[b] = std::exp(-(blocks[b].x - (m - 1) / 2.0 * step - first) / L) * mean;
+        basis.push_back(std::move(g));
+        lengths.push_back(L);
+    }
+    const double scale = 1e-3;  // the slope's unknown in dB a thousand samples
+    // A fit over the blocks from sample `behind` on: the fibre's fall (free,
+    // or `slope` dB a sample), a level for each stretch that holds a block
+    // and the chosen decays, each of which must stand clear of the noise.
+    const auto fit = [&](const std::vector<int>& chosen, int behind, bool free, double slope) {
+        Fit f;
+        const int o = free ? 1 : 0;
+        const int n = o + levels + static_cast<int>(chosen.size());
+        std::vector<double> a(static_cast<size_t>(n * n), 0.0), rhs(static_cast<size_t>(n), 0.0);
+        std::vector<double> row(static_cast<size_t>(n));
+        int rows = 0;
+        for (int b = 0; b < nb; ++b) {
+            if (blocks[b].x < behind) continue;
+            ++rows;
+            std::fill(row.begin(), row.end(), 0.0);
+            if (free) row[0] = (blocks[b].x - first) * scale;
+            row[o + blocks[b].piece] = 1.0;
+            for (size_t d = 0; d < chosen.size(); ++d) row[o + levels + d] = basis[chosen[d]][b];
+            const double y = blocks[b].y - (free ? 0.0 : slope * (blocks[b].x - first));
+            for (int i = 0; i < n; ++i) {
+                if (row[i] == 0.0) continue;
+                rhs[i] += row[i] * y;
+                for (int j = 0; j < n; ++j) a[i * n + j] += row[i] * row[j];
+            }
+        }
+        // A stretch with no block here has no level to tell.
+        for (int i = o; i < o + levels; ++i)
+            if (a[i * n + i] == 0.0) a[i * n + i] = 1.0;
+        if (rows < n + 8) return f;
+        const std::vector<double> normal = a;
+        std::vector<double> coef = rhs;
+        if (!Solve(a, coef, n)) return f;
+        for (size_t d = 0; d < chosen.size(); ++d) {
+            std::vector<double> aa = normal, e(static_cast<size_t>(n), 0.0);
+            e[o + levels + d] = 1.0;
+            if (!Solve(aa, e, n)) return f;
+            const double se = blockNoise * std::sqrt(std::max(e[o + levels + d], 0.0));
+            if (!(coef[o + levels + d] > kDecaySigmas * se)) return f;
+            f.error.push_back(se);
+        }
+        double rss = 0;
+        for (int b = 0; b < nb; ++b) {
+            if (blocks[b].x < behind) continue;
+            double v = coef[o + blocks[b].piece] +
+                       (free ? coef[0] * scale : slope) * (blocks[b].x - first);
+            for (size_t d = 0; d < chosen.size(); ++d)
+                v += coef[o + levels + d] * basis[chosen[d]][b];
+            rss += (blocks[b].y - v) * (blocks[b].y - v);
+        }
+        f.ok = true;
+        if (!free) coef.insert(coef.begin(), slope / scale);
+        f.coef = std::move(coef);
+        f.rss = rss;
+        return f;
+    };
+    // The fibre's fall from the fibre behind the reach, where 100 m of it
+    // lie there: a slow decay over the reach looks much like a steeper
+    // line, and the fibre behind the tail tells them apart. Else from the
+    // whole of it, with decays no longer than what it can tell from a line.
+    const int reachEnd = span.origin + static_cast<int>(kTailReach / metres);
+    const Fit behindReach = fit({}, reachEnd, true, 0.0);
+    const bool behind =
+        behindReach.ok && IndexToMetres(blocks.back().x - std::max(reachEnd, first)) >= kMinFibre;
+    const bool fixed = false;
+    const double slope = fixed ? behindReach.coef[0] * scale : 0.0;
+    {
+        const Fit line = behind ? behindReach : fit({}, first, true, 0.0);
+        if (!line.ok) return J;
+        std::vector<double> r;
+        for (int b = 0; b < nb; ++b) {
+            if (behind && blocks[b].x < reachEnd) continue;
+            r.push_back(blocks[b].y - line.coef[1 + blocks[b].piece] -
+                        line.coef[0] * scale * (blocks[b].x - first));
+        }
+        const int nr = static_cast<int>(r.size());
+        const int lags = std::min(kNoiseBlocks, nr / 4);
+        double variance = 0;
+        for (int k = 0; k <= lags; ++k) {
+            double c = 0;
+            for (int t = 0; t + k < nr; ++t) c += r[t] * r[t + k];
+            c /= nr;
+            variance += k == 0 ? c : 2.0 * (1.0 - k / (lags + 1.0)) * c;
+        }
+        const double floor = noise.rms / std::sqrt(static_cast<double>(m));
+        blockNoise = std::sqrt(std::max(variance, floor * floor));
+    }
+    Fit best = fit({}, first, !fixed, slope);
+    std::vector<int> chosen;
+    if (!best.ok) return J;
+    const int nd = static_cast<int>(basis.size());
+    const double longest = IndexToMetres(blocks.back().x - first) / 3;
+    for (int i = 0; i < nd; ++i)
+        for (int j = i; j < nd; ++j) {
+            if (!fixed && lengths[j] * metres > longest) continue;
+            const std::vector<int> set = i == j ? std::vector<int>{i} : std::vector<int>{i, j};
+            const Fit f = fit(set, first, !fixed, slope);
+            if (f.ok && f.rss < best.rss) {
+                best = f;
+                chosen = set;
+            }
+        }
+    J.judged = true;
+    J.perSample = best.coef[0] * scale;
+    // Each stretch's level; one with no block of its own (on the fast fall)
+    // takes the next one's, over the step of the event between.
+    J.starts.assign(static_cast<size_t>(pieces), first);
+    J.intercepts.assign(static_cast<size_t>(pieces), NAN);
+    for (int k = 0; k < pieces; ++k) {
+        if (k > 0) J.starts[k] = steps[2 * (k - 1)];
+        if (used[k] >= 0) J.intercepts[k] = best.coef[1 + used[k]] - J.perSample * first;
+    }
+    const auto lossAt = [&](int at) {
+        for (int j = 0; j < std::clamp(m_slot.nEventCount, 0, TRACE_MAX_EVENTS); ++j)
+            if (!m_slot.Events[j].bUserAdded && m_slot.Events[j].wPoint == at)
+                return static_cast<double>(m_slot.Events[j].fSpliceLoss);
+        return 0.0;
+    };
+    for (int k = pieces - 2; k >= 0; --k)
+        if (std::isnan(J.intercepts[k]) && !std::isnan(J.intercepts[k + 1]))
+            J.intercepts[k] = J.intercepts[k + 1] + lossAt(J.starts[k + 1]);
+    for (int k = 1; k < pieces; ++k)
+        if (std::isnan(J.intercepts[k]) && !std::isnan(J.intercepts[k - 1]))
+            J.intercepts[k] = J.intercepts[k - 1] - lossAt(J.starts[k]);
+    for (size_t d = 0; d < chosen.size(); ++d)
+        J.decays.emplace_back(best.coef[1 + levels + d], lengths[chosen[d]]);
+    if (getenv("TAILDEBUG")) {
+        fprintf(stderr, "TAIL origin %d first %d last %d pieces %d blocks %d m %d noise %.4f slope %.3f dB/km\n", span.origin, first, last, pieces, nb, m, blockNoise, -J.perSample*1000/metres);
+        for (size_t d = 0; d < J.decays.size(); ++d) fprintf(stderr, "  decay %.4f dB over %.1f m (se %.4f)\n", J.decays[d].first, J.decays[d].second*metres, best.error[d]);
+    }
+    return J;
+}
+
+int CTraceAnalysis::JudgedStart(const FibreSpan& span, int to) const {
+    if (!span.behindReflection || span.origin < 0) return -1;
+    const TailJudgement& J = TailOf(span);
+    if (!J.judged || span.from >= J.last) return -1;
+    const int step = Step();
+    const double metres = IndexToMetres(1.0);
+    int x = std::max(span.from, J.first);
+    if (J.decays.empty()) return x;
+    const int stride =
+        std::max(step, std::max(static_cast<int>(kBlock / metres), (to - x) / 200) / step * step);
+    for (; x < to; x += stride) {
+        // Nothing past the tail's reach is a remnant of it.
+        if (x >= span.tailEnd) return x;
+        if (J.Remnant(x) > kLevelLeft) continue;
+        // The tilt what is left of the tail gives the line up to `to`.
+        constexpr int kPoints = 32;
+        const double width = static_cast<double>(to - x);
+        double sr = 0, str = 0, stt = 0;
+        for (int k = 0; k < kPoints; ++k) {
+            const double t = (k + 0.5) / kPoints * width;
+            const double r = J.Remnant(x + t);
+            sr += r;
+            str += t * r;
+            stt += t * t;
+        }
+        const double tm = width / 2;
+        const double slope = (str - tm * sr) / (stt - kPoints * tm * tm);  // dB a sample
+        if (std::fabs(slope) * 1000.0 / metres <= kTiltLeft) {
+            if (getenv("TAILDEBUG")) fprintf(stderr, "JUDGED from %d to %d: %d\n", span.from, to, x);
+            return x;
+        }
+    }
+    if (getenv("TAILDEBUG")) fprintf(stderr, "JUDGED from %d to %d: on tail\n", span.from, to);
+    return to;
+}
