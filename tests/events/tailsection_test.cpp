@@ -39,9 +39,10 @@ uint32_t SpacingOf(double metres) {
 // Where the slow-tailed connector stands: at the file's zero behind a 150 m
 // launch cable, 1.2 km out, or 150 m from the start (no launch cable).
 enum class Place { Zero, Mid, Near };
-// Its tail: as real launch connectors leave it; one that is still 0.01 dB up
-// at 150 m; a lighter one, 0.2 dB dying over 16 m and 0.04 dB over 80 m.
-enum class Tail { Measured, Faint, Light };
+// Its tail: as real launch connectors leave it; one decay of 1 dB that is
+// still 0.01 dB up at 150 m; a lighter one, 0.2 dB dying over 16 m and
+// 0.04 dB over 80 m.
+enum class Tail { Measured, Slow, Light };
 
 const char* Named(Place p) {
     return p == Place::Zero ? "at the zero" : p == Place::Mid ? "1.2 km out" : "150 m out";
@@ -69,12 +70,12 @@ MadeTrace Build(const Layout& l, uint32_t seed) {
     const int connector = at(l.place == Place::Mid ? 1200.0 : 150.0);
     if (l.place == Place::Zero) c.zero = connector;
     MadeEvent con{connector, 0.5, 5.0};
-    con.decays = l.tail == Tail::Measured ? MeasuredLaunchTail(m)
-                 : l.tail == Tail::Faint
-                     ? std::vector<std::pair<double, double>>{{0.34, 10.0 / m},
-                                                              {0.33, 20.0 / m},
-                                                              {0.075, 70.0 / m}}
-                     : std::vector<std::pair<double, double>>{{0.2, 16.0 / m}, {0.04, 80.0 / m}};
+    if (l.tail == Tail::Measured) con.decays = MeasuredLaunchTail(m);
+    if (l.tail == Tail::Light) con.decays = {{0.2, 16.0 / m}, {0.04, 80.0 / m}};
+    if (l.tail == Tail::Slow) {
+        con.slow = 1.0;
+        con.slowTau = 150.0 / m / std::log(1.0 / 0.01 + 1.0);
+    }
     c.events = {con};
     if (l.splice > 0) c.events.push_back({connector + at(l.splice), 0.1});
     c.events.push_back({connector + at(1500.0), 0.0, 5.0, 5});
@@ -184,6 +185,9 @@ std::vector<Case> Cases() {
         for (int k = 0; k < seeds; ++k) c.seeds.push_back(static_cast<uint32_t>(gen()));
         cases.push_back(c);
     };
+    const auto seeded = [&](const std::string& what, const Layout& l, std::vector<uint32_t> seeds) {
+        cases.push_back({what, l, seeds});
+    };
     for (const Place place : {Place::Zero, Place::Mid, Place::Near})
         for (const double next : {30.0, 45.0, 60.0, 100.0, 150.0, 200.0, 300.0}) {
             const double metres = spacings[n++ % 5];
@@ -222,9 +226,10 @@ std::vector<Case> Cases() {
                     "added 10 m behind it read 0.68-0.80 dB for 0.91 (0.32-0.38 for 0.50 at the "
                     "zero)",
                 {place, Tail::Measured, 0.16, splice, {10.0}}, 2);
-    add("a tail still 0.01 dB up at 150 m and a splice 30 m behind the zero, 0.16 m a sample: "
-        "the zero's 0.5 dB connector read 0.000",
-        {Place::Zero, Tail::Faint, 0.16, 30.0, {10.0}}, 3);
+    for (const double metres : {0.08, 0.16})
+        seeded("a tail still 0.01 dB up at 150 m and a splice 30 m behind the zero, " +
+                   std::to_string(metres) + " m a sample: the zero's 0.5 dB connector read 0.000",
+               {Place::Zero, Tail::Slow, metres, 30.0, {10.0}}, {1, 2, 3});
     add("the connector 150 m from the start and a splice 45 m behind it, 0.16 m a sample: the "
         "base level was taken on the tail, 1.05-1.16 dB for 0.94 at 1 km",
         {Place::Near, Tail::Measured, 0.16, 45.0, {10.0}}, 3);
@@ -440,12 +445,8 @@ TEST_F(TailSection, AnAddBehindASpliceKeepsItsSectionsOwnSlope) {
     std::vector<std::string> faults;
     for (int draw = 0; draw < 3; ++draw) {
         const double rms = uniform(0.023, 0.030);
-        MadeTrace c{"",    SpacingOf(0.32),
-                    0,     15500,
-                    -0.18, rms,
-                    rms,   static_cast<uint32_t>(gen()),
-                    1.0,   0.0,
-                    0,     {}};
+        const auto seed = static_cast<uint32_t>(gen());
+        MadeTrace c{"", SpacingOf(0.32), 0, 15500, 0.19, rms, rms, seed, 1.0, 0.0, 0, {}};
         c.lag1 = uniform(0.66, 0.81);
         c.lag3 = c.lag1 * c.lag1 * c.lag1;
         const double m = MadeFile{c}.Metres();
@@ -456,9 +457,18 @@ TEST_F(TailSection, AnAddBehindASpliceKeepsItsSectionsOwnSlope) {
                     {at(1200.0), 0.15},
                     {at(3200.0), 0.0, 5.0, 5}};
         c.points = c.events.back().at + at(300.0);
+        // Behind the splice a fibre whose backscatter rises 0.18 dB/km (it
+        // falls 0.37 dB/km less than the fibre in front, easing off over
+        // tens of km).
+        c.easeAt = c.events[1].at;
+        c.easeDbKm = -0.37;
+        c.easeOver = at(20000.0);
         Open(c);
         ASSERT_FALSE(HasFatalFailure());
         const int splice = made.events[1].at, next = made.events[2].at;
+        // The fibre starts in front of the splice: its section is behind
+        // the splice, not behind the launch pulse.
+        ASSERT_LT(CTraceAnalysis(Slot(), g_TraceSamples[kSlot], kSlot).FiberStart(), splice);
         const auto line = [&](double slope, int a, int b) {
             for (int from = a; from <= a + at(20.0); ++from)
                 if (std::fabs(slope - LeastSquaresSlope(stored, from, b, m)) <= 0.15) return true;
