@@ -54,6 +54,7 @@ struct Layout {
     double metres;              // a sample
     double splice;              // m behind the connector, 0 none
     std::vector<double> adds;   // m behind the connector, added in this order
+    bool apart = false;         // each add on the trace as opened, not one after the other
     uint16_t tenthsNm = 13100;  // the fibre 0.34 dB/km at 1310 nm
 };
 
@@ -217,26 +218,27 @@ std::vector<Case> Cases() {
                     " m behind it, " + std::to_string(metres) +
                     " m a sample: Add Event 10-20 m behind the connector saved 0.9-1.5 dB/km "
                     "for the splice's section",
-                {Place::Mid, Tail::Measured, metres, splice, {10.0, 20.0}}, 2);
+                {Place::Mid, Tail::Measured, metres, splice, {10.0, 15.0, 20.0}, true}, 2);
     for (const Place place : {Place::Mid, Place::Zero})
         for (const double splice : {45.0, 60.0})
-            add(std::string("the connector ") + Named(place) + ", a splice " +
-                    std::to_string(int(splice)) +
-                    " m behind it, 0.16 m a sample: the offset on the connector and an event "
-                    "added 10 m behind it read 0.68-0.80 dB for 0.91 (0.32-0.38 for 0.50 at the "
-                    "zero)",
-                {place, Tail::Measured, 0.16, splice, {10.0}}, 2);
+            seeded(std::string("the connector ") + Named(place) + ", a splice " +
+                       std::to_string(int(splice)) +
+                       " m behind it, 0.32 m a sample: the offset on the connector and an event "
+                       "added 10 m behind it read 0.68-0.80 dB for 0.91 (0.32-0.38 for 0.50 at "
+                       "the zero)",
+                   {place, Tail::Measured, 0.32, splice, {10.0}}, {1, 2, 3, 4});
     for (const double metres : {0.08, 0.16})
         seeded("a tail still 0.01 dB up at 150 m and a splice 30 m behind the zero, " +
                    std::to_string(metres) + " m a sample: the zero's 0.5 dB connector read 0.000",
                {Place::Zero, Tail::Slow, metres, 30.0, {10.0}}, {1, 2, 3});
-    add("the connector 150 m from the start and a splice 45 m behind it, 0.16 m a sample: the "
-        "base level was taken on the tail, 1.05-1.16 dB for 0.94 at 1 km",
-        {Place::Near, Tail::Measured, 0.16, 45.0, {10.0}}, 3);
+    seeded(
+        "the connector 150 m from the start and a splice 45 m behind it, 0.25 m a sample: "
+        "the base level was taken on the tail, 1.05-1.16 dB for 0.94 at 1 km",
+        {Place::Near, Tail::Measured, 0.25, 45.0, {10.0, 850.0}, true}, {1, 4, 5});
     for (const double metres : {1.0, 1.5})
         add("1-2 m a sample, a lighter tail (0.2 dB over 16 m and 0.04 dB over 80 m): an event "
             "added 120-250 m behind it saved its own slope 0.1-1.3 dB/km high",
-            {Place::Mid, Tail::Light, metres, 0.0, {120.0, 160.0, 200.0, 250.0}}, 3);
+            {Place::Mid, Tail::Light, metres, 0.0, {120.0, 160.0, 200.0, 250.0}, true}, 3);
     return cases;
 }
 
@@ -276,49 +278,59 @@ TEST_F(TailSection, EditsAndLossesOnASlowConnectorTail) {
 
             // In front of the fibre's start nothing is measured: an event
             // added there takes loss 0 and a slope of 0 or the standard one.
-            Reopen();
             const int front = CTraceAnalysis(Slot(), g_TraceSamples[kSlot], kSlot).FiberStart() +
                               4 * std::max<int>(1, loaded.Params.nSampleStep);
-            std::vector<int> added;
-            for (const double behind : cs.layout.adds) {
-                // Never within five samples of the connector, where nothing is
-                // added.
-                const int at = connector + std::max(8, static_cast<int>(std::lround(behind / m)));
-                if (Edit(true, at) != EditResult::Done || IndexAt(at) < 0) {
-                    note("nothing added " + std::to_string(behind) + " m behind the connector");
-                    continue;
+            std::vector<std::vector<double>> runs;
+            if (cs.layout.apart)
+                for (const double behind : cs.layout.adds) runs.push_back({behind});
+            else
+                runs.push_back(cs.layout.adds);
+            for (const std::vector<double>& run : runs) {
+                Reopen();
+                std::vector<int> added;
+                for (const double behind : run) {
+                    // Never within five samples of the connector, where
+                    // nothing is added.
+                    const int at =
+                        connector + std::max(8, static_cast<int>(std::lround(behind / m)));
+                    if (Edit(true, at) != EditResult::Done || IndexAt(at) < 0) {
+                        note("nothing added " + std::to_string(behind) + " m behind the connector");
+                        continue;
+                    }
+                    added.push_back(at);
+                    const double got = Slot().Events[IndexAt(at)].fTotalLoss;
+                    const double want = at <= front ? 0.0 : Expected(at);
+                    if (std::fabs(got - want) > (at <= front ? 0.001 : 0.1)) {
+                        std::snprintf(buf, sizeof buf,
+                                      "an event added %.0f m behind the connector has Total Loss "
+                                      "%.3f dB for %.3f",
+                                      behind, got, want);
+                        note(buf);
+                    }
                 }
-                added.push_back(at);
-                const double got = Slot().Events[IndexAt(at)].fTotalLoss;
-                const double want = at <= front ? 0.0 : Expected(at);
-                if (std::fabs(got - want) > (at <= front ? 0.001 : 0.1)) {
-                    std::snprintf(buf, sizeof buf,
-                                  "an event added %.0f m behind the connector has Total Loss "
-                                  "%.3f dB for %.3f",
-                                  behind, got, want);
-                    note(buf);
+                // Each section the adds fitted anew: each added event's own
+                // and the next event's.
+                const std::vector<double> saved = Saved();
+                std::vector<int> refitted;
+                for (const int at : added) {
+                    refitted.push_back(IndexAt(at));
+                    if (IndexAt(at) + 1 < Slot().nEventCount) refitted.push_back(IndexAt(at) + 1);
                 }
-            }
-            // Each section an add fitted anew: the added event's own and the
-            // next event's.
-            const std::vector<double> saved = Saved();
-            std::vector<int> refitted;
-            for (const int at : added) {
-                refitted.push_back(IndexAt(at));
-                if (refitted.back() + 1 < Slot().nEventCount) refitted.push_back(IndexAt(at) + 1);
-            }
-            std::sort(refitted.begin(), refitted.end());
-            refitted.erase(std::unique(refitted.begin(), refitted.end()), refitted.end());
-            for (const int k : refitted) {
-                const int a = k > 0 ? Slot().Events[k - 1].wPoint : 0, b = Slot().Events[k].wPoint;
-                const double slope = saved[static_cast<size_t>(k)];
-                if (b <= front) {
-                    if (slope != 0.0 && std::fabs(slope - Standard(made.tenthsNm)) >= 0.0005)
-                        note("in front of the fibre's start the slope " + std::to_string(slope));
-                    continue;
+                std::sort(refitted.begin(), refitted.end());
+                refitted.erase(std::unique(refitted.begin(), refitted.end()), refitted.end());
+                for (const int k : refitted) {
+                    const int a = k > 0 ? Slot().Events[k - 1].wPoint : 0;
+                    const int b = Slot().Events[k].wPoint;
+                    const double slope = saved[static_cast<size_t>(k)];
+                    if (b <= front) {
+                        if (slope != 0.0 && std::fabs(slope - Standard(made.tenthsNm)) >= 0.0005)
+                            note("in front of the fibre's start the slope " +
+                                 std::to_string(slope));
+                        continue;
+                    }
+                    const std::string fault = Judge(slope, a, b);
+                    if (!fault.empty()) note("the slope " + fault);
                 }
-                const std::string fault = Judge(slope, a, b);
-                if (!fault.empty()) note("the slope " + fault);
             }
         }
     std::string all;
