@@ -175,7 +175,7 @@ struct Case {
 // 30-200 m behind it (a splice, with an event added 10-20 m behind the
 // connector, or an added event in front of a splice 300 m behind), and the
 // splice 300 m behind as the control; at 0.08-0.32 m and 1-2 m a sample,
-// two seeds each. Then the cases users met.
+// two seeds each. Then the cases users met, on seeds that showed them.
 std::vector<Case> Cases() {
     std::vector<Case> cases;
     const double spacings[] = {0.08, 0.16, 0.32, 1.0, 1.9};
