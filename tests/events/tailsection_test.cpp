@@ -51,18 +51,17 @@ const char* Named(Place p) {
 struct Layout {
     Place place;
     Tail tail;
-    double metres;              // a sample
-    double splice;              // m behind the connector, 0 none
-    std::vector<double> adds;   // m behind the connector, added in this order
-    bool apart = false;         // each add on the trace as opened, not one after the other
-    uint16_t tenthsNm = 13100;  // the fibre 0.34 dB/km at 1310 nm
+    double metres;             // a sample
+    double splice;             // m behind the connector, 0 none
+    std::vector<double> adds;  // m behind the connector, added in this order
+    bool apart = false;        // each add on the trace as opened, not one after the other
 };
 
 // 1310 nm fibre of 0.34 dB/km; a connector of 0.5 dB reflecting 5 dB with
 // the tail asked for; a splice of 0.1 dB where asked; the fibre's end 1.5 km
 // behind the connector. Noise of 0.045 dB, 0.85 from sample to sample.
 MadeTrace Build(const Layout& l, uint32_t seed) {
-    MadeTrace c{"", SpacingOf(l.metres), 0, l.tenthsNm, 0.34, 0.045, 0.045, seed, 1.0, 0.0, 0, {}};
+    MadeTrace c{"", SpacingOf(l.metres), 0, 13100, 0.34, 0.045, 0.045, seed, 1.0, 0.0, 0, {}};
     c.lag1 = 0.85;
     c.lag3 = 0.40;
     const double m = MadeFile{c}.Metres();
