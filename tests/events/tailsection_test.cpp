@@ -391,7 +391,8 @@ Ghosted Ghosts(MadeTrace c, double fall, const std::vector<double>& ghosts, int1
 // Save SOR, saved -8.027 dB/km for the ghost behind it (the file gives
 // 0.000). A 15 m file (0.08 m a sample) with a ghost 16 m behind its end:
 // an event added 8 m behind the end gave the ghost 0.744 dB/km fitted over
-// noise (the file gives 0.210). Each keeps the slope the file gave it.
+// noise (the file gives 0.210). Each keeps the slope the file gave it, and
+// the added event, to which the file gave none, 0.
 TEST_F(TailSection, NoSlopeFittedBehindTheFibreEnd) {
     struct GhostCase {
         const char* what;
@@ -436,8 +437,14 @@ TEST_F(TailSection, NoSlopeFittedBehindTheFibreEnd) {
         }
         const int k = IndexAt(last);
         ASSERT_GE(k, 0);
-        EXPECT_NEAR(Saved()[static_cast<size_t>(k)], gc.file, 0.0005)
+        const std::vector<double> saved = Saved();
+        EXPECT_NEAR(saved[static_cast<size_t>(k)], gc.file, 0.0005)
             << "the slope saved for the ghost behind the fibre's end";
+        // The added event's own section lies behind the end too, and the
+        // file gave that event no slope.
+        if (gc.add) {
+            EXPECT_EQ(saved[static_cast<size_t>(k) - 1], 0.0) << "the added event's slope";
+        }
     }
 }
 
