@@ -277,6 +277,14 @@ private:
         // The tail's slow decays from `first`: dB there and length in
         // samples.
         std::vector<std::pair<double, double>> decays;
+        // The running sums of what the fibre's line leaves of the blocks
+        // read (centre, and remnant with noise), block by block; each
+        // block's noise.
+        struct Sums {
+            double n = 0, x = 0, xx = 0, r = 0, xr = 0, at = -HUGE_VAL;
+        };
+        std::vector<Sums> sums;
+        double noise = 0.0;
         std::vector<int> boundaries;  // what the judgement was made for
         int points = 0, step = 0;
         double Remnant(double x) const;
@@ -321,7 +329,7 @@ private:
         std::vector<double> plain;
         std::vector<long double> sum, times, squares, shifts;
     };
-    mutable std::vector<DecaySums> m_decaySums;  // with m_decays
+    mutable std::vector<DecaySums> m_decaySums;              // with m_decays
     mutable std::unordered_map<int, TailJudgement> m_tails;  // TailOf(), by reflection
 };
 

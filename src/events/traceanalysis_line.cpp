@@ -70,9 +70,12 @@ CTraceAnalysis::FibreSpan CTraceAnalysis::SpanBehind(const TraceEvent* front, in
     const double metres = IndexToMetres(1.0);
     const int reach = metres > 0 ? static_cast<int>(kTailReach / metres) : TRACE_MAX_SAMPLES;
     const TraceEvent* last = ReflectionBefore(from + 1);
-    const int origin =
-        std::max({front && front->byType == 1 ? front->wPoint : -1,
-                  last ? static_cast<int>(last->wPoint) : -1, reflection ? from : -1});
+    // The reflection in front whose tail reaches the section; with none, the
+    // launch pulse's (or that of the event right in front), judged from
+    // `from` on.
+    int origin = std::max(front && front->byType == 1 ? front->wPoint : -1,
+                          last ? static_cast<int>(last->wPoint) : -1);
+    if (reflection && (origin < 0 || (metres > 0 && from >= origin + reach))) origin = from;
     if (origin >= 0) {
         span.tailEnd = origin + reach;
         if (from < span.tailEnd) span.behindReflection = true;
@@ -120,13 +123,6 @@ int CTraceAnalysis::SettledStart(const FibreSpan& span) const {
     // Behind a splice, a gainer or a bend there is no tail to wait for: the
     // fibre's fall may ease over hundreds of metres, which is fibre still.
     if (!span.behindReflection) return start < to ? start : -1;
-    // Behind a reflection its tail, judged over its whole reach against the
-    // fibre behind it, says where what is left of it no longer counts.
-    const int judged = JudgedStart(span, to);
-    if (judged >= 0) {
-        start = std::max(start, judged);
-        return start < to ? start : -1;
-    }
     const int settled = start;
     start = PastTailRemnant(span.from, start, to, false);
     start = PastSlowTail(span.from, start, to);
@@ -153,6 +149,10 @@ int CTraceAnalysis::SettledStart(const FibreSpan& span) const {
     }
     // Only so far as the reflection's own tail can leave anything.
     start = std::min(start, std::max(settled, span.tailEnd));
+    // And never in front of where the tail, judged over its whole reach
+    // against the fibre behind it, has left nothing that counts: a short
+    // section's own samples cannot tell, their far half being tail too.
+    start = std::max(start, JudgedStart(span, to));
     return start < to ? start : -1;
 }
 

@@ -6,8 +6,6 @@
 #include <array>
 #include <cmath>
 #include <vector>
-#include <cstdio>
-#include <cstdlib>
 
 #include "events/traceanalysis.h"
 #include "events/traceanalysis_rules.h"
@@ -19,7 +17,7 @@ namespace {
 
 // The fibre's line is fitted up to this far behind the reach as well: the
 // fibre behind the tail tells the line the tail is measured against.
-constexpr double kReference = 400.0;  // m
+constexpr double kReference = 750.0;  // m
 // How many blocks apart the noise of the blocks is taken to remember.
 constexpr int kNoiseBlocks = 8;
 // The fit starts this far behind the reflection's peak, past its fast fall.
@@ -37,6 +35,17 @@ constexpr double kDecaySigmas = 4.0;
 // kTiltLeft.
 constexpr double kLevelLeft = 0.02;  // dB
 constexpr double kTiltLeft = 0.1;    // dB/km
+// The trace's own tilt is told over at least so many blocks, beyond so many
+// standard errors.
+constexpr double kTiltBlocks = 8;
+constexpr double kTiltSigmas = 3.5;
+// The most a stretch's level may be uncertain to be read off its own
+// blocks.
+constexpr double kLevelError = 0.03;  // dB
+// A stretch's level is its own where so much of it lies behind the tail;
+// one that lies on the tail takes the fibre's line behind, drawn back over
+// the steps of the events between.
+constexpr double kOwnLevel = 50.0;  // m
 // The trace in front of an event's step, which a pulse's length rounds.
 constexpr double kStepGuard = 1.0;  // m
 // The farthest an event's file-given end is taken to lie behind its start.
@@ -79,8 +88,9 @@ struct Block {
 // A fit of line, levels and decays over the blocks.
 struct Fit {
     bool ok = false;
-    std::vector<double> coef;  // slope (dB a sample), each used stretch's level, each decay's dB
-    std::vector<double> error; // the standard error of each decay's amount
+    std::vector<double> coef;   // slope (dB a sample), each used stretch's level, each decay's dB
+    std::vector<double> error;  // the standard error of each decay's amount
+    std::vector<double> levelError;  // and of each stretch's level
     double rss = HUGE_VAL;
 };
 
@@ -151,8 +161,7 @@ const CTraceAnalysis::TailJudgement& CTraceAnalysis::TailOf(const FibreSpan& spa
             if (S(i) > S(top)) top = i;
         first = top + std::max(static_cast<int>(kPastPeak / metres), 3 * step);
     }
-    int last = std::min(
-        N, span.origin + static_cast<int>((kTailReach + kReference) / metres));
+    int last = std::min(N, span.origin + static_cast<int>((kTailReach + kReference) / metres));
     const std::vector<int> steps = StepsBetween(first, last);
     auto found = m_tails.find(span.origin);
     if (found != m_tails.end() && found->second.first == first && found->second.last == last &&
@@ -266,22 +275,28 @@ const CTraceAnalysis::TailJudgement& CTraceAnalysis::TailOf(const FibreSpan& spa
                 v += coef[o + levels + d] * basis[chosen[d]][b];
             rss += (blocks[b].y - v) * (blocks[b].y - v);
         }
+        for (int i = o; i < o + levels; ++i) {
+            std::vector<double> aa = normal, e(static_cast<size_t>(n), 0.0);
+            e[i] = 1.0;
+            if (!Solve(aa, e, n)) return f;
+            f.levelError.push_back(blockNoise * std::sqrt(std::max(e[i], 0.0)));
+        }
         f.ok = true;
         if (!free) coef.insert(coef.begin(), slope / scale);
         f.coef = std::move(coef);
         f.rss = rss;
         return f;
     };
-    // The fibre's fall from the fibre behind the reach, where 100 m of it
-    // lie there: a slow decay over the reach looks much like a steeper
-    // line, and the fibre behind the tail tells them apart. Else from the
-    // whole of it, with decays no longer than what it can tell from a line.
+    // The noise of the blocks from what the fibre's line leaves of those
+    // behind the reach, where 100 m of them lie there (else of them all).
+    // The line, levels and decays are then fitted together over the whole:
+    // the fibre behind the reach holds the line's fall, and a slow decay
+    // that looks much like a steeper line counts only where it stands out
+    // of what the noise and that line leave open.
     const int reachEnd = span.origin + static_cast<int>(kTailReach / metres);
     const Fit behindReach = fit({}, reachEnd, true, 0.0);
     const bool behind =
         behindReach.ok && IndexToMetres(blocks.back().x - std::max(reachEnd, first)) >= kMinFibre;
-    const bool fixed = false;
-    const double slope = fixed ? behindReach.coef[0] * scale : 0.0;
     {
         const Fit line = behind ? behindReach : fit({}, first, true, 0.0);
         if (!line.ok) return J;
@@ -303,30 +318,48 @@ const CTraceAnalysis::TailJudgement& CTraceAnalysis::TailOf(const FibreSpan& spa
         const double floor = noise.rms / std::sqrt(static_cast<double>(m));
         blockNoise = std::sqrt(std::max(variance, floor * floor));
     }
-    Fit best = fit({}, first, !fixed, slope);
+    Fit best = fit({}, first, true, 0.0);
     std::vector<int> chosen;
     if (!best.ok) return J;
     const int nd = static_cast<int>(basis.size());
     const double longest = IndexToMetres(blocks.back().x - first) / 3;
-    for (int i = 0; i < nd; ++i)
-        for (int j = i; j < nd; ++j) {
-            if (!fixed && lengths[j] * metres > longest) continue;
-            const std::vector<int> set = i == j ? std::vector<int>{i} : std::vector<int>{i, j};
-            const Fit f = fit(set, first, !fixed, slope);
-            if (f.ok && f.rss < best.rss) {
-                best = f;
-                chosen = set;
-            }
+    // Up to three decays: a launch connector's tail dies fast at first, then
+    // over tens of metres, then over a hundred and more.
+    std::vector<std::vector<int>> sets;
+    for (int i = 0; i < nd; ++i) {
+        sets.push_back({i});
+        for (int j = i + 1; j < nd; ++j) {
+            sets.push_back({i, j});
+            for (int k = j + 1; k < nd; ++k) sets.push_back({i, j, k});
         }
+    }
+    for (const std::vector<int>& set : sets) {
+        if (lengths[set.back()] * metres > longest) continue;
+        const Fit f = fit(set, first, true, 0.0);
+        if (f.ok && f.rss < best.rss) {
+            best = f;
+            chosen = set;
+        }
+    }
     J.judged = true;
     J.perSample = best.coef[0] * scale;
+    for (size_t d = 0; d < chosen.size(); ++d)
+        J.decays.emplace_back(best.coef[1 + levels + d], lengths[chosen[d]]);
+    // Each stretch's fibre behind what is left of the tail, in blocks.
+    std::vector<int> clear(static_cast<size_t>(std::max(levels, 0)), 0);
+    for (const Block& b : blocks)
+        if (J.Remnant(b.x) <= kLevelLeft) ++clear[static_cast<size_t>(b.piece)];
     // Each stretch's level; one with no block of its own (on the fast fall)
     // takes the next one's, over the step of the event between.
     J.starts.assign(static_cast<size_t>(pieces), first);
     J.intercepts.assign(static_cast<size_t>(pieces), NAN);
     for (int k = 0; k < pieces; ++k) {
         if (k > 0) J.starts[k] = steps[2 * (k - 1)];
-        if (used[k] >= 0) J.intercepts[k] = best.coef[1 + used[k]] - J.perSample * first;
+        // A stretch too short to tell its level beside the tail takes it
+        // from its neighbours too.
+        if (used[k] >= 0 && best.levelError[used[k]] <= kLevelError &&
+            IndexToMetres(static_cast<double>(clear[used[k]]) * m * step) >= kOwnLevel)
+            J.intercepts[k] = best.coef[1 + used[k]] - J.perSample * first;
     }
     const auto lossAt = [&](int at) {
         for (int j = 0; j < std::clamp(m_slot.nEventCount, 0, TRACE_MAX_EVENTS); ++j)
@@ -340,11 +373,21 @@ const CTraceAnalysis::TailJudgement& CTraceAnalysis::TailOf(const FibreSpan& spa
     for (int k = 1; k < pieces; ++k)
         if (std::isnan(J.intercepts[k]) && !std::isnan(J.intercepts[k - 1]))
             J.intercepts[k] = J.intercepts[k - 1] - lossAt(J.starts[k]);
-    for (size_t d = 0; d < chosen.size(); ++d)
-        J.decays.emplace_back(best.coef[1 + levels + d], lengths[chosen[d]]);
-    if (getenv("TAILDEBUG")) {
-        fprintf(stderr, "TAIL origin %d first %d last %d pieces %d blocks %d m %d noise %.4f slope %.3f dB/km\n", span.origin, first, last, pieces, nb, m, blockNoise, -J.perSample*1000/metres);
-        for (size_t d = 0; d < J.decays.size(); ++d) fprintf(stderr, "  decay %.4f dB over %.1f m (se %.4f)\n", J.decays[d].first, J.decays[d].second*metres, best.error[d]);
+    // What the fibre's line leaves of each block, summed along the trace, so
+    // the tilt of any stretch of it is told at once.
+    J.noise = blockNoise;
+    J.sums.assign(1, {});
+    for (int b = 0; b < nb; ++b) {
+        const double x = blocks[b].x, r = blocks[b].y - J.LevelAt(x);
+        if (std::isnan(r)) continue;
+        TailJudgement::Sums next = J.sums.back();
+        next.n += 1;
+        next.x += x;
+        next.xx += x * x;
+        next.r += r;
+        next.xr += x * r;
+        next.at = x;
+        J.sums.push_back(next);
     }
     return J;
 }
@@ -376,11 +419,28 @@ int CTraceAnalysis::JudgedStart(const FibreSpan& span, int to) const {
         }
         const double tm = width / 2;
         const double slope = (str - tm * sr) / (stt - kPoints * tm * tm);  // dB a sample
-        if (std::fabs(slope) * 1000.0 / metres <= kTiltLeft) {
-            if (getenv("TAILDEBUG")) fprintf(stderr, "JUDGED from %d to %d: %d\n", span.from, to, x);
-            return x;
+        if (std::fabs(slope) * 1000.0 / metres > kTiltLeft) continue;
+        // And the trace itself: what the fibre's line leaves of it up to
+        // `to` tilts no more than that, beyond what the noise would.
+        const auto lower = [&](double at) {
+            return static_cast<size_t>(
+                std::lower_bound(J.sums.begin() + 1, J.sums.end(), at,
+                                 [](const TailJudgement::Sums& s, double v) { return s.at < v; }) -
+                J.sums.begin() - 1);
+        };
+        const TailJudgement::Sums& a = J.sums[lower(x)];
+        const TailJudgement::Sums& b = J.sums[lower(to)];
+        const double n = b.n - a.n;
+        if (n >= kTiltBlocks) {
+            const double sx = b.x - a.x, sxx = b.xx - a.xx, sr = b.r - a.r, sxr = b.xr - a.xr;
+            const double stt = sxx - sx * sx / n;
+            if (stt > 0) {
+                const double tilt = std::fabs((sxr - sx * sr / n) / stt) * 1000.0 / metres;
+                const double error = J.noise / std::sqrt(stt) * 1000.0 / metres;
+                if (tilt > kTiltLeft + kTiltSigmas * error) continue;
+            }
         }
+        { return x; }
     }
-    if (getenv("TAILDEBUG")) fprintf(stderr, "JUDGED from %d to %d: on tail\n", span.from, to);
     return to;
 }
