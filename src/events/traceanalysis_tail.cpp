@@ -227,62 +227,84 @@ const CTraceAnalysis::TailJudgement& CTraceAnalysis::TailOf(const FibreSpan& spa
         lengths.push_back(L);
     }
     const double scale = 1e-3;  // the slope's unknown in dB a thousand samples
-    // A fit over the blocks from sample `behind` on: the fibre's fall (free,
-    // or `slope` dB a sample), a level for each stretch that holds a block
-    // and the chosen decays, each of which must stand clear of the noise.
-    const auto fit = [&](const std::vector<int>& chosen, int behind, bool free, double slope) {
-        Fit f;
-        const int o = free ? 1 : 0;
-        const int n = o + levels + static_cast<int>(chosen.size());
-        std::vector<double> a(static_cast<size_t>(n * n), 0.0), rhs(static_cast<size_t>(n), 0.0);
-        std::vector<double> row(static_cast<size_t>(n));
+    // The sums of products of every column (the fall, each stretch's level,
+    // each decay) over the blocks from sample `behind` on, once: each fit
+    // then takes the few it needs.
+    const int nd = static_cast<int>(basis.size());
+    const int P = 1 + levels + nd;
+    struct Gram {
         int rows = 0;
+        std::vector<double> g, xy;
+        double yy = 0.0;
+    };
+    const auto gramOf = [&](int behind) {
+        Gram G;
+        G.g.assign(static_cast<size_t>(P * P), 0.0);
+        G.xy.assign(static_cast<size_t>(P), 0.0);
+        std::vector<double> row(static_cast<size_t>(P));
         for (int b = 0; b < nb; ++b) {
             if (blocks[b].x < behind) continue;
-            ++rows;
+            ++G.rows;
             std::fill(row.begin(), row.end(), 0.0);
-            if (free) row[0] = (blocks[b].x - first) * scale;
-            row[o + blocks[b].piece] = 1.0;
-            for (size_t d = 0; d < chosen.size(); ++d) row[o + levels + d] = basis[chosen[d]][b];
-            const double y = blocks[b].y - (free ? 0.0 : slope * (blocks[b].x - first));
-            for (int i = 0; i < n; ++i) {
+            row[0] = (blocks[b].x - first) * scale;
+            row[1 + blocks[b].piece] = 1.0;
+            for (int d = 0; d < nd; ++d) row[1 + levels + d] = basis[d][b];
+            const double y = blocks[b].y;
+            G.yy += y * y;
+            for (int i = 0; i < P; ++i) {
                 if (row[i] == 0.0) continue;
-                rhs[i] += row[i] * y;
-                for (int j = 0; j < n; ++j) a[i * n + j] += row[i] * row[j];
+                G.xy[i] += row[i] * y;
+                for (int j = 0; j < P; ++j) G.g[i * P + j] += row[i] * row[j];
             }
         }
+        return G;
+    };
+    // A fit of the fall, every stretch's level and the chosen decays, each of
+    // which must stand clear of the noise.
+    const auto fit = [&](const Gram& G, const std::vector<int>& chosen, bool levelErrors) {
+        Fit f;
+        std::vector<int> cols;
+        for (int i = 0; i <= levels; ++i) cols.push_back(i);
+        for (const int d : chosen) cols.push_back(1 + levels + d);
+        const int n = static_cast<int>(cols.size());
+        if (G.rows < n + 8) return f;
+        std::vector<double> a(static_cast<size_t>(n * n)), rhs(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            rhs[i] = G.xy[cols[i]];
+            for (int j = 0; j < n; ++j) a[i * n + j] = G.g[cols[i] * P + cols[j]];
+        }
         // A stretch with no block here has no level to tell.
-        for (int i = o; i < o + levels; ++i)
+        for (int i = 1; i <= levels; ++i)
             if (a[i * n + i] == 0.0) a[i * n + i] = 1.0;
-        if (rows < n + 8) return f;
         const std::vector<double> normal = a;
         std::vector<double> coef = rhs;
         if (!Solve(a, coef, n)) return f;
-        for (size_t d = 0; d < chosen.size(); ++d) {
-            std::vector<double> aa = normal, e(static_cast<size_t>(n), 0.0);
-            e[o + levels + d] = 1.0;
-            if (!Solve(aa, e, n)) return f;
-            const double se = blockNoise * std::sqrt(std::max(e[o + levels + d], 0.0));
-            if (!(coef[o + levels + d] > kDecaySigmas * se)) return f;
-            f.error.push_back(se);
-        }
-        double rss = 0;
-        for (int b = 0; b < nb; ++b) {
-            if (blocks[b].x < behind) continue;
-            double v = coef[o + blocks[b].piece] +
-                       (free ? coef[0] * scale : slope) * (blocks[b].x - first);
-            for (size_t d = 0; d < chosen.size(); ++d)
-                v += coef[o + levels + d] * basis[chosen[d]][b];
-            rss += (blocks[b].y - v) * (blocks[b].y - v);
-        }
-        for (int i = o; i < o + levels; ++i) {
+        const auto errorOf = [&](int i, double& se) {
             std::vector<double> aa = normal, e(static_cast<size_t>(n), 0.0);
             e[i] = 1.0;
-            if (!Solve(aa, e, n)) return f;
-            f.levelError.push_back(blockNoise * std::sqrt(std::max(e[i], 0.0)));
+            if (!Solve(aa, e, n)) return false;
+            se = blockNoise * std::sqrt(std::max(e[i], 0.0));
+            return true;
+        };
+        for (size_t d = 0; d < chosen.size(); ++d) {
+            double se = 0;
+            if (!errorOf(1 + levels + static_cast<int>(d), se)) return f;
+            if (!(coef[1 + levels + d] > kDecaySigmas * se)) return f;
+            f.error.push_back(se);
+        }
+        if (levelErrors)
+            for (int i = 1; i <= levels; ++i) {
+                double se = 0;
+                if (!errorOf(i, se)) return f;
+                f.levelError.push_back(se);
+            }
+        // What the fit leaves: y'y - 2 c'X'y + c'X'Xc.
+        double rss = G.yy;
+        for (int i = 0; i < n; ++i) {
+            rss -= 2 * coef[i] * rhs[i];
+            for (int j = 0; j < n; ++j) rss += coef[i] * normal[i * n + j] * coef[j];
         }
         f.ok = true;
-        if (!free) coef.insert(coef.begin(), slope / scale);
         f.coef = std::move(coef);
         f.rss = rss;
         return f;
@@ -294,11 +316,12 @@ const CTraceAnalysis::TailJudgement& CTraceAnalysis::TailOf(const FibreSpan& spa
     // that looks much like a steeper line counts only where it stands out
     // of what the noise and that line leave open.
     const int reachEnd = span.origin + static_cast<int>(kTailReach / metres);
-    const Fit behindReach = fit({}, reachEnd, true, 0.0);
+    const Gram all = gramOf(first);
+    const Fit behindReach = fit(gramOf(reachEnd), {}, false);
     const bool behind =
         behindReach.ok && IndexToMetres(blocks.back().x - std::max(reachEnd, first)) >= kMinFibre;
     {
-        const Fit line = behind ? behindReach : fit({}, first, true, 0.0);
+        const Fit line = behind ? behindReach : fit(all, {}, false);
         if (!line.ok) return J;
         std::vector<double> r;
         for (int b = 0; b < nb; ++b) {
@@ -318,10 +341,9 @@ const CTraceAnalysis::TailJudgement& CTraceAnalysis::TailOf(const FibreSpan& spa
         const double floor = noise.rms / std::sqrt(static_cast<double>(m));
         blockNoise = std::sqrt(std::max(variance, floor * floor));
     }
-    Fit best = fit({}, first, true, 0.0);
+    Fit best = fit(all, {}, false);
     std::vector<int> chosen;
     if (!best.ok) return J;
-    const int nd = static_cast<int>(basis.size());
     const double longest = IndexToMetres(blocks.back().x - first) / 3;
     // Up to three decays: a launch connector's tail dies fast at first, then
     // over tens of metres, then over a hundred and more.
@@ -335,12 +357,14 @@ const CTraceAnalysis::TailJudgement& CTraceAnalysis::TailOf(const FibreSpan& spa
     }
     for (const std::vector<int>& set : sets) {
         if (lengths[set.back()] * metres > longest) continue;
-        const Fit f = fit(set, first, true, 0.0);
+        const Fit f = fit(all, set, false);
         if (f.ok && f.rss < best.rss) {
             best = f;
             chosen = set;
         }
     }
+    best = fit(all, chosen, true);
+    if (!best.ok) return J;
     J.judged = true;
     J.perSample = best.coef[0] * scale;
     for (size_t d = 0; d < chosen.size(); ++d)
