@@ -235,8 +235,9 @@ std::vector<Case> Cases() {
         "the base level was taken on the tail, 1.05-1.16 dB for 0.94 at 1 km",
         {Place::Near, Tail::Measured, 0.25, 45.0, {10.0, 850.0}, true}, {1, 4, 5});
     for (const double metres : {1.0, 1.5})
-        add("1-2 m a sample, a lighter tail (0.2 dB over 16 m and 0.04 dB over 80 m): an event "
-            "added 120-250 m behind it saved its own slope 0.1-1.3 dB/km high",
+        add(std::to_string(metres) +
+                " m a sample, a lighter tail (0.2 dB over 16 m and 0.04 dB over 80 m): an event "
+                "added 120-250 m behind it saved its own slope 0.1-1.3 dB/km high",
             {Place::Mid, Tail::Light, metres, 0.0, {120.0, 160.0, 200.0, 250.0}, true}, 3);
     return cases;
 }
