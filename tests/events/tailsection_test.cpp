@@ -150,8 +150,14 @@ protected:
         while (settled < b && Remnant(settled) >= 0.03) ++settled;
         const int least = static_cast<int>(std::lround(100.0 / m));
         const int stride = std::max(1, static_cast<int>(std::lround(2.0 / m)));
+        // The fibre's own samples: the step of an event in the section (a
+        // deleted splice, which stays in the trace) put back.
+        std::vector<double> fibre = stored;
+        for (const MadeEvent& e : made.events)
+            if (e.at > a && e.at < b)
+                for (int i = e.at; i < b; ++i) fibre[static_cast<size_t>(i)] += e.loss;
         for (int from = settled; b - from >= least && (from - settled) * m <= 50.0; from += stride)
-            if (std::fabs(slope - LeastSquaresSlope(stored, from, b, m)) <= 0.15) return {};
+            if (std::fabs(slope - LeastSquaresSlope(fibre, from, b, m)) <= 0.15) return {};
         char buf[200];
         std::snprintf(buf, sizeof buf,
                       "%.3f dB/km for the section %.0f-%.0f m (fibre %.2f, standard %.2f; the tail "
@@ -246,10 +252,10 @@ std::vector<Case> Cases() {
 
 // The offset on the connector, 10 m behind it, just behind the next splice
 // and 850 m behind the connector (1 km from the start where it stands 150 m
-// out); the Total Loss of each event added; and every slope the adds fit
-// anew (each added event's section and the one behind it): the losses
-// within 0.1 dB of the trace, the slopes within 0.15 dB/km of the fibre's or
-// the standard slope.
+// out); the Total Loss of each event added; every slope the adds fit anew
+// (each added event's section and the one behind it) and the one Delete
+// Event of the splice fits over it: the losses within 0.1 dB of the trace,
+// the slopes within 0.15 dB/km of the fibre's or the standard slope.
 TEST_F(TailSection, EditsAndLossesOnASlowConnectorTail) {
     std::vector<std::string> faults;
     for (const Case& cs : Cases())
@@ -332,6 +338,21 @@ TEST_F(TailSection, EditsAndLossesOnASlowConnectorTail) {
                     if (!fault.empty()) note("the slope " + fault);
                 }
             }
+            // Delete Event of the splice: the section that now reaches over
+            // it, from the connector, fitted anew.
+            if (cs.layout.splice <= 0) continue;
+            Reopen();
+            const int splice = made.events[1].at;
+            int k = 0;
+            while (k + 1 < loaded.nEventCount && loaded.Events[k].wPoint + 2 < splice) ++k;
+            if (Edit(false, loaded.Events[k].wPoint) != EditResult::Done ||
+                Slot().nEventCount != loaded.nEventCount - 1) {
+                note("the splice not deleted");
+                continue;
+            }
+            const std::string fault = Judge(Saved()[static_cast<size_t>(k)],
+                                            Slot().Events[k - 1].wPoint, Slot().Events[k].wPoint);
+            if (!fault.empty()) note("deleted the splice: the slope " + fault);
         }
     std::string all;
     for (const std::string& f : faults) all += f + "\n";
