@@ -150,8 +150,14 @@ protected:
         while (settled < b && Remnant(settled) >= 0.03) ++settled;
         const int least = static_cast<int>(std::lround(100.0 / m));
         const int stride = std::max(1, static_cast<int>(std::lround(2.0 / m)));
+        // The fibre's own samples: the step of an event in the section (a
+        // deleted splice, which stays in the trace) put back.
+        std::vector<double> fibre = stored;
+        for (const MadeEvent& e : made.events)
+            if (e.at > a && e.at < b)
+                for (int i = e.at; i < b; ++i) fibre[static_cast<size_t>(i)] += e.loss;
         for (int from = settled; b - from >= least && (from - settled) * m <= 50.0; from += stride)
-            if (std::fabs(slope - LeastSquaresSlope(stored, from, b, m)) <= 0.15) return {};
+            if (std::fabs(slope - LeastSquaresSlope(fibre, from, b, m)) <= 0.15) return {};
         char buf[200];
         std::snprintf(buf, sizeof buf,
                       "%.3f dB/km for the section %.0f-%.0f m (fibre %.2f, standard %.2f; the tail "
@@ -219,13 +225,15 @@ std::vector<Case> Cases() {
                     "for the splice's section",
                 {Place::Mid, Tail::Measured, metres, splice, {10.0, 15.0, 20.0}, true}, 2);
     for (const Place place : {Place::Mid, Place::Zero})
-        for (const double splice : {45.0, 60.0})
+        for (const double splice : {45.0, 60.0}) {
+            const double metres = place == Place::Mid ? 0.16 : 0.32;
             seeded(std::string("the connector ") + Named(place) + ", a splice " +
-                       std::to_string(int(splice)) +
-                       " m behind it, 0.32 m a sample: the offset on the connector and an event "
-                       "added 10 m behind it read 0.68-0.80 dB for 0.91 (0.32-0.38 for 0.50 at "
-                       "the zero)",
-                   {place, Tail::Measured, 0.32, splice, {10.0}}, {1, 2, 3, 4});
+                       std::to_string(int(splice)) + " m behind it, " + std::to_string(metres) +
+                       " m a sample: the offset on the connector and an event added 10 m behind "
+                       "it read 0.68-0.80 dB for 0.91 (0.32-0.38 for 0.50 at the zero)",
+                   {place, Tail::Measured, metres, splice, {10.0}},
+                   {place == Place::Mid ? 846317412u : 4u, 1, 2, 3});
+        }
     for (const double metres : {0.08, 0.16})
         seeded("a tail still 0.01 dB up at 150 m and a splice 30 m behind the zero, " +
                    std::to_string(metres) + " m a sample: the zero's 0.5 dB connector read 0.000",
@@ -235,8 +243,9 @@ std::vector<Case> Cases() {
         "the base level was taken on the tail, 1.05-1.16 dB for 0.94 at 1 km",
         {Place::Near, Tail::Measured, 0.25, 45.0, {10.0, 850.0}, true}, {1, 4, 5});
     for (const double metres : {1.0, 1.5})
-        add("1-2 m a sample, a lighter tail (0.2 dB over 16 m and 0.04 dB over 80 m): an event "
-            "added 120-250 m behind it saved its own slope 0.1-1.3 dB/km high",
+        add(std::to_string(metres) +
+                " m a sample, a lighter tail (0.2 dB over 16 m and 0.04 dB over 80 m): an event "
+                "added 120-250 m behind it saved its own slope 0.1-1.3 dB/km high",
             {Place::Mid, Tail::Light, metres, 0.0, {120.0, 160.0, 200.0, 250.0}, true}, 3);
     return cases;
 }
@@ -245,10 +254,10 @@ std::vector<Case> Cases() {
 
 // The offset on the connector, 10 m behind it, just behind the next splice
 // and 850 m behind the connector (1 km from the start where it stands 150 m
-// out); the Total Loss of each event added; and every slope the adds fit
-// anew (each added event's section and the one behind it): the losses
-// within 0.1 dB of the trace, the slopes within 0.15 dB/km of the fibre's or
-// the standard slope.
+// out); the Total Loss of each event added; every slope the adds fit anew
+// (each added event's section and the one behind it) and the one Delete
+// Event of the splice fits over it: the losses within 0.1 dB of the trace,
+// the slopes within 0.15 dB/km of the fibre's or the standard slope.
 TEST_F(TailSection, EditsAndLossesOnASlowConnectorTail) {
     std::vector<std::string> faults;
     for (const Case& cs : Cases())
@@ -331,6 +340,21 @@ TEST_F(TailSection, EditsAndLossesOnASlowConnectorTail) {
                     if (!fault.empty()) note("the slope " + fault);
                 }
             }
+            // Delete Event of the splice: the section that now reaches over
+            // it, from the connector, fitted anew.
+            if (cs.layout.splice <= 0) continue;
+            Reopen();
+            const int splice = made.events[1].at;
+            int k = 0;
+            while (k + 1 < loaded.nEventCount && loaded.Events[k].wPoint + 2 < splice) ++k;
+            if (Edit(false, loaded.Events[k].wPoint) != EditResult::Done ||
+                Slot().nEventCount != loaded.nEventCount - 1) {
+                note("the splice not deleted");
+                continue;
+            }
+            const std::string fault = Judge(Saved()[static_cast<size_t>(k)],
+                                            Slot().Events[k - 1].wPoint, Slot().Events[k].wPoint);
+            if (!fault.empty()) note("deleted the splice: the slope " + fault);
         }
     std::string all;
     for (const std::string& f : faults) all += f + "\n";
