@@ -289,6 +289,15 @@ private:
         int points = 0, step = 0;
         double Remnant(double x) const;
         double LevelAt(double x) const;
+        // How much the least-squares line of the blocks from sample x up
+        // to sample `to` rises beyond the fibre's line (dB/km), and that
+        // rise's standard error under the blocks' noise, its correlation
+        // counted.
+        struct Tilt {
+            bool known = false;
+            double rise = 0.0, error = 0.0;
+        };
+        Tilt TiltOver(int x, int to, double metres) const;
     };
     const TailJudgement& TailOf(const FibreSpan& span) const;
     // The trace's own events whose step splits the fibre behind a
@@ -299,6 +308,13 @@ private:
     // neither lifts the level nor tilts the line up to the span's end; the
     // span's end when it never stops doing so, -1 when no judgement applies.
     int JudgedStart(const FibreSpan& span, int to) const;
+    // A section's start, or past the tail's reach where the section ends
+    // at an event the user added and its line falls clearly more steeply
+    // than the judged fibre's line behind it, as only a tail's remnant at
+    // its start makes it.
+    int PastSteeperStart(const FibreSpan& span, int start, int to) const;
+    // Whether an event the user added starts at sample k.
+    bool UserAddedAt(int k) const;
     // The start of the first event of the trace behind sample k: one the
     // user added marks no change of the fibre.
     int NextEventAfter(int k) const;

@@ -153,6 +153,10 @@ int CTraceAnalysis::SettledStart(const FibreSpan& span) const {
     // against the fibre behind it, has left nothing that counts: a short
     // section's own samples cannot tell, their far half being tail too.
     start = std::max(start, JudgedStart(span, to));
+    if (start >= to) return -1;
+    // A remnant too faint to count as a decay of its own over the reach
+    // still steepens a section it lies in.
+    start = PastSteeperStart(span, start, to);
     return start < to ? start : -1;
 }
 

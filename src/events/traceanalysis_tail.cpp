@@ -39,6 +39,16 @@ constexpr double kTiltLeft = 0.1;    // dB/km
 // standard errors.
 constexpr double kTiltBlocks = 8;
 constexpr double kTiltSigmas = 3.5;
+// What is left of a tail only lifts a section's start, so steepens its line
+// and never eases it: a section on the tail whose line falls more steeply
+// than the fibre's line behind it (the same fibre, past the section's end)
+// by more than kSteeper, and by more than kSteeperSigmas standard errors of
+// its own slope, starts on the tail still. The test is one-sided and a
+// remnant too faint to count as a decay of its own stands only one or two
+// standard errors out of a short section's noise; a section wrongly held to
+// be on the tail only saves the standard slope in place of a noisy one.
+constexpr double kSteeper = 0.15;  // dB/km
+constexpr double kSteeperSigmas = 1.5;
 // The most a stretch's level may be uncertain to be read off its own
 // blocks.
 constexpr double kLevelError = 0.03;  // dB
@@ -100,6 +110,28 @@ double CTraceAnalysis::TailJudgement::Remnant(double x) const {
     double r = 0.0;
     for (const auto& [amount, length] : decays) r += amount * std::exp(-(x - first) / length);
     return r;
+}
+
+CTraceAnalysis::TailJudgement::Tilt CTraceAnalysis::TailJudgement::TiltOver(int x, int to,
+                                                                            double metres) const {
+    const auto lower = [&](double at) {
+        return static_cast<size_t>(
+            std::lower_bound(sums.begin() + 1, sums.end(), at,
+                             [](const Sums& s, double v) { return s.at < v; }) -
+            sums.begin() - 1);
+    };
+    const Sums& a = sums[lower(x)];
+    const Sums& b = sums[lower(to)];
+    const double n = b.n - a.n;
+    Tilt tilt;
+    if (n < kTiltBlocks) return tilt;
+    const double sx = b.x - a.x, sxx = b.xx - a.xx, sr = b.r - a.r, sxr = b.xr - a.xr;
+    const double stt = sxx - sx * sx / n;
+    if (!(stt > 0)) return tilt;
+    tilt.known = true;
+    tilt.rise = (sxr - sx * sr / n) / stt * 1000.0 / metres;
+    tilt.error = noise / std::sqrt(stt) * 1000.0 / metres;
+    return tilt;
 }
 
 double CTraceAnalysis::TailJudgement::LevelAt(double x) const {
@@ -446,25 +478,39 @@ int CTraceAnalysis::JudgedStart(const FibreSpan& span, int to) const {
         if (std::fabs(slope) * 1000.0 / metres > kTiltLeft) continue;
         // And the trace itself: what the fibre's line leaves of it up to
         // `to` tilts no more than that, beyond what the noise would.
-        const auto lower = [&](double at) {
-            return static_cast<size_t>(
-                std::lower_bound(J.sums.begin() + 1, J.sums.end(), at,
-                                 [](const TailJudgement::Sums& s, double v) { return s.at < v; }) -
-                J.sums.begin() - 1);
-        };
-        const TailJudgement::Sums& a = J.sums[lower(x)];
-        const TailJudgement::Sums& b = J.sums[lower(to)];
-        const double n = b.n - a.n;
-        if (n >= kTiltBlocks) {
-            const double sx = b.x - a.x, sxx = b.xx - a.xx, sr = b.r - a.r, sxr = b.xr - a.xr;
-            const double stt = sxx - sx * sx / n;
-            if (stt > 0) {
-                const double tilt = std::fabs((sxr - sx * sr / n) / stt) * 1000.0 / metres;
-                const double error = J.noise / std::sqrt(stt) * 1000.0 / metres;
-                if (tilt > kTiltLeft + kTiltSigmas * error) continue;
-            }
-        }
+        const TailJudgement::Tilt tilt = J.TiltOver(x, to, metres);
+        if (tilt.known && std::fabs(tilt.rise) > kTiltLeft + kTiltSigmas * tilt.error) continue;
         { return x; }
     }
     return to;
+}
+
+int CTraceAnalysis::PastSteeperStart(const FibreSpan& span, int start, int to) const {
+    if (start < 0 || start >= to || !span.behindReflection || span.origin < 0 ||
+        start >= span.tailEnd)
+        return start;
+    const TailJudgement& J = TailOf(span);
+    const double metres = IndexToMetres(1.0);
+    if (!J.judged || !(metres > 0) || J.sums.size() < 2 || to >= J.last) return start;
+    // Only where the same fibre goes on behind the section's end (an event
+    // the user added marks no change of it) for long enough to tell its
+    // line: a splice may join another fibre, and a patch cord up to the
+    // next reflection is not held to the fibre behind that one.
+    if (!UserAddedAt(to)) return start;
+    int next = J.last;
+    for (const int s : J.starts)
+        if (s > to) next = std::min(next, s);
+    if (IndexToMetres(next - to) < kMinFibre) return start;
+    const TailJudgement::Tilt tilt = J.TiltOver(start, to, metres);
+    if (!tilt.known || -tilt.rise <= std::max(kSteeper, kSteeperSigmas * tilt.error)) return start;
+    // Its start lies on the tail still, and how far the remnant reaches
+    // its own samples cannot tell: its fibre starts past the tail's reach.
+    return std::max(start, span.tailEnd);
+}
+
+bool CTraceAnalysis::UserAddedAt(int k) const {
+    const int count = std::clamp(m_slot.nEventCount, 0, TRACE_MAX_EVENTS);
+    for (int j = 0; j < count; ++j)
+        if (m_slot.Events[j].bUserAdded && m_slot.Events[j].wPoint == k) return true;
+    return false;
 }
