@@ -208,21 +208,27 @@ BENCHMARK(BM_EditAtSpacing)
     ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond);
 
-// The offset loss at the same spacings, 1.5 connector spacings out (the
-// threshold dialogs' OK and the report take it).
+// The offset loss at the same spacings (the threshold dialogs' OK and the
+// report take it): 1.5 connector spacings out, on plain fibre (range 1: 0),
+// and on the first connector's tail, 40 m behind it (range 1: 1), where the
+// tail is judged over its whole reach.
 void BM_OffsetLossAtSpacing(benchmark::State& state) {
     const double metres = kEditSpacings[state.range(0)];
     int connector = 0;
     EditFixture f = SpacedFixture(metres, connector);
     *f.slot = *f.loaded;
-    f.slot->fDistanceOffset = static_cast<float>(1.5 * connector * metres);
+    const double offset =
+        state.range(1) == 0 ? 1.5 * connector * metres : connector * metres + 40.0;
+    f.slot->fDistanceOffset = static_cast<float>(offset);
     for (auto _ : state) {
         CTraceAnalysis an(*f.slot, f.samples.data(), EditFixture::kSlot);
         benchmark::DoNotOptimize(an.ComputeOffsetLoss());
     }
     state.counters["metres"] = metres;
 }
-BENCHMARK(BM_OffsetLossAtSpacing)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OffsetLossAtSpacing)
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 struct Program : BenchProgram {
     Program() {

@@ -229,9 +229,26 @@ CTraceAnalysis::SectionFit FitSectionBehind(CTraceAnalysis& an,
     return an.FitSection(SpanBehind(an, front, from, to, reflection));
 }
 
+// The fibre end the table lists (-1: none). Behind it lies no fibre, only
+// the noise and the ghosts of the end: no slope is fitted there.
+int FibreEndPoint(const TraceSlot& slot) {
+    const int count = std::clamp(slot.nEventCount, 0, TRACE_MAX_EVENTS);
+    for (int j = 0; j < count; ++j)
+        if (slot.Events[j].byType == 3 && !slot.Events[j].bUserAdded) return slot.Events[j].wPoint;
+    return -1;
+}
+
+int LoadedEntry(const TraceSlot& slot, const TraceEvent& ev);
+
+// The slope the file gave event ev; 0 where it gave none.
+float FileSlope(const TraceSlot& slot, const TraceEvent& ev) {
+    const int j = LoadedEntry(slot, ev);
+    return j >= 0 ? slot.OrigEvents[j].fSlope : 0.0f;
+}
+
 // End, type, reflectance and losses of a new event at ins computed from the
 // samples around it.
-void ComputeNewEvent(CTraceAnalysis& an, int ins, bool last, int F, int D,
+void ComputeNewEvent(CTraceAnalysis& an, int ins, bool last, int F, int D, int fibreEnd,
                      CTraceAnalysis::SectionFit& own) {
     TraceSlot& slot = an.Slot();
     TraceEvent& ev = slot.Events[ins];
@@ -253,8 +270,12 @@ void ComputeNewEvent(CTraceAnalysis& an, int ins, bool last, int F, int D,
         const int B = behindEvent ? slot.Events[ins - 1].wEndPoint : F;
         // Behind the launch pulse or the event in front.
         const bool reflection = !behindEvent || slot.Events[ins - 1].byType == 1;
-        own = FitSectionBehind(an, LastReflection(slot, ins), B, pos, reflection);
-        ev.fSlope = static_cast<float>(own.slope);
+        if (fibreEnd >= 0 && B >= fibreEnd) {
+            ev.fSlope = FileSlope(slot, ev);
+        } else {
+            own = FitSectionBehind(an, LastReflection(slot, ins), B, pos, reflection);
+            ev.fSlope = static_cast<float>(own.slope);
+        }
     } else {
         ev.fTotalLoss = 0.0f;
         ev.fSlope = 0.0f;
@@ -470,6 +491,7 @@ EditResult AddEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2, co
         const int count = std::clamp(slot.nEventCount, 0, TRACE_MAX_EVENTS);
         const int F = an.FiberStart();
         const double L0 = an.S(pos);
+        const int fibreEnd = FibreEndPoint(slot);
 
         // Admission.
         bool admit = L0 < 100.0;
@@ -545,17 +567,21 @@ EditResult AddEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2, co
                 ev.fSection = match->fSection;
                 ev.fSlope = match->fSlope;
             } else {
-                ComputeNewEvent(an, ins, last, F, D, own);
+                ComputeNewEvent(an, ins, last, F, D, fibreEnd, own);
             }
 
             // The next event's slope and section now start at the new one:
             // behind the new event's end and every reflection's tail.
             if (!last) {
                 TraceEvent& nx = slot.Events[ins + 1];
-                next = FitSectionBehind(an, LastReflection(slot, ins + 1),
-                                        std::max<int>(slot.Events[ins].wEndPoint, pos), nx.wPoint,
-                                        slot.Events[ins].byType == 1);
-                nx.fSlope = static_cast<float>(next.slope);
+                const int from = std::max<int>(slot.Events[ins].wEndPoint, pos);
+                if (fibreEnd >= 0 && from >= fibreEnd) {
+                    nx.fSlope = FileSlope(slot, nx);
+                } else {
+                    next = FitSectionBehind(an, LastReflection(slot, ins + 1), from, nx.wPoint,
+                                            slot.Events[ins].byType == 1);
+                    nx.fSlope = static_cast<float>(next.slope);
+                }
                 nx.fSection = static_cast<float>(nx.wPoint - pos);
             }
             if (!match) TotalLossOfNewEvent(an, ins, F, own, next);
@@ -607,6 +633,7 @@ EditResult DeleteEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2,
         }
         if (chosen >= 0) {
             const int F = an.FiberStart();
+            const int fibreEnd = FibreEndPoint(slot);
             const int k = chosen;
             const int newCount = count - 1;
             reduced.Deleted(k);
@@ -657,8 +684,12 @@ EditResult DeleteEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2,
                                        frontReflection),
                             SpanBehind(an, gone, from, ev.wPoint, reflection));
                 }
-                if (!fit.fitted) fit = FitSectionBehind(an, gone, from, ev.wPoint, reflection);
-                ev.fSlope = static_cast<float>(fit.slope);
+                if (fibreEnd >= 0 && from >= fibreEnd)
+                    ev.fSlope = FileSlope(slot, ev);  // behind the fibre end
+                else {
+                    if (!fit.fitted) fit = FitSectionBehind(an, gone, from, ev.wPoint, reflection);
+                    ev.fSlope = static_cast<float>(fit.slope);
+                }
                 ev.fSection =
                     static_cast<float>(k > 0 ? ev.wPoint - slot.Events[k - 1].wPoint : ev.wPoint);
             }

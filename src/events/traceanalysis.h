@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/tracerecords.h"
@@ -63,6 +64,11 @@ public:
         bool behindReflection = true;
         // No remnant of the tail in front reaches past this sample.
         int tailEnd = TRACE_MAX_SAMPLES;
+        // The reflection whose tail may reach into the section: its start
+        // and the last sample its peak may stand on (-1: none); with no
+        // event there, the launch pulse, whose tail is judged from `from`.
+        int origin = -1;
+        int originTop = -1;
     };
     // The span of a section from `from` to `to`. `front` is the last
     // reflection in front of it (or a deleted event, which stays in the
@@ -81,6 +87,11 @@ public:
         double slope = 0.0;      // dB/km, falling positive; the standard one unless fitted
         double intercept = 0.0;  // the line's level at index 0, dB
         double perSample = 0.0;  // the line's rise a sample index, dB
+        // No settled sample, but the fibre's level is known all the same:
+        // the section lies on a reflection's tail, and its line is that of
+        // the fibre behind the tail drawn back over the steps between.
+        bool drawn = false;
+        bool HasLevel() const { return start >= 0 || drawn; }
         double LevelAt(double i) const { return intercept + perSample * i; }
     };
     FibreLine SettledLine(const FibreSpan& span) const;
@@ -247,6 +258,63 @@ private:
     // remnant of its tail has died away; -1 when the trace does not settle
     // before the span's end.
     int SettledStart(const FibreSpan& span) const;
+
+    // How a reflection's tail dies away, judged once over its whole reach
+    // and across every event that lies in it: the fibre's line, one fall
+    // with a level for each stretch between the trace's own events, fitted
+    // together with the tail's slow decays over the trace behind the
+    // reflection, so the tail is measured against the fibre behind it and
+    // never against a short section's own samples, which may be tail too.
+    struct TailJudgement {
+        bool judged = false;
+        int first = 0;           // the first sample the fit reads
+        int last = 0;            // the sample behind the last it reads
+        double perSample = 0.0;  // the fibre's rise a sample index, dB
+        // Each stretch's start (the event there, or `first`) and the level
+        // of its line at index 0.
+        std::vector<int> starts;
+        std::vector<double> intercepts;
+        // The tail's slow decays from `first`: dB there and length in
+        // samples.
+        std::vector<std::pair<double, double>> decays;
+        // The running sums of what the fibre's line leaves of the blocks
+        // read (centre, and remnant with noise), block by block; each
+        // block's noise.
+        struct Sums {
+            double n = 0, x = 0, xx = 0, r = 0, xr = 0, at = -HUGE_VAL;
+        };
+        std::vector<Sums> sums;
+        double noise = 0.0;
+        std::vector<int> boundaries;  // what the judgement was made for
+        int points = 0, step = 0;
+        double Remnant(double x) const;
+        double LevelAt(double x) const;
+        // How much the least-squares line of the blocks from sample x up
+        // to sample `to` rises beyond the fibre's line (dB/km), and that
+        // rise's standard error under the blocks' noise, its correlation
+        // counted.
+        struct Tilt {
+            bool known = false;
+            double rise = 0.0, error = 0.0;
+        };
+        Tilt TiltOver(int x, int to, double metres) const;
+    };
+    const TailJudgement& TailOf(const FibreSpan& span) const;
+    // The trace's own events whose step splits the fibre behind a
+    // reflection from sample a up to sample b (a reflection or the fibre
+    // end behind a stops it; b is cut back there).
+    std::vector<int> StepsBetween(int a, int& b) const;
+    // The first sample of a span at which what is left of the judged tail
+    // neither lifts the level nor tilts the line up to the span's end; the
+    // span's end when it never stops doing so, -1 when no judgement applies.
+    int JudgedStart(const FibreSpan& span, int to) const;
+    // A section's start, or past the tail's reach where the section ends
+    // at an event the user added and its line falls clearly more steeply
+    // than the judged fibre's line behind it, as only a tail's remnant at
+    // its start makes it.
+    int PastSteeperStart(const FibreSpan& span, int start, int to) const;
+    // Whether an event the user added starts at sample k.
+    bool UserAddedAt(int k) const;
     // The start of the first event of the trace behind sample k: one the
     // user added marks no change of the fibre.
     int NextEventAfter(int k) const;
@@ -277,7 +345,8 @@ private:
         std::vector<double> plain;
         std::vector<long double> sum, times, squares, shifts;
     };
-    mutable std::vector<DecaySums> m_decaySums;  // with m_decays
+    mutable std::vector<DecaySums> m_decaySums;              // with m_decays
+    mutable std::unordered_map<int, TailJudgement> m_tails;  // TailOf(), by reflection
 };
 
 // Constant tables of the analysis by wavelength index (0 1310 nm, 1 1550 nm,

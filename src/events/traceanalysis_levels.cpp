@@ -152,7 +152,7 @@ bool CTraceAnalysis::FibreLevelAt(int P, int F, double& level) const {
     const int to = std::min(m_slot.nPointCount, NextEventAfter(P - 1));
     const FibreLine line =
         SettledLine(SpanBehind(reflection, from, to, !prev || prev->byType == 1));
-    if (line.start < 0) return false;
+    if (!line.HasLevel()) return false;
     level = line.LevelAt(P);
     return true;
 }

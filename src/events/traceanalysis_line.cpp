@@ -25,10 +25,6 @@ constexpr double kDiedAway = 2.0;
 // Twice the longest decay (in samples) a window of the settle search is
 // tested for.
 constexpr int kJudge = 50;
-// How far behind a reflection its tail may leave a remnant: slow tails of
-// launch connectors stand a few hundredths of a dB above the fibre 150-200 m
-// on.
-constexpr double kTailReach = 250.0;  // m
 constexpr int kFewSamples = 100;
 // The tail in front of where the search settled, traced back in blocks of
 // kTailBlock metres: blocks whose mean stands clearly above the fibre's line
@@ -74,12 +70,22 @@ CTraceAnalysis::FibreSpan CTraceAnalysis::SpanBehind(const TraceEvent* front, in
     const double metres = IndexToMetres(1.0);
     const int reach = metres > 0 ? static_cast<int>(kTailReach / metres) : TRACE_MAX_SAMPLES;
     const TraceEvent* last = ReflectionBefore(from + 1);
-    const int origin =
-        std::max({front && front->byType == 1 ? front->wPoint : -1,
-                  last ? static_cast<int>(last->wPoint) : -1, reflection ? from : -1});
+    // The reflection in front whose tail reaches the section; with none, the
+    // launch pulse's (or that of the event right in front), judged from
+    // `from` on.
+    int origin = std::max(front && front->byType == 1 ? front->wPoint : -1,
+                          last ? static_cast<int>(last->wPoint) : -1);
+    if (reflection && (origin < 0 || (metres > 0 && from >= origin + reach))) origin = from;
     if (origin >= 0) {
         span.tailEnd = origin + reach;
         if (from < span.tailEnd) span.behindReflection = true;
+        span.origin = origin;
+        span.originTop = origin;
+        for (const TraceEvent* ev : {front, last})
+            if (ev && ev->byType == 1 && ev->wPoint == origin)
+                span.originTop = std::max<int>(
+                    span.originTop, std::min<int>(std::max<int>(ev->wEndPoint, origin + 10 * step),
+                                                  origin + reach / 5));
     }
     if (!front) return span;
     // Its peak first, which a file may put behind the event's end (or give
@@ -143,6 +149,14 @@ int CTraceAnalysis::SettledStart(const FibreSpan& span) const {
     }
     // Only so far as the reflection's own tail can leave anything.
     start = std::min(start, std::max(settled, span.tailEnd));
+    // And never in front of where the tail, judged over its whole reach
+    // against the fibre behind it, has left nothing that counts: a short
+    // section's own samples cannot tell, their far half being tail too.
+    start = std::max(start, JudgedStart(span, to));
+    if (start >= to) return -1;
+    // A remnant too faint to count as a decay of its own over the reach
+    // still steepens a section it lies in.
+    start = PastSteeperStart(span, start, to);
     return start < to ? start : -1;
 }
 
@@ -155,7 +169,19 @@ CTraceAnalysis::FibreLine CTraceAnalysis::SettledLine(const FibreSpan& span) con
     line.slope = standard * 1000.0;
     line.perSample = -standard * IndexToMetres(1.0);
     const int start = SettledStart(span);
-    if (start < 0) return line;
+    if (start < 0) {
+        // A section wholly on a reflection's tail: the fibre's line behind
+        // the tail, drawn back over the steps of the events between.
+        if (!span.behindReflection) return line;
+        const TailJudgement& J = TailOf(span);
+        if (J.judged && span.from < J.last) {
+            const double mid = (span.from + to) / 2.0;
+            line.drawn = true;
+            line.perSample = J.perSample;
+            line.intercept = J.LevelAt(mid) - J.perSample * mid;
+        }
+        return line;
+    }
     double sy = 0, sty = 0;
     int n = 0;
     for (int x = start; x < to; x += step) ++n;

@@ -30,6 +30,10 @@ inline constexpr int kMaxLag = 24;
 // fall; the standard slope stands in).
 inline constexpr double kMinFibre = 100.0;  // m
 inline constexpr int kMinSpan = 60;
+// How far behind a reflection its tail may leave a remnant: slow tails of
+// launch connectors stand a few hundredths of a dB above the fibre 150-200 m
+// on.
+inline constexpr double kTailReach = 250.0;  // m
 
 // Mean of a window without its largest and smallest sample: the running
 // extremes start at `first`; each sample raises the maximum or else lowers

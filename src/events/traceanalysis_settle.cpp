@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <mutex>
 #include <vector>
 
 #include "events/traceanalysis.h"
@@ -392,6 +393,25 @@ const std::vector<std::vector<double>>& CTraceAnalysis::Decays() const {
     m_decaySums.clear();
     m_shapes.clear();
     m_decayMetres = metres;
+    // They depend on the sample spacing alone: every analysis of a trace
+    // (one for each edit, each offset loss) takes the last ones made.
+    struct Made {
+        std::mutex lock;
+        double metres = -1.0;
+        std::vector<std::vector<double>> decays;
+        std::vector<double> lengths;
+        std::vector<DecaySums> sums;
+    };
+    static Made made;
+    {
+        const std::lock_guard<std::mutex> guard(made.lock);
+        if (made.metres == metres && !made.decays.empty()) {
+            m_decays = made.decays;
+            m_decayLengths = made.lengths;
+            m_decaySums = made.sums;
+            return m_decays;
+        }
+    }
     std::vector<double> lengths(kDecays.begin(), kDecays.end());
     for (const double fibre : kDecayFibre)
         if (metres > 0 && fibre / metres > kDecays.back()) lengths.push_back(fibre / metres);
@@ -419,6 +439,11 @@ const std::vector<std::vector<double>>& CTraceAnalysis::Decays() const {
         m_decaySums.push_back(std::move(sums));
         m_decays.push_back(std::move(g));
     }
+    const std::lock_guard<std::mutex> guard(made.lock);
+    made.metres = metres;
+    made.decays = m_decays;
+    made.lengths = m_decayLengths;
+    made.sums = m_decaySums;
     return m_decays;
 }
 

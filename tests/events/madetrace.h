@@ -277,6 +277,14 @@ struct MadeFile {
     }
 };
 
+// A launch connector's slow tail as real files show it, for MadeEvent's
+// decays at so many metres a sample: above the fibre's line 0.40 dB 10 m
+// behind the connector, 0.24 at 20 m, 0.13-0.09 at 35-50 m, 0.06 at 70 m,
+// 0.05-0.03 at 90-150 m and 0.02 at 200 m (decays of 10, 20 and 150 m).
+inline std::vector<std::pair<double, double>> MeasuredLaunchTail(double metres) {
+    return {{0.34, 10.0 / metres}, {0.33, 20.0 / metres}, {0.08, 150.0 / metres}};
+}
+
 // The least-squares slope of stored levels a..b - 1, in dB/km.
 inline double LeastSquaresSlope(const std::vector<double>& db, int a, int b, double metres) {
     double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
