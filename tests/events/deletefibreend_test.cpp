@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "events/editreport.h"
-#include "events/limitfixture.h"
+#include "events/fibreendfixture.h"
 #include "events/longhaul.h"
 #include "events/madetrace.h"
 #include "events/makerfile.h"
@@ -119,49 +119,7 @@ std::vector<Case> Cases() {
     return cases;
 }
 
-class DeleteFibreEnd : public LimitDialogTest {
-protected:
-    TraceSlot& Slot() { return theApp.CurrentSlot(); }
-    std::string SaveAs(const std::string& name) {
-        const std::string path = folder.Path(name);
-        chooser.Answer(path);
-        EXPECT_TRUE(theApp.m_pMainWnd->ChooseMenuItem(ID_SAVE_SOR));
-        return TempProgramFolder::ReadFile(path);
-    }
-    // Marker 1 clicked near sample k, then moved onto it exactly (as the
-    // arrow keys do).
-    void MarkerAt(int k) {
-        PlaceMarker1(k);
-        view->m_gdiScreen.SetMarkerIndex(0, k);
-        ASSERT_EQ(view->m_gdiScreen.GetMarkerIndex(0), k);
-    }
-    // The events listed, each by its sample, and the one listed as the end
-    // (-1: none).
-    std::vector<int> Listed(int& end) {
-        std::vector<int> listed;
-        end = -1;
-        const std::vector<std::string> types = Types(EventList());
-        const TraceSlot& slot = Slot();
-        for (int k = 0; k < slot.nEventCount; ++k)
-            if (slot.Events[k].bShown == 1) listed.push_back(slot.Events[k].wPoint);
-        EXPECT_EQ(listed.size(), types.size());
-        for (size_t r = 0; r < types.size() && r < listed.size(); ++r)
-            if (types[r] == "Fiber End") {
-                EXPECT_EQ(end, -1) << "a second fibre end listed";
-                end = listed[r];
-            }
-        return listed;
-    }
-    int TableIndexOf(int sample) {
-        for (int k = 0; k < Slot().nEventCount; ++k)
-            if (Slot().Events[k].wPoint == sample) return k;
-        return -1;
-    }
-    // The summary texts the plot and the report show.
-    std::vector<std::string> Summary() {
-        return {Slot().strTotalLength, Slot().strTotalLoss, Slot().strAverageLoss};
-    }
-};
+using DeleteFibreEnd = FibreEndEditTest;
 
 }  // namespace
 
@@ -179,7 +137,9 @@ TEST_F(DeleteFibreEnd, TheEndListedAfterTheDeleteIsTheOneSavedAndReopened) {
         int end = -1;
         const std::vector<int> loaded = Listed(end);
         ASSERT_NE(end, -1) << "the file opens with a fibre end listed";
-        if (automatic) EXPECT_EQ(end, c.fileEnd);
+        if (automatic) {
+            EXPECT_EQ(end, c.fileEnd);
+        }
         const int target = c.target == Target::ListedEnd ? end : c.fileEnd;
         // The file's end is the listed one, or not listed to delete.
         if (c.target == Target::FileEnd && target == end) continue;
@@ -193,40 +153,12 @@ TEST_F(DeleteFibreEnd, TheEndListedAfterTheDeleteIsTheOneSavedAndReopened) {
 
         // Listed: one end, chosen again; automatically the table's last
         // event, the file's own end being gone.
-        const std::vector<int> listed = Listed(end);
-        if (automatic) EXPECT_EQ(end, Slot().Events[events - 2].wPoint);
-        const std::vector<std::string> rows = Rows(EventList());
-        EXPECT_EQ(Rows(ReportList()), rows);
-        const std::vector<std::string> summary = Summary();
-
-        // Printed as listed.
-        const std::vector<std::string> printed = PrintReport(*view, folder.Path("p.pdf"));
-        for (const std::string& r : rows)
-            EXPECT_NE(std::find(printed.begin(), printed.end(), r), printed.end())
-                << "not printed: " << r;
-
-        // Saved with one end code, on the end listed (the last event where
-        // none is listed).
-        const std::string saved = SaveAs("saved.sor");
-        const std::vector<std::string> codes = SavedCodes(saved);
-        ASSERT_EQ(codes.size(), static_cast<size_t>(Slot().nEventCount));
-        const int coded = end >= 0 ? TableIndexOf(end) : Slot().nEventCount - 1;
-        for (size_t k = 0; k < codes.size(); ++k)
-            EXPECT_EQ(codes[k][1] == 'E', static_cast<int>(k) == coded)
-                << "event " << k << " coded " << codes[k];
-
-        // Opened again: the same end, rows and summary; saved again, the
-        // same bytes.
-        view->OpenSorFile(folder.Path("saved.sor"));
-        ASSERT_EQ(view->m_bTraceShown, 1);
-        ASSERT_EQ(Slot().strFileName, "saved.sor");
-        int reopenedEnd = -1;
-        EXPECT_EQ(Listed(reopenedEnd), listed);
-        EXPECT_EQ(reopenedEnd, end);
-        EXPECT_EQ(Rows(EventList()), rows);
-        EXPECT_EQ(Summary(), summary);
-        EXPECT_TRUE(SaveAs("again.sor") == saved) << "a second save changes the file";
-        EXPECT_EQ(messages.Count(), 0u);
+        Listed(end);
+        if (automatic) {
+            EXPECT_EQ(end, Slot().Events[events - 2].wPoint);
+        }
+        // Printed as listed, saved with one end code, and reopened alike.
+        ExpectListedSavedAndReopenedAlike();
     }
     // Every case but those whose file's end is the listed end, or hidden.
     EXPECT_EQ(deleted, 18);

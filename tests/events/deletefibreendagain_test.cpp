@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "events/editreport.h"
-#include "events/limitfixture.h"
+#include "events/fibreendfixture.h"
 #include "events/longhaul.h"
 #include "events/madetrace.h"
 #include "events/makerfile.h"
@@ -60,45 +60,8 @@ std::vector<uint8_t> MakerFile(const std::vector<int>& samples, int end) {
     return makerfile::WithWavelength(f.Bytes(), kLaunch.tenthsNm);
 }
 
-class DeleteFibreEndAgain : public LimitDialogTest {
+class DeleteFibreEndAgain : public FibreEndEditTest {
 protected:
-    TraceSlot& Slot() { return theApp.CurrentSlot(); }
-    std::string SaveAs(const std::string& name) {
-        const std::string path = folder.Path(name);
-        chooser.Answer(path);
-        EXPECT_TRUE(theApp.m_pMainWnd->ChooseMenuItem(ID_SAVE_SOR));
-        return TempProgramFolder::ReadFile(path);
-    }
-    void MarkerAt(int k) {
-        PlaceMarker1(k);
-        view->m_gdiScreen.SetMarkerIndex(0, k);
-        ASSERT_EQ(view->m_gdiScreen.GetMarkerIndex(0), k);
-    }
-    // The events listed, by sample; `end` the one listed as the fibre end.
-    std::vector<int> Listed(int& end) {
-        std::vector<int> listed;
-        end = -1;
-        const std::vector<std::string> types = Types(EventList());
-        for (int k = 0; k < Slot().nEventCount; ++k)
-            if (Slot().Events[k].bShown == 1) listed.push_back(Slot().Events[k].wPoint);
-        EXPECT_EQ(listed.size(), types.size());
-        for (size_t r = 0; r < types.size() && r < listed.size(); ++r)
-            if (types[r] == "Fiber End") {
-                EXPECT_EQ(end, -1) << "a second fibre end listed";
-                end = listed[r];
-            }
-        return listed;
-    }
-    int TableIndexOf(int sample) {
-        for (int k = 0; k < Slot().nEventCount; ++k)
-            if (Slot().Events[k].wPoint == sample) return k;
-        return -1;
-    }
-    int ListedEnd() {
-        int end = -1;
-        Listed(end);
-        return end;
-    }
     void DeleteListedEnd() {
         const int end = ListedEnd();
         ASSERT_NE(end, -1) << "no end listed to delete";
@@ -106,38 +69,6 @@ protected:
         MarkerAt(end);
         view->Click(IDC_WAVE_DELETE_EVENT);
         ASSERT_EQ(Slot().nEventCount, events - 1);
-    }
-    // The table, the print, the save, the reopened save and its save agree.
-    void ExpectListedSavedAndReopenedAlike() {
-        int end = -1;
-        const std::vector<int> listed = Listed(end);
-        const std::vector<std::string> rows = Rows(EventList());
-        EXPECT_EQ(Rows(ReportList()), rows);
-        const std::vector<std::string> summary = {Slot().strTotalLength, Slot().strTotalLoss,
-                                                  Slot().strAverageLoss};
-        const std::vector<std::string> printed = PrintReport(*view, folder.Path("p.pdf"));
-        for (const std::string& r : rows)
-            EXPECT_NE(std::find(printed.begin(), printed.end(), r), printed.end())
-                << "not printed: " << r;
-        const std::string saved = SaveAs("saved.sor");
-        const std::vector<std::string> codes = SavedCodes(saved);
-        ASSERT_EQ(codes.size(), static_cast<size_t>(Slot().nEventCount));
-        const int coded = end >= 0 ? TableIndexOf(end) : Slot().nEventCount - 1;
-        for (size_t k = 0; k < codes.size(); ++k)
-            EXPECT_EQ(codes[k][1] == 'E', static_cast<int>(k) == coded)
-                << "event " << k << " coded " << codes[k];
-        view->OpenSorFile(folder.Path("saved.sor"));
-        ASSERT_EQ(view->m_bTraceShown, 1);
-        ASSERT_EQ(Slot().strFileName, "saved.sor");
-        int reopenedEnd = -1;
-        EXPECT_EQ(Listed(reopenedEnd), listed);
-        EXPECT_EQ(reopenedEnd, end);
-        EXPECT_EQ(Rows(EventList()), rows);
-        EXPECT_EQ((std::vector<std::string>{Slot().strTotalLength, Slot().strTotalLoss,
-                                            Slot().strAverageLoss}),
-                  summary);
-        EXPECT_TRUE(SaveAs("again.sor") == saved) << "a second save changes the file";
-        EXPECT_EQ(messages.Count(), 0u);
     }
 };
 
