@@ -277,6 +277,9 @@ private:
         // The tail's slow decays from `first`: dB there and length in
         // samples.
         std::vector<std::pair<double, double>> decays;
+        // Where a lift the reflection's own stretch does not show begins
+        // (the first event's step behind it): what falls there is fibre.
+        int bentFrom = TRACE_MAX_SAMPLES;
         // The running sums of what the fibre's line leaves of the blocks
         // read (centre, and remnant with noise), block by block; each
         // block's noise.

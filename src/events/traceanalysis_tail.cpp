@@ -30,6 +30,10 @@ constexpr double kBlock = 1.0;  // m
 // stand out of the noise to count.
 constexpr std::array<double, 7> kLengths = {2.0, 5.0, 10.0, 25.0, 50.0, 100.0, 200.0};  // m
 constexpr double kDecaySigmas = 4.0;
+// A decay shows its fall on a stretch at least 1/kShownOver of its length;
+// the reflection's own stretch is read over its first kOwnStretch at most.
+constexpr double kShownOver = 2.0;
+constexpr double kOwnStretch = 50.0;  // m
 // The tail is left behind where what remains of it lifts the level by at
 // most kLevelLeft and tilts the line up to the section's end by at most
 // kTiltLeft.
@@ -397,6 +401,25 @@ const CTraceAnalysis::TailJudgement& CTraceAnalysis::TailOf(const FibreSpan& spa
     }
     best = fit(all, chosen, true);
     if (!best.ok) return J;
+    // A tail falls fastest nearest the reflection, so shows its fall on the
+    // reflection's own stretch (up to the first event's step, and over its
+    // first kOwnStretch at most): where every decay found is too long to
+    // show its fall there (longer than kShownOver times the stretch), or
+    // none is, the lift is the fibre's own (a bend, its fall easing behind
+    // a splice) and there is no tail to wait for behind the stretch.
+    {
+        const double own = std::min(static_cast<double>(to[0] - first), kOwnStretch / metres);
+        bool shows = false;
+        for (const int d : chosen) shows = shows || lengths[d] <= kShownOver * own;
+        if (!shows && !chosen.empty()) {
+            const Fit line = fit(all, {}, true);
+            if (line.ok) {
+                best = line;
+                chosen.clear();
+            }
+        }
+        if (!shows && pieces > 1 && chosen.empty()) J.bentFrom = steps[0];
+    }
     J.judged = true;
     J.perSample = best.coef[0] * scale;
     for (size_t d = 0; d < chosen.size(); ++d)
@@ -455,7 +478,8 @@ int CTraceAnalysis::JudgedStart(const FibreSpan& span, int to) const {
     const int step = Step();
     const double metres = IndexToMetres(1.0);
     int x = std::max(span.from, J.first);
-    if (J.decays.empty()) return x;
+    // Behind a lift the reflection's own stretch does not show lies fibre.
+    if (J.decays.empty() || span.from >= J.bentFrom) return x;
     const int stride =
         std::max(step, std::max(static_cast<int>(kBlock / metres), (to - x) / 200) / step * step);
     for (; x < to; x += stride) {
@@ -491,7 +515,8 @@ int CTraceAnalysis::PastSteeperStart(const FibreSpan& span, int start, int to) c
         return start;
     const TailJudgement& J = TailOf(span);
     const double metres = IndexToMetres(1.0);
-    if (!J.judged || !(metres > 0) || J.sums.size() < 2 || to >= J.last) return start;
+    if (!J.judged || !(metres > 0) || J.sums.size() < 2 || to >= J.last || start >= J.bentFrom)
+        return start;
     // Only where the same fibre goes on behind the section's end (an event
     // the user added marks no change of it) for long enough to tell its
     // line: a splice may join another fibre, and a patch cord up to the
