@@ -23,28 +23,12 @@
 #include "events/openedtrace.h"
 
 using eventedit::EditResult;
-using eventedit::MarkerInput;
 using namespace madetrace;
 
 namespace {
 
 class BendBehindSplice : public OpenedTraceTest {
 protected:
-    static EditResult Edit(bool add, int at) {
-        CTraceAnalysis an(Slot(), g_TraceSamples[kSlot], kSlot);
-        MarkerInput mk;
-        mk.nActive = 0;
-        mk.bShown[0] = true;
-        mk.nIndex[0] = at;
-        int m1 = at, m2 = -1;
-        return add ? eventedit::AddEventAtMarker(an, m1, m2, mk)
-                   : eventedit::DeleteEventAtMarker(an, m1, m2, mk);
-    }
-    static int IndexAt(int at) {
-        for (int k = 0; k < Slot().nEventCount; ++k)
-            if (Slot().Events[k].wPoint == at) return k;
-        return -1;
-    }
     std::vector<double> Saved() {
         reader.BuildSorFile();
         return SavedSlopes(g_SorWriteBuffer);

@@ -21,7 +21,6 @@
 #include "support/messagelog.h"
 
 using eventedit::EditResult;
-using eventedit::MarkerInput;
 using namespace madetrace;
 
 namespace {
@@ -178,16 +177,6 @@ class EditFit : public OpenedTraceTest {
 protected:
     // Reads the file as the trace window does; later edits start from it.
     void Open(const MadeFile& file) { OpenBytes("fit.sor", file.Bytes()); }
-    static EditResult Edit(bool add, int at) {
-        CTraceAnalysis an(Slot(), g_TraceSamples[kSlot], kSlot);
-        MarkerInput mk;
-        mk.nActive = 0;
-        mk.bShown[0] = true;
-        mk.nIndex[0] = at;
-        int m1 = at, m2 = -1;
-        return add ? eventedit::AddEventAtMarker(an, m1, m2, mk)
-                   : eventedit::DeleteEventAtMarker(an, m1, m2, mk);
-    }
     // The slopes of the file the program saves now.
     std::vector<double> Saved() {
         reader.BuildSorFile();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "events/eventedit.h"
 #include "events/makerfile.h"
 
 class OpenedTraceTest : public ::testing::Test {
@@ -32,6 +33,25 @@ protected:
         theApp.m_byCurSlot = kSlot;
     }
     void TearDown() override { theApp.m_byCurSlot = 0; }
+
+    // Add Event (add) or Delete Event with marker 1 alone on sample at, as
+    // the trace window's buttons call them.
+    static eventedit::EditResult Edit(bool add, int at) {
+        CTraceAnalysis an(Slot(), g_TraceSamples[kSlot], kSlot);
+        eventedit::MarkerInput mk;
+        mk.nActive = 0;
+        mk.bShown[0] = true;
+        mk.nIndex[0] = at;
+        int m1 = at, m2 = -1;
+        return add ? eventedit::AddEventAtMarker(an, m1, m2, mk)
+                   : eventedit::DeleteEventAtMarker(an, m1, m2, mk);
+    }
+    // The table's index of the event at sample at; -1 none.
+    static int IndexAt(int at) {
+        for (int k = 0; k < Slot().nEventCount; ++k)
+            if (Slot().Events[k].wPoint == at) return k;
+        return -1;
+    }
 
     TempProgramFolder folder;
     CSorFile reader;
