@@ -80,12 +80,14 @@ void CTraceAnalysis::FindBaseLine(int F) {
     // settles at its very start (a splice a file gives no end for).
     m_baseStart = front ? std::max<int>(line.start, front->wPoint + 1) : line.start;
     // The fall the level is drawn back to the start with: the section's own
-    // where it tells it; else that of the fibre behind, one slope over the
-    // settled fibre of this section and those that follow (each at a level
-    // of its own) up to kBaseFibre metres of it, so that a few metres of a
-    // noisy section behind a connector do not set it.
+    // where it tells it and lies at the fibre start; else that of the fibre
+    // behind, one slope over the settled fibre of this section and those
+    // that follow (each at a level of its own) up to kBaseFibre metres of
+    // it, so that a few metres of a noisy section behind a connector do not
+    // set it, nor a hundred metres of one drawn back over the events in
+    // front of it (its slope's error grows with every metre it is drawn).
     double perSample = line.perSample;
-    if (line.fitted) {
+    if (line.fitted && !front) {
         m_baseSlopeKnown = true;
     } else {
         double sty = 0, stt = 0, fibre = 0;

@@ -207,6 +207,14 @@ std::vector<Case> Cases() {
                     " m a sample: Add Event 10-20 m behind the connector saved 0.9-1.5 dB/km "
                     "for the splice's section",
                 {Place::Mid, Tail::Measured, metres, splice, {10.0, 15.0, 20.0}, true}, 2);
+    for (const double metres : {1.0, 1.9})
+        seeded("the connector 150 m from the start, a splice 300 m behind it, " +
+                   std::to_string(metres) +
+                   " m a sample: the base level was drawn back along the line of the 100-130 m "
+                   "settled behind the connector (-0.2 to 1.2 dB/km), every offset 0.1-0.2 dB off",
+               {Place::Near, Tail::Measured, metres, 300.0, {metres < 1.5 ? 100.0 : 150.0}},
+               metres < 1.5 ? std::vector<uint32_t>{3410322302u}
+                            : std::vector<uint32_t>{1355129329u, 3598830371u, 3472040177u});
     for (const Place place : {Place::Mid, Place::Zero})
         for (const double splice : {45.0, 60.0}) {
             const double metres = place == Place::Mid ? 0.16 : 0.32;
