@@ -230,6 +230,36 @@ BENCHMARK(BM_OffsetLossAtSpacing)
     ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
+// The offset loss where the base level lies behind an event: one 60 m from
+// the start leaves too little fibre in front of it to settle, so the base
+// line is the section behind it, drawn back over it with the fall of up to
+// a kilometre of the settled fibre behind.
+void BM_OffsetLossBehindAnEvent(benchmark::State& state) {
+    const double metres = kEditSpacings[state.range(0)];
+    int connector = 0;
+    EditFixture f = SpacedFixture(metres, connector);
+    *f.slot = *f.loaded;
+    TraceSlot& s = *f.slot;
+    const int count = s.nEventCount;
+    for (int j = count; j > 0; --j) s.Events[j] = s.Events[j - 1];
+    TraceEvent& ev = s.Events[0];
+    ev = s.Events[1];
+    ev.wPoint = static_cast<uint16_t>(60.0 / metres);
+    ev.wEndPoint = static_cast<uint16_t>(ev.wPoint + 2);
+    ev.dDistance = ev.wPoint;
+    ev.byType = 0;
+    ev.fSpliceLoss = 0.0f;
+    s.nEventCount = s.nShownEventCount = count + 1;
+    for (int i = 0; i <= count; ++i) s.ShownEvents[i] = s.Events[i];
+    s.fDistanceOffset = static_cast<float>(1.5 * connector * metres);
+    for (auto _ : state) {
+        CTraceAnalysis an(s, f.samples.data(), EditFixture::kSlot);
+        benchmark::DoNotOptimize(an.ComputeOffsetLoss());
+    }
+    state.counters["metres"] = metres;
+}
+BENCHMARK(BM_OffsetLossBehindAnEvent)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+
 struct Program : BenchProgram {
     Program() {
         WriteBenchTrace(dir + "/drag.sor", 30.0, -0.0004);
