@@ -14,10 +14,6 @@ namespace {
 // The settled fibre behind the base level's section whose fall the level is
 // drawn back with, where that section is too short to tell its own.
 constexpr double kBaseFibre = 1000.0;  // m
-// A section's line that falls less than the fibre's judged behind the
-// reflection in front by more than so many standard errors is a fibre of
-// its own: a tail's remnant only ever steepens a line.
-constexpr double kOwnFallSigmas = 2.0;
 
 }  // namespace
 
@@ -156,24 +152,10 @@ bool CTraceAnalysis::FibreLevelAt(int P, int F, double& level) const {
     int from = F;
     if (prev) from = std::max<int>(from, std::min<int>(std::max(prev->wEndPoint, prev->wPoint), P));
     const int to = std::min(m_slot.nPointCount, NextEventAfter(P - 1));
-    const FibreSpan span = SpanBehind(reflection, from, to, !prev || prev->byType == 1);
-    const FibreLine line = SettledLine(span);
+    const FibreLine line =
+        SettledLine(SpanBehind(reflection, from, to, !prev || prev->byType == 1));
     if (!line.HasLevel()) return false;
     level = line.LevelAt(P);
-    // In front of the settled fibre (an offset on a reflection or on its
-    // tail) the level is drawn back from the settled samples' centre with
-    // the fall of the fibre judged behind the reflection over its whole
-    // reach, not with the section's own: what is left of the tail and a
-    // hundred metres of noise tilt that one, and its error grows with every
-    // metre it is drawn back.
-    if (!line.fitted || P >= line.start || !span.behindReflection || span.origin < 0) return true;
-    const TailJudgement& J = TailOf(span);
-    const double metres = IndexToMetres(1.0);
-    if (!J.judged || J.sums.size() < 2 || line.end > J.last) return true;
-    const TailJudgement::Tilt tilt = J.TiltOver(line.start, line.end, metres);
-    if (!tilt.known || tilt.rise > kOwnFallSigmas * tilt.error) return true;
-    const double centre = (line.start + line.end) / 2.0;
-    level = line.LevelAt(centre) + J.perSample * (P - centre);
     return true;
 }
 

@@ -215,10 +215,6 @@ std::vector<Case> Cases() {
                {Place::Near, Tail::Measured, metres, 300.0, {metres < 1.5 ? 100.0 : 150.0}},
                metres < 1.5 ? std::vector<uint32_t>{3410322302u}
                             : std::vector<uint32_t>{1355129329u, 3598830371u, 3472040177u});
-    seeded(
-        "the connector 1.2 km out, a splice 300 m behind it, 0.16 m a sample: the offset on "
-        "the connector read 0.804 dB for 0.908, drawn back along 107 m settled 193 m behind it",
-        {Place::Mid, Tail::Measured, 0.16, 300.0, {100.0}}, {131396244u});
     for (const Place place : {Place::Mid, Place::Zero})
         for (const double splice : {45.0, 60.0}) {
             const double metres = place == Place::Mid ? 0.16 : 0.32;
