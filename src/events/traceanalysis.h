@@ -303,6 +303,11 @@ private:
         Tilt TiltOver(int x, int to, double metres) const;
     };
     const TailJudgement& TailOf(const FibreSpan& span) const;
+    // Whether a section's settled line (its slope's sums sty / stt, in
+    // steps) falls clearly otherwise than the fibre behind it (behindSty /
+    // behindStt): by more than its own slope's error allows.
+    bool OwnFall(const FibreLine& line, double sty, double stt, double behindSty,
+                 double behindStt) const;
     // The trace's own events whose step splits the fibre behind a
     // reflection from sample a up to sample b (a reflection or the fibre
     // end behind a stops it; b is cut back there).

@@ -2,6 +2,7 @@
 // start, the Total Loss up to an event and the loss at the distance offset.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "events/traceanalysis.h"
 #include "events/traceanalysis_rules.h"
@@ -14,6 +15,11 @@ namespace {
 // The settled fibre behind the base level's section whose fall the level is
 // drawn back with, where that section is too short to tell its own.
 constexpr double kBaseFibre = 1000.0;  // m
+// A section whose own fall differs from that of the fibre behind it by more
+// than so many standard errors of its own (the noise's correlation counted)
+// is a fibre of its own (a launch or patch cable) and is drawn back with
+// its own fall.
+constexpr double kOwnFallSigmas = 2.0;
 
 }  // namespace
 
@@ -85,12 +91,13 @@ void CTraceAnalysis::FindBaseLine(int F) {
     // that follow (each at a level of its own) up to kBaseFibre metres of
     // it, so that a few metres of a noisy section behind a connector do not
     // set it, nor a hundred metres of one drawn back over the events in
-    // front of it (its slope's error grows with every metre it is drawn).
+    // front of it (its slope's error grows with every metre it is drawn),
+    // unless its own fall clearly differs from the fibre's behind.
     double perSample = line.perSample;
     if (line.fitted && !front) {
         m_baseSlopeKnown = true;
     } else {
-        double sty = 0, stt = 0, fibre = 0;
+        double sty = 0, stt = 0, fibre = 0, ownSty = 0, ownStt = 0;
         FibreLine part = line;
         for (int sections = 0; sections <= count;) {
             if (part.start >= 0) {
@@ -103,6 +110,10 @@ void CTraceAnalysis::FindBaseLine(int F) {
                     sty += (t - tm) * (S(x) - sy / dn);
                 stt += dn * (dn * dn - 1) / 12;
                 fibre += IndexToMetres(part.end - part.start);
+                if (sections == 0) {
+                    ownSty = sty;
+                    ownStt = stt;
+                }
             }
             if (fibre >= kBaseFibre || ++sections > count) break;
             const TraceEvent* ev = eventAt(part.end);
@@ -116,6 +127,10 @@ void CTraceAnalysis::FindBaseLine(int F) {
             m_baseSlopeKnown = true;
             perSample = static_cast<double>(static_cast<float>(sty / stt / step));
         }
+        if (line.fitted && OwnFall(line, ownSty, ownStt, sty - ownSty, stt - ownStt)) {
+            m_baseSlopeKnown = true;
+            perSample = line.perSample;
+        }
     }
     // Through the mean of the section's settled samples.
     double sy = 0;
@@ -124,6 +139,23 @@ void CTraceAnalysis::FindBaseLine(int F) {
     const double xm = line.start + (n - 1) / 2.0 * step;
     m_baseSlope = -perSample / IndexToMetres(1.0);
     m_baseIntercept = n > 0 ? sy / n - perSample * xm : line.intercept;
+}
+
+bool CTraceAnalysis::OwnFall(const FibreLine& line, double sty, double stt, double behindSty,
+                             double behindStt) const {
+    if (!(stt > 0) || !(behindStt > 0)) return false;
+    const int step = Step();
+    std::vector<double> y;
+    for (int x = line.start; x < line.end; x += step) y.push_back(S(x));
+    const WindowNoise noise = NoiseOf(y);
+    // The error of the section's least-squares slope under that noise: the
+    // sums of (t - tm)(t + k - tm) at each lag the noise remembers.
+    const double dn = static_cast<double>(y.size()), tm = (dn - 1) / 2;
+    std::vector<double> lags(noise.cov.size(), 0.0);
+    for (size_t k = 0; k < lags.size(); ++k)
+        for (size_t t = 0; t + k < y.size(); ++t) lags[k] += (t - tm) * (t + k - tm);
+    const double error = noise.Spread(lags) / stt;
+    return std::fabs(sty / stt - behindSty / behindStt) > kOwnFallSigmas * error;
 }
 
 const TraceEvent* CTraceAnalysis::ReflectionBefore(int k) const {

@@ -214,7 +214,7 @@ std::vector<Case> Cases() {
                    "settled behind the connector (-0.2 to 1.2 dB/km), every offset 0.1-0.2 dB off",
                {Place::Near, Tail::Measured, metres, 300.0, {metres < 1.5 ? 100.0 : 150.0}},
                metres < 1.5 ? std::vector<uint32_t>{3410322302u}
-                            : std::vector<uint32_t>{1355129329u, 3598830371u, 3472040177u});
+                            : std::vector<uint32_t>{1355129329u, 3472040177u});
     for (const Place place : {Place::Mid, Place::Zero})
         for (const double splice : {45.0, 60.0}) {
             const double metres = place == Place::Mid ? 0.16 : 0.32;
