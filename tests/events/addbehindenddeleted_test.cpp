@@ -45,31 +45,10 @@ int Ends(const std::vector<std::string>& codes) {
                                           [](const std::string& c) { return c[1] == 'E'; }));
 }
 
-// 1549 nm at 0.51 m a sample behind a launch cable whose end (the file's
-// zero) lies `zero` samples in; a splice, a connector the instrument took for
-// the end, and the fibre's open end behind it.
-madetrace::MadeTrace Launch(int zero) {
-    return {"1549 nm behind a launch cable",
-            250000,
-            6000,
-            15490,
-            0.19,
-            0.023,
-            0.030,
-            23,
-            1.0,
-            6.0,
-            zero,
-            {{zero, 0.30, 4.0, 3, 0.4, 20.0},
-             {2300, 0.06},
-             {3600, 0.5, 5.0, 3, 0.5, 15.0},
-             {5100, 0.0, 15.0, 4}},
-            4};
-}
 constexpr int kLaunchBehindEnd = 4400;
 
 std::vector<uint8_t> MakerFile(int zero = 1000) {
-    const madetrace::MadeTrace t = Launch(zero);
+    const madetrace::MadeTrace t = LaunchCable(zero);
     LaunchCableSor f = madetrace::MadeFile{t}.Sor();
     f.events.pop_back();
     f.events.back().code = "1E9999";
@@ -78,13 +57,6 @@ std::vector<uint8_t> MakerFile(int zero = 1000) {
 
 class AddBehindEnd : public LimitDialogTest {
 protected:
-    TraceSlot& Slot() { return theApp.CurrentSlot(); }
-    std::string SaveAs(const std::string& name) {
-        const std::string path = folder.Path(name);
-        chooser.Answer(path);
-        EXPECT_TRUE(theApp.m_pMainWnd->ChooseMenuItem(ID_SAVE_SOR));
-        return TempProgramFolder::ReadFile(path);
-    }
     // Marker 1 clicked near sample k, then moved onto it exactly (as the
     // arrow keys do); the sample it stands on.
     int MarkerAt(int k) {

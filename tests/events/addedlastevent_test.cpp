@@ -58,26 +58,8 @@ std::string TypeByReflectance(const TraceEvent& e, bool instrumentSlot) {
     return e.fSpliceLoss > 0.0f ? "Attenuation" : "Gain";
 }
 
-// 1549 nm at 0.51 m a sample behind a launch cable whose end (the file's
-// zero) is 510 m in, noise of 0.023-0.030 dB correlated over four samples,
-// fibre of 0.19 dB/km: a splice, a connector the instrument took for the
-// fibre's end, and the fibre's open end 2.1 km behind the zero.
-const madetrace::MadeTrace kLaunch{"1549 nm behind a launch cable",
-                                   250000,
-                                   6000,
-                                   15490,
-                                   0.19,
-                                   0.023,
-                                   0.030,
-                                   23,
-                                   1.0,
-                                   6.0,
-                                   1000,
-                                   {{1000, 0.30, 4.0, 3, 0.4, 20.0},
-                                    {2300, 0.06},
-                                    {3600, 0.5, 5.0, 3, 0.5, 15.0},
-                                    {5100, 0.0, 15.0, 4}},
-                                   4};
+// The launch-cable trace, its zero 510 m in.
+const madetrace::MadeTrace kLaunch = LaunchCable();
 // The plot shows some ten samples a pixel: the event is added on the fibre
 // behind the end the instrument took.
 constexpr int kLaunchBehindEnd = 4400, kLaunchSplice = 4000, kLaunchBehindSplice = 4600;
@@ -148,13 +130,6 @@ void ExpectOneEndListedPrintedAndSaved(const platform::CListCtrl& list, const Tr
 
 class AddedLastEvent : public LimitDialogTest {
 protected:
-    // Save SOR as the user chooses it, into the folder under name.
-    std::string SaveAs(const std::string& name) {
-        const std::string path = folder.Path(name);
-        chooser.Answer(path);
-        EXPECT_TRUE(theApp.m_pMainWnd->ChooseMenuItem(ID_SAVE_SOR));
-        return TempProgramFolder::ReadFile(path);
-    }
     // Marker 1 clicked over sample k and Add Event pressed; the sample the
     // marker landed on.
     int AddAt(int k) {

@@ -26,31 +26,10 @@ using namespace longhaul;
 
 namespace {
 
-// 1549 nm at 0.51 m a sample behind a launch cable whose end (the file's
-// zero) is 510 m in, noise of 0.023-0.030 dB correlated over four samples,
-// fibre of 0.19 dB/km: two splices of a few hundredths of a dB 11 m and
-// 31 m behind the zero (under the thresholds: not listed), a splice, a
-// connector the instrument took for the fibre's end, a splice behind it and
-// the fibre's open end.
-const madetrace::MadeTrace kLaunch{"1549 nm behind a launch cable",
-                                   250000,
-                                   6000,
-                                   15490,
-                                   0.19,
-                                   0.023,
-                                   0.030,
-                                   23,
-                                   1.0,
-                                   6.0,
-                                   1000,
-                                   {{1000, 0.30, 4.0, 3, 0.4, 20.0},
-                                    {1022, 0.02},
-                                    {1060, 0.03},
-                                    {2300, 0.06},
-                                    {3600, 0.5, 5.0, 3, 0.5, 15.0},
-                                    {4000, 0.1},
-                                    {5100, 0.0, 15.0, 4}},
-                                   4};
+// The launch-cable trace with two splices of a few hundredths of a dB 11 m
+// and 31 m behind the zero (under the thresholds: not listed) and a splice
+// behind the connector the instrument took for the fibre's end.
+const madetrace::MadeTrace kLaunch = LaunchCable(1000, {{1022, 0.02}, {1060, 0.03}, {4000, 0.1}});
 
 // Which events of kLaunch another maker's file lists, in the order it lists
 // them, and which one it codes as the end.
@@ -60,19 +39,7 @@ struct MakerLayout {
 };
 
 std::vector<uint8_t> MakerFile(const MakerLayout& layout) {
-    const madetrace::MadeFile made{kLaunch};
-    const LaunchCableSor all = made.Sor();
-    LaunchCableSor f = all;
-    f.events.clear();
-    for (const int at : layout.samples)
-        for (size_t k = 0; k < kLaunch.events.size(); ++k)
-            if (kLaunch.events[k].at == at) {
-                LaunchCableSor::Event e = all.events[k];
-                e.code = kLaunch.events[k].Reflective() ? "1F9999" : "0F9999";
-                if (at == layout.end) e.code[1] = 'E';
-                f.events.push_back(e);
-            }
-    return makerfile::WithWavelength(f.Bytes(), kLaunch.tenthsNm);
+    return ListingFile(kLaunch, layout.samples, layout.end);
 }
 
 enum class Target { ListedEnd, FileEnd };

@@ -22,42 +22,14 @@ using namespace longhaul;
 
 namespace {
 
-// 1549 nm at 0.51 m a sample behind a launch cable whose end (the file's
-// zero) is 510 m in: a splice, a connector taken for the fibre's end, a
-// splice behind it and the fibre's open end.
-const madetrace::MadeTrace kLaunch{"1549 nm behind a launch cable",
-                                   250000,
-                                   6000,
-                                   15490,
-                                   0.19,
-                                   0.023,
-                                   0.030,
-                                   23,
-                                   1.0,
-                                   6.0,
-                                   1000,
-                                   {{1000, 0.30, 4.0, 3, 0.4, 20.0},
-                                    {2300, 0.06},
-                                    {3600, 0.5, 5.0, 3, 0.5, 15.0},
-                                    {4000, 0.1},
-                                    {5100, 0.0, 15.0, 4}},
-                                   4};
+// The launch-cable trace with a splice behind the connector the instrument
+// took for the fibre's end.
+const madetrace::MadeTrace kLaunch = LaunchCable(1000, {{4000, 0.1}});
 
 // Another maker's file listing the events at `samples`, the one at `end`
 // coded as the fibre end.
 std::vector<uint8_t> MakerFile(const std::vector<int>& samples, int end) {
-    const LaunchCableSor all = madetrace::MadeFile{kLaunch}.Sor();
-    LaunchCableSor f = all;
-    f.events.clear();
-    for (const int at : samples)
-        for (size_t k = 0; k < kLaunch.events.size(); ++k)
-            if (kLaunch.events[k].at == at) {
-                LaunchCableSor::Event e = all.events[k];
-                e.code = kLaunch.events[k].Reflective() ? "1F9999" : "0F9999";
-                if (at == end) e.code[1] = 'E';
-                f.events.push_back(e);
-            }
-    return makerfile::WithWavelength(f.Bytes(), kLaunch.tenthsNm);
+    return ListingFile(kLaunch, samples, end);
 }
 
 class DeleteFibreEndAgain : public FibreEndEditTest {

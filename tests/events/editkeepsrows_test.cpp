@@ -117,14 +117,6 @@ protected:
         slot.strModel = model;
         view->ApplyEventThresholdsSK7710();
     }
-    TraceSlot& Slot() { return theApp.CurrentSlot(); }
-    // Save SOR as the user chooses it, into the folder under name.
-    std::string SaveAs(const std::string& name) {
-        const std::string path = folder.Path(name);
-        chooser.Answer(path);
-        EXPECT_TRUE(theApp.m_pMainWnd->ChooseMenuItem(ID_SAVE_SOR));
-        return TempProgramFolder::ReadFile(path);
-    }
 };
 
 // The state a value-mode check gives: 1 reported over the threshold, 2 not.

@@ -14,13 +14,6 @@
 
 class FibreEndEditTest : public LimitDialogTest {
 protected:
-    TraceSlot& Slot() { return theApp.CurrentSlot(); }
-    std::string SaveAs(const std::string& name) {
-        const std::string path = folder.Path(name);
-        chooser.Answer(path);
-        EXPECT_TRUE(theApp.m_pMainWnd->ChooseMenuItem(ID_SAVE_SOR));
-        return TempProgramFolder::ReadFile(path);
-    }
     // Marker 1 clicked near sample k, then moved onto it exactly (as the
     // arrow keys do).
     void MarkerAt(int k) {

@@ -106,6 +106,16 @@ protected:
         return d.GetCheck(id) == platform::BST_CHECKED;
     }
 
+    TraceSlot& Slot() { return theApp.CurrentSlot(); }
+    // Save SOR as the user chooses it, into the folder under name; the bytes
+    // written.
+    std::string SaveAs(const std::string& name) {
+        const std::string path = folder.Path(name);
+        chooser.Answer(path);
+        EXPECT_TRUE(theApp.m_pMainWnd->ChooseMenuItem(ID_SAVE_SOR));
+        return TempProgramFolder::ReadFile(path);
+    }
+
     platform::CListCtrl EventList() const { return theApp.m_pEventView->GetListCtrl(); }
     platform::CListCtrl ReportList() const { return view->ListCtrl(IDC_WAVE_EVENT_LIST); }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The long-haul trace the added-end tests edit: 1310 nm at 4.08 m a sample,
-// and the family's own file of it.
+// and the family's own file of it; the 1549 nm launch-cable trace the
+// fibre-end tests edit, and other makers' files of it.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -80,6 +82,55 @@ inline std::vector<uint8_t> FamilyFile(const std::string& model = "RM6100", bool
     auto blocks = StandardBlocks(s);
     blocks.push_back({"OTDRUsrParams", UsrParamsBlock(u)});
     return BuildSor(blocks);
+}
+
+// 1549 nm at 0.51 m a sample behind a launch cable whose end (the file's
+// zero) lies `zero` samples in, noise of 0.023-0.030 dB correlated over four
+// samples, fibre of 0.19 dB/km: the cable's connector at the zero, a splice,
+// a connector the instrument took for the fibre's end and the fibre's open
+// end 2.1 km behind the zero; `more` events put in among them by sample.
+inline madetrace::MadeTrace LaunchCable(int zero = 1000,
+                                        std::vector<madetrace::MadeEvent> more = {}) {
+    madetrace::MadeTrace t{"1549 nm behind a launch cable",
+                           250000,
+                           6000,
+                           15490,
+                           0.19,
+                           0.023,
+                           0.030,
+                           23,
+                           1.0,
+                           6.0,
+                           zero,
+                           {{zero, 0.30, 4.0, 3, 0.4, 20.0},
+                            {2300, 0.06},
+                            {3600, 0.5, 5.0, 3, 0.5, 15.0},
+                            {5100, 0.0, 15.0, 4}},
+                           4};
+    t.events.insert(t.events.end() - 1, more.begin(), more.end());
+    std::stable_sort(
+        t.events.begin(), t.events.end(),
+        [](const madetrace::MadeEvent& a, const madetrace::MadeEvent& b) { return a.at < b.at; });
+    return t;
+}
+
+// Another maker's file of trace t listing the events at `samples` (each as
+// reflective or not as it was made), the one at `end` coded as the fibre's
+// end.
+inline std::vector<uint8_t> ListingFile(const madetrace::MadeTrace& t,
+                                        const std::vector<int>& samples, int end) {
+    const LaunchCableSor all = madetrace::MadeFile{t}.Sor();
+    LaunchCableSor f = all;
+    f.events.clear();
+    for (const int at : samples)
+        for (size_t k = 0; k < t.events.size(); ++k)
+            if (t.events[k].at == at) {
+                LaunchCableSor::Event e = all.events[k];
+                e.code = t.events[k].Reflective() ? "1F9999" : "0F9999";
+                if (at == end) e.code[1] = 'E';
+                f.events.push_back(e);
+            }
+    return makerfile::WithWavelength(f.Bytes(), t.tenthsNm);
 }
 
 }  // namespace longhaul

@@ -22,13 +22,6 @@ namespace {
 
 class OffsetTenths : public LimitDialogTest {
 protected:
-    TraceSlot& Slot() { return theApp.CurrentSlot(); }
-    std::string SaveAs(const std::string& name) {
-        const std::string path = folder.Path(name);
-        chooser.Answer(path);
-        EXPECT_TRUE(theApp.m_pMainWnd->ChooseMenuItem(ID_SAVE_SOR));
-        return TempProgramFolder::ReadFile(path);
-    }
     std::vector<std::string> Summary() {
         return {Slot().strTotalLength, Slot().strTotalLoss, Slot().strAverageLoss};
     }

@@ -252,6 +252,19 @@ protected:
         ASSERT_EQ(view->m_bTraceShown, 1);
     }
 
+    // Opens files f0.sor .. f<n-1>.sor, like OpenFourKmFile's, file i with its
+    // second event 100 i samples nearer, so each tells which it is.
+    void OpenFiles(int n) {
+        for (int i = 0; i < n; ++i) {
+            TestTrace file = EventTestTrace();
+            file.points = 2000;
+            file.eventPoints = {500, 1500 - 100 * i};
+            const std::string path = folder->Path(platform::Format("f%d.sor", i));
+            ASSERT_TRUE(WriteTestSor(path, file));
+            view->OpenSorFile(path);
+        }
+    }
+
     std::unique_ptr<platform::CWinApp> gui;
     CWaveView* view = nullptr;
 };
@@ -1101,14 +1114,8 @@ TEST_F(TerminalCurveTest, WhatDeleteTraceShowsAfterTheCurveSavesAsBeforeTheCurve
     };
     for (const Case c : {Case{0, -1}, Case{1, 0}, Case{5, 0}, Case{5, 2}, Case{5, 4}}) {
         SCOPED_TRACE(platform::Format("%d file(s), entry %d named", c.files, c.named));
-        for (int i = 0; i < c.files; ++i) {
-            TestTrace file = EventTestTrace();
-            file.points = 2000;
-            file.eventPoints = {500, 1500 - 100 * i};
-            const std::string path = folder->Path(platform::Format("f%d.sor", i));
-            ASSERT_TRUE(WriteTestSor(path, file));
-            view->OpenSorFile(path);
-        }
+        OpenFiles(c.files);
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_EQ(view->GetCount(IDC_WAVE_TRACE_LIST), c.files);
         FileChooser chooser;
         std::string before;
@@ -1176,14 +1183,8 @@ TEST_F(TerminalCurveTest, AFailedOpenUnderTheCurveLeavesDeleteTraceToTheCurve) {
     ASSERT_TRUE(TempProgramFolder::WriteFile(bad, std::string(40, 'x')));
     for (const int files : {1, 5}) {
         SCOPED_TRACE(platform::Format("%d file(s)", files));
-        for (int i = 0; i < files; ++i) {
-            TestTrace file = EventTestTrace();
-            file.points = 2000;
-            file.eventPoints = {500, 1500 - 100 * i};
-            const std::string path = folder->Path(platform::Format("f%d.sor", i));
-            ASSERT_TRUE(WriteTestSor(path, file));
-            view->OpenSorFile(path);
-        }
+        OpenFiles(files);
+        ASSERT_FALSE(HasFatalFailure());
         const std::vector<std::string> rows = ListedEvents(*view);
         SetCurve(FallingCurve(1024, 65.4, 5));
         Script("1250", "1250RCURvepackagesum.00040400063CAE0");
