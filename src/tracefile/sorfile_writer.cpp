@@ -440,8 +440,8 @@ void CSorFile::BuildSorFile() {
     // end, the end deleted or moved. Then the end is coded on the marked
     // event alone, on an event of the file too, and the file's own end code
     // elsewhere takes the code of that event's type.
-    const bool endMoved = foreign && marked >= 0 &&
-                          (kept.bEndMoved || !reads[marked] || EndMarkGone(kept, reads));
+    const bool endMoved =
+        foreign && marked >= 0 && (kept.bEndMoved || !reads[marked] || EndMarkGone(kept, reads));
     const int64_t timeOrigin = kept.EventTimeOrigin();
     for (int i = 0; i < events; ++i) {
         const TraceEvent& ev = slot.Events[i];
@@ -458,9 +458,9 @@ void CSorFile::BuildSorFile() {
                                   : Low32(std::max(0.0, std::round(time - timeOrigin))));
         }
         w.U16(Units16(ev.fSlope * 1000.0));
-        // The family's files carry no loss at their last event, which is
-        // written as the fibre end: reading one takes none there, so the
-        // save writes none, and saving the saved file changes nothing.
+        // The family's files carry no loss at their last event: reading one
+        // takes none there, so the save writes none, and saving the saved
+        // file changes nothing.
         const bool lossKept = foreign || i != events - 1;
         w.U16(lossKept ? Units16(ev.fSpliceLoss * 1000.0) : uint16_t{0});
         w.I32(Units32(ev.fReflectance * 1000.0));

@@ -111,11 +111,10 @@ void MoveEndMark(TraceSlot& slot, int markedBefore) {
 // thresholds: a pass over the whole table would retype, hide or show events
 // the user did not touch (a section refitted shorter falls under the slope
 // threshold). An event added behind every other (behind the fibre end, or
-// the first on a trace without an event table) is the last event, which
-// Save SOR writes as the fibre end: the whole pass judges the table, so the
-// fibre end falls on it and the former end takes its reflectance's type,
-// on screen, in print and in the file alike, as the pass judges the saved
-// file when it is opened again.
+// the first on a trace without an event table) is the last event: the whole
+// pass judges the table, and the end mark moves to the end it then lists,
+// so the summary, the print, the saved file and the pass judging it when it
+// is opened again agree.
 void CWaveView::AddEventAtMarker() {
     CTraceAnalysis an = CurrentAnalysis();
     const int markedBefore = MarkedEndPoint(an.Slot());

@@ -102,10 +102,10 @@ protected:
     void ExpectPrinted(const std::vector<std::string>& summary, const std::string& pdf) {
         const std::vector<std::string> lines = PrintReport(*view, folder.Path(pdf));
         const std::string length = Words(summary[0]);
-        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
-            return l.find(length) != std::string::npos;
-        })) << "not printed: "
-            << length;
+        EXPECT_TRUE(
+            std::any_of(lines.begin(), lines.end(),
+                        [&](const std::string& l) { return l.find(length) != std::string::npos; }))
+            << "not printed: " << length;
     }
     void OpenSaved(const std::string& name) {
         chooser.Answer(folder.Path(name));
