@@ -154,13 +154,18 @@ struct TraceFileValues {
     uint32_t dwDataSpacing = 0;
 
     // The sample of the event the file marks as the end of fibre where that
-    // is not its last event; -1 otherwise. The automatic fibre end takes it.
-    // Once the user deleted the fibre end or that event, the end the table
-    // lists where that is not its last event (a save marks the end there).
+    // is not its last event; -1 otherwise. The automatic fibre end takes it,
+    // the Total Length and Total Loss read it and a save codes the end on
+    // it. Only an edit of the end moves it (Add Event behind the last event,
+    // Delete Event at the fibre end): to the end the table then lists where
+    // that is not its last event. A fibre end the thresholds list elsewhere
+    // moves no mark.
     int nFileEndPoint = -1;
-    // The user deleted the event listed as the fibre end: a save of another
-    // maker's file codes the end the table lists now, not where it marked it.
-    bool bEndDeleted = false;
+    // An edit moved the end mark (the user deleted the fibre end, or added
+    // an event behind the last that the table then lists as the end): a save
+    // of another maker's file codes the end on the marked event, not where
+    // the file marked it.
+    bool bEndMoved = false;
     // Metres from the trace's first data point to the point every distance
     // shown of it counts from: the zero another maker's file sets with its
     // user offset (the end of a launch cable, say); 0 for the family's files.
@@ -300,9 +305,9 @@ struct TraceSlot {
     TraceFileValues FileValues;
 };
 
-// The event that ends the fibre as the file gave it: the one the file marks
-// as the end where that is not its last event, else the last event. -1 for a
-// slot without events.
+// The event that ends the fibre as the file marks it (or as an edit of the
+// end moved the mark): the one marked where that is not the last event,
+// else the last event. -1 for a slot without events.
 inline int FiberEndIndex(const TraceSlot& slot) {
     const int count = slot.nEventCount < TRACE_MAX_EVENTS ? slot.nEventCount : TRACE_MAX_EVENTS;
     if (count <= 0) return -1;

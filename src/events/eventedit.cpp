@@ -640,7 +640,7 @@ EditResult DeleteEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2,
             gone = slot.Events[k];
             deletedAt = k;
             // The file's own end mark no longer says where the fibre ends.
-            if (gone.byType == 3) slot.FileValues.bEndDeleted = true;
+            if (gone.byType == 3) slot.FileValues.bEndMoved = true;
             const int deletedEnd = gone.wEndPoint;
             slot.nEventCount = newCount;
             slot.nShownEventCount = shown - 1;

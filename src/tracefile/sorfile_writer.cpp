@@ -59,14 +59,19 @@ int32_t Units32(double v) {
     return static_cast<int32_t>(std::clamp<int64_t>(Nearest(v), INT32_MIN, INT32_MAX));
 }
 
-// Whether the writer codes an event as the fibre end: any of the end's type,
-// and the last one where lastIsEnd says so.
-bool EndCoded(uint8_t type, bool last, bool lastIsEnd) {
-    return (last && lastIsEnd) || type == 3;
+// The type an event is written with where it is not the marked end: a row
+// the thresholds list as the fibre end takes the type its reflectance gives,
+// as the threshold pass gives a former end, so that opening the file lists
+// it through the same pass.
+uint8_t UnmarkedType(const TraceEvent& ev) {
+    if (ev.byType != 3) return ev.byType;
+    return ev.fReflectance < -10.0f ? 1 : 2;
 }
-// The code the writer gives an event of a type.
-const char* EventCode(uint8_t type, bool last, bool lastIsEnd) {
-    if (EndCoded(type, last, lastIsEnd)) return "2E9999";
+// The code the writer gives an event: the end's on the marked end, else its
+// type's.
+const char* EventCode(const TraceEvent& ev, bool marked) {
+    if (marked) return "2E9999";
+    const uint8_t type = UnmarkedType(ev);
     if (type == 1) return "1F9999";
     if (type == 4) return "0A9999";
     return "0F9999";
@@ -275,18 +280,14 @@ void CSorFile::BuildSorFile() {
     // written back as they were read.
     const TraceFileValues& kept = slot.FileValues;
     const bool foreign = kept.bForeign;
-    // The event the table lists as the fibre end is coded as the end, and no
-    // other: where it lists an earlier one, the last event is not coded too
-    // (reading the save back then finds the same end, where a second end
-    // code on the last event would move the end there and the next save
-    // would write the earlier event otherwise). Where the table lists no end
-    // the last event is coded as the end, as the family marks it and as
-    // reading the save takes it. Another maker's own events keep their
-    // codes: an event added behind them is coded as the end only where the
-    // table lists no earlier end.
-    bool earlierEnd = false;
-    for (int i = 0; i + 1 < events; ++i) earlierEnd = earlierEnd || slot.Events[i].byType == 3;
-    const bool lastIsEnd = !earlierEnd;
+    // The event marked as the fibre end (the file's own mark, or where an
+    // edit of the end moved it) is coded as the end, and no other: the
+    // summary reads that event, and reading the save back finds the mark
+    // there again. A row the thresholds list as the end elsewhere (a fibre
+    // end chosen by value) takes its reflectance's code, so that a plain
+    // save moves no end and opening it lists the same rows through the same
+    // pass.
+    const int marked = FiberEndIndex(slot);
     const uint16_t actualWavelength =
         kept.wWavelength != 0 ? kept.wWavelength : WavelengthNm(params.byWavelength);
     uint16_t nominalWavelength = static_cast<uint16_t>(WavelengthNmOf(actualWavelength));
@@ -434,15 +435,13 @@ void CSorFile::BuildSorFile() {
     if (foreign)
         for (int i = 0; i < events; ++i) reads[i] = FileEventAt(kept, slot.Events[i].wPoint, taken);
     const std::vector<uint16_t> numbers = EventNumbers(reads);
-    // An event the user added behind every event of another maker's file is
-    // written as the fibre end; the file's own end code on an earlier event
-    // then takes the code of that event's type, so the file marks one end.
-    const bool addedEnd = events > 0 && !reads[events - 1] &&
-                          EndCoded(slot.Events[events - 1].byType, true, lastIsEnd);
-    // Where the user deleted the fibre end or the event the file marks as its
-    // end, the end is where the table now lists it (the last event where it
-    // lists none): coded there, on an event of the file too, and on no other.
-    const bool endAsListed = foreign && (kept.bEndDeleted || EndMarkGone(kept, reads));
+    // Another maker's events keep their codes, end marks included, until an
+    // edit moves the end: an event added behind them that became the marked
+    // end, the end deleted or moved. Then the end is coded on the marked
+    // event alone, on an event of the file too, and the file's own end code
+    // elsewhere takes the code of that event's type.
+    const bool endMoved =
+        foreign && marked >= 0 && (kept.bEndMoved || !reads[marked] || EndMarkGone(kept, reads));
     const int64_t timeOrigin = kept.EventTimeOrigin();
     for (int i = 0; i < events; ++i) {
         const TraceEvent& ev = slot.Events[i];
@@ -459,27 +458,25 @@ void CSorFile::BuildSorFile() {
                                   : Low32(std::max(0.0, std::round(time - timeOrigin))));
         }
         w.U16(Units16(ev.fSlope * 1000.0));
-        // The family's files carry no loss at their last event, which is
-        // written as the fibre end: reading one takes none there, so the
-        // save writes none, and saving the saved file changes nothing.
+        // The family's files carry no loss at their last event: reading one
+        // takes none there, so the save writes none, and saving the saved
+        // file changes nothing.
         const bool lossKept = foreign || i != events - 1;
         w.U16(lossKept ? Units16(ev.fSpliceLoss * 1000.0) : uint16_t{0});
         w.I32(Units32(ev.fReflectance * 1000.0));
         // An event of the file keeps its code, its end mark (or none)
-        // included, whichever event the analysis shows as the fibre end; but
-        // no end mark in front of an added end, and the end where the table
-        // lists it once the file's own end went.
-        const bool endHere = EndCoded(ev.byType, i == events - 1, lastIsEnd);
-        if (read && endAsListed && endHere)
+        // included, whichever event the analysis shows as the fibre end,
+        // until an edit moved the end.
+        if (read && endMoved && i == marked)
             w.StoredChars(AsEndCode(read->strCode), 6);
-        else if (read && (addedEnd || endAsListed) && EventTypeOfCode(read->strCode) == 3)
-            w.StoredChars(std::string(EventCode(ev.byType, false, false), 2) +
+        else if (read && endMoved && EventTypeOfCode(read->strCode) == 3)
+            w.StoredChars(std::string(EventCode(ev, false), 2) +
                               read->strCode.substr(std::min<size_t>(2, read->strCode.size())),
                           6);
         else if (read)
             w.StoredChars(read->strCode, 6);
         else
-            w.Chars(EventCode(ev.byType, i == events - 1, lastIsEnd));
+            w.Chars(EventCode(ev, i == marked));
         if (read)
             w.StoredChars(read->strTechnique, 2);
         else
@@ -551,8 +548,7 @@ void CSorFile::BuildSorFile() {
             // end is of the end's type, as reading the file back makes it.
             // The original type is the one read, unless the user edited the
             // events.
-            const bool endCoded = EndCoded(ev.byType, i == events - 1, lastIsEnd);
-            w.U8(endCoded ? 3 : ev.byType);
+            w.U8(i == marked ? 3 : UnmarkedType(ev));
             w.U8(ev.byOrigType);
             w.U32(ev.wPoint);
             w.U32(ev.wEndPoint);

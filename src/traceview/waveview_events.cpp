@@ -69,31 +69,6 @@ eventedit::MarkerInput CWaveView::EditMarkers() const {
     return mk;
 }
 
-// An event added in front of the table's last is judged alone against the
-// thresholds: a pass over the whole table would retype, hide or show events
-// the user did not touch (a section refitted shorter falls under the slope
-// threshold). An event added behind every other (behind the fibre end, or
-// the first on a trace without an event table) is the last event, which
-// Save SOR writes as the fibre end: the whole pass judges the table, so the
-// fibre end falls on it and the former end takes its reflectance's type,
-// on screen, in print and in the file alike, as the pass judges the saved
-// file when it is opened again.
-void CWaveView::AddEventAtMarker() {
-    CTraceAnalysis an = CurrentAnalysis();
-    int inserted = -1;
-    const eventedit::EditResult r = eventedit::AddEventAtMarker(
-        an, m_markers.nMarkIndex[0], m_markers.nMarkIndex[1], EditMarkers(), &inserted);
-    m_dFitIntercept = an.FitIntercept();
-    if (r == eventedit::EditResult::NoMarker) return;
-    const eventpass::Variant variant = eventpass::VariantFor(an.Slot().strModel);
-    if (r == eventedit::EditResult::Done && inserted == an.Slot().nEventCount - 1)
-        PassEventThresholds(variant == eventpass::Variant::SK7710);
-    else if (r == eventedit::EditResult::Done)
-        eventpass::JudgeAddedEvent(an.Slot(), inserted, theApp.m_LimitParam, m_RecordData, variant);
-    DrawScreenWave();
-    DrawReportWave(1, 0);
-}
-
 namespace {
 // Whether the table lists an event as the fibre end.
 bool ListsFiberEnd(const TraceSlot& slot) {
@@ -111,18 +86,52 @@ bool FileEndMarkGone(const TraceSlot& slot) {
                                      [&](const TraceEvent& ev) { return ev.wPoint == mark; });
 }
 
-// Once the user deleted the fibre end or the event the file marks as its
-// end, a save marks the end where the table lists it (the last event where it
-// lists none), and opening the save reads the file's end from there: the
-// end the Total Length is read to is taken from there from now on too.
-void FollowListedEnd(TraceSlot& slot) {
+// The sample of the event marked as the fibre's end; -1 without events.
+int MarkedEndPoint(const TraceSlot& slot) {
+    const int k = FiberEndIndex(slot);
+    return k < 0 ? -1 : slot.Events[k].wPoint;
+}
+
+// An edit of the end (an event added behind the last, the fibre end or the
+// marked event deleted) moves the end mark to where the table then lists the
+// end (the last event where it lists none): the summary reads it from the
+// edit on, a save codes the end there and opening the save finds it there.
+// markedBefore is the marked event's sample before the edit.
+void MoveEndMark(TraceSlot& slot, int markedBefore) {
     const int count = std::clamp(slot.nEventCount, 0, TRACE_MAX_EVENTS);
     int mark = -1;
     for (int k = 0; k + 1 < count; ++k)
         if (slot.Events[k].byType == 3) mark = slot.Events[k].wPoint;
     slot.FileValues.nFileEndPoint = mark;
+    if (MarkedEndPoint(slot) != markedBefore) slot.FileValues.bEndMoved = true;
 }
 }  // namespace
+
+// An event added in front of the table's last is judged alone against the
+// thresholds: a pass over the whole table would retype, hide or show events
+// the user did not touch (a section refitted shorter falls under the slope
+// threshold). An event added behind every other (behind the fibre end, or
+// the first on a trace without an event table) is the last event: the whole
+// pass judges the table, and the end mark moves to the end it then lists,
+// so the summary, the print, the saved file and the pass judging it when it
+// is opened again agree.
+void CWaveView::AddEventAtMarker() {
+    CTraceAnalysis an = CurrentAnalysis();
+    const int markedBefore = MarkedEndPoint(an.Slot());
+    int inserted = -1;
+    const eventedit::EditResult r = eventedit::AddEventAtMarker(
+        an, m_markers.nMarkIndex[0], m_markers.nMarkIndex[1], EditMarkers(), &inserted);
+    m_dFitIntercept = an.FitIntercept();
+    if (r == eventedit::EditResult::NoMarker) return;
+    const eventpass::Variant variant = eventpass::VariantFor(an.Slot().strModel);
+    if (r == eventedit::EditResult::Done && inserted == an.Slot().nEventCount - 1) {
+        PassEventThresholds(variant == eventpass::Variant::SK7710);
+        MoveEndMark(an.Slot(), markedBefore);
+    } else if (r == eventedit::EditResult::Done)
+        eventpass::JudgeAddedEvent(an.Slot(), inserted, theApp.m_LimitParam, m_RecordData, variant);
+    DrawScreenWave();
+    DrawReportWave(1, 0);
+}
 
 // Deleting an event the user added gives the event behind it its loaded
 // slope back: it is judged again on that slope, so its row is listed as the
@@ -134,10 +143,12 @@ void FollowListedEnd(TraceSlot& slot) {
 // as the fibre end; deleting the event listed as the fibre end, in any file,
 // leaves a table that lists none. Either way the whole pass judges the table
 // again, so the end is listed where the file will hold it and where opening
-// the saved file finds it.
+// the saved file finds it. Deleting the fibre end or the marked event moves
+// the end mark to the end then listed, so the summary follows at once.
 void CWaveView::DeleteEventAtMarker() {
     CTraceAnalysis an = CurrentAnalysis();
     const TraceSlot& slot = an.Slot();
+    const int markedBefore = MarkedEndPoint(slot);
     const int before = std::clamp(slot.nEventCount, 0, TRACE_MAX_EVENTS);
     const bool addedLast = before > 0 && slot.Events[before - 1].bUserAdded;
     const uint16_t lastPoint = before > 0 ? slot.Events[before - 1].wPoint : 0;
@@ -153,12 +164,15 @@ void CWaveView::DeleteEventAtMarker() {
         done && addedLast && (after == 0 || slot.Events[after - 1].wPoint != lastPoint);
     const bool endGone = done && endListed && !ListsFiberEnd(slot);
     const bool markGone = done && FileEndMarkGone(slot);
+    const bool markedGone =
+        done && std::none_of(slot.Events.begin(), slot.Events.begin() + after,
+                             [&](const TraceEvent& ev) { return ev.wPoint == markedBefore; });
     if ((lastGone || endGone) && after > 0)
         PassEventThresholds(eventpass::VariantFor(slot.strModel) == eventpass::Variant::SK7710);
     else if (restored >= 0)
         eventpass::JudgeRestoredEvent(an.Slot(), restored, theApp.m_LimitParam, m_RecordData,
                                       eventpass::VariantFor(an.Slot().strModel));
-    if (endGone || markGone) FollowListedEnd(an.Slot());
+    if (endGone || markGone || markedGone) MoveEndMark(an.Slot(), markedBefore);
     DrawScreenWave();
     DrawReportWave(1, 0);
 }

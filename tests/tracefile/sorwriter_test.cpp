@@ -197,19 +197,28 @@ TEST_F(SorWriterTest, EventCodesAndTheLastEventAsFibreEnd) {
     TraceSlot& s = Slot();
     const uint8_t types[] = {0, 1, 2, 3, 4, 1};
     s.nEventCount = 6;
-    for (int i = 0; i < 6; ++i) s.Events[i].byType = types[i];
-    auto f = Write();
-    const size_t key = MapOf(f)["KeyEvents"].first;
-    // One end code, on the event listed as the end: the last event is coded
-    // as the end only where no earlier one is listed so.
-    const char* expected[] = {"0F9999", "1F9999", "0F9999", "2E9999", "0A9999", "1F9999"};
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(U16At(f, key + 12 + 43 * i), i + 1);
-        EXPECT_EQ(CharsAt(f, key + 12 + 43 * i + 14, 6), expected[i]) << i;
-        EXPECT_EQ(CharsAt(f, key + 12 + 43 * i + 20, 2), "LS");
+        s.Events[i].byType = types[i];
+        s.Events[i].wPoint = static_cast<uint16_t>(100 * (i + 1));
     }
+    // One end code, on the event marked as the end (the last where the file
+    // marks none); an event listed as the end elsewhere takes the code of its
+    // reflectance (none here).
+    const char* lastMarked[] = {"0F9999", "1F9999", "0F9999", "0F9999", "0A9999", "2E9999"};
+    const char* fourthMarked[] = {"0F9999", "1F9999", "0F9999", "2E9999", "0A9999", "1F9999"};
+    for (const char** expected : {lastMarked, fourthMarked}) {
+        s.FileValues.nFileEndPoint = expected == lastMarked ? -1 : s.Events[3].wPoint;
+        const auto f = Write();
+        const size_t key = MapOf(f)["KeyEvents"].first;
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(U16At(f, key + 12 + 43 * i), i + 1);
+            EXPECT_EQ(CharsAt(f, key + 12 + 43 * i + 14, 6), expected[i]) << i;
+            EXPECT_EQ(CharsAt(f, key + 12 + 43 * i + 20, 2), "LS");
+        }
+    }
+    s.FileValues.nFileEndPoint = -1;
     s.nEventCount = 1;
-    f = Write();
+    const auto f = Write();
     EXPECT_EQ(CharsAt(f, MapOf(f)["KeyEvents"].first + 12 + 14, 6), "2E9999");
 }
 
