@@ -520,8 +520,9 @@ TEST_F(TailSection, NoSlopeFittedBehindTheFibreEnd) {
 // Behind a splice there is no tail to wait for: an event added 130-260 m
 // behind a splice of 0.1 dB (the nearest reflection 500 m in front of it)
 // saves its own section's least-squares line, within 0.15 dB/km, a rising
-// one too (-0.18 dB/km at 1550 nm, where the standard slope is 0.18), and
-// the next event its section's from the added event on. 0.32 m a sample,
+// one too (-0.18 dB/km at 1550 nm, where the standard slope is 0.18) and a
+// bent one whose fall eases over its first 125 m, and the next event its
+// section's from the added event on. 0.32 m a sample,
 // the noise of such a file (0.023-0.030 dB, 0.66-0.81 from sample to
 // sample).
 TEST_F(TailSection, AnAddBehindASpliceKeepsItsSectionsOwnSlope) {
@@ -530,10 +531,18 @@ TEST_F(TailSection, AnAddBehindASpliceKeepsItsSectionsOwnSlope) {
         return std::uniform_real_distribution<double>(lo, hi)(gen);
     };
     std::vector<std::string> faults;
-    for (int draw = 0; draw < 3; ++draw) {
+    for (int draw = 0; draw < 6; ++draw) {
+        // The last three draws bend behind the splice as real backscatter
+        // does: 1.85 dB/km at the splice, easing to the fibre's 0.17 over
+        // 125 m, so the least-squares line from the splice falls 0.43 dB/km
+        // over 280 m and more steeply over less. Waiting for that fall to
+        // ease, as behind a reflection, leaves less than 100 m in front of
+        // the added event.
+        const bool bent = draw >= 3;
         const double rms = uniform(0.023, 0.030);
         const auto seed = static_cast<uint32_t>(gen());
-        MadeTrace c{"", SpacingOf(0.32), 0, 15500, 0.19, rms, rms, seed, 1.0, 0.0, 0, {}};
+        MadeTrace c{"", SpacingOf(0.32), 0, 15500, bent ? 0.17 : 0.19, rms, rms, seed, 1.0, 0.0, 0,
+                    {}};
         c.lag1 = uniform(0.66, 0.81);
         c.lag3 = c.lag1 * c.lag1 * c.lag1;
         const double m = MadeFile{c}.Metres();
@@ -546,10 +555,10 @@ TEST_F(TailSection, AnAddBehindASpliceKeepsItsSectionsOwnSlope) {
         c.points = c.events.back().at + at(300.0);
         // Behind the splice a fibre whose backscatter rises 0.18 dB/km (it
         // falls 0.37 dB/km less than the fibre in front, easing off over
-        // tens of km).
+        // tens of km), or the bent one.
         c.easeAt = c.events[1].at;
-        c.easeDbKm = -0.37;
-        c.easeOver = at(20000.0);
+        c.easeDbKm = bent ? 1.68 : -0.37;
+        c.easeOver = at(bent ? 125.0 : 20000.0);
         Open(c);
         ASSERT_FALSE(HasFatalFailure());
         const int splice = made.events[1].at, next = made.events[2].at;
