@@ -143,12 +143,16 @@ protected:
         if (std::fabs(slope - made.fibre) <= 0.15 ||
             (!cord && std::fabs(slope - standard) < 0.0005))
             return {};
-        // Where the reflection's fast fall takes more than 6 m (12 samples
-        // at more than 0.5 m a sample) no statistic of the trace tells the
-        // tail's slowest part from a steeper cable, and the section's own
-        // least-squares line stands: its excess lies within the noise.
+        // A section from an event added behind the connector to one within
+        // the tail's reach (250 m), where the reflection's fast fall takes
+        // more than 6 m (12 samples at more than 0.5 m a sample): no
+        // statistic of the trace tells the tail's slowest part there from a
+        // steeper cable, and the section's own least-squares line stands,
+        // its excess within the noise.
+        const int connector = made.events.front().at;
+        const bool untold = m > 0.5 && a > connector && (b - connector) * m <= 250.0;
         for (int from = a;
-             m > 0.5 && b - from >= static_cast<int>(100.0 / m) && (from - a) * m <= 50.0; ++from)
+             untold && b - from >= static_cast<int>(100.0 / m) && (from - a) * m <= 50.0; ++from)
             if (std::fabs(slope - LeastSquaresSlope(stored, from, b, m)) <= 0.15) return {};
         int settled = a;
         while (settled < b && Remnant(settled) >= 0.03) ++settled;
