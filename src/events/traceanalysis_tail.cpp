@@ -71,8 +71,9 @@ constexpr double kLongestStep = 50.0;  // m
 // section's own line is steeper than the fibre's. Behind a connector whose
 // tail settles within 30 m a cable's own line lies within 0.22 dB of that
 // stretch (within 0.12 where it settles within 10 m). Where the fast fall
-// takes longer than kFastFall (at a metre a sample and coarser) the
-// stretch holds no such difference and the section's own line stands.
+// takes longer than kLatestLift (at more than 0.5 m a sample) the stretch
+// left behind it tells a tail from a cable no more, and the section's own
+// line stands.
 constexpr double kFastFall = 5.0;  // m
 constexpr int kFastFallSamples = 12;
 constexpr double kLiftOver = 20.0;   // m
@@ -533,8 +534,8 @@ int CTraceAnalysis::PastSteeperStart(const FibreSpan& span, int start, int to) c
     if (!J.judged || !(metres > 0) || J.sums.size() < 2 || to >= J.last || start >= J.bentFrom)
         return start;
     // A section within the tail's reach that the slow tail lifts the
-    // reflection's own stretch above lies on the tail, however its own line
-    // falls.
+    // reflection's own stretch above lies on the tail, however steeply its
+    // own line falls.
     if (to <= span.tailEnd && LiftAboveOwnLine(span, start, to) > kTailLift) return to;
     // Only where the same fibre goes on behind the section's end (an event
     // the user added marks no change of it) for long enough to tell its
