@@ -321,6 +321,10 @@ private:
     // than the judged fibre's line behind it, as only a tail's remnant at
     // its start makes it.
     int PastSteeperStart(const FibreSpan& span, int start, int to) const;
+    // How far the reflection's own stretch (behind its fast fall, up to the
+    // section) stands above the section's own line from start to `to` drawn
+    // back over it, in dB; NaN where there is no such stretch to read.
+    double LiftAboveOwnLine(const FibreSpan& span, int start, int to) const;
     // Whether an event the user added starts at sample k.
     bool UserAddedAt(int k) const;
     // The start of the first event of the trace behind sample k: one the

@@ -64,6 +64,22 @@ constexpr double kOwnLevel = 50.0;  // m
 constexpr double kStepGuard = 1.0;  // m
 // The farthest an event's file-given end is taken to lie behind its start.
 constexpr double kLongestStep = 50.0;  // m
+// A slow tail lifts the reflection's own stretch, read from kFastFall
+// behind its peak (past its fast fall, which takes kFastFallSamples) up to
+// kLiftOver behind it, well above the line of a section on the tail drawn
+// back over it: 0.23-0.39 dB on a launch connector's slow tail where such a
+// section's own line is steeper than the fibre's. Behind a connector whose
+// tail settles within 30 m a cable's own line lies within 0.22 dB of that
+// stretch (within 0.12 where it settles within 10 m). Where the fast fall
+// takes longer than kLatestLift (at more than 0.5 m a sample) the stretch
+// left behind it tells a tail from a cable no more, and the section's own
+// line stands.
+constexpr double kFastFall = 5.0;  // m
+constexpr int kFastFallSamples = 12;
+constexpr double kLiftOver = 20.0;   // m
+constexpr double kLatestLift = 6.0;  // m
+constexpr int kLiftSamples = 8;
+constexpr double kTailLift = 0.22;  // dB
 
 // Solves the normal equations a x = b (n unknowns, a row-major) in place by
 // Gaussian elimination with partial pivoting; false when singular.
@@ -517,6 +533,10 @@ int CTraceAnalysis::PastSteeperStart(const FibreSpan& span, int start, int to) c
     const double metres = IndexToMetres(1.0);
     if (!J.judged || !(metres > 0) || J.sums.size() < 2 || to >= J.last || start >= J.bentFrom)
         return start;
+    // A section within the tail's reach that the slow tail lifts the
+    // reflection's own stretch above lies on the tail, however steeply its
+    // own line falls.
+    if (to <= span.tailEnd && LiftAboveOwnLine(span, start, to) > kTailLift) return to;
     // Only where the same fibre goes on behind the section's end (an event
     // the user added marks no change of it) for long enough to tell its
     // line: a splice may join another fibre, and a patch cord up to the
@@ -538,4 +558,50 @@ bool CTraceAnalysis::UserAddedAt(int k) const {
     for (int j = 0; j < count; ++j)
         if (m_slot.Events[j].bUserAdded && m_slot.Events[j].wPoint == k) return true;
     return false;
+}
+
+double CTraceAnalysis::LiftAboveOwnLine(const FibreSpan& span, int start, int to) const {
+    const int step = Step();
+    const double metres = IndexToMetres(1.0);
+    const int N = m_slot.nPointCount;
+    if (!(metres > 0) || span.originTop <= span.origin || start < 0 || to > N) return NAN;
+    int top = span.origin;
+    for (int i = span.origin; i <= span.originTop && i < N; i += step)
+        if (S(i) > S(top)) top = i;
+    const int a =
+        top + std::max(static_cast<int>(std::lround(kFastFall / metres)), kFastFallSamples * step);
+    if (IndexToMetres(a - top) > kLatestLift) return NAN;
+    // Up to the section's start, and never over a step of the trace's own
+    // events (an event the user added marks none).
+    const int guard = std::max(1, static_cast<int>(kStepGuard / metres));
+    int b = std::min(span.from - guard, top + static_cast<int>(std::lround(kLiftOver / metres)));
+    int last = N;
+    const std::vector<int> steps = StepsBetween(top, last);
+    if (!steps.empty()) b = std::min(b, steps.front() - guard);
+    b = std::min(b, last);
+    int n = 0;
+    double stretch = 0, centre = 0;
+    for (int x = a; x < b; x += step, ++n) {
+        stretch += S(x);
+        centre += x;
+    }
+    if (n < kLiftSamples) return NAN;
+    stretch /= n;
+    centre /= n;
+    // The section's own least-squares line, at the stretch's centre.
+    int k = 0;
+    for (int x = start; x < to; x += step) ++k;
+    if (k < kMinWindow) return NAN;
+    const double dn = k, tm = (dn - 1) / 2;
+    double sy = 0, sty = 0;
+    int t = 0;
+    for (int x = start; x < to; x += step, ++t) {
+        sy += S(x);
+        sty += (t - tm) * S(x);
+    }
+    const double perStep = sty / (dn * (dn * dn - 1) / 12);
+    // What is left of a tail only steepens a section's line: one that
+    // falls no more steeply than the standard slope is the fibre's.
+    if (!(-perStep / step / metres > SlopeStandardPerMetre(m_slot.Params.byWavelength))) return NAN;
+    return stretch - (sy / dn + perStep * ((centre - start) / step - tm));
 }

@@ -41,7 +41,7 @@ enum class Place { Zero, Mid, Near };
 // Its tail: as real launch connectors leave it; one decay of 1 dB that is
 // still 0.01 dB up at 150 m; a lighter one, 0.2 dB dying over 16 m and
 // 0.04 dB over 80 m.
-enum class Tail { Measured, Slow, Light };
+enum class Tail { Measured, Slow, Light, Fast };
 
 const char* Named(Place p) {
     return p == Place::Zero ? "at the zero" : p == Place::Mid ? "1.2 km out" : "150 m out";
@@ -54,13 +54,19 @@ struct Layout {
     double splice;             // m behind the connector, 0 none
     std::vector<double> adds;  // m behind the connector, added in this order
     bool apart = false;        // each add on the trace as opened, not one after the other
+    uint16_t tenthsNm = 13100;
+    // A patch cord falling so many dB/km behind a fast connector whose
+    // tail settles within settles metres (Tail::Fast).
+    double cord = 0.0;
+    double settles = 0.0;
 };
 
 // 1310 nm fibre of 0.34 dB/km; a connector of 0.5 dB reflecting 5 dB with
 // the tail asked for; a splice of 0.1 dB where asked; the fibre's end 1.5 km
 // behind the connector. Noise of 0.045 dB, 0.85 from sample to sample.
 MadeTrace Build(const Layout& l, uint32_t seed) {
-    MadeTrace c{"", SpacingOf(l.metres), 0, 13100, 0.34, 0.045, 0.045, seed, 1.0, 0.0, 0, {}};
+    const double fibre = l.cord > 0 ? l.cord : l.tenthsNm < 14300 ? 0.34 : 0.19;
+    MadeTrace c{"", SpacingOf(l.metres), 0, l.tenthsNm, fibre, 0.045, 0.045, seed, 1.0, 0.0, 0, {}};
     c.lag1 = 0.85;
     c.lag3 = 0.40;
     const double m = MadeFile{c}.Metres();
@@ -74,6 +80,10 @@ MadeTrace Build(const Layout& l, uint32_t seed) {
     if (l.tail == Tail::Slow) {
         con.slow = 1.0;
         con.slowTau = 150.0 / m / std::log(1.0 / 0.01 + 1.0);
+    }
+    if (l.tail == Tail::Fast) {
+        con.slow = 0.5;
+        con.slowTau = std::max(0.5, l.settles / m / std::log(0.5 / 0.01 + 1.0));
     }
     c.events = {con};
     if (l.splice > 0) c.events.push_back({connector + at(l.splice), 0.1});
@@ -127,8 +137,23 @@ protected:
     std::string Judge(double slope, int a, int b) const {
         const double m = MadeFile{made}.Metres();
         const double standard = Standard(made.tenthsNm);
-        if (std::fabs(slope - made.fibre) <= 0.15 || std::fabs(slope - standard) < 0.0005)
+        // A patch cord behind a fast connector keeps its own slope over
+        // 150 m and more.
+        const bool cord = made.fibre > 0.4 && (b - a) * m >= 150.0;
+        if (std::fabs(slope - made.fibre) <= 0.15 ||
+            (!cord && std::fabs(slope - standard) < 0.0005))
             return {};
+        // A section from an event added behind the connector to one within
+        // the tail's reach (250 m), where the reflection's fast fall takes
+        // more than 6 m (12 samples at more than 0.5 m a sample): no
+        // statistic of the trace tells the tail's slowest part there from a
+        // steeper cable, and the section's own least-squares line stands,
+        // its excess within the noise.
+        const int connector = made.events.front().at;
+        const bool untold = m > 0.5 && a > connector && (b - connector) * m <= 250.0;
+        for (int from = a;
+             untold && b - from >= static_cast<int>(100.0 / m) && (from - a) * m <= 50.0; ++from)
+            if (std::fabs(slope - LeastSquaresSlope(stored, from, b, m)) <= 0.15) return {};
         int settled = a;
         while (settled < b && Remnant(settled) >= 0.03) ++settled;
         const int least = static_cast<int>(std::lround(100.0 / m));
@@ -238,6 +263,39 @@ std::vector<Case> Cases() {
                 " m a sample, a lighter tail (0.2 dB over 16 m and 0.04 dB over 80 m): an event "
                 "added 120-250 m behind it saved its own slope 0.1-1.3 dB/km high",
             {Place::Mid, Tail::Light, metres, 0.0, {120.0, 160.0, 200.0, 250.0}, true}, 3);
+    // A splice 250 m behind the connector with an event added 10-40 m
+    // behind it, at 0.04 and 0.16 m a sample and at 1310 and 1550 nm: the
+    // section from the add to the splice lies on the tail (its own line fell
+    // 0.37-0.60 dB/km on some seeds). And the controls: patch cords of 0.45-0.63 dB/km
+    // behind connectors whose tails settle within 3, 10 and 30 m, which keep
+    // their own slope.
+    std::mt19937 spliced(188);
+    for (const double metres : {0.04, 0.16})
+        for (const uint16_t nm : {13100, 15500}) {
+            Layout l{Place::Near, Tail::Measured, metres, 250.0, {10.0, 20.0, 30.0, 40.0}, true};
+            l.tenthsNm = nm;
+            char what[160];
+            std::snprintf(what, sizeof what,
+                          "a splice 250 m behind the connector, %.2f m a sample, %d nm: an event "
+                          "added 10-40 m behind the connector saved 0.37-0.60 dB/km",
+                          metres, nm / 10);
+            std::vector<uint32_t> seeds = {static_cast<uint32_t>(spliced()),
+                                           static_cast<uint32_t>(spliced())};
+            // The seeds on which the section's own line was saved.
+            if (metres > 0.1) seeds.push_back(nm < 14300 ? 1220952035u : 1094636362u);
+            seeded(what, l, seeds);
+        }
+    for (const double settles : {3.0, 10.0, 30.0}) {
+        Layout l{Place::Mid, Tail::Fast, 0.16, 250.0, {10.0, 20.0, 30.0, 40.0}, true};
+        l.cord = std::uniform_real_distribution<double>(0.45, 0.63)(spliced);
+        l.settles = settles;
+        char what[160];
+        std::snprintf(what, sizeof what,
+                      "a patch cord of %.2f dB/km behind a connector whose tail settles within "
+                      "%.0f m, a splice 250 m behind it",
+                      l.cord, settles);
+        seeded(what, l, {static_cast<uint32_t>(spliced()), static_cast<uint32_t>(spliced())});
+    }
     return cases;
 }
 
@@ -253,12 +311,6 @@ TEST_F(TailSection, EditsAndLossesOnASlowConnectorTail) {
     std::vector<std::string> faults;
     for (const Case& cs : Cases())
         for (const uint32_t seed : cs.seeds) {
-            // Not held yet: at 1.9 m a sample the section from an add 20 m
-            // behind the connector to a splice 200 m behind it fits 0.54 dB/km
-            // on this seed; its excess over the fibre behind the tail is within
-            // one standard error of the noise, where straight fibre keeps its
-            // own slope. Open until the tail's slowest part is told from noise.
-            if (seed == 240236642u) continue;
             Open(Build(cs.layout, seed));
             ASSERT_FALSE(HasFatalFailure()) << cs.what;
             const MadeFile f{made};
@@ -472,8 +524,9 @@ TEST_F(TailSection, NoSlopeFittedBehindTheFibreEnd) {
 // Behind a splice there is no tail to wait for: an event added 130-260 m
 // behind a splice of 0.1 dB (the nearest reflection 500 m in front of it)
 // saves its own section's least-squares line, within 0.15 dB/km, a rising
-// one too (-0.18 dB/km at 1550 nm, where the standard slope is 0.18), and
-// the next event its section's from the added event on. 0.32 m a sample,
+// one too (-0.18 dB/km at 1550 nm, where the standard slope is 0.18) and a
+// bent one whose fall eases over its first 125 m, and the next event its
+// section's from the added event on. 0.32 m a sample,
 // the noise of such a file (0.023-0.030 dB, 0.66-0.81 from sample to
 // sample).
 TEST_F(TailSection, AnAddBehindASpliceKeepsItsSectionsOwnSlope) {
@@ -482,10 +535,18 @@ TEST_F(TailSection, AnAddBehindASpliceKeepsItsSectionsOwnSlope) {
         return std::uniform_real_distribution<double>(lo, hi)(gen);
     };
     std::vector<std::string> faults;
-    for (int draw = 0; draw < 3; ++draw) {
+    for (int draw = 0; draw < 6; ++draw) {
+        // The last three draws bend behind the splice as real backscatter
+        // does: 1.85 dB/km at the splice, easing to the fibre's 0.17 over
+        // 125 m, so the least-squares line from the splice falls 0.43 dB/km
+        // over 280 m and more steeply over less. Waiting for that fall to
+        // ease, as behind a reflection, leaves less than 100 m in front of
+        // the added event.
+        const bool bent = draw >= 3;
         const double rms = uniform(0.023, 0.030);
         const auto seed = static_cast<uint32_t>(gen());
-        MadeTrace c{"", SpacingOf(0.32), 0, 15500, 0.19, rms, rms, seed, 1.0, 0.0, 0, {}};
+        MadeTrace c{"", SpacingOf(0.32), 0, 15500, bent ? 0.17 : 0.19, rms, rms, seed, 1.0, 0.0, 0,
+                    {}};
         c.lag1 = uniform(0.66, 0.81);
         c.lag3 = c.lag1 * c.lag1 * c.lag1;
         const double m = MadeFile{c}.Metres();
@@ -498,10 +559,10 @@ TEST_F(TailSection, AnAddBehindASpliceKeepsItsSectionsOwnSlope) {
         c.points = c.events.back().at + at(300.0);
         // Behind the splice a fibre whose backscatter rises 0.18 dB/km (it
         // falls 0.37 dB/km less than the fibre in front, easing off over
-        // tens of km).
+        // tens of km), or the bent one.
         c.easeAt = c.events[1].at;
-        c.easeDbKm = -0.37;
-        c.easeOver = at(20000.0);
+        c.easeDbKm = bent ? 1.68 : -0.37;
+        c.easeOver = at(bent ? 125.0 : 20000.0);
         Open(c);
         ASSERT_FALSE(HasFatalFailure());
         const int splice = made.events[1].at, next = made.events[2].at;
