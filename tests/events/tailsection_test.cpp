@@ -280,25 +280,45 @@ std::vector<Case> Cases() {
                           tail == Tail::Fast ? "fast" : "slowly settling", metres, second);
             add(what, l, tail == Tail::Fast ? 1 : 3);
         }
-    for (const Place place : {Place::Mid, Place::Far, Place::Zero})
+    // The slowly settling connector on seeds that showed it, each end at
+    // the spacing it was met at; the fast connector and its 0.45-0.63
+    // dB/km fibre on drawn seeds.
+    struct Short {
+        Place place;
+        double end, metres;
+        std::vector<uint32_t> seeds;
+    };
+    const Short ends[] = {
+        {Place::Mid, 150.0, 0.16, {2138481736u, 4082005169u}},
+        {Place::Mid, 210.0, 0.25, {12831432u, 2340670108u}},
+        {Place::Far, 150.0, 0.16, {25888985u, 2771575884u}},
+        {Place::Far, 210.0, 0.25, {1658964305u, 195466671u}},
+        {Place::Far, 270.0, 0.32, {2018504405u, 3463248579u}},
+        {Place::Zero, 150.0, 0.16, {1274887634u, 3293252047u}},
+        {Place::Zero, 210.0, 0.25, {3116376804u, 3365745428u}},
+        {Place::Zero, 270.0, 0.32, {2814753979u}},
+    };
+    const auto ending = [](const Layout& l) {
+        char what[200];
+        std::snprintf(what, sizeof what,
+                      "a %s connector %s, %.2f m a sample, the fibre (%.2f dB/km) ending %.0f m "
+                      "behind it, an add 10 m behind the connector",
+                      l.tail == Tail::Fast ? "fast" : "slowly settling", Named(l.place), l.metres,
+                      l.fibre, l.end);
+        return std::string(what);
+    };
+    for (const Short& e : ends) {
+        Layout l{e.place, Tail::Measured, e.metres, 0.0, {10.0}};
+        l.end = e.end;
+        seeded(ending(l), l, e.seeds);
+    }
+    for (const Place place : {Place::Mid, Place::Far})
         for (const double end : {150.0, 210.0, 270.0}) {
-            const double metres = shortSpacings[q++ % 3];
-            for (const Tail tail : {Tail::Measured, Tail::Fast}) {
-                if (tail == Tail::Fast && place == Place::Zero) continue;
-                Layout l{place, tail, metres, 0.0, {10.0}};
-                l.end = end;
-                if (tail == Tail::Fast) {
-                    l.fibre = 0.45 + 0.09 * (q % 3);
-                    l.own = true;
-                }
-                char what[200];
-                std::snprintf(what, sizeof what,
-                              "a %s connector %s, %.2f m a sample, the fibre (%.2f dB/km) ending "
-                              "%.0f m behind it, an add 10 m behind the connector",
-                              tail == Tail::Fast ? "fast" : "slowly settling", Named(place), metres,
-                              l.fibre, end);
-                add(what, l, tail == Tail::Fast ? 1 : 2);
-            }
+            Layout l{place, Tail::Fast, shortSpacings[q % 3], 0.0, {10.0}};
+            l.end = end;
+            l.fibre = 0.45 + 0.09 * (q++ % 3);
+            l.own = true;
+            add(ending(l), l, 1);
         }
     for (const double end : {200.0, 230.0}) {
         Layout l{Place::Far, Tail::Measured, end < 215.0 ? 0.16 : 0.32, 0.0, {10.0}};
@@ -306,10 +326,12 @@ std::vector<Case> Cases() {
         l.noise = 0.03;
         l.lag1 = 0.9;
         l.lag3 = 0.55;
-        add("the connector 2 km out, the fibre ending " + std::to_string(int(end)) +
-                " m behind it, noise 0.03 dB 0.9 from sample to sample: the offset on the "
-                "connector read 1.010-1.020 for 1.180",
-            l, 2);
+        seeded("the connector 2 km out, the fibre ending " + std::to_string(int(end)) +
+                   " m behind it, noise 0.03 dB 0.9 from sample to sample: the section from an "
+                   "event added 10 m behind the connector saved 0.55-0.68 dB/km",
+               l,
+               end < 215.0 ? std::vector<uint32_t>{3210746027u}
+                           : std::vector<uint32_t>{3459920254u, 3802400647u});
     }
     return cases;
 }
