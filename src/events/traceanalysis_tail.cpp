@@ -69,9 +69,12 @@ constexpr double kOwnLevel = 50.0;  // m
 // connector whose tail settles within 30 m, or where a cable falls up to
 // 0.3 dB/km more steeply than the standard line; 0.3-0.5 dB on a launch
 // connector's slow tail) leaves the fibre's own line to tell: a short cable
-// behind a fast connector keeps its own fall.
+// behind a fast connector keeps its own fall. The lift is told only where
+// those metres hold kSlowSamples samples or more: at a coarser spacing the
+// reflection's own fast fall still stands there.
 constexpr double kSlowAt = 10.0;    // m
 constexpr double kSlowLift = 0.25;  // dB
+constexpr double kSlowSamples = 8.0;
 // The trace in front of an event's step, which a pulse's length rounds.
 constexpr double kStepGuard = 1.0;  // m
 // The farthest an event's file-given end is taken to lie behind its start.
@@ -431,7 +434,8 @@ const CTraceAnalysis::TailJudgement& CTraceAnalysis::TailOf(const FibreSpan& spa
     const double standard = -SlopeStandardPerMetre(m_slot.Params.byWavelength) * metres / scale;
     bool onStandard = false;
     Gram along;
-    if (!behind && standard < 0 && span.originTop > span.origin) {
+    if (!behind && standard < 0 && span.originTop > span.origin &&
+        kSlowAt / (metres * step) >= kSlowSamples) {
         along = all;
         along.yy = all.yy - 2 * standard * all.xy[0] + standard * standard * all.g[0];
         for (int i = 0; i < P; ++i) along.xy[i] = all.xy[i] - standard * all.g[i * P];
