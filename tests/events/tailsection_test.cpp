@@ -264,8 +264,8 @@ std::vector<Case> Cases() {
     // behind the zero 0.001 dB for 0.503), and the same with a fast
     // connector. The fibre ends 150-270 m behind the connector (the section
     // from an event added 10 m behind it saved 0.51-1.23 dB/km, the offset
-    // on the connector read 0.10-0.17 dB low), and a short fibre of 0.55
-    // dB/km behind a fast connector, which keeps its own slope.
+    // on the connector read 0.10-0.17 dB low), and a short fibre of
+    // 0.45-0.63 dB/km behind a fast connector, which keeps its own slope.
     const double shortSpacings[] = {0.16, 0.25, 0.32};
     int q = 0;
     for (const double second : {120.0, 180.0, 240.0})
