@@ -260,6 +260,42 @@ void BM_OffsetLossBehindAnEvent(benchmark::State& state) {
 }
 BENCHMARK(BM_OffsetLossBehindAnEvent)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
+// Where a second reflection 150 m behind the first connector cuts that
+// connector's reach, so no fibre lies behind its tail within it: the offset
+// loss 10 m behind the connector (range 1: 0) and Add Event there (range 1:
+// 1), at each spacing.
+void BM_CutReach(benchmark::State& state) {
+    const double metres = kEditSpacings[state.range(0)];
+    int connector = 0;
+    EditFixture f = SpacedFixture(metres, connector);
+    TraceSlot& s = *f.loaded;
+    const int count = s.nEventCount;
+    for (int j = count; j > 1; --j) s.Events[j] = s.Events[j - 1];
+    TraceEvent& ev = s.Events[1];
+    ev = s.Events[0];
+    ev.wPoint = static_cast<uint16_t>(connector + 150.0 / metres);
+    ev.wEndPoint = static_cast<uint16_t>(ev.wPoint + 20);
+    ev.dDistance = ev.wPoint;
+    s.nEventCount = s.nShownEventCount = count + 1;
+    for (int i = 0; i <= count; ++i) {
+        s.Events[i].nIndex = i;
+        s.ShownEvents[i] = s.Events[i];
+    }
+    const int at = connector + std::max(6, static_cast<int>(10.0 / metres));
+    if (state.range(1) == 1) {
+        for (auto _ : state) benchmark::DoNotOptimize(f.Edit(true, at));
+    } else {
+        *f.slot = s;
+        f.slot->fDistanceOffset = static_cast<float>(at * metres);
+        for (auto _ : state) {
+            CTraceAnalysis an(*f.slot, f.samples.data(), EditFixture::kSlot);
+            benchmark::DoNotOptimize(an.ComputeOffsetLoss());
+        }
+    }
+    state.counters["metres"] = metres;
+}
+BENCHMARK(BM_CutReach)->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}})->Unit(benchmark::kMillisecond);
+
 struct Program : BenchProgram {
     Program() {
         WriteBenchTrace(dir + "/drag.sor", 30.0, -0.0004);

@@ -280,6 +280,9 @@ private:
         // Where a lift the reflection's own stretch does not show begins
         // (the first event's step behind it): what falls there is fibre.
         int bentFrom = TRACE_MAX_SAMPLES;
+        // No fibre lies behind the reach and the tail is slow: the line is
+        // the standard one, and the reach holds no settled fibre.
+        bool onStandard = false;
         // The running sums of what the fibre's line leaves of the blocks
         // read (centre, and remnant with noise), block by block; each
         // block's noise.

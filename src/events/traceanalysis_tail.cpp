@@ -60,6 +60,21 @@ constexpr double kLevelError = 0.03;  // dB
 // one that lies on the tail takes the fibre's line behind, drawn back over
 // the steps of the events between.
 constexpr double kOwnLevel = 50.0;  // m
+// Where no fibre lies behind the reach (the fibre ends in it, or the next
+// reflection cuts it), a line fitted over the reach runs through the tail
+// itself. A tail that stands more than kSlowLift above the standard line
+// kSlowAt behind its reflection is a slow one: the fibre under it is taken
+// to fall as the standard line does, and no section in the reach holds
+// settled fibre. One that stands lower there (at most some 0.15 dB on a
+// connector whose tail settles within 30 m, or where a cable falls up to
+// 0.3 dB/km more steeply than the standard line; 0.3-0.5 dB on a launch
+// connector's slow tail) leaves the fibre's own line to tell: a short cable
+// behind a fast connector keeps its own fall. The lift is told only where
+// those metres hold kSlowSamples samples or more: at a coarser spacing the
+// reflection's own fast fall still stands there.
+constexpr double kSlowAt = 10.0;    // m
+constexpr double kSlowLift = 0.25;  // dB
+constexpr double kSlowSamples = 8.0;
 // The trace in front of an event's step, which a pulse's length rounds.
 constexpr double kStepGuard = 1.0;  // m
 // The farthest an event's file-given end is taken to lie behind its start.
@@ -372,14 +387,17 @@ const CTraceAnalysis::TailJudgement& CTraceAnalysis::TailOf(const FibreSpan& spa
     const Fit behindReach = fit(gramOf(reachEnd), {}, false);
     const bool behind =
         behindReach.ok && IndexToMetres(blocks.back().x - std::max(reachEnd, first)) >= kMinFibre;
-    {
-        const Fit line = behind ? behindReach : fit(all, {}, false);
-        if (!line.ok) return J;
+    // What a fit (with the decays it was given) leaves of the blocks from
+    // sample `from` on, as the noise of one block.
+    const auto noiseLeft = [&](const Fit& f, const std::vector<int>& decays, double from) {
         std::vector<double> r;
         for (int b = 0; b < nb; ++b) {
-            if (behind && blocks[b].x < reachEnd) continue;
-            r.push_back(blocks[b].y - line.coef[1 + blocks[b].piece] -
-                        line.coef[0] * scale * (blocks[b].x - first));
+            if (blocks[b].x < from) continue;
+            double v = blocks[b].y - f.coef[1 + blocks[b].piece] -
+                       f.coef[0] * scale * (blocks[b].x - first);
+            for (size_t d = 0; d < decays.size(); ++d)
+                v -= f.coef[1 + levels + d] * basis[decays[d]][b];
+            r.push_back(v);
         }
         const int nr = static_cast<int>(r.size());
         const int lags = std::min(kNoiseBlocks, nr / 4);
@@ -391,11 +409,13 @@ const CTraceAnalysis::TailJudgement& CTraceAnalysis::TailOf(const FibreSpan& spa
             variance += k == 0 ? c : 2.0 * (1.0 - k / (lags + 1.0)) * c;
         }
         const double floor = noise.rms / std::sqrt(static_cast<double>(m));
-        blockNoise = std::sqrt(std::max(variance, floor * floor));
+        return std::sqrt(std::max(variance, floor * floor));
+    };
+    {
+        const Fit line = behind ? behindReach : fit(all, {}, false);
+        if (!line.ok) return J;
+        blockNoise = noiseLeft(line, {}, behind ? reachEnd : -HUGE_VAL);
     }
-    Fit best = fit(all, {}, false);
-    std::vector<int> chosen;
-    if (!best.ok) return J;
     const double longest = IndexToMetres(blocks.back().x - first) / 3;
     // Up to three decays: a launch connector's tail dies fast at first, then
     // over tens of metres, then over a hundred and more.
@@ -407,16 +427,68 @@ const CTraceAnalysis::TailJudgement& CTraceAnalysis::TailOf(const FibreSpan& spa
             for (int k = j + 1; k < nd; ++k) sets.push_back({i, j, k});
         }
     }
-    for (const std::vector<int>& set : sets) {
-        if (lengths[set.back()] * metres > longest) continue;
-        const Fit f = fit(all, set, false);
-        if (f.ok && f.rss < best.rss) {
-            best = f;
-            chosen = set;
+    // The decays that leave least of the blocks, each standing clear.
+    const auto bestOf = [&](const Gram& G, std::vector<int>& chosen) {
+        Fit best = fit(G, {}, false);
+        chosen.clear();
+        if (!best.ok) return best;
+        for (const std::vector<int>& set : sets) {
+            if (lengths[set.back()] * metres > longest) continue;
+            const Fit f = fit(G, set, false);
+            if (f.ok && f.rss < best.rss) {
+                best = f;
+                chosen = set;
+            }
+        }
+        return best;
+    };
+    std::vector<int> chosen;
+    if (!bestOf(all, chosen).ok) return J;
+    // With no fibre behind the reach, a slow tail is judged against the
+    // standard line in place of a line fitted over the tail: the sums as
+    // they are for the blocks less that line, the fall's unknown held at 0.
+    const double standard = -SlopeStandardPerMetre(m_slot.Params.byWavelength) * metres / scale;
+    bool onStandard = false;
+    Gram along;
+    if (!behind && standard < 0 && span.originTop > span.origin &&
+        kSlowAt / (metres * step) >= kSlowSamples) {
+        along = all;
+        along.yy = all.yy - 2 * standard * all.xy[0] + standard * standard * all.g[0];
+        for (int i = 0; i < P; ++i) along.xy[i] = all.xy[i] - standard * all.g[i * P];
+        for (int i = 0; i < P; ++i) along.g[i * P] = along.g[i] = 0.0;
+        along.g[0] = 1.0;
+        along.xy[0] = 0.0;
+        // A line alone leaves the whole tail of a reach cut short, and that
+        // is no noise: the decays are first told against the noise of one
+        // block as the samples' own correlation gives it, then against what
+        // the line and those decays leave.
+        const double lineNoise = blockNoise;
+        std::vector<double> within(noise.cov.size(), 0.0);
+        for (size_t k = 0; k < within.size() && static_cast<int>(k) < m; ++k)
+            within[k] = (m - static_cast<double>(k)) / (static_cast<double>(m) * m);
+        blockNoise = noise.Spread(within);
+        std::vector<int> slow;
+        Fit f = bestOf(along, slow);
+        if (f.ok) {
+            f.coef[0] = standard;
+            blockNoise = noiseLeft(f, slow, -HUGE_VAL);
+            f = bestOf(along, slow);
+        }
+        double lift = 0.0;
+        const double at = span.origin + kSlowAt / metres - first;
+        for (size_t d = 0; f.ok && d < slow.size(); ++d)
+            lift += f.coef[1 + levels + d] * std::exp(-at / lengths[slow[d]]);
+        if (lift > kSlowLift) {
+            onStandard = true;
+            chosen = slow;
+        } else {
+            blockNoise = lineNoise;
         }
     }
-    best = fit(all, chosen, true);
+    const Gram& judged = onStandard ? along : all;
+    Fit best = fit(judged, chosen, true);
     if (!best.ok) return J;
+    if (onStandard) best.coef[0] = standard;
     // A tail falls fastest nearest the reflection, so shows its fall on the
     // reflection's own stretch (up to the first event's step, and over its
     // first kOwnStretch at most): where every decay found is too long to
@@ -428,15 +500,17 @@ const CTraceAnalysis::TailJudgement& CTraceAnalysis::TailOf(const FibreSpan& spa
         bool shows = false;
         for (const int d : chosen) shows = shows || lengths[d] <= kShownOver * own;
         if (!shows && !chosen.empty()) {
-            const Fit line = fit(all, {}, true);
+            const Fit line = fit(judged, {}, true);
             if (line.ok) {
                 best = line;
+                if (onStandard) best.coef[0] = standard;
                 chosen.clear();
             }
         }
         if (!shows && pieces > 1 && chosen.empty()) J.bentFrom = steps[0];
     }
     J.judged = true;
+    J.onStandard = onStandard;
     J.perSample = best.coef[0] * scale;
     for (size_t d = 0; d < chosen.size(); ++d)
         J.decays.emplace_back(best.coef[1 + levels + d], lengths[chosen[d]]);
@@ -456,6 +530,13 @@ const CTraceAnalysis::TailJudgement& CTraceAnalysis::TailOf(const FibreSpan& spa
             IndexToMetres(static_cast<double>(clear[used[k]]) * m * step) >= kOwnLevel)
             J.intercepts[k] = best.coef[1 + used[k]] - J.perSample * first;
     }
+    // Where no stretch lies far enough behind the tail to tell its level on
+    // its own (a reach cut short), each takes the level the fit gives its
+    // line beside the tail's decays: every level read is a number.
+    if (std::all_of(J.intercepts.begin(), J.intercepts.end(),
+                    [](double v) { return std::isnan(v); }))
+        for (int k = 0; k < pieces; ++k)
+            if (used[k] >= 0) J.intercepts[k] = best.coef[1 + used[k]] - J.perSample * first;
     const auto lossAt = [&](int at) {
         for (int j = 0; j < std::clamp(m_slot.nEventCount, 0, TRACE_MAX_EVENTS); ++j)
             if (!m_slot.Events[j].bUserAdded && m_slot.Events[j].wPoint == at)
@@ -494,6 +575,9 @@ int CTraceAnalysis::JudgedStart(const FibreSpan& span, int to) const {
     const int step = Step();
     const double metres = IndexToMetres(1.0);
     int x = std::max(span.from, J.first);
+    // A slow tail with no fibre behind it in its reach leaves none settled
+    // in front of its reach's end.
+    if (J.onStandard && span.from < span.tailEnd) return to;
     // Behind a lift the reflection's own stretch does not show lies fibre.
     if (J.decays.empty() || span.from >= J.bentFrom) return x;
     const int stride =

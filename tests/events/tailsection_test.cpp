@@ -36,15 +36,19 @@ uint32_t SpacingOf(double metres) {
 }
 
 // Where the slow-tailed connector stands: at the file's zero behind a 150 m
-// launch cable, 1.2 km out, or 150 m from the start (no launch cable).
-enum class Place { Zero, Mid, Near };
+// launch cable, 1.2 or 2 km out, or 150 m from the start (no launch cable).
+enum class Place { Zero, Mid, Near, Far };
 // Its tail: as real launch connectors leave it; one decay of 1 dB that is
 // still 0.01 dB up at 150 m; a lighter one, 0.2 dB dying over 16 m and
-// 0.04 dB over 80 m.
+// 0.04 dB over 80 m; a fast one, down to 0.01 dB within 15 m, or within
+// the metres a patch cord's layout asks for.
 enum class Tail { Measured, Slow, Light, Fast };
 
 const char* Named(Place p) {
-    return p == Place::Zero ? "at the zero" : p == Place::Mid ? "1.2 km out" : "150 m out";
+    return p == Place::Zero  ? "at the zero"
+           : p == Place::Mid ? "1.2 km out"
+           : p == Place::Far ? "2 km out"
+                             : "150 m out";
 }
 
 struct Layout {
@@ -59,35 +63,49 @@ struct Layout {
     // tail settles within settles metres (Tail::Fast).
     double cord = 0.0;
     double settles = 0.0;
+    double end = 1500.0;  // m behind the connector to the fibre's end
+    double second = 0.0;  // a second reflective connector so far behind, 0 none
+    double fibre = 0.34;  // dB/km
+    double noise = 0.045, lag1 = 0.85, lag3 = 0.40;
+    // A section of 130 m or more must keep the fibre's own slope, not the
+    // standard one.
+    bool own = false;
 };
 
-// 1310 nm fibre of 0.34 dB/km; a connector of 0.5 dB reflecting 5 dB with
-// the tail asked for; a splice of 0.1 dB where asked; the fibre's end 1.5 km
-// behind the connector. Noise of 0.045 dB, 0.85 from sample to sample.
+// 1310 nm fibre (0.34 dB/km unless asked otherwise); a connector of 0.5 dB
+// reflecting 5 dB with the tail asked for; a splice of 0.1 dB and a second
+// connector of 0.3 dB where asked; the fibre's end 1.5 km behind the
+// connector unless asked otherwise. Noise of 0.045 dB, 0.85 from sample to
+// sample, unless asked otherwise.
 MadeTrace Build(const Layout& l, uint32_t seed) {
-    const double fibre = l.cord > 0 ? l.cord : l.tenthsNm < 14300 ? 0.34 : 0.19;
-    MadeTrace c{"", SpacingOf(l.metres), 0, l.tenthsNm, fibre, 0.045, 0.045, seed, 1.0, 0.0, 0, {}};
-    c.lag1 = 0.85;
-    c.lag3 = 0.40;
+    const double fibre = l.cord > 0 ? l.cord : l.tenthsNm < 14300 ? l.fibre : 0.19;
+    MadeTrace c{"", SpacingOf(l.metres), 0, l.tenthsNm, fibre, l.noise, l.noise, seed, 1.0, 0.0, 0,
+                {}};
+    c.lag1 = l.lag1;
+    c.lag3 = l.lag3;
     const double m = MadeFile{c}.Metres();
     const auto at = [m](double metres) { return static_cast<int>(std::lround(metres / m)); };
     c.launchSlowTau = std::max(1.0, 4.0 / m);
-    const int connector = at(l.place == Place::Mid ? 1200.0 : 150.0);
+    const int connector = at(l.place == Place::Mid   ? 1200.0
+                             : l.place == Place::Far ? 2000.0
+                                                     : 150.0);
     if (l.place == Place::Zero) c.zero = connector;
     MadeEvent con{connector, 0.5, 5.0};
     if (l.tail == Tail::Measured) con.decays = MeasuredLaunchTail(m);
     if (l.tail == Tail::Light) con.decays = {{0.2, 16.0 / m}, {0.04, 80.0 / m}};
+    if (l.tail == Tail::Fast && l.settles == 0) con.decays = {{0.3, 3.0 / m}, {0.05, 8.0 / m}};
     if (l.tail == Tail::Slow) {
         con.slow = 1.0;
         con.slowTau = 150.0 / m / std::log(1.0 / 0.01 + 1.0);
     }
-    if (l.tail == Tail::Fast) {
+    if (l.tail == Tail::Fast && l.settles > 0) {
         con.slow = 0.5;
         con.slowTau = std::max(0.5, l.settles / m / std::log(0.5 / 0.01 + 1.0));
     }
     c.events = {con};
     if (l.splice > 0) c.events.push_back({connector + at(l.splice), 0.1});
-    c.events.push_back({connector + at(1500.0), 0.0, 5.0, 5});
+    if (l.second > 0) c.events.push_back({connector + at(l.second), 0.3, 5.0});
+    c.events.push_back({connector + at(l.end), 0.0, 5.0, 5});
     c.points = c.events.back().at + at(300.0);
     return c;
 }
@@ -138,10 +156,11 @@ protected:
         const double m = MadeFile{made}.Metres();
         const double standard = Standard(made.tenthsNm);
         // A patch cord behind a fast connector keeps its own slope over
-        // 150 m and more.
-        const bool cord = made.fibre > 0.4 && (b - a) * m >= 150.0;
+        // 150 m and more, and a section a layout asks so of over 130 m.
+        const bool ownOnly =
+            (own && (b - a) * m >= 130.0) || (made.fibre > 0.4 && (b - a) * m >= 150.0);
         if (std::fabs(slope - made.fibre) <= 0.15 ||
-            (!cord && std::fabs(slope - standard) < 0.0005))
+            (!ownOnly && std::fabs(slope - standard) < 0.0005))
             return {};
         // A section from an event added behind the connector to one within
         // the tail's reach (250 m), where the reflection's fast fall takes
@@ -176,6 +195,7 @@ protected:
 
     MadeTrace made;
     std::vector<double> stored;
+    bool own = false;  // as Layout::own
 };
 
 struct Case {
@@ -296,6 +316,81 @@ std::vector<Case> Cases() {
                       l.cord, settles);
         seeded(what, l, {static_cast<uint32_t>(spliced()), static_cast<uint32_t>(spliced())});
     }
+    // No fibre behind the tail within its reach. A second reflection cuts
+    // it: the connector at the zero, a splice 60 m and a second connector
+    // 120-240 m behind it (the offset loss read "nan", an event added 10 m
+    // behind the zero 0.001 dB for 0.503), and the same with a fast
+    // connector. The fibre ends 150-270 m behind the connector (the section
+    // from an event added 10 m behind it saved 0.51-1.23 dB/km, the offset
+    // on the connector read 0.10-0.17 dB low), and a short fibre of
+    // 0.45-0.63 dB/km behind a fast connector, which keeps its own slope.
+    const double shortSpacings[] = {0.16, 0.25, 0.32};
+    int q = 0;
+    for (const double second : {120.0, 180.0, 240.0})
+        for (const Tail tail : {Tail::Measured, Tail::Fast}) {
+            const double metres = shortSpacings[q++ / 2 % 3];
+            Layout l{Place::Zero, tail, metres, 60.0, {10.0}};
+            l.second = second;
+            char what[200];
+            std::snprintf(what, sizeof what,
+                          "a %s connector at the zero, %.2f m a sample, a splice 60 m and a second "
+                          "connector %.0f m behind it, an add 10 m behind the connector",
+                          tail == Tail::Fast ? "fast" : "slowly settling", metres, second);
+            add(what, l, tail == Tail::Fast ? 1 : 3);
+        }
+    // The slowly settling connector on seeds that showed it, each end at
+    // the spacing it was met at; the fast connector and its 0.45-0.63
+    // dB/km fibre on drawn seeds.
+    struct Short {
+        Place place;
+        double end, metres;
+        std::vector<uint32_t> seeds;
+    };
+    const Short ends[] = {
+        {Place::Mid, 150.0, 0.16, {2138481736u, 4082005169u}},
+        {Place::Mid, 210.0, 0.25, {12831432u, 2340670108u}},
+        {Place::Far, 150.0, 0.16, {25888985u, 2771575884u}},
+        {Place::Far, 210.0, 0.25, {1658964305u, 195466671u}},
+        {Place::Far, 270.0, 0.32, {2018504405u, 3463248579u}},
+        {Place::Zero, 150.0, 0.16, {1274887634u, 3293252047u}},
+        {Place::Zero, 210.0, 0.25, {3116376804u, 3365745428u}},
+        {Place::Zero, 270.0, 0.32, {2814753979u}},
+    };
+    const auto ending = [](const Layout& l) {
+        char what[200];
+        std::snprintf(what, sizeof what,
+                      "a %s connector %s, %.2f m a sample, the fibre (%.2f dB/km) ending %.0f m "
+                      "behind it, an add 10 m behind the connector",
+                      l.tail == Tail::Fast ? "fast" : "slowly settling", Named(l.place), l.metres,
+                      l.fibre, l.end);
+        return std::string(what);
+    };
+    for (const Short& e : ends) {
+        Layout l{e.place, Tail::Measured, e.metres, 0.0, {10.0}};
+        l.end = e.end;
+        seeded(ending(l), l, e.seeds);
+    }
+    for (const Place place : {Place::Mid, Place::Far})
+        for (const double end : {150.0, 210.0, 270.0}) {
+            Layout l{place, Tail::Fast, shortSpacings[q % 3], 0.0, {10.0}};
+            l.end = end;
+            l.fibre = 0.45 + 0.09 * (q++ % 3);
+            l.own = true;
+            add(ending(l), l, 1);
+        }
+    for (const double end : {200.0, 230.0}) {
+        Layout l{Place::Far, Tail::Measured, end < 215.0 ? 0.16 : 0.32, 0.0, {10.0}};
+        l.end = end;
+        l.noise = 0.03;
+        l.lag1 = 0.9;
+        l.lag3 = 0.55;
+        seeded("the connector 2 km out, the fibre ending " + std::to_string(int(end)) +
+                   " m behind it, noise 0.03 dB 0.9 from sample to sample: the section from an "
+                   "event added 10 m behind the connector saved 0.55-0.68 dB/km",
+               l,
+               end < 215.0 ? std::vector<uint32_t>{3210746027u}
+                           : std::vector<uint32_t>{3459920254u, 3802400647u});
+    }
     return cases;
 }
 
@@ -320,9 +415,12 @@ TEST_F(TailSection, EditsAndLossesOnASlowConnectorTail) {
             const auto note = [&](const std::string& fault) { faults.push_back(what + fault); };
             char buf[200];
 
+            own = cs.layout.own;
             std::vector<double> offsets = {0.0, 10.0, 850.0};
             if (cs.layout.splice > 0) offsets.push_back(cs.layout.splice + 3.0);
             for (const double behind : offsets) {
+                // Behind the fibre's end nothing is measured.
+                if (behind + 10.0 >= cs.layout.end) continue;
                 const int at = connector + static_cast<int>(std::lround(behind / m));
                 const double got = OffsetLoss((at - made.zero) * m), want = Expected(at);
                 if (std::fabs(got - want) <= 0.1) continue;
