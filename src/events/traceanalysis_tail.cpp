@@ -65,15 +65,21 @@ constexpr double kOwnLevel = 50.0;  // m
 // itself. A tail that stands more than kSlowLift above the standard line
 // kSlowAt behind its reflection is a slow one: the fibre under it is taken
 // to fall as the standard line does, and no section in the reach holds
-// settled fibre. One that stands lower there (at most some 0.15 dB on a
-// connector whose tail settles within 30 m, or where a cable falls up to
-// 0.3 dB/km more steeply than the standard line; 0.3-0.5 dB on a launch
-// connector's slow tail) leaves the fibre's own line to tell: a short cable
-// behind a fast connector keeps its own fall. The lift is told only where
-// those metres hold kSlowSamples samples or more: at a coarser spacing the
+// settled fibre. One that stands lower there leaves the fibre's own line to
+// tell: a short cable behind a fast connector keeps its own fall. A launch
+// connector's slow tail stands 0.26-0.36 dB there (0.21 where a splice
+// 40-60 m behind it splits the reach); a connector whose tail settles
+// within 30 m, with a cable of up to 0.63 dB/km behind it, at most some
+// 0.14 dB, and one settling within 40 m at most some 0.19 (within 50 m,
+// up to 0.24: a fifth of those cords take the standard fall). Nearer the
+// reflection the cable's steeper fall, which the decays take up where the
+// line is held to the standard one, lifts such a connector's tail as high
+// as the slow one's. The lift is told only where the first kSlowSampled
+// metres hold kSlowSamples samples or more: at a coarser spacing the
 // reflection's own fast fall still stands there.
-constexpr double kSlowAt = 10.0;    // m
-constexpr double kSlowLift = 0.25;  // dB
+constexpr double kSlowAt = 15.0;       // m
+constexpr double kSlowLift = 0.20;     // dB
+constexpr double kSlowSampled = 10.0;  // m
 constexpr double kSlowSamples = 8.0;
 // The trace in front of an event's step, which a pulse's length rounds.
 constexpr double kStepGuard = 1.0;  // m
@@ -451,7 +457,7 @@ const CTraceAnalysis::TailJudgement& CTraceAnalysis::TailOf(const FibreSpan& spa
     bool onStandard = false;
     Gram along;
     if (!behind && standard < 0 && span.originTop > span.origin &&
-        kSlowAt / (metres * step) >= kSlowSamples) {
+        kSlowSampled / (metres * step) >= kSlowSamples) {
         along = all;
         along.yy = all.yy - 2 * standard * all.xy[0] + standard * standard * all.g[0];
         for (int i = 0; i < P; ++i) along.xy[i] = all.xy[i] - standard * all.g[i * P];

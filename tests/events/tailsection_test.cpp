@@ -391,6 +391,25 @@ std::vector<Case> Cases() {
                end < 215.0 ? std::vector<uint32_t>{3210746027u}
                            : std::vector<uint32_t>{3459920254u, 3802400647u});
     }
+    // A cord of 0.63 dB/km behind a connector whose tail settles within
+    // 20 or 30 m, the fibre ending 200-250 m behind it: held to the standard
+    // line, the cord's steeper fall lifted the tail 10 m behind the
+    // connector as high as a slow tail's, and the section from an event
+    // added 10 m behind it saved the standard slope.
+    for (const double settles : {20.0, 30.0})
+        for (const double metres : {0.16, 0.32}) {
+            Layout l{Place::Mid, Tail::Fast, metres, 0.0, {10.0, 40.0}, true};
+            l.settles = settles;
+            l.end = metres < 0.2 ? 200.0 : 250.0;
+            l.fibre = 0.63;
+            l.own = true;
+            std::vector<uint32_t> seeds = {static_cast<uint32_t>(spliced()),
+                                           static_cast<uint32_t>(spliced())};
+            if (settles > 25.0) seeds.push_back(metres < 0.2 ? 461655329u : 3335892014u);
+            seeded(ending(l) + " and one 40 m behind it, its tail settling within " +
+                       std::to_string(int(settles)) + " m",
+                   l, seeds);
+        }
     return cases;
 }
 
