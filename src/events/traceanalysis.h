@@ -328,6 +328,8 @@ private:
     // section) stands above the section's own line from start to `to` drawn
     // back over it, in dB; NaN where there is no such stretch to read.
     double LiftAboveOwnLine(const FibreSpan& span, int start, int to) const;
+    // The highest sample of the reflection in front of a span.
+    int PeakOf(const FibreSpan& span) const;
     // Whether an event the user added starts at sample k.
     bool UserAddedAt(int k) const;
     // The start of the first event of the trace behind sample k: one the

@@ -228,12 +228,8 @@ const CTraceAnalysis::TailJudgement& CTraceAnalysis::TailOf(const FibreSpan& spa
     // Where the fit starts: past the peak's fast fall; behind the launch
     // pulse, at the fibre start the section was given.
     int first = span.from;
-    if (span.originTop > span.origin) {
-        int top = span.origin;
-        for (int i = span.origin; i <= span.originTop && i < N; i += step)
-            if (S(i) > S(top)) top = i;
-        first = top + std::max(static_cast<int>(kPastPeak / metres), 3 * step);
-    }
+    if (span.originTop > span.origin)
+        first = PeakOf(span) + std::max(static_cast<int>(kPastPeak / metres), 3 * step);
     int last = std::min(N, span.origin + static_cast<int>((kTailReach + kReference) / metres));
     const std::vector<int> steps = StepsBetween(first, last);
     auto found = m_tails.find(span.origin);
@@ -650,14 +646,21 @@ bool CTraceAnalysis::UserAddedAt(int k) const {
     return false;
 }
 
+int CTraceAnalysis::PeakOf(const FibreSpan& span) const {
+    const int step = Step();
+    const int N = m_slot.nPointCount;
+    int top = span.origin;
+    for (int i = span.origin; i <= span.originTop && i < N; i += step)
+        if (S(i) > S(top)) top = i;
+    return top;
+}
+
 double CTraceAnalysis::LiftAboveOwnLine(const FibreSpan& span, int start, int to) const {
     const int step = Step();
     const double metres = IndexToMetres(1.0);
     const int N = m_slot.nPointCount;
     if (!(metres > 0) || span.originTop <= span.origin || start < 0 || to > N) return NAN;
-    int top = span.origin;
-    for (int i = span.origin; i <= span.originTop && i < N; i += step)
-        if (S(i) > S(top)) top = i;
+    const int top = PeakOf(span);
     const int a =
         top + std::max(static_cast<int>(std::lround(kFastFall / metres)), kFastFallSamples * step);
     if (IndexToMetres(a - top) > kLatestLift) return NAN;
