@@ -68,6 +68,10 @@ struct TraceEvent {
     // Set only on the chosen fibre end: 2 when chosen automatically, 0 when
     // chosen by value.
     int16_t nEndState = 0;
+    // 1 = an edit of the end (an event added behind the last, the end
+    // deleted) took the fibre end's type off this event and gave it its
+    // reflectance's: a save writes it with that type, not its file's code.
+    int bEndRetyped = 0;
 };
 
 // Measurement parameters of a trace and the trace window's view state for it.

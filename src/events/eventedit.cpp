@@ -8,6 +8,7 @@
 
 #include "appstate/langtext.h"
 #include "events/eventthresholds.h"
+#include "tracefile/sorfile.h"
 
 using namespace traceanalysis;
 
@@ -484,6 +485,7 @@ EditResult AddEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2, co
     while (place < before && slot.Events[place].wPoint < spot.pos) ++place;
 
     bool added = false;
+    int insertedAt = -1;
     {
         OlderFormatReduction reduced(an, nMarker1, nMarker2, spot.pos);
         const int step = StepOf(slot);
@@ -593,8 +595,15 @@ EditResult AddEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2, co
             // A trace read without an event table has one from now on.
             slot.bHasEvents = 1;
             added = true;
+            insertedAt = ins;
             if (pInserted) *pInserted = ins;
         }
+    }
+    // The event lies where a save puts it: its time is written in whole
+    // units of 100 ps, which its sample may fall between.
+    if (added) {
+        TraceEvent& ev = slot.Events[insertedAt];
+        ev.dDistance = SavedEventDistance(slot, an.SlotIndex() == 0, ev.wPoint);
     }
     RebuildShown(slot);
     return added ? EditResult::Done : EditResult::Refused;

@@ -148,6 +148,7 @@ public:
 
     TraceSlot& Slot() { return m_slot; }
     double* Samples() { return m_samples; }
+    int SlotIndex() const { return m_slotIndex; }
 
 private:
     int Step() const;

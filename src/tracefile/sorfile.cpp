@@ -129,6 +129,14 @@ double MetresPerTimeUnit(const TraceParams& params) {
            100.0;
 }
 
+// The group index a save writes, in its 0.00001 steps.
+double SavedGroupIndex(const TraceParams& params) {
+    const double refr = params.byWavelength < TRACE_WAVELENGTH_COUNT
+                            ? params.dRefractiveIndex[params.byWavelength]
+                            : 0.0;
+    return std::round(refr * 100000.0) / 100000.0;
+}
+
 std::string RangeText(int nRange) {
     if (nRange == -1) return LangText(kDeadZoneText, Language());
     const int m = nRange / 10;
@@ -139,6 +147,14 @@ std::string RangeText(int nRange) {
 }
 
 }  // namespace
+
+double SavedEventDistance(const TraceSlot& slot, bool instrumentSlot, int point) {
+    const double index = SavedGroupIndex(slot.Params);
+    if (!(index > 0)) return 0.0;
+    const double time = static_cast<double>(SavedEventTime(slot, instrumentSlot, point)) +
+                        static_cast<double>(slot.FileValues.EventTimeOrigin());
+    return time * kLightSpeed * slot.Params.fDistanceFactor / index / 100.0;
+}
 
 int WavelengthNmOf(uint16_t stored) {
     return stored > kHighestNm ? (stored + 5) / 10 : stored;
@@ -692,6 +708,7 @@ void CSorFile::DeriveEvents(SorReadMode mode, double fileRate, SorTexts& texts) 
         ev.nSlopeState = 0;
         ev.nReflectanceState = 0;
         ev.nEndState = 0;
+        ev.bEndRetyped = 0;
 
         if (!report) continue;
         std::array<std::string, 8> row;

@@ -71,6 +71,16 @@ int SorRangeOf(const TraceParams& params);
 // of a spacing that does not divide it evenly; 0 for no spacing.
 double SorSamplingRateOf(uint32_t spacing);
 
+// What a save writes for an event the file did not give (one the user
+// added), at sample `point` of the slot's trace (slot 0 the instrument's):
+// its time in 100 ps from the file's zero, and the distance in metres from
+// the trace's first sample that reading the save back gives it. The time is
+// whole units of 100 ps, so the distance may differ from the sample's by up
+// to a centimetre: the program shows an added event at it, so that a save
+// moves no distance.
+uint32_t SavedEventTime(const TraceSlot& slot, bool instrumentSlot, int point);
+double SavedEventDistance(const TraceSlot& slot, bool instrumentSlot, int point);
+
 // The event type a key event's code gives: 3 fibre end ("E" as the mode), 1
 // reflective (class "1", or "2" saturated reflective), 2 non-reflective
 // (class "0"); -1 for a code that says none of these.

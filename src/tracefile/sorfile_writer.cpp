@@ -263,7 +263,47 @@ uint32_t StampOf(const TraceSlot& slot, bool instrumentSlot) {
     return static_cast<uint32_t>(t);
 }
 
+// The data spacing a save writes, and the sampling rate reading the file
+// back takes from it. The spacing read from the file goes back as it was
+// while the slot's rate is still the one the reader derived from it: the
+// rate's float cannot give it exactly (at step 3 of 250 MHz it gives one
+// unit less). A rate no spacing gives exactly (a downloaded curve's) reads
+// back otherwise, so the own block's rate and every event time are written
+// from the rate read back: saving the reopened file then writes them again
+// as they are.
+struct SavedSpacing {
+    uint32_t spacing = 0;
+    float readRate = 0.0f;
+};
+SavedSpacing SpacingToSave(const TraceSlot& slot, bool instrumentSlot) {
+    // Zero and negative steps never come from a read file; as a divisor they
+    // count as 1.
+    const int step = slot.Params.nSampleStep >= 1 ? slot.Params.nSampleStep : 1;
+    const double rate = slot.fSamplingRate;
+    const uint32_t kept = slot.FileValues.dwDataSpacing;
+    const double spacingDivisor = instrumentSlot ? rate * 10.0 : rate * 10.0 * step;
+    const bool spacingKept =
+        kept != 0 && slot.fSamplingRate == static_cast<float>(SorSamplingRateOf(kept) / step);
+    SavedSpacing out;
+    out.spacing = spacingKept ? kept : Low32(500000000.0 / spacingDivisor);
+    out.readRate = spacingKept || !(rate > 0)
+                       ? slot.fSamplingRate
+                       : static_cast<float>(SorSamplingRateOf(out.spacing) / step);
+    return out;
+}
+
 }  // namespace
+
+uint32_t SavedEventTime(const TraceSlot& slot, bool instrumentSlot, int point) {
+    const int step = slot.Params.nSampleStep >= 1 ? slot.Params.nSampleStep : 1;
+    const float readRate = SpacingToSave(slot, instrumentSlot).readRate;
+    // As a reopened file's slot computes it (its step and the rate read
+    // back), the instrument's trace too: the same time each save.
+    const int distanceUnits = point * 500 / step;
+    const double time = distanceUnits / (readRate / 10.0);
+    const int64_t timeOrigin = slot.FileValues.EventTimeOrigin();
+    return timeOrigin == 0 ? Low32(time) : Low32(std::max(0.0, std::round(time - timeOrigin)));
+}
 
 void CSorFile::BuildSorFile() {
     const int slotIndex = theApp.CurrentSlotIndex();
@@ -271,10 +311,6 @@ void CSorFile::BuildSorFile() {
     const TraceParams& params = slot.Params;
     const TraceInfo& info = slot.Info;
     const bool instrumentSlot = slotIndex == 0;
-    // Zero and negative steps never come from a read file; as a divisor they
-    // count as 1.
-    const int step = params.nSampleStep >= 1 ? params.nSampleStep : 1;
-    const double rate = slot.fSamplingRate;
     const int events = std::clamp(slot.nEventCount, 0, TRACE_MAX_EVENTS);
     // Values a file from another maker gave that the indexes cannot hold are
     // written back as they were read.
@@ -380,22 +416,9 @@ void CSorFile::BuildSorFile() {
         w.U16(kept.wPulseWidth);
     else
         w.U16(params.byPulseWidth < 12 ? kPulseWidthsNs[params.byPulseWidth] : 0);
-    const double spacingDivisor = instrumentSlot ? rate * 10.0 : rate * 10.0 * step;
-    // The spacing read from the file goes back as it was while the slot's
-    // rate is still the one the reader derived from it: the rate's float
-    // cannot give it exactly (at step 3 of 250 MHz it gives one unit less).
-    const bool spacingKept =
-        kept.dwDataSpacing != 0 &&
-        slot.fSamplingRate == static_cast<float>(SorSamplingRateOf(kept.dwDataSpacing) / step);
-    const uint32_t spacing = spacingKept ? kept.dwDataSpacing : Low32(500000000.0 / spacingDivisor);
-    w.U32(spacing);
-    // The rate reading the file takes from the spacing written. A rate no
-    // spacing gives exactly (a downloaded curve's) reads back otherwise, so
-    // the own block's rate and every event time are written from this one:
-    // saving the reopened file then writes them again as they are.
-    const float readRate = spacingKept || !(rate > 0)
-                               ? slot.fSamplingRate
-                               : static_cast<float>(SorSamplingRateOf(spacing) / step);
+    const SavedSpacing saved = SpacingToSave(slot, instrumentSlot);
+    w.U32(saved.spacing);
+    const float readRate = saved.readRate;
     w.U32(static_cast<uint32_t>(points));
     const double refr = params.byWavelength < TRACE_WAVELENGTH_COUNT
                             ? params.dRefractiveIndex[params.byWavelength]
@@ -442,21 +465,11 @@ void CSorFile::BuildSorFile() {
     // elsewhere takes the code of that event's type.
     const bool endMoved =
         foreign && marked >= 0 && (kept.bEndMoved || !reads[marked] || EndMarkGone(kept, reads));
-    const int64_t timeOrigin = kept.EventTimeOrigin();
     for (int i = 0; i < events; ++i) {
         const TraceEvent& ev = slot.Events[i];
         const TraceFileValues::KeyEvent* read = reads[i];
         w.U16(numbers[i]);
-        if (read) {
-            w.U32(read->dwPropagationTime);
-        } else {
-            // As a reopened file's slot computes it (its step and the rate
-            // read back), the instrument's trace too: the same time each save.
-            const int distanceUnits = ev.wPoint * 500 / step;
-            const double time = distanceUnits / (readRate / 10.0);
-            w.U32(timeOrigin == 0 ? Low32(time)
-                                  : Low32(std::max(0.0, std::round(time - timeOrigin))));
-        }
+        w.U32(read ? read->dwPropagationTime : SavedEventTime(slot, instrumentSlot, ev.wPoint));
         w.U16(Units16(ev.fSlope * 1000.0));
         // The family's files carry no loss at their last event: reading one
         // takes none there, so the save writes none, and saving the saved
@@ -466,17 +479,18 @@ void CSorFile::BuildSorFile() {
         w.I32(Units32(ev.fReflectance * 1000.0));
         // An event of the file keeps its code, its end mark (or none)
         // included, whichever event the analysis shows as the fibre end,
-        // until an edit moved the end.
-        if (read && endMoved && i == marked)
+        // until an edit of the end moved the end or retyped the event.
+        if (!read)
+            w.Chars(EventCode(ev, i == marked));
+        else if (endMoved && i == marked)
             w.StoredChars(AsEndCode(read->strCode), 6);
-        else if (read && endMoved && EventTypeOfCode(read->strCode) == 3)
+        else if (i != marked &&
+                 (ev.bEndRetyped || (endMoved && EventTypeOfCode(read->strCode) == 3)))
             w.StoredChars(std::string(EventCode(ev, false), 2) +
                               read->strCode.substr(std::min<size_t>(2, read->strCode.size())),
                           6);
-        else if (read)
-            w.StoredChars(read->strCode, 6);
         else
-            w.Chars(EventCode(ev, i == marked));
+            w.StoredChars(read->strCode, 6);
         if (read)
             w.StoredChars(read->strTechnique, 2);
         else

@@ -20,6 +20,7 @@
 #include "core/recorddata.h"
 #include "core/tracerecords.h"
 #include "events/eventedit.h"
+#include "events/eventend.h"
 #include "events/traceanalysis.h"
 #include "platform/print/printjob.h"
 #include "platform/shell/docview.h"
@@ -440,6 +441,8 @@ private:
     CTraceAnalysis CurrentAnalysis();
     void RunThresholdPass(bool bSK7710);
     eventedit::MarkerInput EditMarkers() const;
+    // The settings Add and Delete Event judge the table with.
+    eventend::Judging EndJudging();
     bool NoTraceMessage();
     // Batch printing: clears what file path fills on the page (picture, texts,
     // event rows) before it is read; its name stays on it.

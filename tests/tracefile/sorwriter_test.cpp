@@ -201,10 +201,12 @@ TEST_F(SorWriterTest, EventCodesAndTheLastEventAsFibreEnd) {
         s.Events[i].byType = types[i];
         s.Events[i].wPoint = static_cast<uint16_t>(100 * (i + 1));
     }
+    // The row listed as the fibre end by value is a reflection.
+    s.Events[3].fReflectance = -40.0f;
     // One end code, on the event marked as the end (the last where the file
     // marks none); an event listed as the end elsewhere takes the code of its
-    // reflectance (none here).
-    const char* lastMarked[] = {"0F9999", "1F9999", "0F9999", "0F9999", "0A9999", "2E9999"};
+    // reflectance.
+    const char* lastMarked[] = {"0F9999", "1F9999", "0F9999", "1F9999", "0A9999", "2E9999"};
     const char* fourthMarked[] = {"0F9999", "1F9999", "0F9999", "2E9999", "0A9999", "1F9999"};
     for (const char** expected : {lastMarked, fourthMarked}) {
         s.FileValues.nFileEndPoint = expected == lastMarked ? -1 : s.Events[3].wPoint;
