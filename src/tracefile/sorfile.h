@@ -66,6 +66,10 @@ int WavelengthNmOf(uint16_t stored);
 // the one of its range index (0 for an index past the table).
 int SorRangeOf(const TraceParams& params);
 
+// Whether a distance factor is one the family's own blocks give: 0.8 to 1.3
+// (a value that is no number is not).
+bool DistanceFactorInSpan(float factor);
+
 // The sampling rate in MHz that a data spacing gives: the low 16 bits of a
 // whole quotient of 50,000,000, as the family keeps it, or the exact quotient
 // of a spacing that does not divide it evenly; 0 for no spacing.

@@ -33,13 +33,16 @@ std::string TextOfBytes(const uint8_t* p, size_t n) {
     return platform::FromAnsi(s);
 }
 
-// Reserved bytes at the end of OTDRUsrParams and RM6KEX.
+// Reserved bytes at the end of OTDRUsrParams and RM6KEX. OTDRUsrParams'
+// begin with the trace's distance factor where a save had one other than 1.0
+// (a little-endian float); the instruments leave them zero.
 constexpr size_t kReservedBytes = 1000;
+constexpr size_t kFactorBytes = 4;
 // The older family's block is read at fixed file offsets from here.
 constexpr long long kRm5kdtOffset = 110;
 constexpr size_t kRm5kdtTextRecord = 64;
 constexpr size_t kRm5kdtDataRecord = 16;
-// Distance factors outside this span are taken as 1.0.
+// The span of the distance factors the family's blocks give.
 constexpr float kMinDistanceFactor = 0.8f;
 constexpr float kMaxDistanceFactor = 1.3f;
 
@@ -50,6 +53,11 @@ uint8_t IndexOfChar(uint8_t c, bool letters) {
 }
 
 }  // namespace
+
+bool DistanceFactorInSpan(float factor) {
+    // A factor that is no number fails both comparisons.
+    return factor >= kMinDistanceFactor && factor <= kMaxDistanceFactor;
+}
 
 int CSorFile::ReadUsrParamsBlock(int nStart, int nSize, SorUsrParams& rec) {
     SorByteReader r = ImageReaderAt(nStart);
@@ -89,7 +97,8 @@ int CSorFile::ReadUsrParamsBlock(int nStart, int nSize, SorUsrParams& rec) {
     u.strCorporation = r.Text();
     u.wCarried6 = r.U16();
     u.strDirection = r.Chars(2);
-    r.Skip(kReservedBytes);
+    const float factor = r.F32();
+    r.Skip(kReservedBytes - kFactorBytes);
     if (!r.Ok()) {
         Fail();
         return 0;
@@ -101,6 +110,9 @@ int CSorFile::ReadUsrParamsBlock(int nStart, int nSize, SorUsrParams& rec) {
     slot.Params.nSampleStep = rec.wSampleStep;
     slot.Params.nFiberStart = rec.nFiberStart;
     slot.Params.nRange = rec.nRange;
+    // Zeros, or a value out of the span, leave the factor the file's other
+    // blocks give (1.0 without one).
+    if (DistanceFactorInSpan(factor)) slot.Params.fDistanceFactor = factor;
     if (rec.wDistanceOffsetFlag == 1) slot.bDistanceOffsetOn = 1;
     if (rec.wDistanceOffsetFlag == 2) slot.bDistanceOffsetOn = 0;
     slot.fDistanceOffset = static_cast<float>(rec.nDistanceOffset / 10.0);
@@ -252,9 +264,7 @@ int CSorFile::ReadRM6KDTBlock(int nStart, int nSize) {
         return 0;
     }
     if (tail) {
-        // A factor that is no number counts as out of its span too.
-        const bool inSpan = factor >= kMinDistanceFactor && factor <= kMaxDistanceFactor;
-        params.fDistanceFactor = inSpan ? factor : 1.0f;
+        params.fDistanceFactor = DistanceFactorInSpan(factor) ? factor : 1.0f;
         params.nFiberStart = fiberStart;
     }
     return 1;

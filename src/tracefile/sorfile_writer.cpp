@@ -5,6 +5,7 @@
 // file gave and the program does not measure, and every other block of that
 // file as it was read, in the file's order.
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <ctime>
@@ -543,9 +544,13 @@ void CSorFile::BuildSorFile() {
         w.U32(Low32(readRate * 1000000));
         w.U16(static_cast<uint16_t>(params.nSampleStep));
         w.I32(params.nFiberStart);
-        // A slot without a range of its own saves its range index's: the
-        // block holds no index to take it from again.
-        w.I32(SorRangeOf(params));
+        // A trace read from a file (which keeps the spacing it was read
+        // with) saves its range as it holds it, none where the file gave
+        // none. Any other (the instrument's, whose range Setup gives by
+        // index) saves its range index's where it has no range of its own:
+        // the block holds no index to take it from again.
+        const bool readFromFile = kept.dwDataSpacing != 0;
+        w.I32(readFromFile ? params.nRange : SorRangeOf(params));
         w.U16(m_Blocks.UsrParams.wCarried1);
         w.U16(m_Blocks.UsrParams.wCarried2);
         w.U16(m_Blocks.UsrParams.wCarried3);
@@ -572,7 +577,18 @@ void CSorFile::BuildSorFile() {
         w.Text(info.strCorporation);
         w.U16(m_Blocks.UsrParams.wCarried6);
         w.Chars(info.nDirection == 1 ? "EO" : "OE");
-        w.Zeros(1000);
+        // The reserved bytes: first the distance factor where it is not 1.0
+        // and a read takes it back, as no standard field carries it (the
+        // event times and spacing stay as other programs read them), so that
+        // reopening the save shows every distance as before; zeros
+        // otherwise, as the instruments write them.
+        const float factor = params.fDistanceFactor;
+        if (factor != 1.0f && DistanceFactorInSpan(factor)) {
+            w.U32(std::bit_cast<uint32_t>(factor));
+            w.Zeros(996);
+        } else {
+            w.Zeros(1000);
+        }
         endBlock();
     }
 

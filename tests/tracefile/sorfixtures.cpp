@@ -176,7 +176,7 @@ std::vector<uint8_t> UsrParamsBlock(const UsrSpec& u) {
     b.u16(static_cast<uint16_t>(u.events.size()));
     for (const auto& e : u.events)
         b.u8(e.type).u8(e.loaded).u32(e.start).u32(e.end).i32(e.totalLoss).zeros(20);
-    b.text(u.corporation).u16(u.carried6).chars(u.direction).zeros(1000);
+    b.text(u.corporation).u16(u.carried6).chars(u.direction).f32(u.factor).zeros(996);
     return b.v;
 }
 

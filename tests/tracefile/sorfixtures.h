@@ -91,6 +91,7 @@ struct UsrSpec {
     std::string corporation = "Corp";
     uint16_t carried6 = 6;
     std::string direction = "OE";
+    float factor = 0.0f;  // the first reserved bytes (0: zeros, as instruments write)
 };
 std::vector<uint8_t> UsrParamsBlock(const UsrSpec& u);
 std::vector<uint8_t> RM6KEXBlock(int8_t distanceOn, int8_t lossOn, float distance, float loss);

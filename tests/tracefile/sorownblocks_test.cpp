@@ -176,6 +176,20 @@ TEST_F(SorOwnBlockTest, UsrParamsOffsetsFlagsAndEvents) {
         EXPECT_EQ(sor.m_Blocks.UsrParams.nSamplingRateHz, 25000000);
         EXPECT_EQ(sor.m_Blocks.UsrParams.wCarried6, 6);
     }
+    // The distance factor a save puts first in the reserved bytes is the
+    // trace's where it lies within 0.8-1.3; zeros (as the instruments write)
+    // and any other value leave the factor an earlier block gave.
+    const std::pair<float, float> factors[] = {
+        {1.05f, 1.05f}, {0.95f, 0.95f}, {0.8f, 0.8f},          {1.3f, 1.3f},  {0.0f, 1.1f},
+        {0.79f, 1.1f},  {1.31f, 1.1f},  {std::nanf(""), 1.1f}, {-1.05f, 1.1f}};
+    for (const auto& [in, out] : factors) {
+        UsrSpec u;
+        u.factor = in;
+        Slot().Params.fDistanceFactor = 1.1f;
+        Image(UsrParamsBlock(u));
+        ASSERT_EQ(sor.ReadUsrParamsBlock(0, Size(), sor.m_Blocks.UsrParams), 1) << in;
+        EXPECT_FLOAT_EQ(Slot().Params.fDistanceFactor, out) << in;
+    }
     // A block that runs past its size: the message, the values read kept.
     Image(UsrParamsBlock(UsrSpec()));
     EXPECT_EQ(sor.ReadUsrParamsBlock(0, Size() - 1, sor.m_Blocks.UsrParams), 0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -831,5 +832,168 @@ TEST_F(SorWriterTest, OtherBlocksKeepTheirPlacesAmongTheWrittenOnes) {
                 EXPECT_TRUE(BlockBytes(saved, name) == bytesOf[name]) << name;
             }
         EXPECT_EQ(ReadSor(folder.Path("out.sor")), 1);
+    }
+}
+
+namespace {
+
+// The newer family's file as its instruments write it: 2,400 points at
+// 25 MHz and step 2, its data block giving range index 3 (10 km), the
+// distance factor and four events (a connector at 300, splices at 450 and 560
+// and the fibre's end at 1600) over a fibre falling 0.2 dB/km.
+std::vector<uint8_t> FamilyFileWithFactor(float factor) {
+    constexpr int kPoints = 2400;
+    const int at[] = {300, 450, 560, 1600};
+    SorSpec s;
+    s.pulseNs = 100;
+    s.points.resize(kPoints);
+    for (int i = 0; i < kPoints; ++i) {
+        double db = 28.0 - 0.0008 * i;
+        if (i >= at[0]) db -= 0.5;
+        if (i >= at[1]) db -= 0.2;
+        if (i >= at[2]) db -= 0.3;
+        if (i > at[3] + 5) db = 2.0 + 0.05 * (i % 3);
+        s.points[i] = static_cast<uint16_t>(65535 - std::lround(db * 1000));
+    }
+    const char* codes[] = {"1F9999", "0F9999", "0F9999", "1E9999"};
+    const int16_t losses[] = {500, 200, 300, 0};
+    const int32_t reflectances[] = {-45000, 0, 0, -20000};
+    Rm6Spec r;
+    r.wavelength = 0;
+    r.groupIndex = 146750;
+    r.pulse = 4;
+    r.range = 3;
+    r.points = kPoints;
+    r.step = 2;
+    r.factor = factor;
+    r.fiberStart = 17;
+    const uint8_t types[] = {1, 2, 2, 3};
+    for (int k = 0; k < 4; ++k) {
+        s.events.push_back({codes[k], static_cast<uint32_t>(at[k] * 200), 200, losses[k],
+                            reflectances[k], static_cast<uint16_t>(k + 1)});
+        Rm6EventSpec e;
+        e.type = types[k];
+        e.start = static_cast<uint16_t>(at[k]);
+        e.end = static_cast<uint16_t>(at[k] + 6);
+        e.values[0] = losses[k] / 1000.0f;
+        e.values[1] = reflectances[k] / 1000.0f;
+        e.values[2] = 0.2f;
+        e.values[4] = 0.5f * k;
+        r.events.push_back(e);
+    }
+    auto blocks = StandardBlocks(s);
+    blocks.push_back({"RM6KDT", RM6KDTBlock(r)});
+    return BuildSor(blocks);
+}
+
+// Where the own block's range and reserved bytes are in a written file: the
+// range after the ID, the model text, the sampling rate, the step and the
+// fibre start.
+size_t OwnRangeAt(const std::vector<uint8_t>& f) {
+    size_t at = MapOf(f)["OTDRUsrParams"].first + sizeof "OTDRUsrParams";
+    at += std::string(reinterpret_cast<const char*>(&f[at])).size() + 1;
+    return at + 4 + 2 + 4;
+}
+size_t OwnReservedAt(const std::vector<uint8_t>& f) {
+    const auto [start, size] = MapOf(f)["OTDRUsrParams"];
+    return start + size - 1000;
+}
+
+}  // namespace
+
+// A distance factor other than 1.0, which no standard field holds, is saved
+// first in the own block's reserved bytes: the save reopens with every
+// distance the file was read with, other programs read the same standard
+// blocks as from the same file with a factor of 1.0 (whose own block keeps
+// its reserved bytes zero), a second save gives the first's bytes, and a file
+// opened after it into the slot takes none of its factor.
+TEST_F(SorWriterTest, ADistanceFactorIsSavedInTheOwnBlockAndReadBack) {
+    const auto zeros = [](const std::vector<uint8_t>& f, size_t from, size_t n) {
+        return std::all_of(f.begin() + static_cast<long>(from),
+                           f.begin() + static_cast<long>(from + n),
+                           [](uint8_t b) { return b == 0; });
+    };
+    for (float factor : {1.05f, 0.95f}) {
+        SCOPED_TRACE(factor);
+        SetUp();
+        theApp.m_byCurSlot = 2;
+        ASSERT_EQ(ReadSor(Save("plain.sor", FamilyFileWithFactor(1.0f))), 1);
+        const auto plain = Write("plain-save.sor");
+        EXPECT_TRUE(zeros(plain, OwnReservedAt(plain), 1000));
+
+        theApp.m_byCurSlot = 1;
+        ASSERT_EQ(ReadSor(Save("read.sor", FamilyFileWithFactor(factor))), 1);
+        ASSERT_FLOAT_EQ(Slot().Params.fDistanceFactor, factor);
+        const TraceSlot before = Slot();
+        const std::string totalLength = read.texts.strTotalLength;
+        const auto first = Write("first.sor");
+        const size_t reserved = OwnReservedAt(first);
+        EXPECT_EQ(U32At(first, reserved), std::bit_cast<uint32_t>(factor));
+        EXPECT_TRUE(zeros(first, reserved + 4, 996));
+        for (const char* name : {"GenParams", "SupParams", "FxdParams", "KeyEvents", "DataPts"})
+            EXPECT_TRUE(BlockBytes(first, name) == BlockBytes(plain, name)) << name;
+
+        ASSERT_EQ(ReadSor(folder.Path("first.sor")), 1);
+        EXPECT_TRUE(messages.Texts().empty());
+        EXPECT_FLOAT_EQ(Slot().Params.fDistanceFactor, factor);
+        ASSERT_EQ(Slot().nEventCount, 4);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_DOUBLE_EQ(Slot().Events[i].dDistance, before.Events[i].dDistance) << i;
+        EXPECT_DOUBLE_EQ(Slot().dTraceLength, before.dTraceLength);
+        EXPECT_DOUBLE_EQ(Slot().Params.dFullXEnd, before.Params.dFullXEnd);
+        EXPECT_EQ(read.texts.strTotalLength, totalLength);
+        EXPECT_EQ(Slot().strRange, "10km");
+        EXPECT_TRUE(Write("second.sor") == first);
+
+        ASSERT_EQ(ReadSor(folder.Path("plain-save.sor")), 1);
+        EXPECT_FLOAT_EQ(Slot().Params.fDistanceFactor, 1.0f);
+    }
+}
+
+// The own block's range is saved as the trace holds it: a file whose own
+// block gives a range of 0 and no block a range index shows "0m", and so does
+// its save. A range a range index gives is saved as ever: the newer family's
+// data block's, and that of the instrument's trace in slot 0, whose range
+// Setup gives by index.
+TEST_F(SorWriterTest, TheRangeIsSavedAsTheTraceHoldsIt) {
+    const auto ownBlockRange0 = [this] {
+        UsrSpec u;
+        u.range = 0;
+        auto blocks = StandardBlocks(SorSpec());
+        blocks.push_back({"OTDRUsrParams", UsrParamsBlock(u)});
+        return ReadSor(Save("read.sor", BuildSor(blocks)));
+    };
+    const auto dataBlockIndex = [this] {
+        return ReadSor(Save("read.sor", FamilyFileWithFactor(1.0f)));
+    };
+    const auto instrumentTrace = [this] {
+        MakeTrace(1000);
+        Slot().Params.nRange = 0;
+        Slot().Params.byRange = 5;
+        return 1;
+    };
+    const struct Case {
+        const char* what;
+        uint8_t slot;
+        std::function<int()> make;
+        int32_t saved;
+        const char* shown;
+    } cases[] = {
+        {"own block's range 0", 1, ownBlockRange0, 0, "0m"},
+        {"data block's range index 3", 1, dataBlockIndex, 100000, "10km"},
+        {"instrument's trace, range index 5", 0, instrumentTrace, 400000, "40km"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        theApp.m_byCurSlot = c.slot;
+        ASSERT_EQ(c.make(), 1);
+        if (c.slot != 0) EXPECT_EQ(Slot().strRange, c.shown);
+        const auto f = Write();
+        EXPECT_EQ(static_cast<int32_t>(U32At(f, OwnRangeAt(f))), c.saved);
+        theApp.m_byCurSlot = 1;
+        ASSERT_EQ(ReadSor(folder.Path("out.sor")), 1);
+        EXPECT_EQ(Slot().Params.nRange, c.saved);
+        EXPECT_EQ(Slot().strRange, c.shown);
     }
 }
