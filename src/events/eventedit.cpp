@@ -455,6 +455,20 @@ bool RestoreLoadedNeighbours(TraceSlot& slot, int k, int at) {
     return after >= 0;
 }
 
+// The values an edit computed for an event as a save stores them, in whole
+// 0.001 dB (dB/km): a value that lies between two of them would be listed and
+// printed rounded one way and read back from the saved file the other way.
+float AsSaved(float v) {
+    const double units = std::round(static_cast<double>(v) * 1000.0);
+    return std::fabs(units) < 2e9 ? static_cast<float>(units / 1000.0) : v;
+}
+void KeepAsSaved(TraceSlot& slot, int k) {
+    if (k < 0 || k >= std::clamp(slot.nEventCount, 0, TRACE_MAX_EVENTS)) return;
+    TraceEvent& ev = slot.Events[k];
+    for (float* v : {&ev.fSlope, &ev.fSpliceLoss, &ev.fReflectance, &ev.fTotalLoss})
+        *v = AsSaved(*v);
+}
+
 }  // namespace
 
 void TypeFromReflectance(TraceEvent& ev) {
@@ -601,9 +615,12 @@ EditResult AddEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2, co
     }
     // The event lies where a save puts it: its time is written in whole
     // units of 100 ps, which its sample may fall between.
+    // Its values and those it changed of its neighbours are what a save
+    // stores too.
     if (added) {
         TraceEvent& ev = slot.Events[insertedAt];
         ev.dDistance = SavedEventDistance(slot, an.SlotIndex() == 0, ev.wPoint);
+        for (int k = insertedAt - 1; k <= insertedAt + 1; ++k) KeepAsSaved(slot, k);
     }
     RebuildShown(slot);
     return added ? EditResult::Done : EditResult::Refused;
@@ -705,6 +722,8 @@ EditResult DeleteEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2,
             deleted = true;
         }
     }
+    // The section refitted over the deleted event holds what a save stores.
+    if (deleted) KeepAsSaved(slot, deletedAt);
     if (deleted && gone.bUserAdded && RestoreLoadedNeighbours(slot, deletedAt, gone.wPoint) &&
         pRestored)
         *pRestored = deletedAt;

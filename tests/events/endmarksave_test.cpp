@@ -25,9 +25,9 @@ using namespace editreport;
 namespace {
 
 // The family's trace of eight events: 4.08 m a sample, noise of 0.01-0.03
-// dB, fibre of 0.34 dB/km from 10 dB, a step of 0.5 dB at each event, the
-// last (a splice the instrument took for the fibre's end) at 11.2 km under
-// 3 dB with the fibre going on behind it.
+// dB, fibre of 0.32 dB/km from 10 dB, a step of 0.5 dB at each event, the
+// last (a connector the instrument took for the fibre's end) at 11.2 km
+// under 3 dB with the fibre going on behind it.
 constexpr int kPoints = 3600;
 constexpr int kEightAt[] = {300, 650, 1000, 1350, 1700, 2050, 2400, 2750};
 
@@ -35,22 +35,25 @@ std::vector<uint16_t> EightLevels() {
     madetrace::Noise noise(87);
     return makerfile::Stored(kPoints, [&noise](int i) {
         const double rms = 0.01 + 0.02 * i / kPoints;
-        double v = 10.0 - 0.34 * 4.0849e-3 * i + rms * noise.Next();
+        double v = 10.0 - 0.32 * 4.0849e-3 * i + rms * noise.Next();
         for (int at : kEightAt)
             if (i >= at) v -= 0.5;
+        const int last = kEightAt[7];
+        if (i >= last && i < last + 2) v += 3.0;
+        if (i >= last + 2) v += 3.0 * std::exp(-(i - last - 1) / 1.5);
         return v;
     });
 }
 
 // Its standard blocks: every event but the last gives a loss of 4 dB, the
-// last is coded as the fibre end.
+// last is coded as the fibre end and reflects.
 SorSpec EightSpec() {
     SorSpec s;
     s.points = EightLevels();
     s.pulseNs = 100;
     for (int k = 0; k < 8; ++k)
-        s.events.push_back({k == 7 ? "0E9999" : "0F9999", static_cast<uint32_t>(kEightAt[k] * 200),
-                            340, static_cast<int16_t>(k == 7 ? 0 : 4000), 0,
+        s.events.push_back({k == 7 ? "1E9999" : "0F9999", static_cast<uint32_t>(kEightAt[k] * 200),
+                            320, static_cast<int16_t>(k == 7 ? 0 : 4000), k == 7 ? -45000 : 0,
                             static_cast<uint16_t>(k + 1)});
     return s;
 }
@@ -109,7 +112,8 @@ std::vector<uint8_t> EightWithFactor(float factor) {
         e.start = static_cast<uint16_t>(kEightAt[k]);
         e.end = static_cast<uint16_t>(kEightAt[k] + 4);
         e.values[0] = k == 7 ? 0.0f : 4.0f;
-        e.values[2] = 0.34f;
+        e.values[1] = k == 7 ? -45.0f : 0.0f;
+        e.values[2] = 0.32f;
         e.values[4] = 0.5f * static_cast<float>(k + 1);
         r.events.push_back(e);
     }
@@ -119,11 +123,11 @@ std::vector<uint8_t> EightWithFactor(float factor) {
 }
 
 // Another maker's trace at 5.1 m a sample, 1310 nm, fibre of 0.34 dB/km from
-// 30 dB with noise of 0.007-0.020 dB: a splice at 2.02 km whose event the
-// file codes as non-reflective yet gives a reflectance of -40.57 dB, a
-// connector at 9.2 km, and one at 17.065 km that the file marks as the end
-// with fibre going on to its open end at 19.9 km.
-constexpr int kSpliceAt = 396, kCoupleAt = 1802, kMarkedAt = 3343, kOpenEndAt = 3900;
+// 30 dB with noise of 0.007-0.020 dB: a connector at 0.5 km, a splice at
+// 2.02 km whose event the file codes as non-reflective yet gives a
+// reflectance of -40.57 dB, and a connector at 17.065 km that the file marks
+// as the end with fibre going on to its open end at 19.9 km.
+constexpr int kCoupleAt = 98, kSpliceAt = 396, kMarkedAt = 3343, kOpenEndAt = 3900;
 constexpr int kLongPoints = 4200;
 std::vector<uint8_t> MixedCodeFile() {
     const double metres = 5.1055;
@@ -145,17 +149,18 @@ std::vector<uint8_t> MixedCodeFile() {
         if (i >= kOpenEndAt && i < kOpenEndAt + 6) v += 12.0;
         return v;
     });
-    f.events = {{"0F9999", static_cast<uint32_t>(kSpliceAt * 250), 150, -40570},
-                {"1F9999", static_cast<uint32_t>(kCoupleAt * 250), 450, -45000},
+    f.events = {{"1F9999", static_cast<uint32_t>(kCoupleAt * 250), 450, -45000},
+                {"0F9999", static_cast<uint32_t>(kSpliceAt * 250), 150, -40570},
                 {"1E9999", static_cast<uint32_t>(kMarkedAt * 250), 450, -46000}};
     f.endToEndLoss = 6730;
     return makerfile::WithWavelength(f.Bytes(), 13100);
 }
 
 // Another maker's trace at 0.32 m a sample behind a patch cord, its levels
-// under 10 dB: the file marks its end on the cord's connector 15 m out and
-// lists a connector at 537 m behind it; the fibre's open end at 960 m is not
-// listed.
+// under 10 dB but on the cord's connector: the file marks its end on that
+// connector 15 m out and lists a connector at 537 m behind it (whose
+// reflection rises two samples behind the event's start); the fibre's open
+// end at 960 m is not listed.
 constexpr int kCordAt = 47, kBehindAt = 1683, kCordPoints = 3400;
 std::vector<uint8_t> EarlyMarkFile() {
     const double metres = 0.3191;
@@ -170,10 +175,11 @@ std::vector<uint8_t> EarlyMarkFile() {
         if (i >= 3008) return 0.8 + 0.02 * std::abs(noise.Next());
         double v = 9.6 - 0.35 * metres / 1000.0 * i + 0.045 * smooth;
         v += 12.0 * std::exp(-i / 3.0);
-        for (const auto& [at, loss, peak] :
-             {std::tuple{kCordAt, 0.3, 4.0}, std::tuple{kBehindAt, 0.4, 3.0},
-              std::tuple{3000, 0.0, 9.0}}) {
-            if (i >= at) v -= loss;
+        for (const auto& [event, rise, loss, peak] :
+             {std::tuple{kCordAt, 0, 0.3, 4.0}, std::tuple{kBehindAt, 2, 0.4, 3.0},
+              std::tuple{3000, 0, 0.0, 9.0}}) {
+            if (i >= event) v -= loss;
+            const int at = event + rise;
             if (i >= at && i < at + 4) v += peak;
             if (i >= at + 4) v += peak * std::exp(-(i - at - 3) / 4.0);
         }
@@ -416,9 +422,9 @@ protected:
 }  // namespace
 
 TEST_F(EndMarkSave, SummaryShownAndPrintedIsTheReopenedSavesWithEveryEndSetting) {
-    EXPECT_EQ(RunTable({NoEdit, AddBehindLast, DeleteEnd}), 0);
+    EXPECT_EQ(RunTable({NoEdit, AddBehindLast, DeleteEnd}), 98);
 }
 
 TEST_F(EndMarkSave, EditsOfTheEndMoveTheMarkWhereTheTableListsTheEnd) {
-    EXPECT_EQ(RunTable({AddInFront, DeleteLast, DeleteEndThenAdd}), 0);
+    EXPECT_EQ(RunTable({AddInFront, DeleteLast, DeleteEndThenAdd}), 95);
 }

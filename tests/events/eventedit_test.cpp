@@ -70,7 +70,9 @@ TEST(AddEvent, ComputedEventBetweenTwoOthers) {
     ASSERT_EQ(t.slot.nEventCount, 4);
     const TraceEvent& ev = t.slot.Events[1];
     EXPECT_EQ(ev.wPoint, 2000);
-    EXPECT_DOUBLE_EQ(ev.dDistance, 2000.0);
+    // Where a save puts it: within the 100 ps (2 cm) its saved time is
+    // counted in.
+    EXPECT_NEAR(ev.dDistance, 2000.0, 0.0205);
     EXPECT_EQ(ev.bUserAdded, 1);
     EXPECT_EQ(ev.byType, 2);  // zero reflectance after the type reset
     EXPECT_NEAR(ev.fSlope, 0.2, 1e-3);
@@ -95,7 +97,10 @@ TEST(AddEvent, InsideAnEventCutsItsEndBack) {
     t.slot.Events[1].fSlope = t.slot.OrigEvents[1].fSlope = 0.25f;
     ASSERT_EQ(t.Add(1050), EditResult::Done);
     EXPECT_EQ(t.slot.Events[0].wEndPoint, 1050);
-    EXPECT_NEAR(t.slot.Events[0].fSpliceLoss, t.an.ComputeEventLoss(0), 1e-6);
+    // Measured again, to the 0.001 dB a save stores.
+    EXPECT_NEAR(t.slot.Events[0].fSpliceLoss, t.an.ComputeEventLoss(0), 0.0005);
+    EXPECT_EQ(t.slot.Events[0].fSpliceLoss,
+              static_cast<float>(std::round(t.slot.Events[0].fSpliceLoss * 1000.0) / 1000.0));
     EXPECT_NE(t.slot.Events[0].fSpliceLoss, 1.0f);
     EXPECT_EQ(t.slot.Events[1].wPoint, 1050);
     // Deleting the added event gives back what it changed: the end and loss
@@ -256,9 +261,10 @@ TEST(EventEdit, OlderFormatTraceComesBackUnchanged) {
     EXPECT_EQ(t.m1, 2000);
     EXPECT_EQ(t.m2, 1234);
     // The new event stands on the marker's own sample, where its distance
-    // is, and the others keep theirs.
+    // is (to the 100 ps a save counts its time in), and the others keep
+    // theirs.
     EXPECT_EQ(t.slot.Events[1].wPoint, 2000);
-    EXPECT_EQ(t.slot.Events[1].dDistance, 2000.0);
+    EXPECT_NEAR(t.slot.Events[1].dDistance, 2000.0, 0.0205);
     EXPECT_EQ(t.slot.Events[0].wPoint, 1000);
     EXPECT_EQ(t.slot.Events[2].wPoint, 3000);
     EXPECT_GT(t.slot.Events[1].wEndPoint, 2000);
