@@ -161,8 +161,8 @@ struct TraceFileValues {
     // is not its last event; -1 otherwise. The automatic fibre end takes it,
     // the Total Length and Total Loss read it and a save codes the end on
     // it. Only an edit of the end moves it (Add Event behind the last event,
-    // Delete Event at the fibre end): to the end the table then lists where
-    // that is not its last event. A fibre end the thresholds list elsewhere
+    // Delete Event at the fibre end or the last event): to the end the table
+    // then lists where that is not its last event. A fibre end the thresholds list elsewhere
     // moves no mark.
     int nFileEndPoint = -1;
     // An edit moved the end mark (the user deleted the fibre end, or added
