@@ -299,11 +299,12 @@ uint32_t SavedEventTime(const TraceSlot& slot, bool instrumentSlot, int point) {
     const int step = slot.Params.nSampleStep >= 1 ? slot.Params.nSampleStep : 1;
     const float readRate = SpacingToSave(slot, instrumentSlot).readRate;
     // As a reopened file's slot computes it (its step and the rate read
-    // back), the instrument's trace too: the same time each save.
-    const int distanceUnits = point * 500 / step;
-    const double time = distanceUnits / (readRate / 10.0);
+    // back), the instrument's trace too: the same time each save. To the
+    // nearest 100 ps: at a step that 500 does not divide (3), a time cut
+    // down would move every event of a plain save by a centimetre or two.
+    const double time = point * 500.0 / step / (readRate / 10.0);
     const int64_t timeOrigin = slot.FileValues.EventTimeOrigin();
-    return timeOrigin == 0 ? Low32(time) : Low32(std::max(0.0, std::round(time - timeOrigin)));
+    return Low32(std::max(0.0, std::round(time - static_cast<double>(timeOrigin))));
 }
 
 void CSorFile::BuildSorFile() {

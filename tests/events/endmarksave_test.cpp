@@ -60,11 +60,12 @@ SorSpec EightSpec() {
 
 // The newer family's file of a model: its own block places the events and
 // gives their total losses (0.5 dB more at each).
-std::vector<uint8_t> EightNewer(const std::string& model, int32_t range = 20000) {
+std::vector<uint8_t> EightNewer(const std::string& model, int32_t range = 20000,
+                                uint16_t step = 1) {
     UsrSpec u;
     u.model = model;
     u.range = range;
-    u.step = 1;
+    u.step = step;
     u.fiberStart = 8;
     for (int k = 0; k < 8; ++k) {
         const uint8_t type = k == 7 ? 3 : 2;
@@ -228,6 +229,8 @@ std::vector<File> Files() {
         {"the family's file giving a range of 0", EightNewer("RM6100", 0), false, 2750});
     files.push_back(
         {"the SK7710 family's file giving a range of 0", EightNewer("SK7710", 0), true, 2750});
+    files.push_back(
+        {"the family's file at a sample step of 3", EightNewer("RM6100", 20000, 3), false, 2750});
     files.push_back({"another maker's file coding a reflective splice as non-reflective",
                      MixedCodeFile(), false, kMarkedAt});
     files.push_back({"another maker's file marking its end 15 m out with an event behind it",
@@ -422,9 +425,9 @@ protected:
 }  // namespace
 
 TEST_F(EndMarkSave, SummaryShownAndPrintedIsTheReopenedSavesWithEveryEndSetting) {
-    EXPECT_EQ(RunTable({NoEdit, AddBehindLast, DeleteEnd}), 98);
+    EXPECT_EQ(RunTable({NoEdit, AddBehindLast, DeleteEnd}), 106);
 }
 
 TEST_F(EndMarkSave, EditsOfTheEndMoveTheMarkWhereTheTableListsTheEnd) {
-    EXPECT_EQ(RunTable({AddInFront, DeleteLast, DeleteEndThenAdd}), 95);
+    EXPECT_EQ(RunTable({AddInFront, DeleteLast, DeleteEndThenAdd}), 103);
 }
