@@ -235,7 +235,8 @@ struct TraceFileValues {
     std::array<int32_t, 2> nEndToEndMarkers{};
     uint16_t wReturnLoss = 0;
     std::array<int32_t, 2> nReturnLossMarkers{};
-    // Each key event as read: written back for the event still on its sample.
+    // Each key event as read, in every file (the family's for its time):
+    // written back for the event still on its sample.
     struct KeyEvent {
         int nPoint = 0;  // the sample the reader placed it on
         uint16_t wNumber = 0;

@@ -779,6 +779,21 @@ void CSorFile::KeepFileValues() {
                 break;
             }
     }
+    // Every file's key events as read: the family's keep their times (a
+    // save writes them back while the event stands on its sample, whatever
+    // rounding the instrument gave them), another maker's all of it.
+    kept.KeyEvents.resize(count);
+    for (int i = 0; i < count; ++i) {
+        const SorKeyEvent& key = keys.Events[i];
+        TraceFileValues::KeyEvent& k = kept.KeyEvents[i];
+        k.nPoint = slot.Events[i].wPoint;
+        k.wNumber = key.wNumber;
+        k.dwPropagationTime = key.dwPropagationTime;
+        k.strCode = StoredChars(key.strCode, key.Stored.strCode);
+        k.strTechnique = StoredChars(key.strTechnique, key.Stored.strTechnique);
+        k.nMarkers = key.nMarkers;
+        k.strComment = StoredText(key.strComment, key.Stored.strComment);
+    }
     if (m_bOwnBlockThisFile) return;
     const SorGenParams& gen = m_Blocks.GenParams;
     const SorFxdParams& fxd = m_Blocks.FxdParams;
@@ -830,18 +845,6 @@ void CSorFile::KeepFileValues() {
     kept.nEndToEndMarkers = keys.nEndToEndMarkers;
     kept.wReturnLoss = keys.wReturnLoss;
     kept.nReturnLossMarkers = keys.nReturnLossMarkers;
-    kept.KeyEvents.resize(count);
-    for (int i = 0; i < count; ++i) {
-        const SorKeyEvent& key = keys.Events[i];
-        TraceFileValues::KeyEvent& k = kept.KeyEvents[i];
-        k.nPoint = slot.Events[i].wPoint;
-        k.wNumber = key.wNumber;
-        k.dwPropagationTime = key.dwPropagationTime;
-        k.strCode = StoredChars(key.strCode, key.Stored.strCode);
-        k.strTechnique = StoredChars(key.strTechnique, key.Stored.strTechnique);
-        k.nMarkers = key.nMarkers;
-        k.strComment = StoredText(key.strComment, key.Stored.strComment);
-    }
 }
 
 void CSorFile::DeriveShownTexts(SorTexts& texts) {

@@ -299,12 +299,11 @@ uint32_t SavedEventTime(const TraceSlot& slot, bool instrumentSlot, int point) {
     const int step = slot.Params.nSampleStep >= 1 ? slot.Params.nSampleStep : 1;
     const float readRate = SpacingToSave(slot, instrumentSlot).readRate;
     // As a reopened file's slot computes it (its step and the rate read
-    // back), the instrument's trace too: the same time each save. To the
-    // nearest 100 ps: at a step that 500 does not divide (3), a time cut
-    // down would move every event of a plain save by a centimetre or two.
-    const double time = point * 500.0 / step / (readRate / 10.0);
+    // back), the instrument's trace too: the same time each save.
+    const int distanceUnits = point * 500 / step;
+    const double time = distanceUnits / (readRate / 10.0);
     const int64_t timeOrigin = slot.FileValues.EventTimeOrigin();
-    return Low32(std::max(0.0, std::round(time - static_cast<double>(timeOrigin))));
+    return timeOrigin == 0 ? Low32(time) : Low32(std::max(0.0, std::round(time - timeOrigin)));
 }
 
 void CSorFile::BuildSorFile() {
@@ -452,13 +451,16 @@ void CSorFile::BuildSorFile() {
     // KeyEvents.
     w.Id("KeyEvents");
     w.U16(static_cast<uint16_t>(events));
-    // Another maker's events keep their numbers, times, codes, techniques,
-    // markers and comments while they stand on the sample they were read on;
-    // its times count from the offsets.
+    // An event of the file keeps its time while it stands on the sample it
+    // was read on, so a plain save moves no distance; another maker's events
+    // keep their numbers, codes, techniques, markers and comments too. Its
+    // times count from the offsets.
     std::vector<bool> taken(kept.KeyEvents.size(), false);
-    std::vector<const TraceFileValues::KeyEvent*> reads(events, nullptr);
-    if (foreign)
-        for (int i = 0; i < events; ++i) reads[i] = FileEventAt(kept, slot.Events[i].wPoint, taken);
+    std::vector<const TraceFileValues::KeyEvent*> fileEvents(events, nullptr);
+    for (int i = 0; i < events; ++i)
+        fileEvents[i] = FileEventAt(kept, slot.Events[i].wPoint, taken);
+    const std::vector<const TraceFileValues::KeyEvent*> reads =
+        foreign ? fileEvents : std::vector<const TraceFileValues::KeyEvent*>(events, nullptr);
     const std::vector<uint16_t> numbers = EventNumbers(reads);
     // Another maker's events keep their codes, end marks included, until an
     // edit moves the end: an event added behind them that became the marked
@@ -471,7 +473,8 @@ void CSorFile::BuildSorFile() {
         const TraceEvent& ev = slot.Events[i];
         const TraceFileValues::KeyEvent* read = reads[i];
         w.U16(numbers[i]);
-        w.U32(read ? read->dwPropagationTime : SavedEventTime(slot, instrumentSlot, ev.wPoint));
+        w.U32(fileEvents[i] ? fileEvents[i]->dwPropagationTime
+                            : SavedEventTime(slot, instrumentSlot, ev.wPoint));
         w.U16(Units16(ev.fSlope * 1000.0));
         // The family's files carry no loss at their last event: reading one
         // takes none there, so the save writes none, and saving the saved

@@ -31,11 +31,11 @@ namespace {
 constexpr int kPoints = 3600;
 constexpr int kEightAt[] = {300, 650, 1000, 1350, 1700, 2050, 2400, 2750};
 
-std::vector<uint16_t> EightLevels() {
+std::vector<uint16_t> EightLevels(double metres) {
     madetrace::Noise noise(87);
-    return makerfile::Stored(kPoints, [&noise](int i) {
+    return makerfile::Stored(kPoints, [&noise, metres](int i) {
         const double rms = 0.01 + 0.02 * i / kPoints;
-        double v = 10.0 - 0.32 * 4.0849e-3 * i + rms * noise.Next();
+        double v = 10.0 - 0.32 * metres / 1000.0 * i + rms * noise.Next();
         for (int at : kEightAt)
             if (i >= at) v -= 0.5;
         const int last = kEightAt[7];
@@ -46,13 +46,17 @@ std::vector<uint16_t> EightLevels() {
 }
 
 // Its standard blocks: every event but the last gives a loss of 4 dB, the
-// last is coded as the fibre end and reflects.
-SorSpec EightSpec() {
+// last is coded as the fibre end and reflects. At a spacing of no whole
+// number of 100 ps a sample the instrument gives each time to the nearest.
+SorSpec EightSpec(uint32_t spacing = 2000000) {
     SorSpec s;
-    s.points = EightLevels();
-    s.pulseNs = 100;
+    s.spacing = spacing;
+    s.points = EightLevels(4.0849 * spacing / 2000000.0);
+    // A fine spacing is measured with a short pulse.
+    s.pulseNs = spacing < 2000000 ? 10 : 100;
     for (int k = 0; k < 8; ++k)
-        s.events.push_back({k == 7 ? "1E9999" : "0F9999", static_cast<uint32_t>(kEightAt[k] * 200),
+        s.events.push_back({k == 7 ? "1E9999" : "0F9999",
+                            static_cast<uint32_t>(std::lround(kEightAt[k] * (spacing / 10000.0))),
                             320, static_cast<int16_t>(k == 7 ? 0 : 4000), k == 7 ? -45000 : 0,
                             static_cast<uint16_t>(k + 1)});
     return s;
@@ -60,8 +64,8 @@ SorSpec EightSpec() {
 
 // The newer family's file of a model: its own block places the events and
 // gives their total losses (0.5 dB more at each).
-std::vector<uint8_t> EightNewer(const std::string& model, int32_t range = 20000,
-                                uint16_t step = 1) {
+std::vector<uint8_t> EightNewer(const std::string& model, int32_t range = 20000, uint16_t step = 1,
+                                uint32_t spacing = 2000000) {
     UsrSpec u;
     u.model = model;
     u.range = range;
@@ -72,7 +76,7 @@ std::vector<uint8_t> EightNewer(const std::string& model, int32_t range = 20000,
         u.events.push_back({type, type, static_cast<uint32_t>(kEightAt[k]),
                             static_cast<uint32_t>(kEightAt[k] + 4), 500 * (k + 1)});
     }
-    auto blocks = StandardBlocks(EightSpec());
+    auto blocks = StandardBlocks(EightSpec(spacing));
     blocks.push_back({"OTDRUsrParams", UsrParamsBlock(u)});
     return BuildSor(blocks);
 }
@@ -231,6 +235,8 @@ std::vector<File> Files() {
         {"the SK7710 family's file giving a range of 0", EightNewer("SK7710", 0), true, 2750});
     files.push_back(
         {"the family's file at a sample step of 3", EightNewer("RM6100", 20000, 3), false, 2750});
+    files.push_back({"the family's file at 0.08 m a sample, its times to the nearest 100 ps",
+                     EightNewer("RM6100", 20000, 1, 39062), false, 2750});
     files.push_back({"another maker's file coding a reflective splice as non-reflective",
                      MixedCodeFile(), false, kMarkedAt});
     files.push_back({"another maker's file marking its end 15 m out with an event behind it",
@@ -425,9 +431,9 @@ protected:
 }  // namespace
 
 TEST_F(EndMarkSave, SummaryShownAndPrintedIsTheReopenedSavesWithEveryEndSetting) {
-    EXPECT_EQ(RunTable({NoEdit, AddBehindLast, DeleteEnd}), 106);
+    EXPECT_EQ(RunTable({NoEdit, AddBehindLast, DeleteEnd}), 114);
 }
 
 TEST_F(EndMarkSave, EditsOfTheEndMoveTheMarkWhereTheTableListsTheEnd) {
-    EXPECT_EQ(RunTable({AddInFront, DeleteLast, DeleteEndThenAdd}), 103);
+    EXPECT_EQ(RunTable({AddInFront, DeleteLast, DeleteEndThenAdd}), 111);
 }
