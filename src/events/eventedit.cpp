@@ -613,10 +613,9 @@ EditResult AddEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2, co
             if (pInserted) *pInserted = ins;
         }
     }
-    // The event lies where a save puts it: its time is written in whole
-    // units of 100 ps, which its sample may fall between.
-    // Its values and those it changed of its neighbours are what a save
-    // stores too.
+    // The event lies where a save puts it (its time is written in whole
+    // units of 100 ps, which its sample may fall between), and its values
+    // and those it changed of its neighbours are the ones a save stores.
     if (added) {
         TraceEvent& ev = slot.Events[insertedAt];
         ev.dDistance = SavedEventDistance(slot, an.SlotIndex() == 0, ev.wPoint);

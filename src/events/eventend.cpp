@@ -107,8 +107,8 @@ void JudgeDelete(CTraceAnalysis& an, const TableBefore& before, const EditDone& 
 TableBefore Before(const TraceSlot& slot) {
     TableBefore b;
     b.nMarkedPoint = MarkedEndPoint(slot);
-    b.nCount = CountOf(slot);
-    b.wLastPoint = b.nCount > 0 ? slot.Events[b.nCount - 1].wPoint : 0;
+    const int count = CountOf(slot);
+    b.wLastPoint = count > 0 ? slot.Events[count - 1].wPoint : 0;
     b.bEndListed = ListsFiberEnd(slot);
     return b;
 }

@@ -22,8 +22,7 @@ namespace eventend {
 
 // What the rules read of the table before an edit.
 struct TableBefore {
-    int nMarkedPoint = -1;  // sample of the marked end; -1 without events
-    int nCount = 0;
+    int nMarkedPoint = -1;    // sample of the marked end; -1 without events
     uint16_t wLastPoint = 0;  // sample of the table's last event
     bool bEndListed = false;  // an event is listed as the fibre end
 };

@@ -80,7 +80,7 @@ double SorSamplingRateOf(uint32_t spacing);
 // its time in 100 ps from the file's zero, and the distance in metres from
 // the trace's first sample that reading the save back gives it. The time is
 // whole units of 100 ps, so the distance may differ from the sample's by up
-// to a centimetre: the program shows an added event at it, so that a save
+// to two centimetres: the program shows an added event at it, so that a save
 // moves no distance.
 uint32_t SavedEventTime(const TraceSlot& slot, bool instrumentSlot, int point);
 double SavedEventDistance(const TraceSlot& slot, bool instrumentSlot, int point);
