@@ -1,8 +1,9 @@
 // The terminal's two downloads, packet by packet: the instrument's event
 // table into the dialog's list, its trace into slot 0. Each gives up without
 // a message at the first packet that fails or does not hold what it says
-// (another packet's reply among them); announcements beyond the tables are
-// refused with the transfer-error text.
+// (another packet's reply among them); announcements beyond the tables, and
+// a curve announced without a distance, are refused with the transfer-error
+// text.
 #include <cmath>
 #include <cstring>
 #include <span>
@@ -117,9 +118,12 @@ void CTerminal::ReadEvents(int nPackets, int nEvents) {
 
 void CTerminal::ReadCurve(int nPackets, int nPoints, double dDistanceKm) {
     // Points past the packets announced would be shown from what slot 0
-    // held before (an earlier download's samples).
+    // held before (an earlier download's samples). A distance of 0 gives
+    // the samples no spacing: every distance and slope would read 0, and a
+    // save would write a spacing that no open takes.
     if (nPackets > kMaxCurvePackets || nPoints > TRACE_MAX_SAMPLES ||
-        static_cast<size_t>(nPoints) > static_cast<size_t>(nPackets) * kCurveSamplesPerPacket) {
+        static_cast<size_t>(nPoints) > static_cast<size_t>(nPackets) * kCurveSamplesPerPacket ||
+        !(dDistanceKm > 0.0)) {
         ShowTransferError(*this);
         return;
     }

@@ -1,12 +1,42 @@
 #include "traceview/refractivelogic.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 
 #include "core/recorddata.h"
 #include "platform/core/text.h"
 
 namespace refractive {
+namespace {
+
+// A save writes the group index in steps of 0.00001.
+constexpr double kIndexSteps = 100000.0;
+
+// The steps of an entered index. A text with more decimals than a save
+// keeps (pasted: the edit's filter sees typed keys only) is taken as the
+// save will write it, so every distance shown lies where the reopened save
+// shows it.
+double IndexSteps(double typed) {
+    return std::round(typed * kIndexSteps);
+}
+
+// Whether the text's value lies off the steps by more than the binary
+// rounding of a decimal text ("1.4675" is 146749.99999999997 steps).
+bool OffTheSteps(double typed, double steps) {
+    return std::abs(typed * kIndexSteps - steps) > 1e-6;
+}
+
+// The range in 0.1 m that an acquisition range of 100 ps units gives at
+// the group index of steps, exactly as reading the file back computes it.
+int RangeOfAcquisitionTime(int32_t acqRange, float distanceFactor, double steps) {
+    constexpr double kLightSpeed = 2.99792458458;  // as the family writes it
+    const double metres = acqRange * kLightSpeed * distanceFactor / (steps / kIndexSteps) / 100.0;
+    return static_cast<int>(std::min(std::lround(metres * 10.0), long{INT_MAX}));
+}
+
+}  // namespace
 
 double LowBound(const TraceParams& tp) {
     return tp.bNewFormat == 1 ? 1.3 : 1.0;
@@ -34,13 +64,22 @@ EntryOutcome ApplyRefractiveEntry(TraceSlot& slot, const std::string& text, CRec
     const int w = tp.byWavelength < TRACE_WAVELENGTH_COUNT ? tp.byWavelength : 0;
     double oldIndex = tp.dRefractiveIndex[w];
     if (oldIndex < low || oldIndex > high) oldIndex = low;
-    const double newIndex = v;
+    const double steps = IndexSteps(v);
+    const double newIndex = steps / kIndexSteps;
+    if (OffTheSteps(v, steps)) out.editText = platform::Format("%1.5f", newIndex);
     tp.dRefractiveIndex[w] = newIndex;
     if (newIndex == oldIndex) {
         out.result = EntryResult::Unchanged;
         return out;
     }
     slot.strRefractiveIndex = platform::Format("%1.5f", newIndex);
+    // Another maker's file gives its range as a time (the acquisition
+    // range), which the reader turns into metres at the file's index: the
+    // same time is another distance at the new one. A range the family's own
+    // block or a range index gives is a setting and stays.
+    const TraceFileValues& file = slot.FileValues;
+    if (file.bForeign && file.nAcqRange > 0)
+        tp.nRange = RangeOfAcquisitionTime(file.nAcqRange, tp.fDistanceFactor, steps);
     // A window that reached the trace's end reaches it after the rescaling
     // too: the end and the trace's length are scaled in different units, and
     // their rounding must not leave the last sample out of the window.

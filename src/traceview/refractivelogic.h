@@ -2,7 +2,9 @@
 // The refractive-index entry of the trace view: the typed group index is
 // checked against the range of the trace's instrument family, stored for the
 // trace's wavelength, and every distance of the trace is rescaled by
-// old index / new index, with the axis unit chosen again.
+// old index / new index, with the axis unit chosen again. The index is taken
+// in the 0.00001 steps a save writes it in, and a range read from another
+// maker's acquisition time follows it as reading the save back gives it.
 #include <string>
 
 #include "core/tracerecords.h"
@@ -24,7 +26,9 @@ enum class EntryResult {
 
 struct EntryOutcome {
     EntryResult result = EntryResult::NoTrace;
-    // The edit's new text for NoTrace ("") and Refused; unused otherwise.
+    // The edit's new text for NoTrace ("") and Refused. For Unchanged and
+    // Applied, the index as taken where the text held more decimals than
+    // a save keeps; empty where the edit keeps its text.
     std::string editText;
 };
 

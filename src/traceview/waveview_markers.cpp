@@ -446,8 +446,10 @@ void CWaveView::OnRefractiveEntry() {
             FocusItem(IDC_WAVE_REFRACTIVE);
             break;
         case refractive::EntryResult::Unchanged:
+            if (!out.editText.empty()) SetItemText(IDC_WAVE_REFRACTIVE, out.editText);
             break;
         case refractive::EntryResult::Applied:
+            if (!out.editText.empty()) SetItemText(IDC_WAVE_REFRACTIVE, out.editText);
             zoomlogic::FollowXWindow(theApp.CurrentSlot().Params, m_barX);
             PushScrollBar(IDC_WAVE_HSCROLL, m_barX);
             DrawScreenWave();

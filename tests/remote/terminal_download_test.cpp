@@ -361,8 +361,14 @@ TEST_F(TerminalCurveTest, FailedOrRefusedDownloadLeavesSlotZeroAsItWas) {
          "1250RCURvepackagesum"},
         {"1025 points in 4 packets", "0004040100186A0", std::nullopt, true, 0,
          "1250RCURvepackagesum"},
+        // No distance gives the samples no spacing to lie at.
+        {"63 packets, 16,000 points and 0.00000 km", "003F3E800000000", std::nullopt, true, 0,
+         "1250RCURvepackagesum"},
     };
-    SetCurve(Curve());
+    // The instrument holds samples for every packet an announcement asks.
+    std::vector<float> curve = Curve();
+    curve.resize(63 * 256, 20.0f);
+    SetCurve(curve);
     for (const Case& c : cases) {
         for (int i = 0; i < 2048; ++i) g_TraceSamples[0][i] = 7.0;
         TraceSlot& slot = theApp.m_TraceSlot[0];

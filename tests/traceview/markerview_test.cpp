@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -19,15 +20,43 @@
 #include "platform/core/profile.h"
 #include "platform/core/text.h"
 #include "platform/shell/winapp.h"
+#include "platform/window/ctl_hooks.h"
 #include "platform/window/wnd_p.h"
 #include "startedwindow.h"
 #include "support/keytyping.h"
+#include "support/launchcablesor.h"
 #include "support/messagelog.h"
 #include "support/sortestfile.h"
 #include "support/startedprogram.h"
 #include "support/tempfolder.h"
+#include "tracefile/sorcrc.h"
 
 namespace {
+
+// Another maker's launch-cable file at group index groupIndex whose
+// FxdParams give an acquisition range of acqRange (100 ps of one-way time):
+// the range the reader shows is that time in metres at the file's index.
+std::string ForeignFileWithRange(int32_t groupIndex, uint32_t acqRange) {
+    LaunchCableSor sor;
+    sor.groupIndex = groupIndex;
+    std::vector<uint8_t> file = sor.Bytes();
+    const std::string id("FxdParams\0", 10);
+    const std::string bytes(file.begin(), file.end());
+    const size_t block = bytes.find(id, bytes.find(id) + 1);
+    EXPECT_NE(block, std::string::npos);
+    if (block == std::string::npos) return {};
+    // Name, stamp, units, wavelength, acquisition offset and its distance,
+    // pulse-width count and width, spacing, points, group index,
+    // backscatter, averages and averaging time come first.
+    const size_t at = block + 10 + 4 + 2 + 2 + 4 + 4 + 2 + 2 + 4 + 4 + 4 + 2 + 4 + 2;
+    EXPECT_EQ(file[at] | file[at + 1] << 8 | file[at + 2] << 16, 500000);  // the fixture's
+    for (int i = 0; i < 4; ++i) file[at + i] = static_cast<uint8_t>(acqRange >> (8 * i));
+    const auto n = static_cast<uint32_t>(file.size() - 2);
+    const uint16_t crc = SorCrc16(file.data(), n);
+    file[n] = static_cast<uint8_t>(crc);
+    file[n + 1] = static_cast<uint8_t>(crc >> 8);
+    return std::string(file.begin(), file.end());
+}
 
 class MarkerView : public StartedTraceWindow {
 protected:
@@ -82,6 +111,31 @@ protected:
         view->SetItemText(IDC_WAVE_REFRACTIVE, text);
         QTest::keyClick(edit, Qt::Key_Return);
     }
+    // Puts text into the emptied index edit from the clipboard, by
+    // Shift+Insert or by the edit's context menu, and presses Enter.
+    void PasteIndex(const std::string& text, bool shiftInsert) {
+        QWidget* edit = Item(IDC_WAVE_REFRACTIVE);
+        edit->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+        QTest::keyClick(edit, Qt::Key_End);
+        for (int i = 0; i < 12; ++i) QTest::keyClick(edit, Qt::Key_Backspace);
+        ASSERT_EQ(view->ItemText(IDC_WAVE_REFRACTIVE), "");
+        QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+        if (shiftInsert)
+            QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+        else
+            platform::EditPasteFromMenu(*view->GetDlgItem(IDC_WAVE_REFRACTIVE));
+        ASSERT_EQ(view->ItemText(IDC_WAVE_REFRACTIVE), text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    // Saves the current trace as name and opens the save (into the next
+    // slot, as File > Open does).
+    void SaveAndReopen(const std::string& name) {
+        ASSERT_EQ(view->WriteSorFile(folder.Path(name)), 1);
+        view->OpenSorFile(folder.Path(name));
+        ASSERT_EQ(view->m_strFileName, name);
+    }
+    double Index() const { return Slot().Params.dRefractiveIndex[Slot().Params.byWavelength]; }
     std::string Readout(int id) const { return view->ItemText(id); }
 };
 
@@ -264,6 +318,104 @@ TEST_F(MarkerView, RefractiveIndexByEnter) {
     QTest::keyClick(edit, Qt::Key_Left);
     QTest::keyClicks(edit, "0");
     EXPECT_EQ(view->ItemText(IDC_WAVE_REFRACTIVE), "1.50");
+}
+
+// The index a save writes is in 0.00001. An index of more decimals pasted
+// into the box (its filter sees typed keys only) is taken rounded to that
+// and shown so, so the fibre end lies where the reopened save lists it. The
+// family's range is a setting: no index moves it.
+TEST_F(MarkerView, APastedIndexOfMoreDecimalsIsTakenInTheStepsASaveWrites) {
+    struct Case {
+        const char* pasted;
+        bool shiftInsert;   // else the context menu's Paste
+        double index;       // as taken
+        const char* shown;  // in the box afterwards
+        double endMetres;   // the fibre end, listed and reopened
+    };
+    // The fibre end at sample 5,098 of 25 MHz: 20,829.1919 m at 1.4675.
+    const Case cases[] = {
+        {"1.468123", true, 1.46812, "1.46812", 20820.3955},
+        {"1.4681278", false, 1.46813, "1.46813", 20820.2537},
+        // Rounded, the file's own index: nothing moves.
+        {"1.467504", true, 1.4675, "1.46750", 20829.1919},
+    };
+    TestTrace t = EventTestTrace();
+    t.points = 5200;
+    t.samplingRate = 25.0f;
+    t.eventPoints = {1500, 5098};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        Open(t, platform::Format("f%d.sor", n));
+        ASSERT_EQ(Index(), 1.4675);
+        PasteIndex(c.pasted, c.shiftInsert);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(Index(), c.index);
+        EXPECT_EQ(view->ItemText(IDC_WAVE_REFRACTIVE), c.shown);
+        EXPECT_EQ(Slot().strRefractiveIndex, c.shown);
+        ASSERT_EQ(Slot().nEventCount, 2);
+        EXPECT_NEAR(Slot().Events[1].dDistance, c.endMetres, 0.001);
+        EXPECT_EQ(Slot().Params.nRange, 100000);
+        EXPECT_EQ(view->ItemText(IDC_WAVE_RANGE), "10 km");
+
+        SaveAndReopen(platform::Format("s%d.sor", n++));
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(Index(), c.index);
+        EXPECT_EQ(view->ItemText(IDC_WAVE_REFRACTIVE), c.shown);
+        ASSERT_EQ(Slot().nEventCount, 2);
+        EXPECT_NEAR(Slot().Events[1].dDistance, c.endMetres, 0.001);
+        EXPECT_EQ(view->ItemText(IDC_WAVE_RANGE), "10 km");
+        for (int k = 0; k < 2; ++k) view->Click(IDC_WAVE_DELETE_TRACE);
+    }
+    EXPECT_EQ(messages.Count(), 0u) << messages.Last();
+}
+
+// Another maker's file gives its range as a time (the acquisition range),
+// which the reader turns into metres at the file's index. An index typed
+// into the box turns that time into metres at the new index, so the range
+// shown and printed is the one the reopened save shows and prints.
+TEST_F(MarkerView, TheRangeOfAnotherMakersFileFollowsTheIndexAsItsReopenedSaveReadsIt) {
+    struct Case {
+        int32_t groupIndex;
+        uint32_t acqRange;  // 100 ps
+        int before;         // 0.1 m
+        const char* beforeText;
+        const char* typed;
+        int after;  // 0.1 m
+        const char* afterText;
+    };
+    const Case cases[] = {
+        {146770, 489572, 100000, "10 km", "1.47000", 99844, "9984m"},
+        {147501, 3933328, 799440, "79944m", "1.47", 802165, "80216m"},
+        {146712, 500341, 102240, "10224m", "1.47", 102040, "10204m"},
+        {147820, 61634, 12500, "1250m", "1.47", 12570, "1257m"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.beforeText);
+        const std::string name = platform::Format("f%d.sor", n);
+        ASSERT_TRUE(TempProgramFolder::WriteFile(folder.Path(name),
+                                                 ForeignFileWithRange(c.groupIndex, c.acqRange)));
+        view->OpenSorFile(folder.Path(name));
+        ASSERT_EQ(view->m_strFileName, name);
+        EXPECT_EQ(Slot().Params.nRange, c.before);
+        EXPECT_EQ(view->ItemText(IDC_WAVE_RANGE), c.beforeText);
+
+        TypeIndex(c.typed);
+        EXPECT_EQ(Index(), 1.47);
+        EXPECT_EQ(Slot().Params.nRange, c.after);
+        EXPECT_EQ(view->ItemText(IDC_WAVE_RANGE), c.afterText);
+        EXPECT_EQ(Slot().strRange, c.afterText);  // the printed header's
+
+        SaveAndReopen(platform::Format("s%d.sor", n++));
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(Index(), 1.47);
+        EXPECT_EQ(Slot().Params.nRange, c.after);
+        EXPECT_EQ(view->ItemText(IDC_WAVE_RANGE), c.afterText);
+        EXPECT_EQ(Slot().strRange, c.afterText);
+        for (int k = 0; k < 2; ++k) view->Click(IDC_WAVE_DELETE_TRACE);
+    }
+    EXPECT_EQ(messages.Count(), 0u) << messages.Last();
 }
 
 TEST_F(MarkerView, EventsAddedAndDeletedAtTheMarker) {
