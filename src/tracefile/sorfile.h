@@ -66,8 +66,8 @@ int WavelengthNmOf(uint16_t stored);
 // the one of its range index (0 for an index past the table).
 int SorRangeOf(const TraceParams& params);
 
-// Whether a distance factor is one the family's own blocks give: 0.8 to 1.3
-// (a value that is no number is not).
+// Whether a distance factor is one the instrument gives, and so one the
+// family's own blocks carry: 0.7 to 1.3 (a value that is no number is not).
 bool DistanceFactorInSpan(float factor);
 
 // The sampling rate in MHz that a data spacing gives: the low 16 bits of a

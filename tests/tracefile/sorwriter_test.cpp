@@ -906,14 +906,18 @@ size_t OwnReservedAt(const std::vector<uint8_t>& f) {
 // distance the file was read with, other programs read the same standard
 // blocks as from the same file with a factor of 1.0 (whose own block keeps
 // its reserved bytes zero), a second save gives the first's bytes, and a file
-// opened after it into the slot takes none of its factor.
+// opened after it into the slot takes none of its factor. Every factor the
+// instrument gives (0.7-1.3) is kept so, 0.70-0.79 too: the trace reopens at
+// its length, not 1/factor as long.
 TEST_F(SorWriterTest, ADistanceFactorIsSavedInTheOwnBlockAndReadBack) {
     const auto zeros = [](const std::vector<uint8_t>& f, size_t from, size_t n) {
         return std::all_of(f.begin() + static_cast<long>(from),
                            f.begin() + static_cast<long>(from + n),
                            [](uint8_t b) { return b == 0; });
     };
-    for (float factor : {1.05f, 0.95f}) {
+    // A sample every 40 ns of round trip (25 MHz) at the group index 1.4675.
+    const double metresPerSample = 299792458.0 * 40e-9 / (2 * 1.4675);
+    for (float factor : {1.05f, 0.95f, 0.70f, 0.79f}) {
         SCOPED_TRACE(factor);
         SetUp();
         theApp.m_byCurSlot = 2;
@@ -940,6 +944,7 @@ TEST_F(SorWriterTest, ADistanceFactorIsSavedInTheOwnBlockAndReadBack) {
         for (int i = 0; i < 4; ++i)
             EXPECT_DOUBLE_EQ(Slot().Events[i].dDistance, before.Events[i].dDistance) << i;
         EXPECT_DOUBLE_EQ(Slot().dTraceLength, before.dTraceLength);
+        EXPECT_NEAR(Slot().dTraceLength, 2400 * metresPerSample * factor, 0.01);
         EXPECT_DOUBLE_EQ(Slot().Params.dFullXEnd, before.Params.dFullXEnd);
         EXPECT_EQ(read.texts.strTotalLength, totalLength);
         EXPECT_EQ(Slot().strRange, "10km");
@@ -947,6 +952,20 @@ TEST_F(SorWriterTest, ADistanceFactorIsSavedInTheOwnBlockAndReadBack) {
 
         ASSERT_EQ(ReadSor(folder.Path("plain-save.sor")), 1);
         EXPECT_FLOAT_EQ(Slot().Params.fDistanceFactor, 1.0f);
+    }
+    // The instrument's trace, whose sampling read gave the factor.
+    for (float factor : {0.70f, 0.79f, 1.3f}) {
+        SCOPED_TRACE(factor);
+        SetUp();
+        theApp.m_byCurSlot = 0;
+        MakeTrace(3500);
+        Slot().Params.fDistanceFactor = factor;
+        const auto f = Write();
+        EXPECT_EQ(U32At(f, OwnReservedAt(f)), std::bit_cast<uint32_t>(factor));
+        theApp.m_byCurSlot = 1;
+        ASSERT_EQ(ReadSor(folder.Path("out.sor")), 1);
+        EXPECT_FLOAT_EQ(Slot().Params.fDistanceFactor, factor);
+        EXPECT_NEAR(Slot().dTraceLength, 3500 * metresPerSample * factor, 0.01);
     }
 }
 
