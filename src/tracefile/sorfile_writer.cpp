@@ -548,13 +548,10 @@ void CSorFile::BuildSorFile() {
         w.U32(Low32(readRate * 1000000));
         w.U16(static_cast<uint16_t>(params.nSampleStep));
         w.I32(params.nFiberStart);
-        // A trace read from a file (which keeps the spacing it was read
-        // with) saves its range as it holds it, none where the file gave
-        // none. Any other (the instrument's, whose range Setup gives by
-        // index) saves its range index's where it has no range of its own:
-        // the block holds no index to take it from again.
-        const bool readFromFile = kept.dwDataSpacing != 0;
-        w.I32(readFromFile ? params.nRange : SorRangeOf(params));
+        // The range the trace shows and prints, for every trace: none
+        // where it has none (a downloaded curve's). A range index (Setup's
+        // pages set slot 0's) never gives it: the trace never showed that.
+        w.I32(params.nRange);
         w.U16(m_Blocks.UsrParams.wCarried1);
         w.U16(m_Blocks.UsrParams.wCarried2);
         w.U16(m_Blocks.UsrParams.wCarried3);

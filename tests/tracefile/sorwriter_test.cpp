@@ -433,9 +433,9 @@ TEST_F(SorWriterTest, FieldsTheFormatRoundsComeBackAsTheFileHoldsThem) {
     EXPECT_FLOAT_EQ(s.fDistanceOffset, -12.3f);
     for (int i = 0; i < 500; ++i)
         EXPECT_DOUBLE_EQ(Row()[i], std::round((3.14159 + i * 0.0123) * 1000) / 1000) << i;
-    // No range of its own: the range index's, 2 km.
-    EXPECT_EQ(s.Params.nRange, 20000);
-    EXPECT_EQ(s.strRange, "2km");
+    // No range of its own: none, as it showed, whatever its range index.
+    EXPECT_EQ(s.Params.nRange, 0);
+    EXPECT_EQ(s.strRange, "0m");
     EXPECT_EQ(s.strPulseWidth, "1us");
     EXPECT_EQ(s.strRefractiveIndex, "1.46750");
 }
@@ -969,11 +969,13 @@ TEST_F(SorWriterTest, ADistanceFactorIsSavedInTheOwnBlockAndReadBack) {
     }
 }
 
-// The own block's range is saved as the trace holds it: a file whose own
-// block gives a range of 0 and no block a range index shows "0m", and so does
-// its save. A range a range index gives is saved as ever: the newer family's
-// data block's, and that of the instrument's trace in slot 0, whose range
-// Setup gives by index.
+// The own block's range is the range the trace shows, for every trace: a file
+// whose own block gives a range of 0 and no block a range index shows "0m",
+// and so does its save; the newer family's data block's range index gives the
+// range it shows. The instrument's trace in slot 0 saves its measured range,
+// and one without a range (a downloaded curve) saves none, whatever range
+// index Setup's pages left in the slot (the SK7710 page's 10 km button leaves
+// index 6, which the plain table reads as 80 km).
 TEST_F(SorWriterTest, TheRangeIsSavedAsTheTraceHoldsIt) {
     const auto ownBlockRange0 = [this] {
         UsrSpec u;
@@ -985,11 +987,13 @@ TEST_F(SorWriterTest, TheRangeIsSavedAsTheTraceHoldsIt) {
     const auto dataBlockIndex = [this] {
         return ReadSor(Save("read.sor", FamilyFileWithFactor(1.0f)));
     };
-    const auto instrumentTrace = [this] {
-        MakeTrace(1000);
-        Slot().Params.nRange = 0;
-        Slot().Params.byRange = 5;
-        return 1;
+    const auto instrumentTrace = [this](int range, uint8_t index) {
+        return [this, range, index] {
+            MakeTrace(1000);
+            Slot().Params.nRange = range;
+            Slot().Params.byRange = index;
+            return 1;
+        };
     };
     const struct Case {
         const char* what;
@@ -1000,7 +1004,12 @@ TEST_F(SorWriterTest, TheRangeIsSavedAsTheTraceHoldsIt) {
     } cases[] = {
         {"own block's range 0", 1, ownBlockRange0, 0, "0m"},
         {"data block's range index 3", 1, dataBlockIndex, 100000, "10km"},
-        {"instrument's trace, range index 5", 0, instrumentTrace, 400000, "40km"},
+        {"instrument's trace without a range, range index 5", 0, instrumentTrace(0, 5), 0, "0m"},
+        {"instrument's trace without a range after the SK7710 page's 10 km", 0,
+         instrumentTrace(0, 6), 0, "0m"},
+        {"instrument's trace without a range, range index 0", 0, instrumentTrace(0, 0), 0, "0m"},
+        {"instrument's measured trace of 40 km, range index 6", 0, instrumentTrace(400000, 6),
+         400000, "40km"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
