@@ -157,10 +157,15 @@ public:
     int ReadRM5KDTBlock(const std::string& path, int nStart, int nSize);
 
     // Writes the current slot's trace to path: 1, or a message naming the
-    // file and 0 when it cannot be written.
+    // file and 0 when it cannot be written. A trace with samples beyond the
+    // levels the file carries (0 to 65.535 dB) is saved with those at the
+    // nearest level it carries, and one message names the file and their
+    // count; the trace keeps its samples.
     int WriteSorFile(const std::string& path);
-    // Builds that file in g_SorWriteBuffer without writing it.
-    void BuildSorFile();
+    // Builds that file in g_SorWriteBuffer without writing it; returns how
+    // many samples it holds at the nearest level the file carries instead of
+    // their own.
+    int BuildSorFile();
 
     // The messages of block readers called on their own since the last
     // check or read.

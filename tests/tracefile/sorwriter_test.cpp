@@ -172,9 +172,12 @@ TEST_F(SorWriterTest, FieldValuesFollowTheSlot) {
          "DataPts", 20, 2, 32768},
         {"sample level 1", [](TraceSlot&) { g_TraceSamples[1][0] = 65534 / 1000.0; }, "DataPts", 20,
          2, 1},
-        {"sample below the scale keeps its low bits",
-         [](TraceSlot&) { g_TraceSamples[1][0] = -1.0; }, "DataPts", 20, 2,
-         (65535 + 1000) & 0xFFFF},
+        {"sample -1 dB saved at 0 dB", [](TraceSlot&) { g_TraceSamples[1][0] = -1.0; }, "DataPts",
+         20, 2, 65535},
+        {"sample -0.002 dB saved at 0 dB", [](TraceSlot&) { g_TraceSamples[1][0] = -0.002; },
+         "DataPts", 20, 2, 65535},
+        {"sample 70 dB saved at 65.535 dB", [](TraceSlot&) { g_TraceSamples[1][0] = 70.0; },
+         "DataPts", 20, 2, 0},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -452,6 +455,91 @@ TEST_F(SorWriterTest, AFailedWriteIsReportedWithTheFileName) {
     ASSERT_EQ(messages.Count(), 3u);
     for (int lang = 0; lang < 3; ++lang) EXPECT_EQ(messages.Texts()[lang], expected[lang] + path);
     EXPECT_FALSE(platform::FileExists(path));
+}
+
+// A sample beyond the 0 to 65.535 dB that DataPts carries at 0.001 dB is
+// saved at the nearest level it carries, never as its low 16 bits, and the
+// save says so once, naming the file and the count, in the program's
+// language; the trace keeps its samples. A trace whose every sample fits (to
+// the nearest 0.001 dB) is saved without a word, and a save that fails says
+// only that.
+TEST_F(SorWriterTest, SamplesBeyondTheFileAreSavedAtItsNearestLevelOnce) {
+    const std::string kEnglish =
+        " samples lay outside 0 to 65.535 dB and were saved at the nearest level the file holds.";
+    const struct Case {
+        const char* what;
+        std::vector<double> samples;
+        std::vector<uint16_t> levels;  // as saved
+        std::vector<double> reopened;  // dB
+        int language;
+        std::string said;  // after the path; empty: nothing
+    } cases[] = {
+        {"every sample fits",
+         {0.0, 65.535, 10.0, -0.0004, 65.5354},
+         {65535, 0, 55535, 65535, 0},
+         {0.0, 65.535, 10.0, 0.0, 65.535},
+         0,
+         ""},
+        {"one sample of -0.002 dB",
+         {12.5, -0.002, 12.4},
+         {53035, 65535, 53135},
+         {12.5, 0.0, 12.4},
+         0,
+         ": 1 sample lay outside 0 to 65.535 dB and was saved at the nearest level the file "
+         "holds."},
+        {"three beyond, at both ends",
+         {-0.002, 70.0, -1.0, 5.0},
+         {65535, 0, 65535, 60535},
+         {0.0, 65.535, 0.0, 5.0},
+         0,
+         ": 3" + kEnglish},
+        {"in Chinese",
+         {-0.002, -0.003},
+         {65535, 65535},
+         {0.0, 0.0},
+         1,
+         "：2 个采样点超出 0 至 65.535 dB，已按文件可保存的最接近电平保存。"},
+        {"in Russian",
+         {-0.002, -0.003},
+         {65535, 65535},
+         {0.0, 0.0},
+         2,
+         ": отсчётов вне диапазона от 0 до 65.535 дБ: 2. Они сохранены на ближайшем уровне, "
+         "который может хранить файл."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        messages.Clear();
+        theApp.m_nLanguage = c.language;
+        const int n = static_cast<int>(c.samples.size());
+        MakeTrace(n);
+        std::copy(c.samples.begin(), c.samples.end(), Row());
+        const std::string path = folder.Path("out.sor");
+        const auto f = Write();
+        const std::vector<std::string> said =
+            c.said.empty() ? std::vector<std::string>{} : std::vector<std::string>{path + c.said};
+        EXPECT_EQ(messages.Texts(), said);
+        const size_t data = MapOf(f)["DataPts"].first + 20;
+        for (int i = 0; i < n; ++i) EXPECT_EQ(U16At(f, data + 2 * i), c.levels[i]) << i;
+        // The trace shown keeps every sample it had.
+        for (int i = 0; i < n; ++i) EXPECT_EQ(Row()[i], c.samples[i]) << i;
+
+        theApp.m_nLanguage = 0;
+        messages.Clear();
+        ASSERT_EQ(ReadSor(path), 1);
+        ASSERT_EQ(Slot().nPointCount, n);
+        for (int i = 0; i < n; ++i) EXPECT_NEAR(Row()[i], c.reopened[i], 1e-9) << i;
+        EXPECT_EQ(messages.Count(), 0u);
+    }
+    // A save that fails says that, and nothing more.
+    SetUp();
+    messages.Clear();
+    MakeTrace(2);
+    Row()[1] = -0.002;
+    const std::string missing = folder.Path("missing-folder/out.sor");
+    EXPECT_EQ(sor.WriteSorFile(missing), 0);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Failed to save the file: " + missing});
 }
 
 namespace {
