@@ -490,11 +490,15 @@ int CSorFile::BuildSorFile() {
     // An event of the file keeps its time while it stands on the sample it
     // was read on, so a plain save moves no distance; another maker's events
     // keep their numbers, codes, techniques, markers and comments too. Its
-    // times count from the offsets.
+    // times count from the offsets. An event the user added is the user's,
+    // even on the sample of a file event the user deleted: that event is gone
+    // from the file, and nothing of it (time, number, code, technique,
+    // markers, comment) is written for the added one.
     std::vector<bool> taken(kept.KeyEvents.size(), false);
     std::vector<const TraceFileValues::KeyEvent*> fileEvents(events, nullptr);
     for (int i = 0; i < events; ++i)
-        fileEvents[i] = FileEventAt(kept, slot.Events[i].wPoint, taken);
+        if (!slot.Events[i].bUserAdded)
+            fileEvents[i] = FileEventAt(kept, slot.Events[i].wPoint, taken);
     const std::vector<const TraceFileValues::KeyEvent*> reads =
         foreign ? fileEvents : std::vector<const TraceFileValues::KeyEvent*>(events, nullptr);
     const std::vector<uint16_t> numbers = EventNumbers(reads);

@@ -12,6 +12,10 @@
 #include <set>
 
 #include "appstate/verdanex.h"
+#include "core/recorddata.h"
+#include "events/eventedit.h"
+#include "events/eventend.h"
+#include "events/eventthresholds.h"
 #include "platform/core/paths.h"
 #include "sorfixtures.h"
 #include "tracefile/sorcrc.h"
@@ -1111,5 +1115,182 @@ TEST_F(SorWriterTest, TheRangeIsSavedAsTheTraceHoldsIt) {
         ASSERT_EQ(ReadSor(folder.Path("out.sor")), 1);
         EXPECT_EQ(Slot().Params.nRange, c.saved);
         EXPECT_EQ(Slot().strRange, c.shown);
+    }
+}
+
+namespace {
+
+// Another maker's file that numbers its events as landmarks in their codes
+// and codes a saturated reflection: 4,000 samples at 4.09 m (20 ns of time a
+// sample), 1310 nm, fibre of 0.35 dB/km from 30 dB with correlated noise of
+// about 0.01 dB; a connector at 250 ("1F0001"), a reflection that saturated
+// the receiver at 800 ("2F0002"), a splice at 1500 that the file codes as
+// non-reflective yet gives a reflectance of -40.57 dB ("0F0003", measured
+// two-point, with its markers, a comment and a time 3.7 ns past its
+// sample), and a connector at 2600 the file marks as its end ("1E0004") with
+// fibre going on to its open end at 3400.
+constexpr int kLandmarkPoints = 4000;
+constexpr int kLandmarkAt[] = {250, 800, 1500, 2600};
+constexpr uint32_t kSpliceTime = 1500 * 200 + 37;
+const char* const kLandmarkCodes[] = {"1F0001", "2F0002", "0F0003", "1E0004"};
+
+std::vector<uint16_t> LandmarkLevels() {
+    uint32_t seed = 2020;
+    double smooth = 0.0;
+    std::vector<uint16_t> points(kLandmarkPoints);
+    for (int i = 0; i < kLandmarkPoints; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const double white = ((seed >> 16) % 2001) / 1000.0 - 1.0;
+        smooth = 0.7 * smooth + 0.5 * white;
+        double v = 30.0 - 0.35 * 4.086 / 1000.0 * i + 0.012 * smooth;
+        v += 12.0 * std::exp(-i / 2.0);  // the launch reflection
+        const struct {
+            int at;
+            double loss, peak;
+        } steps[] = {{250, 0.5, 4.0}, {800, 0.3, 18.0}, {1500, 0.15, 0.0}, {2600, 0.45, 4.0}};
+        for (const auto& e : steps) {
+            if (i >= e.at) v -= e.loss;
+            if (i >= e.at && i < e.at + 3) v += e.peak;
+            if (i >= e.at + 3) v += e.peak * std::exp(-(i - e.at - 2) / 1.5);
+        }
+        if (i >= 3400 && i < 3406) v += 12.0;
+        if (i >= 3406) v = 2.0 + 0.05 * std::abs(white);
+        v = std::min(v, 45.0);  // the receiver saturates
+        points[i] = static_cast<uint16_t>(65535 - std::lround(v * 1000));
+    }
+    return points;
+}
+
+std::vector<uint8_t> LandmarkFile() {
+    SorSpec s;
+    s.pulseNs = 100;
+    s.points = LandmarkLevels();
+    Bytes key;
+    key.text("KeyEvents").u16(4);
+    const int16_t losses[] = {500, 300, 150, 450};
+    const int32_t reflectances[] = {-45000, -14000, -40570, -20000};
+    for (int k = 0; k < 4; ++k) {
+        const bool splice = k == 2;
+        key.u16(static_cast<uint16_t>(k + 1));
+        key.u32(splice ? kSpliceTime : static_cast<uint32_t>(kLandmarkAt[k] * 200));
+        key.i16(350).i16(losses[k]).i32(reflectances[k]).chars(kLandmarkCodes[k]);
+        key.chars(splice ? "2P" : "LS");
+        for (int32_t m : {299000, 299500, 301000, 302000, 303000}) key.i32(splice ? m : 0);
+        key.text(splice ? "splice tray 3" : "");
+    }
+    key.i32(2200).zeros(18);
+    auto blocks = StandardBlocks(s);
+    for (SorBlock& b : blocks)
+        if (b.name == "KeyEvents") b.bytes = key.v;
+    return BuildSor(blocks);
+}
+
+// One key event of a written file, as the file holds it.
+struct WrittenEvent {
+    uint16_t number;
+    uint32_t time;
+    std::string code, technique;
+    int32_t marker3;
+    std::string comment;
+};
+std::vector<WrittenEvent> WrittenEvents(const std::vector<uint8_t>& f) {
+    size_t at = MapOf(f)["KeyEvents"].first + 10;
+    const int count = U16At(f, at);
+    at += 2;
+    std::vector<WrittenEvent> events;
+    for (int i = 0; i < count; ++i) {
+        WrittenEvent e{U16At(f, at),
+                       U32At(f, at + 2),
+                       CharsAt(f, at + 14, 6),
+                       CharsAt(f, at + 20, 2),
+                       static_cast<int32_t>(U32At(f, at + 30)),
+                       std::string(reinterpret_cast<const char*>(&f[at + 42]))};
+        events.push_back(e);
+        at += 43 + e.comment.size();
+    }
+    return events;
+}
+
+}  // namespace
+
+// The event codes a save writes in another maker's file, each of them
+// expected: every event no edit touched keeps the file's code, its landmark
+// number and a saturated class included, on a plain save and after edits; a
+// former end that an edit of the end gave the type of its reflectance takes
+// that type's class and keeps the rest of its code; an event deleted and
+// added back on its own sample is the user's, written with the code of the
+// type listed and none of the deleted event's number, time, technique,
+// markers or comment.
+TEST_F(SorWriterTest, AnotherMakersCodesAreWrittenAsReadUnlessAnEditRetypedThem) {
+    // The edits as the trace window makes them: at the marker, then judged
+    // as an edit of the end or not; the file judged as its opening does.
+    CRecordData rd;
+    const auto pass = [&] {
+        const int cur = theApp.m_byCurSlot;
+        ASSERT_TRUE(eventpass::RunTraceViewPass(Slot(), cur, g_TraceSamples[cur],
+                                                theApp.m_LimitParam, rd,
+                                                eventpass::VariantFor(Slot().strModel), 0));
+    };
+    const auto edit = [&](eventend::Edit kind, int at) {
+        const int cur = theApp.m_byCurSlot;
+        CTraceAnalysis an(Slot(), g_TraceSamples[cur], cur);
+        const eventend::TableBefore before = eventend::Before(Slot());
+        int m1 = at, m2 = -1, entry = -1;
+        eventedit::MarkerInput mk;
+        mk.bShown[0] = true;
+        mk.nIndex[0] = at;
+        const eventedit::EditResult r =
+            kind == eventend::Edit::Add ? eventedit::AddEventAtMarker(an, m1, m2, mk, &entry)
+                                        : eventedit::DeleteEventAtMarker(an, m1, m2, mk, &entry);
+        ASSERT_EQ(r, eventedit::EditResult::Done) << at;
+        eventend::JudgeEdit(an, before, {kind, r, entry}, {theApp.m_LimitParam, rd, 0});
+    };
+    using eventend::Edit;
+    const WrittenEvent a{1, 50000, "1F0001", "LS", 0, ""};
+    const WrittenEvent b{2, 160000, "2F0002", "LS", 0, ""};
+    const WrittenEvent c{3, kSpliceTime, "0F0003", "2P", 301000, "splice tray 3"};
+    const WrittenEvent d{4, 520000, "1E0004", "LS", 0, ""};
+    const struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::vector<WrittenEvent> written;
+    } cases[] = {
+        {"a plain save", [] {}, {a, b, c, d}},
+        {"an event added behind the end",
+         [&] { edit(Edit::Add, 3000); },
+         {a, b, c, {4, 520000, "1F0004", "LS", 0, ""}, {5, 600000, "2E9999", "LS", 0, ""}}},
+        {"an event added in front of the end",
+         [&] { edit(Edit::Add, 2000); },
+         {a, b, c, {5, 400000, "0F9999", "LS", 0, ""}, d}},
+        {"the splice deleted and added back on its sample",
+         [&] {
+             edit(Edit::Delete, 1500);
+             edit(Edit::Add, 1500);
+             // Listed as its reflectance gives it.
+             ASSERT_EQ(Slot().Events[2].byType, 1);
+         },
+         {a, b, {3, 300000, "1F9999", "LS", 0, ""}, d}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        SetUp();
+        ASSERT_EQ(ReadSor(Save("landmarks.sor", LandmarkFile())), 1);
+        ASSERT_EQ(Slot().nEventCount, 4);
+        for (int i = 0; i < 4; ++i) ASSERT_EQ(Slot().Events[i].wPoint, kLandmarkAt[i]) << i;
+        pass();
+        k.make();
+        if (HasFatalFailure()) return;
+        const std::vector<WrittenEvent> written = WrittenEvents(Write());
+        ASSERT_EQ(written.size(), k.written.size());
+        for (size_t i = 0; i < written.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(written[i].code, k.written[i].code);
+            EXPECT_EQ(written[i].number, k.written[i].number);
+            EXPECT_EQ(written[i].time, k.written[i].time);
+            EXPECT_EQ(written[i].technique, k.written[i].technique);
+            EXPECT_EQ(written[i].marker3, k.written[i].marker3);
+            EXPECT_EQ(written[i].comment, k.written[i].comment);
+        }
+        EXPECT_TRUE(messages.Texts().empty());
     }
 }
