@@ -66,8 +66,8 @@ int WavelengthNmOf(uint16_t stored);
 // the one of its range index (0 for an index past the table).
 int SorRangeOf(const TraceParams& params);
 
-// Whether a distance factor is one the family's own blocks give: 0.8 to 1.3
-// (a value that is no number is not).
+// Whether a distance factor is one the instrument gives, and so one the
+// family's own blocks carry: 0.7 to 1.3 (a value that is no number is not).
 bool DistanceFactorInSpan(float factor);
 
 // The sampling rate in MHz that a data spacing gives: the low 16 bits of a
@@ -157,10 +157,15 @@ public:
     int ReadRM5KDTBlock(const std::string& path, int nStart, int nSize);
 
     // Writes the current slot's trace to path: 1, or a message naming the
-    // file and 0 when it cannot be written.
+    // file and 0 when it cannot be written. A trace with samples beyond the
+    // levels the file carries (0 to 65.535 dB) is saved with those at the
+    // nearest level it carries, and one message names the file and their
+    // count; the trace keeps its samples.
     int WriteSorFile(const std::string& path);
-    // Builds that file in g_SorWriteBuffer without writing it.
-    void BuildSorFile();
+    // Builds that file in g_SorWriteBuffer without writing it; returns how
+    // many samples it holds at the nearest level the file carries instead of
+    // their own.
+    int BuildSorFile();
 
     // The messages of block readers called on their own since the last
     // check or read.

@@ -42,8 +42,10 @@ constexpr size_t kFactorBytes = 4;
 constexpr long long kRm5kdtOffset = 110;
 constexpr size_t kRm5kdtTextRecord = 64;
 constexpr size_t kRm5kdtDataRecord = 16;
-// The span of the distance factors the family's blocks give.
-constexpr float kMinDistanceFactor = 0.8f;
+// The span of the distance factors the instrument's sampling read gives,
+// which the family's blocks carry: the newest family's data block as its
+// instruments write it, and the program's own block as a save writes it.
+constexpr float kMinDistanceFactor = 0.7f;
 constexpr float kMaxDistanceFactor = 1.3f;
 
 uint8_t IndexOfChar(uint8_t c, bool letters) {

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "appstate/langtext.h"
 #include "appstate/verdanex.h"
 #include "core/writefailure.h"
 #include "platform/core/text.h"
@@ -58,6 +59,41 @@ uint16_t Units16(double v) {
 // otherwise again.
 int32_t Units32(double v) {
     return static_cast<int32_t>(std::clamp<int64_t>(Nearest(v), INT32_MIN, INT32_MAX));
+}
+
+// A sample as DataPts stores it: 65535 less the level in the trace's steps.
+// A level beyond what the field carries (the Terminal's curve holds the
+// instrument's floats as sent, below 0 dB too) is stored at the nearest one
+// it carries and counted in beyond: its low 16 bits would read back as
+// another level altogether. A level that is no number counts there too
+// (stored as level 0).
+uint16_t SampleLevel(double db, uint16_t scale, int& beyond) {
+    const double level = std::round(65535 - db * scale);
+    if (level >= 0 && level <= 65535) return static_cast<uint16_t>(level);
+    ++beyond;
+    return level > 65535 ? uint16_t{65535} : uint16_t{0};
+}
+
+// Says once per save that a file holds count samples at the nearest level
+// it carries instead of their own, naming the file, in the program's
+// language (a language without texts shows nothing).
+void ReportSamplesBeyondTheFile(const std::string& path, int count) {
+    static constexpr LangTexts kOne{
+        "%s: 1 sample lay outside 0 to 65.535 dB and was saved at the nearest level the file "
+        "holds.",
+        "%s：1 个采样点超出 0 至 65.535 dB，已按文件可保存的最接近电平保存。",
+        "%s: 1 отсчёт вне диапазона от 0 до 65.535 дБ сохранён на ближайшем уровне, который "
+        "может хранить файл."};
+    static constexpr LangTexts kMany{
+        "%s: %d samples lay outside 0 to 65.535 dB and were saved at the nearest level the file "
+        "holds.",
+        "%s：%d 个采样点超出 0 至 65.535 dB，已按文件可保存的最接近电平保存。",
+        "%s: отсчётов вне диапазона от 0 до 65.535 дБ: %d. Они сохранены на ближайшем уровне, "
+        "который может хранить файл."};
+    const std::string text = LangText(count == 1 ? kOne : kMany);
+    if (text.empty()) return;
+    platform::MessageBox(platform::Format(text.c_str(), path.c_str(), count), {},
+                         platform::MB_OK | platform::MB_ICONWARNING);
 }
 
 // The type an event is written with where it is not the marked end: a row
@@ -306,7 +342,7 @@ uint32_t SavedEventTime(const TraceSlot& slot, bool instrumentSlot, int point) {
     return timeOrigin == 0 ? Low32(time) : Low32(std::max(0.0, std::round(time - timeOrigin)));
 }
 
-void CSorFile::BuildSorFile() {
+int CSorFile::BuildSorFile() {
     const int slotIndex = theApp.CurrentSlotIndex();
     const TraceSlot& slot = theApp.m_TraceSlot[slotIndex];
     const TraceParams& params = slot.Params;
@@ -454,11 +490,15 @@ void CSorFile::BuildSorFile() {
     // An event of the file keeps its time while it stands on the sample it
     // was read on, so a plain save moves no distance; another maker's events
     // keep their numbers, codes, techniques, markers and comments too. Its
-    // times count from the offsets.
+    // times count from the offsets. An event the user added is the user's,
+    // even on the sample of a file event the user deleted: that event is gone
+    // from the file, and nothing of it (time, number, code, technique,
+    // markers, comment) is written for the added one.
     std::vector<bool> taken(kept.KeyEvents.size(), false);
     std::vector<const TraceFileValues::KeyEvent*> fileEvents(events, nullptr);
     for (int i = 0; i < events; ++i)
-        fileEvents[i] = FileEventAt(kept, slot.Events[i].wPoint, taken);
+        if (!slot.Events[i].bUserAdded)
+            fileEvents[i] = FileEventAt(kept, slot.Events[i].wPoint, taken);
     const std::vector<const TraceFileValues::KeyEvent*> reads =
         foreign ? fileEvents : std::vector<const TraceFileValues::KeyEvent*>(events, nullptr);
     const std::vector<uint16_t> numbers = EventNumbers(reads);
@@ -526,6 +566,7 @@ void CSorFile::BuildSorFile() {
     w.U32(static_cast<uint32_t>(points));
     w.U16(static_cast<uint16_t>(traces.size()));
     const double* row = g_TraceSamples[slotIndex];
+    int beyond = 0;
     for (const TraceFileValues::DataTrace& t : traces) {
         w.U32(t.dwPoints);
         w.U16(t.wScale);
@@ -533,7 +574,7 @@ void CSorFile::BuildSorFile() {
         buf.resize(at + 2 * static_cast<size_t>(t.dwPoints));
         uint8_t* out = buf.data() + at;
         for (uint32_t i = 0; i < t.dwPoints; ++i) {
-            const uint16_t v = Units16(65535 - row[i] * t.wScale);
+            const uint16_t v = SampleLevel(row[i], t.wScale, beyond);
             out[2 * i] = static_cast<uint8_t>(v);
             out[2 * i + 1] = static_cast<uint8_t>(v >> 8);
         }
@@ -548,13 +589,10 @@ void CSorFile::BuildSorFile() {
         w.U32(Low32(readRate * 1000000));
         w.U16(static_cast<uint16_t>(params.nSampleStep));
         w.I32(params.nFiberStart);
-        // A trace read from a file (which keeps the spacing it was read
-        // with) saves its range as it holds it, none where the file gave
-        // none. Any other (the instrument's, whose range Setup gives by
-        // index) saves its range index's where it has no range of its own:
-        // the block holds no index to take it from again.
-        const bool readFromFile = kept.dwDataSpacing != 0;
-        w.I32(readFromFile ? params.nRange : SorRangeOf(params));
+        // The range the trace shows and prints, for every trace: none
+        // where it has none (a downloaded curve's). A range index (Setup's
+        // pages set slot 0's) never gives it: the trace never showed that.
+        w.I32(params.nRange);
         w.U16(m_Blocks.UsrParams.wCarried1);
         w.U16(m_Blocks.UsrParams.wCarried2);
         w.U16(m_Blocks.UsrParams.wCarried3);
@@ -625,14 +663,19 @@ void CSorFile::BuildSorFile() {
     const uint16_t crc = ::SorCrc16(buf.data(), static_cast<uint32_t>(buf.size() - 2));
     buf[buf.size() - 2] = static_cast<uint8_t>(crc);
     buf[buf.size() - 1] = static_cast<uint8_t>(crc >> 8);
+    return beyond;
 }
 
 int CSorFile::WriteSorFile(const std::string& path) {
-    BuildSorFile();
-    if (theApp.m_Command.SaveFile(path, g_SorWriteBuffer.data(),
-                                  static_cast<uint32_t>(g_SorWriteBuffer.size())))
-        return 1;
-    // A file that could not be written is never passed over in silence.
-    ReportWriteFailure(path);
-    return 0;
+    const int beyond = BuildSorFile();
+    if (!theApp.m_Command.SaveFile(path, g_SorWriteBuffer.data(),
+                                   static_cast<uint32_t>(g_SorWriteBuffer.size()))) {
+        // A file that could not be written is never passed over in silence.
+        ReportWriteFailure(path);
+        return 0;
+    }
+    // Samples the file could not hold as they are: the user learns that the
+    // saved file differs from the trace shown, and where.
+    if (beyond > 0) ReportSamplesBeyondTheFile(path, beyond);
+    return 1;
 }

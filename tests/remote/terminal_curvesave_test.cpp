@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -221,6 +222,110 @@ TEST_P(CurveSavedAgain, AnEditedCurveSavedReopenedAndSavedTwiceKeepsItsBytes) {
             ASSERT_EQ(view->GetCount(IDC_WAVE_TRACE_LIST), 0);
         }
     }
+    EXPECT_EQ(messages.Count(), 0u) << messages.Last();
+}
+
+// Where a block of a saved file starts: its ID in the blocks, after the
+// Map's entry of the same name.
+size_t BlockAt(const std::string& file, const std::string& id) {
+    const std::string name = id + '\0';
+    return file.find(name, file.find(name) + 1);
+}
+uint16_t U16At(const std::string& f, size_t p) {
+    return static_cast<uint16_t>(static_cast<uint8_t>(f[p]) | static_cast<uint8_t>(f[p + 1]) << 8);
+}
+int32_t I32At(const std::string& f, size_t p) {
+    return static_cast<int32_t>(U16At(f, p) | static_cast<uint32_t>(U16At(f, p + 2)) << 16);
+}
+// The range the own block of a saved file gives: after its ID, the model
+// text, the sampling rate, the sample step and the fibre start.
+int32_t SavedRange(const std::string& f) {
+    size_t at = BlockAt(f, "OTDRUsrParams") + sizeof "OTDRUsrParams";
+    at = f.find('\0', at) + 1;
+    return I32At(f, at + 4 + 2 + 4);
+}
+
+// The curve gives no range: it shows "0m", saves 0 and its save reopens with
+// "0m", also where Setup's SK7710 page had written 10 km (its button leaves
+// range index 6 in slot 0, which the plain table reads as 80 km) or the slot
+// held range index 0 (300 m).
+TEST_P(CurveSavedAgain, TheCurveSavesTheRangeItShows) {
+    const struct Case {
+        const char* what;
+        int index;
+        const char* pageText;
+    } cases[] = {
+        {"range index 0", 0, nullptr},
+        {"after the SK7710 page's 10 km", 6, "10 km"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TraceSlot& slot0 = theApp.m_TraceSlot[0];
+        slot0.Params.byRange = static_cast<uint8_t>(c.index);
+        if (c.pageText) slot0.strRange = c.pageText;
+        Run([&](CTerminal& dlg) { SendEntry(dlg, kCurveSumEntry); });
+        ASSERT_EQ(theApp.m_byCurSlot, 0);
+        ASSERT_EQ(slot0.nPointCount, 16000);
+        EXPECT_EQ(view->ItemText(IDC_WAVE_RANGE), "0m");
+        const std::string name = platform::Format("range%d.sor", n++);
+        const std::string saved = SaveAs(name);
+        ASSERT_FALSE(saved.empty());
+        EXPECT_EQ(SavedRange(saved), 0);
+        Open(name);
+        ASSERT_EQ(view->m_strFileName, name);
+        EXPECT_EQ(theApp.CurrentSlot().Params.nRange, 0);
+        EXPECT_EQ(view->ItemText(IDC_WAVE_RANGE), "0m");
+    }
+    EXPECT_EQ(messages.Count(), 0u) << messages.Last();
+}
+
+// The instrument's curve of 65,000 points runs below 0 dB behind about 34 km
+// (its noise around the fibre's line): each such sample is saved at 0 dB, the
+// nearest level the file carries, not as its low 16 bits (-0.002 dB would
+// reopen as 65.534 dB). The save says so once, naming the file and how many
+// samples it held; the trace shown keeps its samples.
+TEST_P(CurveSavedAgain, TheCurveBelowZeroIsSavedAtZeroWithOneMessage) {
+    std::vector<int32_t> sent;  // thousandths of a dB
+    sim.Update([&](otdrsim::InstrumentState& s) {
+        s.MakeTrace(65000);
+        sent = s.samples;
+    });
+    int below = 0;
+    for (const int32_t v : sent) below += v < 0 ? 1 : 0;
+    const auto minus2 = std::find(sent.begin(), sent.end(), -2);
+    ASSERT_NE(minus2, sent.end());
+    const size_t at = static_cast<size_t>(minus2 - sent.begin());
+
+    Run([&](CTerminal& dlg) { SendEntry(dlg, kCurveSumEntry); });
+    ASSERT_EQ(theApp.m_byCurSlot, 0);
+    ASSERT_EQ(theApp.m_TraceSlot[0].nPointCount, 65000);
+    const double* shown = g_TraceSamples[0];
+    EXPECT_EQ(shown[at], static_cast<double>(-0.002f));
+    const std::vector<double> before(shown, shown + 65000);
+
+    const std::string saved = SaveAs("below.sor");
+    ASSERT_FALSE(saved.empty());
+    EXPECT_EQ(below, 16894);
+    EXPECT_EQ(messages.Texts(),
+              std::vector<std::string>{folder->Path("below.sor") +
+                                       platform::Format(": %d samples lay outside 0 to 65.535 dB "
+                                                        "and were saved at the nearest level the "
+                                                        "file holds.",
+                                                        below)});
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), g_TraceSamples[0]))
+        << "the trace shown changed";
+    const size_t data = BlockAt(saved, "DataPts") + 20;
+    EXPECT_EQ(U16At(saved, data + 2 * at), 65535);
+    for (size_t i = 0; i < sent.size(); ++i)
+        ASSERT_EQ(U16At(saved, data + 2 * i), sent[i] < 0 ? 65535 : 65535 - sent[i]) << i;
+
+    messages.Clear();
+    Open("below.sor");
+    ASSERT_NE(theApp.m_byCurSlot, 0);
+    EXPECT_EQ(theApp.CurrentSamples()[at], 0.0);
+    // Saved again, the file's samples all fit: nothing to say.
+    EXPECT_TRUE(SaveAs("again.sor") == saved);
     EXPECT_EQ(messages.Count(), 0u) << messages.Last();
 }
 

@@ -96,8 +96,9 @@ TEST_F(SorOwnBlockTest, RM6KDTMixedEndianFieldsEventsAndTail) {
 }
 
 TEST_F(SorOwnBlockTest, RM6KDTDistanceFactorSpanAndEmptyTexts) {
-    const std::pair<float, float> factors[] = {
-        {0.79f, 1.0f}, {1.31f, 1.0f}, {0.8f, 0.8f}, {1.3f, 1.3f}, {std::nanf(""), 1.0f}};
+    const std::pair<float, float> factors[] = {{0.69f, 1.0f},        {1.31f, 1.0f}, {0.7f, 0.7f},
+                                               {0.79f, 0.79f},       {1.3f, 1.3f},  {0.8f, 0.8f},
+                                               {std::nanf(""), 1.0f}};
     for (const auto& [in, out] : factors) {
         Rm6Spec r;
         r.factor = in;
@@ -177,11 +178,12 @@ TEST_F(SorOwnBlockTest, UsrParamsOffsetsFlagsAndEvents) {
         EXPECT_EQ(sor.m_Blocks.UsrParams.wCarried6, 6);
     }
     // The distance factor a save puts first in the reserved bytes is the
-    // trace's where it lies within 0.8-1.3; zeros (as the instruments write)
-    // and any other value leave the factor an earlier block gave.
+    // trace's where it lies within 0.7-1.3, the instrument's span; zeros (as
+    // the instruments write) and any other value leave the factor an earlier
+    // block gave.
     const std::pair<float, float> factors[] = {
-        {1.05f, 1.05f}, {0.95f, 0.95f}, {0.8f, 0.8f},          {1.3f, 1.3f},  {0.0f, 1.1f},
-        {0.79f, 1.1f},  {1.31f, 1.1f},  {std::nanf(""), 1.1f}, {-1.05f, 1.1f}};
+        {1.05f, 1.05f}, {0.95f, 0.95f}, {0.7f, 0.7f},  {0.79f, 0.79f},        {1.3f, 1.3f},
+        {0.0f, 1.1f},   {0.69f, 1.1f},  {1.31f, 1.1f}, {std::nanf(""), 1.1f}, {-1.05f, 1.1f}};
     for (const auto& [in, out] : factors) {
         UsrSpec u;
         u.factor = in;

@@ -12,6 +12,10 @@
 #include <set>
 
 #include "appstate/verdanex.h"
+#include "core/recorddata.h"
+#include "events/eventedit.h"
+#include "events/eventend.h"
+#include "events/eventthresholds.h"
 #include "platform/core/paths.h"
 #include "sorfixtures.h"
 #include "tracefile/sorcrc.h"
@@ -172,9 +176,12 @@ TEST_F(SorWriterTest, FieldValuesFollowTheSlot) {
          "DataPts", 20, 2, 32768},
         {"sample level 1", [](TraceSlot&) { g_TraceSamples[1][0] = 65534 / 1000.0; }, "DataPts", 20,
          2, 1},
-        {"sample below the scale keeps its low bits",
-         [](TraceSlot&) { g_TraceSamples[1][0] = -1.0; }, "DataPts", 20, 2,
-         (65535 + 1000) & 0xFFFF},
+        {"sample -1 dB saved at 0 dB", [](TraceSlot&) { g_TraceSamples[1][0] = -1.0; }, "DataPts",
+         20, 2, 65535},
+        {"sample -0.002 dB saved at 0 dB", [](TraceSlot&) { g_TraceSamples[1][0] = -0.002; },
+         "DataPts", 20, 2, 65535},
+        {"sample 70 dB saved at 65.535 dB", [](TraceSlot&) { g_TraceSamples[1][0] = 70.0; },
+         "DataPts", 20, 2, 0},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -433,9 +440,9 @@ TEST_F(SorWriterTest, FieldsTheFormatRoundsComeBackAsTheFileHoldsThem) {
     EXPECT_FLOAT_EQ(s.fDistanceOffset, -12.3f);
     for (int i = 0; i < 500; ++i)
         EXPECT_DOUBLE_EQ(Row()[i], std::round((3.14159 + i * 0.0123) * 1000) / 1000) << i;
-    // No range of its own: the range index's, 2 km.
-    EXPECT_EQ(s.Params.nRange, 20000);
-    EXPECT_EQ(s.strRange, "2km");
+    // No range of its own: none, as it showed, whatever its range index.
+    EXPECT_EQ(s.Params.nRange, 0);
+    EXPECT_EQ(s.strRange, "0m");
     EXPECT_EQ(s.strPulseWidth, "1us");
     EXPECT_EQ(s.strRefractiveIndex, "1.46750");
 }
@@ -452,6 +459,91 @@ TEST_F(SorWriterTest, AFailedWriteIsReportedWithTheFileName) {
     ASSERT_EQ(messages.Count(), 3u);
     for (int lang = 0; lang < 3; ++lang) EXPECT_EQ(messages.Texts()[lang], expected[lang] + path);
     EXPECT_FALSE(platform::FileExists(path));
+}
+
+// A sample beyond the 0 to 65.535 dB that DataPts carries at 0.001 dB is
+// saved at the nearest level it carries, never as its low 16 bits, and the
+// save says so once, naming the file and the count, in the program's
+// language; the trace keeps its samples. A trace whose every sample fits (to
+// the nearest 0.001 dB) is saved without a word, and a save that fails says
+// only that.
+TEST_F(SorWriterTest, SamplesBeyondTheFileAreSavedAtItsNearestLevelOnce) {
+    const std::string kEnglish =
+        " samples lay outside 0 to 65.535 dB and were saved at the nearest level the file holds.";
+    const struct Case {
+        const char* what;
+        std::vector<double> samples;
+        std::vector<uint16_t> levels;  // as saved
+        std::vector<double> reopened;  // dB
+        int language;
+        std::string said;  // after the path; empty: nothing
+    } cases[] = {
+        {"every sample fits",
+         {0.0, 65.535, 10.0, -0.0004, 65.5354},
+         {65535, 0, 55535, 65535, 0},
+         {0.0, 65.535, 10.0, 0.0, 65.535},
+         0,
+         ""},
+        {"one sample of -0.002 dB",
+         {12.5, -0.002, 12.4},
+         {53035, 65535, 53135},
+         {12.5, 0.0, 12.4},
+         0,
+         ": 1 sample lay outside 0 to 65.535 dB and was saved at the nearest level the file "
+         "holds."},
+        {"three beyond, at both ends",
+         {-0.002, 70.0, -1.0, 5.0},
+         {65535, 0, 65535, 60535},
+         {0.0, 65.535, 0.0, 5.0},
+         0,
+         ": 3" + kEnglish},
+        {"in Chinese",
+         {-0.002, -0.003},
+         {65535, 65535},
+         {0.0, 0.0},
+         1,
+         "：2 个采样点超出 0 至 65.535 dB，已按文件可保存的最接近电平保存。"},
+        {"in Russian",
+         {-0.002, -0.003},
+         {65535, 65535},
+         {0.0, 0.0},
+         2,
+         ": отсчётов вне диапазона от 0 до 65.535 дБ: 2. Они сохранены на ближайшем уровне, "
+         "который может хранить файл."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        messages.Clear();
+        theApp.m_nLanguage = c.language;
+        const int n = static_cast<int>(c.samples.size());
+        MakeTrace(n);
+        std::copy(c.samples.begin(), c.samples.end(), Row());
+        const std::string path = folder.Path("out.sor");
+        const auto f = Write();
+        const std::vector<std::string> said =
+            c.said.empty() ? std::vector<std::string>{} : std::vector<std::string>{path + c.said};
+        EXPECT_EQ(messages.Texts(), said);
+        const size_t data = MapOf(f)["DataPts"].first + 20;
+        for (int i = 0; i < n; ++i) EXPECT_EQ(U16At(f, data + 2 * i), c.levels[i]) << i;
+        // The trace shown keeps every sample it had.
+        for (int i = 0; i < n; ++i) EXPECT_EQ(Row()[i], c.samples[i]) << i;
+
+        theApp.m_nLanguage = 0;
+        messages.Clear();
+        ASSERT_EQ(ReadSor(path), 1);
+        ASSERT_EQ(Slot().nPointCount, n);
+        for (int i = 0; i < n; ++i) EXPECT_NEAR(Row()[i], c.reopened[i], 1e-9) << i;
+        EXPECT_EQ(messages.Count(), 0u);
+    }
+    // A save that fails says that, and nothing more.
+    SetUp();
+    messages.Clear();
+    MakeTrace(2);
+    Row()[1] = -0.002;
+    const std::string missing = folder.Path("missing-folder/out.sor");
+    EXPECT_EQ(sor.WriteSorFile(missing), 0);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Failed to save the file: " + missing});
 }
 
 namespace {
@@ -906,14 +998,18 @@ size_t OwnReservedAt(const std::vector<uint8_t>& f) {
 // distance the file was read with, other programs read the same standard
 // blocks as from the same file with a factor of 1.0 (whose own block keeps
 // its reserved bytes zero), a second save gives the first's bytes, and a file
-// opened after it into the slot takes none of its factor.
+// opened after it into the slot takes none of its factor. Every factor the
+// instrument gives (0.7-1.3) is kept so, 0.70-0.79 too: the trace reopens at
+// its length, not 1/factor as long.
 TEST_F(SorWriterTest, ADistanceFactorIsSavedInTheOwnBlockAndReadBack) {
     const auto zeros = [](const std::vector<uint8_t>& f, size_t from, size_t n) {
         return std::all_of(f.begin() + static_cast<long>(from),
                            f.begin() + static_cast<long>(from + n),
                            [](uint8_t b) { return b == 0; });
     };
-    for (float factor : {1.05f, 0.95f}) {
+    // A sample every 40 ns of round trip (25 MHz) at the group index 1.4675.
+    const double metresPerSample = 299792458.0 * 40e-9 / (2 * 1.4675);
+    for (float factor : {1.05f, 0.95f, 0.70f, 0.79f}) {
         SCOPED_TRACE(factor);
         SetUp();
         theApp.m_byCurSlot = 2;
@@ -940,6 +1036,7 @@ TEST_F(SorWriterTest, ADistanceFactorIsSavedInTheOwnBlockAndReadBack) {
         for (int i = 0; i < 4; ++i)
             EXPECT_DOUBLE_EQ(Slot().Events[i].dDistance, before.Events[i].dDistance) << i;
         EXPECT_DOUBLE_EQ(Slot().dTraceLength, before.dTraceLength);
+        EXPECT_NEAR(Slot().dTraceLength, 2400 * metresPerSample * factor, 0.01);
         EXPECT_DOUBLE_EQ(Slot().Params.dFullXEnd, before.Params.dFullXEnd);
         EXPECT_EQ(read.texts.strTotalLength, totalLength);
         EXPECT_EQ(Slot().strRange, "10km");
@@ -948,13 +1045,29 @@ TEST_F(SorWriterTest, ADistanceFactorIsSavedInTheOwnBlockAndReadBack) {
         ASSERT_EQ(ReadSor(folder.Path("plain-save.sor")), 1);
         EXPECT_FLOAT_EQ(Slot().Params.fDistanceFactor, 1.0f);
     }
+    // The instrument's trace, whose sampling read gave the factor.
+    for (float factor : {0.70f, 0.79f, 1.3f}) {
+        SCOPED_TRACE(factor);
+        SetUp();
+        theApp.m_byCurSlot = 0;
+        MakeTrace(3500);
+        Slot().Params.fDistanceFactor = factor;
+        const auto f = Write();
+        EXPECT_EQ(U32At(f, OwnReservedAt(f)), std::bit_cast<uint32_t>(factor));
+        theApp.m_byCurSlot = 1;
+        ASSERT_EQ(ReadSor(folder.Path("out.sor")), 1);
+        EXPECT_FLOAT_EQ(Slot().Params.fDistanceFactor, factor);
+        EXPECT_NEAR(Slot().dTraceLength, 3500 * metresPerSample * factor, 0.01);
+    }
 }
 
-// The own block's range is saved as the trace holds it: a file whose own
-// block gives a range of 0 and no block a range index shows "0m", and so does
-// its save. A range a range index gives is saved as ever: the newer family's
-// data block's, and that of the instrument's trace in slot 0, whose range
-// Setup gives by index.
+// The own block's range is the range the trace shows, for every trace: a file
+// whose own block gives a range of 0 and no block a range index shows "0m",
+// and so does its save; the newer family's data block's range index gives the
+// range it shows. The instrument's trace in slot 0 saves its measured range,
+// and one without a range (a downloaded curve) saves none, whatever range
+// index Setup's pages left in the slot (the SK7710 page's 10 km button leaves
+// index 6, which the plain table reads as 80 km).
 TEST_F(SorWriterTest, TheRangeIsSavedAsTheTraceHoldsIt) {
     const auto ownBlockRange0 = [this] {
         UsrSpec u;
@@ -966,11 +1079,13 @@ TEST_F(SorWriterTest, TheRangeIsSavedAsTheTraceHoldsIt) {
     const auto dataBlockIndex = [this] {
         return ReadSor(Save("read.sor", FamilyFileWithFactor(1.0f)));
     };
-    const auto instrumentTrace = [this] {
-        MakeTrace(1000);
-        Slot().Params.nRange = 0;
-        Slot().Params.byRange = 5;
-        return 1;
+    const auto instrumentTrace = [this](int range, uint8_t index) {
+        return [this, range, index] {
+            MakeTrace(1000);
+            Slot().Params.nRange = range;
+            Slot().Params.byRange = index;
+            return 1;
+        };
     };
     const struct Case {
         const char* what;
@@ -981,7 +1096,12 @@ TEST_F(SorWriterTest, TheRangeIsSavedAsTheTraceHoldsIt) {
     } cases[] = {
         {"own block's range 0", 1, ownBlockRange0, 0, "0m"},
         {"data block's range index 3", 1, dataBlockIndex, 100000, "10km"},
-        {"instrument's trace, range index 5", 0, instrumentTrace, 400000, "40km"},
+        {"instrument's trace without a range, range index 5", 0, instrumentTrace(0, 5), 0, "0m"},
+        {"instrument's trace without a range after the SK7710 page's 10 km", 0,
+         instrumentTrace(0, 6), 0, "0m"},
+        {"instrument's trace without a range, range index 0", 0, instrumentTrace(0, 0), 0, "0m"},
+        {"instrument's measured trace of 40 km, range index 6", 0, instrumentTrace(400000, 6),
+         400000, "40km"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -995,5 +1115,182 @@ TEST_F(SorWriterTest, TheRangeIsSavedAsTheTraceHoldsIt) {
         ASSERT_EQ(ReadSor(folder.Path("out.sor")), 1);
         EXPECT_EQ(Slot().Params.nRange, c.saved);
         EXPECT_EQ(Slot().strRange, c.shown);
+    }
+}
+
+namespace {
+
+// Another maker's file that numbers its events as landmarks in their codes
+// and codes a saturated reflection: 4,000 samples at 4.09 m (20 ns of time a
+// sample), 1310 nm, fibre of 0.35 dB/km from 30 dB with correlated noise of
+// about 0.01 dB; a connector at 250 ("1F0001"), a reflection that saturated
+// the receiver at 800 ("2F0002"), a splice at 1500 that the file codes as
+// non-reflective yet gives a reflectance of -40.57 dB ("0F0003", measured
+// two-point, with its markers, a comment and a time 3.7 ns past its
+// sample), and a connector at 2600 the file marks as its end ("1E0004") with
+// fibre going on to its open end at 3400.
+constexpr int kLandmarkPoints = 4000;
+constexpr int kLandmarkAt[] = {250, 800, 1500, 2600};
+constexpr uint32_t kSpliceTime = 1500 * 200 + 37;
+const char* const kLandmarkCodes[] = {"1F0001", "2F0002", "0F0003", "1E0004"};
+
+std::vector<uint16_t> LandmarkLevels() {
+    uint32_t seed = 2020;
+    double smooth = 0.0;
+    std::vector<uint16_t> points(kLandmarkPoints);
+    for (int i = 0; i < kLandmarkPoints; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const double white = ((seed >> 16) % 2001) / 1000.0 - 1.0;
+        smooth = 0.7 * smooth + 0.5 * white;
+        double v = 30.0 - 0.35 * 4.086 / 1000.0 * i + 0.012 * smooth;
+        v += 12.0 * std::exp(-i / 2.0);  // the launch reflection
+        const struct {
+            int at;
+            double loss, peak;
+        } steps[] = {{250, 0.5, 4.0}, {800, 0.3, 18.0}, {1500, 0.15, 0.0}, {2600, 0.45, 4.0}};
+        for (const auto& e : steps) {
+            if (i >= e.at) v -= e.loss;
+            if (i >= e.at && i < e.at + 3) v += e.peak;
+            if (i >= e.at + 3) v += e.peak * std::exp(-(i - e.at - 2) / 1.5);
+        }
+        if (i >= 3400 && i < 3406) v += 12.0;
+        if (i >= 3406) v = 2.0 + 0.05 * std::abs(white);
+        v = std::min(v, 45.0);  // the receiver saturates
+        points[i] = static_cast<uint16_t>(65535 - std::lround(v * 1000));
+    }
+    return points;
+}
+
+std::vector<uint8_t> LandmarkFile() {
+    SorSpec s;
+    s.pulseNs = 100;
+    s.points = LandmarkLevels();
+    Bytes key;
+    key.text("KeyEvents").u16(4);
+    const int16_t losses[] = {500, 300, 150, 450};
+    const int32_t reflectances[] = {-45000, -14000, -40570, -20000};
+    for (int k = 0; k < 4; ++k) {
+        const bool splice = k == 2;
+        key.u16(static_cast<uint16_t>(k + 1));
+        key.u32(splice ? kSpliceTime : static_cast<uint32_t>(kLandmarkAt[k] * 200));
+        key.i16(350).i16(losses[k]).i32(reflectances[k]).chars(kLandmarkCodes[k]);
+        key.chars(splice ? "2P" : "LS");
+        for (int32_t m : {299000, 299500, 301000, 302000, 303000}) key.i32(splice ? m : 0);
+        key.text(splice ? "splice tray 3" : "");
+    }
+    key.i32(2200).zeros(18);
+    auto blocks = StandardBlocks(s);
+    for (SorBlock& b : blocks)
+        if (b.name == "KeyEvents") b.bytes = key.v;
+    return BuildSor(blocks);
+}
+
+// One key event of a written file, as the file holds it.
+struct WrittenEvent {
+    uint16_t number;
+    uint32_t time;
+    std::string code, technique;
+    int32_t marker3;
+    std::string comment;
+};
+std::vector<WrittenEvent> WrittenEvents(const std::vector<uint8_t>& f) {
+    size_t at = MapOf(f)["KeyEvents"].first + 10;
+    const int count = U16At(f, at);
+    at += 2;
+    std::vector<WrittenEvent> events;
+    for (int i = 0; i < count; ++i) {
+        WrittenEvent e{U16At(f, at),
+                       U32At(f, at + 2),
+                       CharsAt(f, at + 14, 6),
+                       CharsAt(f, at + 20, 2),
+                       static_cast<int32_t>(U32At(f, at + 30)),
+                       std::string(reinterpret_cast<const char*>(&f[at + 42]))};
+        events.push_back(e);
+        at += 43 + e.comment.size();
+    }
+    return events;
+}
+
+}  // namespace
+
+// The event codes a save writes in another maker's file, each of them
+// expected: every event no edit touched keeps the file's code, its landmark
+// number and a saturated class included, on a plain save and after edits; a
+// former end that an edit of the end gave the type of its reflectance takes
+// that type's class and keeps the rest of its code; an event deleted and
+// added back on its own sample is the user's, written with the code of the
+// type listed and none of the deleted event's number, time, technique,
+// markers or comment.
+TEST_F(SorWriterTest, AnotherMakersCodesAreWrittenAsReadUnlessAnEditRetypedThem) {
+    // The edits as the trace window makes them: at the marker, then judged
+    // as an edit of the end or not; the file judged as its opening does.
+    CRecordData rd;
+    const auto pass = [&] {
+        const int cur = theApp.m_byCurSlot;
+        ASSERT_TRUE(eventpass::RunTraceViewPass(Slot(), cur, g_TraceSamples[cur],
+                                                theApp.m_LimitParam, rd,
+                                                eventpass::VariantFor(Slot().strModel), 0));
+    };
+    const auto edit = [&](eventend::Edit kind, int at) {
+        const int cur = theApp.m_byCurSlot;
+        CTraceAnalysis an(Slot(), g_TraceSamples[cur], cur);
+        const eventend::TableBefore before = eventend::Before(Slot());
+        int m1 = at, m2 = -1, entry = -1;
+        eventedit::MarkerInput mk;
+        mk.bShown[0] = true;
+        mk.nIndex[0] = at;
+        const eventedit::EditResult r =
+            kind == eventend::Edit::Add ? eventedit::AddEventAtMarker(an, m1, m2, mk, &entry)
+                                        : eventedit::DeleteEventAtMarker(an, m1, m2, mk, &entry);
+        ASSERT_EQ(r, eventedit::EditResult::Done) << at;
+        eventend::JudgeEdit(an, before, {kind, r, entry}, {theApp.m_LimitParam, rd, 0});
+    };
+    using eventend::Edit;
+    const WrittenEvent a{1, 50000, "1F0001", "LS", 0, ""};
+    const WrittenEvent b{2, 160000, "2F0002", "LS", 0, ""};
+    const WrittenEvent c{3, kSpliceTime, "0F0003", "2P", 301000, "splice tray 3"};
+    const WrittenEvent d{4, 520000, "1E0004", "LS", 0, ""};
+    const struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::vector<WrittenEvent> written;
+    } cases[] = {
+        {"a plain save", [] {}, {a, b, c, d}},
+        {"an event added behind the end",
+         [&] { edit(Edit::Add, 3000); },
+         {a, b, c, {4, 520000, "1F0004", "LS", 0, ""}, {5, 600000, "2E9999", "LS", 0, ""}}},
+        {"an event added in front of the end",
+         [&] { edit(Edit::Add, 2000); },
+         {a, b, c, {5, 400000, "0F9999", "LS", 0, ""}, d}},
+        {"the splice deleted and added back on its sample",
+         [&] {
+             edit(Edit::Delete, 1500);
+             edit(Edit::Add, 1500);
+             // Listed as its reflectance gives it.
+             ASSERT_EQ(Slot().Events[2].byType, 1);
+         },
+         {a, b, {3, 300000, "1F9999", "LS", 0, ""}, d}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        SetUp();
+        ASSERT_EQ(ReadSor(Save("landmarks.sor", LandmarkFile())), 1);
+        ASSERT_EQ(Slot().nEventCount, 4);
+        for (int i = 0; i < 4; ++i) ASSERT_EQ(Slot().Events[i].wPoint, kLandmarkAt[i]) << i;
+        pass();
+        k.make();
+        if (HasFatalFailure()) return;
+        const std::vector<WrittenEvent> written = WrittenEvents(Write());
+        ASSERT_EQ(written.size(), k.written.size());
+        for (size_t i = 0; i < written.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(written[i].code, k.written[i].code);
+            EXPECT_EQ(written[i].number, k.written[i].number);
+            EXPECT_EQ(written[i].time, k.written[i].time);
+            EXPECT_EQ(written[i].technique, k.written[i].technique);
+            EXPECT_EQ(written[i].marker3, k.written[i].marker3);
+            EXPECT_EQ(written[i].comment, k.written[i].comment);
+        }
+        EXPECT_TRUE(messages.Texts().empty());
     }
 }
