@@ -160,6 +160,12 @@ int WavelengthNmOf(uint16_t stored) {
     return stored > kHighestNm ? (stored + 5) / 10 : stored;
 }
 
+int SorRangeOfAcqRange(int32_t acqRange, float distanceFactor, int32_t groupIndexSteps) {
+    const double metres =
+        acqRange * kLightSpeed * distanceFactor / (groupIndexSteps / 100000.0) / 100.0;
+    return static_cast<int>(std::min(std::lround(metres * 10.0), long{INT_MAX}));
+}
+
 int SorRangeOf(const TraceParams& params) {
     if (params.nRange != 0) return params.nRange;
     return params.byRange < 10 ? kRangeByIndex[params.byRange] : 0;
@@ -580,9 +586,7 @@ void CSorFile::DeriveSlot(const std::string& path, SorReadMode mode, SorRead& re
     // range (100 ps of one-way time, as the event times); else the one of the
     // range index its own data block gives.
     if (!m_bOwnBlockThisFile && fxd.nAcqRange > 0) {
-        const double metres = fxd.nAcqRange * kLightSpeed * params.fDistanceFactor /
-                              (fxd.nGroupIndex / 100000.0) / 100.0;
-        params.nRange = static_cast<int>(std::min(std::lround(metres * 10.0), long{INT_MAX}));
+        params.nRange = SorRangeOfAcqRange(fxd.nAcqRange, params.fDistanceFactor, fxd.nGroupIndex);
     }
     // A range index counts where this file's own block gave one: a file
     // that gives no range anywhere has none, so that its save reads back as

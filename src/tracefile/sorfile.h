@@ -66,6 +66,11 @@ int WavelengthNmOf(uint16_t stored);
 // the one of its range index (0 for an index past the table).
 int SorRangeOf(const TraceParams& params);
 
+// The range in 0.1 m that another maker's acquisition range (100 ps units of
+// one-way time) gives at a group index in 0.00001 steps and a distance
+// factor, as a read of the file computes it.
+int SorRangeOfAcqRange(int32_t acqRange, float distanceFactor, int32_t groupIndexSteps);
+
 // Whether a distance factor is one the instrument gives, and so one the
 // family's own blocks carry: 0.7 to 1.3 (a value that is no number is not).
 bool DistanceFactorInSpan(float factor);

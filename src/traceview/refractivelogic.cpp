@@ -1,12 +1,12 @@
 #include "traceview/refractivelogic.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdlib>
 
 #include "core/recorddata.h"
 #include "platform/core/text.h"
+#include "tracefile/sorfile.h"
 
 namespace refractive {
 namespace {
@@ -26,14 +26,6 @@ double IndexSteps(double typed) {
 // rounding of a decimal text ("1.4675" is 146749.99999999997 steps).
 bool OffTheSteps(double typed, double steps) {
     return std::abs(typed * kIndexSteps - steps) > 1e-6;
-}
-
-// The range in 0.1 m that an acquisition range of 100 ps units gives at
-// the group index of steps, exactly as reading the file back computes it.
-int RangeOfAcquisitionTime(int32_t acqRange, float distanceFactor, double steps) {
-    constexpr double kLightSpeed = 2.99792458458;  // as the family writes it
-    const double metres = acqRange * kLightSpeed * distanceFactor / (steps / kIndexSteps) / 100.0;
-    return static_cast<int>(std::min(std::lround(metres * 10.0), long{INT_MAX}));
 }
 
 }  // namespace
@@ -79,7 +71,8 @@ EntryOutcome ApplyRefractiveEntry(TraceSlot& slot, const std::string& text, CRec
     // block or a range index gives is a setting and stays.
     const TraceFileValues& file = slot.FileValues;
     if (file.bForeign && file.nAcqRange > 0)
-        tp.nRange = RangeOfAcquisitionTime(file.nAcqRange, tp.fDistanceFactor, steps);
+        tp.nRange =
+            SorRangeOfAcqRange(file.nAcqRange, tp.fDistanceFactor, static_cast<int32_t>(steps));
     // A window that reached the trace's end reaches it after the rescaling
     // too: the end and the trace's length are scaled in different units, and
     // their rounding must not leave the last sample out of the window.
