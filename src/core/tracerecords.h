@@ -72,6 +72,12 @@ struct TraceEvent {
     // deleted) took the fibre end's type off this event and gave it its
     // reflectance's: a save writes it with that type, not its file's code.
     int bEndRetyped = 0;
+    // 1 = a delete made this event the last of a family's file, which
+    // carries no loss there: it is judged, listed and saved without its
+    // loss while it stays the last, and has fHeldLoss back once an edit
+    // puts an event behind it again.
+    int bLossHeld = 0;
+    float fHeldLoss = 0.0f;  // dB
 };
 
 // Measurement parameters of a trace and the trace window's view state for it.

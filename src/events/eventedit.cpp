@@ -540,13 +540,16 @@ EditResult AddEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2, co
             // loss of its neighbours sees it as their next event.
             slot.nEventCount = count + 1;
 
-            // A previous event that reaches past the marker ends at it. The
+            // A previous event that reaches past the marker ends at it, with
+            // the loss of its new end (not one a delete held for it). The
             // events of another maker's file keep the end and the loss their
             // file gives: that instrument measured them.
             if (ins > 0 && pos < slot.Events[ins - 1].wEndPoint && !slot.FileValues.bForeign) {
-                slot.Events[ins - 1].wEndPoint = W16(pos);
-                slot.Events[ins - 1].fSpliceLoss =
-                    static_cast<float>(an.ComputeEventLoss(W16(ins - 1)));
+                TraceEvent& prev = slot.Events[ins - 1];
+                prev.wEndPoint = W16(pos);
+                prev.fSpliceLoss = static_cast<float>(an.ComputeEventLoss(W16(ins - 1)));
+                prev.bLossHeld = 0;
+                prev.fHeldLoss = 0.0f;
             }
 
             // An event of the loaded table close by lends its values.

@@ -61,6 +61,25 @@ void JudgeWholeTable(CTraceAnalysis& an, const Judging& judging) {
     eventpass::RebuildShownEvents(slot);
 }
 
+// The family's files carry no loss at their last event: a delete that makes
+// an event the last takes its loss away, as opening the saved file reads it,
+// and keeps it for the event to have back.
+void HoldLoss(TraceEvent& ev) {
+    // One already held (and judged without it) keeps the loss it had.
+    if (!ev.bLossHeld || ev.fSpliceLoss != 0.0f) ev.fHeldLoss = ev.fSpliceLoss;
+    ev.bLossHeld = 1;
+    ev.fSpliceLoss = 0.0f;
+}
+
+// An event with an event behind it again has the loss it had before a
+// delete made it the last.
+void GiveLossBack(TraceEvent& ev) {
+    if (!ev.bLossHeld) return;
+    ev.fSpliceLoss = ev.fHeldLoss;
+    ev.bLossHeld = 0;
+    ev.fHeldLoss = 0.0f;
+}
+
 void JudgeAdd(CTraceAnalysis& an, const TableBefore& before, const EditDone& done,
               const Judging& judging) {
     TraceSlot& slot = an.Slot();
@@ -74,7 +93,8 @@ void JudgeAdd(CTraceAnalysis& an, const TableBefore& before, const EditDone& don
     }
     // Added behind every other (behind the fibre end, or the first on a
     // trace without an event table): it is the last event, and the table is
-    // judged whole.
+    // judged whole, the former last event with its loss.
+    if (done.nEntry > 0) GiveLossBack(slot.Events[done.nEntry - 1]);
     JudgeWholeTable(an, judging);
     MoveEndMark(slot, before.nMarkedPoint);
 }
@@ -89,9 +109,9 @@ void JudgeDelete(CTraceAnalysis& an, const TableBefore& before, const EditDone& 
     const int fileMark = slot.FileValues.nFileEndPoint;
     const bool fileMarkGone = fileMark >= 0 && !HoldsEventAt(slot, fileMark);
     if ((lastGone || endGone) && after > 0) {
-        // The family's files carry no loss at their last event: the new last
-        // event is judged as opening the saved file reads it.
-        if (lastGone && !slot.FileValues.bForeign) slot.Events[after - 1].fSpliceLoss = 0.0f;
+        // The new last event of the family's files is judged as opening the
+        // saved file reads it.
+        if (lastGone && !slot.FileValues.bForeign) HoldLoss(slot.Events[after - 1]);
         JudgeWholeTable(an, judging);
     } else if (done.nEntry >= 0) {
         // Deleting an event the user added gives the event behind it its

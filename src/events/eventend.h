@@ -8,9 +8,10 @@
 // An edit of the end is an event added behind every other, and a delete of
 // the table's last event, of the event listed as the fibre end or of the
 // marked event. The whole threshold pass then judges the table (the new last
-// event of the family's files taken without a loss, as a save stores it),
-// and the mark moves to the end the table lists (the last event where it
-// lists none). Any other add or delete judges only the event it touched.
+// event of the family's files taken without a loss, as a save stores it,
+// until an event added behind it gives it its loss back), and the mark moves
+// to the end the table lists (the last event where it lists none). Any other
+// add or delete judges only the event it touched.
 #include <cstdint>
 
 #include "events/eventedit.h"

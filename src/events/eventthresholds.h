@@ -51,7 +51,8 @@ void JudgeSteps(TraceSlot& slot, LimitParamRecord& limit, Variant v, const doubl
                 bool bDefaultChecks = true);
 
 // Offsets of the threshold dialogs: the distance offset from the settings,
-// the loss offset from offsetLoss (called once the distance offset is set).
+// the loss offset from offsetLoss (called once the distance offset is set),
+// held in the whole 0.001 dB a save writes.
 void ApplyOffsets(TraceSlot& slot, const LimitParamRecord& limit,
                   const std::function<double()>& offsetLoss);
 

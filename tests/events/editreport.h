@@ -84,22 +84,33 @@ inline std::vector<std::string> PrintReport(CWaveView& view, const std::string& 
     return PrintedLines(pdf);
 }
 
-// The event codes of a saved file, read as any reader reads KeyEvents:
-// number, time, slope, loss, reflectance, code, technique, five markers and
-// a comment ended by its NUL.
-inline std::vector<std::string> SavedCodes(const std::string& file) {
+// The events of a saved file, read as any reader reads KeyEvents: number,
+// time, slope, loss, reflectance, code, technique, five markers and a
+// comment ended by its NUL; each one's code and loss.
+struct SavedEvent {
+    std::string code;
+    int loss = 0;  // 0.001 dB
+};
+inline std::vector<SavedEvent> SavedEvents(const std::string& file) {
     const std::vector<uint8_t> f(file.begin(), file.end());
     const size_t key = makerfile::BlockStart(f, "KeyEvents");
     if (key == 0) return {};
     const int count = f[key + 10] | f[key + 11] << 8;
-    std::vector<std::string> codes;
+    std::vector<SavedEvent> events;
     size_t at = key + 12;
     for (int k = 0; k < count; ++k) {
-        codes.emplace_back(reinterpret_cast<const char*>(&f[at + 14]), 6);
+        events.push_back({std::string(reinterpret_cast<const char*>(&f[at + 14]), 6),
+                          f[at + 8] | f[at + 9] << 8});
         at += 42;
         while (f[at] != 0) ++at;
         ++at;
     }
+    return events;
+}
+// The event codes of a saved file.
+inline std::vector<std::string> SavedCodes(const std::string& file) {
+    std::vector<std::string> codes;
+    for (const SavedEvent& e : SavedEvents(file)) codes.push_back(e.code);
     return codes;
 }
 

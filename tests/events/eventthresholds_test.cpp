@@ -237,6 +237,19 @@ TEST(ThresholdPass, OffsetsReadTheDistanceAsTheSettingsStoreDoes) {
         EXPECT_EQ(slot.bLossOffsetOn, 1) << c.text;
     }
 
+    // The loss offset as a save holds it: to the nearest 0.001 dB.
+    const struct {
+        double taken;
+        float held;
+    } losses[] = {{0.0011, 0.001f},    {0.0018811, 0.002f}, {0.0004, 0.0f},
+                  {0.0015001, 0.002f}, {1.23449, 1.234f},   {0.5725001, 0.573f}};
+    limit.strEditDistanceExcurs = "5.5";
+    for (const auto& l : losses) {
+        TraceSlot held;
+        eventpass::ApplyOffsets(held, limit, [&] { return l.taken; });
+        EXPECT_EQ(held.fLossOffset, l.held) << l.taken;
+    }
+
     // Off: both offsets go, whatever the text.
     TraceSlot slot;
     slot.fDistanceOffset = 5.0f;

@@ -68,6 +68,17 @@ inline std::vector<uint8_t> WithEndMarkers(std::vector<uint8_t> f,
     return f;
 }
 
+// Every event's attenuation coefficient, 0.001 dB/km, in a file whose events
+// have empty comments.
+inline std::vector<uint8_t> WithAttenuation(std::vector<uint8_t> f, uint16_t attenuation) {
+    const size_t key = BlockStart(f, "KeyEvents");
+    const int count = f[key + 10] | f[key + 11] << 8;
+    for (int k = 0; k < count; ++k)
+        Put16(f, key + 12 + 43 * static_cast<size_t>(k) + 6, attenuation);
+    Reseal(f);
+    return f;
+}
+
 // The levels as stored (65535 - 1000 x dB).
 template <typename F>
 std::vector<uint16_t> Stored(int points, F db) {

@@ -4,7 +4,9 @@
 // it so, every row is listed that far nearer, and Save SOR and File > Open
 // of the save list every row, the summary and the offset alike; saving the
 // reopened file gives the same bytes. A negative offset is refused as one
-// beyond the range.
+// beyond the range. The loss offset taken with a distance offset is held in
+// the 0.001 dB a save writes, so the summary shown is the reopened save's.
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -19,6 +21,48 @@ using namespace editreport;
 using namespace pagelimit;
 
 namespace {
+
+// The newest family's file of the long-haul trace (4.08 m a sample, fibre of
+// 0.34 dB/km): its own data block places the events and gives the end's
+// total loss, endTotal.
+std::vector<uint8_t> NewestFamilyFile(float endTotal) {
+    SorSpec s;
+    s.points = longhaul::StoredLevels(longhaul::kLongHaul);
+    s.pulseNs = 100;
+    Rm6Spec r;
+    r.wavelength = 0;
+    r.pulse = 4;
+    r.range = 3;
+    r.points = 3000;
+    r.step = 1;
+    r.groupIndex = 146750;
+    r.factor = 1.0f;
+    r.fiberStart = 8;
+    const int at[] = {300, 900, 1700, 2500};
+    const float splice[] = {0.45f, 0.12f, 0.55f, 0.0f};
+    const float refl[] = {-45.0f, 0.0f, -38.0f, -31.0f};
+    for (int k = 0; k < 4; ++k) {
+        Rm6EventSpec e;
+        e.type = static_cast<uint8_t>(k == 3 ? 3 : k == 1 ? 2 : 1);
+        e.start = static_cast<uint16_t>(at[k]);
+        e.end = static_cast<uint16_t>(at[k] + 12);
+        e.values[0] = splice[k];
+        e.values[1] = refl[k];
+        e.values[2] = 0.34f;
+        e.values[4] = k == 3 ? endTotal : 0.5f * (k + 1);
+        r.events.push_back(e);
+        s.events.push_back({k == 3   ? "1E9999"
+                            : k == 1 ? "0F9999"
+                                     : "1F9999",
+                            static_cast<uint32_t>(at[k] * 200), 340,
+                            static_cast<int16_t>(std::lround(splice[k] * 1000)),
+                            static_cast<int32_t>(std::lround(refl[k] * 1000)),
+                            static_cast<uint16_t>(k + 1)});
+    }
+    auto blocks = StandardBlocks(s);
+    blocks.push_back({"RM6KDT", RM6KDTBlock(r)});
+    return BuildSor(blocks);
+}
 
 class OffsetTenths : public LimitDialogTest {
 protected:
@@ -108,4 +152,36 @@ TEST_F(OffsetTenths, TheOffsetIsTakenInTheTenthsOfAMetreTheSaveHolds) {
             EXPECT_TRUE(SaveAs("again.sor") == saved) << "a second save changes the file";
             EXPECT_EQ(messages.Count(), 0u);
         }
+}
+
+TEST_F(OffsetTenths, TheLossOffsetIsTakenInTheThousandthsOfADecibelTheSaveHolds) {
+    // A distance offset of 5.5 m takes the fibre's loss there, 0.0019 dB,
+    // which a save holds as 0.002 dB. The end's total loss (4.55 dB, as a
+    // save holds it) puts Ave. Loss between the two: 0.4455 dB/km less
+    // 0.000006 with the offset held, 0.000006 more without.
+    OpenFileBytes(NewestFamilyFile(4.55f), "file.sor");
+    ASSERT_EQ(Slot().strModel, "RM6100");
+    Run([&](platform::CDialog& d) {
+        if (!Checked(d, IDC_OFFSET_CHECK)) d.Click(IDC_OFFSET_CHECK);
+        d.SetItemText(IDC_OFFSET_EDIT, "5.5");
+        d.Click(IDC_LIMIT_OK);
+        EXPECT_TRUE(d.IsEnded());
+    });
+    EXPECT_EQ(Slot().bDistanceOffsetOn, 1);
+    EXPECT_EQ(Slot().fLossOffset, 0.002f);
+    const std::vector<std::string> summary = {"Total Length: 10.20889km", "Total Loss:    4.55dB",
+                                              "Ave.  Loss:   0.445dB/km"};
+    EXPECT_EQ(Summary(), summary);
+    const std::vector<std::string> rows = Rows(EventList());
+    EXPECT_EQ(Rows(ReportList()), rows);
+
+    const std::string saved = SaveAs("saved.sor");
+    view->OpenSorFile(folder.Path("saved.sor"));
+    ASSERT_EQ(view->m_bTraceShown, 1);
+    ASSERT_EQ(Slot().strFileName, "saved.sor");
+    EXPECT_EQ(Slot().fLossOffset, 0.002f);
+    EXPECT_EQ(Summary(), summary) << "the reopened save's summary";
+    EXPECT_EQ(Rows(EventList()), rows);
+    EXPECT_TRUE(SaveAs("again.sor") == saved) << "a second save changes the file";
+    EXPECT_EQ(messages.Count(), 0u);
 }
