@@ -70,6 +70,14 @@ float SamplingRateOfSpacing(double dMetres, double n) {
     return std::isfinite(rate) ? static_cast<float>(rate) : 0.0f;
 }
 
+// Whether a SOR file carries a sampling rate: its data spacing gives whole
+// MHz from 1 MHz up, and the own block keeps the rate in Hz in 32 bits. A
+// curve at any other rate would be shown, but its save would not open again,
+// or would open at another length.
+bool RateASaveCarries(float mhz) {
+    return mhz >= 1.0f && static_cast<double>(mhz) * 1000000.0 <= 4294967295.0;
+}
+
 }  // namespace
 
 void CTerminal::ReadEvents(int nPackets, int nEvents) {
@@ -120,10 +128,15 @@ void CTerminal::ReadCurve(int nPackets, int nPoints, double dDistanceKm) {
     // Points past the packets announced would be shown from what slot 0
     // held before (an earlier download's samples). A distance of 0 gives
     // the samples no spacing: every distance and slope would read 0, and a
-    // save would write a spacing that no open takes.
+    // save would write a spacing that no open takes; so does a spacing whose
+    // sampling rate no SOR file carries.
+    const bool spaced =
+        dDistanceKm > 0.0 &&
+        (nPoints == 0 || RateASaveCarries(SamplingRateOfSpacing(dDistanceKm * 1000.0 / nPoints,
+                                                                SlotIndex(theApp.m_TraceSlot[0]))));
     if (nPackets > kMaxCurvePackets || nPoints > TRACE_MAX_SAMPLES ||
         static_cast<size_t>(nPoints) > static_cast<size_t>(nPackets) * kCurveSamplesPerPacket ||
-        !(dDistanceKm > 0.0)) {
+        !spaced) {
         ShowTransferError(*this);
         return;
     }

@@ -364,6 +364,17 @@ TEST_F(TerminalCurveTest, FailedOrRefusedDownloadLeavesSlotZeroAsItWas) {
         // No distance gives the samples no spacing to lie at.
         {"63 packets, 16,000 points and 0.00000 km", "003F3E800000000", std::nullopt, true, 0,
          "1250RCURvepackagesum"},
+        // Nor does a spacing whose sampling rate no SOR file carries: its
+        // save would not open again (below 1 MHz) or would open at another
+        // length (the own block's rate in Hz past 32 bits).
+        {"1,024 points over 160 km", "000404000F42400", std::nullopt, true, 0,
+         "1250RCURvepackagesum"},
+        {"1,024 points over 268 km", "00040400FFFFFFF", std::nullopt, true, 0,
+         "1250RCURvepackagesum"},
+        {"1,024 points over 0.01 m", "000404000000001", std::nullopt, true, 0,
+         "1250RCURvepackagesum"},
+        {"1,024 points over 3 cm", "000404000000003", std::nullopt, true, 0,
+         "1250RCURvepackagesum"},
     };
     // The instrument holds samples for every packet an announcement asks.
     std::vector<float> curve = Curve();
