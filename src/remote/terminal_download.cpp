@@ -70,12 +70,17 @@ float SamplingRateOfSpacing(double dMetres, double n) {
     return std::isfinite(rate) ? static_cast<float>(rate) : 0.0f;
 }
 
-// Whether a SOR file carries a sampling rate: its data spacing gives whole
-// MHz from 1 MHz up, and the own block keeps the rate in Hz in 32 bits. A
-// curve at any other rate would be shown, but its save would not open again,
-// or would open at another length.
+// Whether a SOR file carries a sampling rate. A save writes the data
+// spacing as the whole part of 50,000,000 / MHz, which a read takes back
+// only from 1 MHz up, and keeps the rate that spacing reads back as in the
+// own block, in Hz in 32 bits. A curve at any other rate would be shown, but
+// its save would not open again, or would open at another length.
 bool RateASaveCarries(float mhz) {
-    return mhz >= 1.0f && static_cast<double>(mhz) * 1000000.0 <= 4294967295.0;
+    if (!(mhz >= 1.0f)) return false;
+    const double spacing = std::floor(50000000.0 / mhz);
+    if (spacing < 1.0) return false;
+    const float readBack = static_cast<float>(50000000.0 / spacing);
+    return static_cast<double>(readBack) * 1000000.0 <= 4294967295.0;
 }
 
 }  // namespace

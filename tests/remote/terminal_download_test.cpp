@@ -375,6 +375,10 @@ TEST_F(TerminalCurveTest, FailedOrRefusedDownloadLeavesSlotZeroAsItWas) {
          "1250RCURvepackagesum"},
         {"1,024 points over 3 cm", "000404000000003", std::nullopt, true, 0,
          "1250RCURvepackagesum"},
+        // 4,294.96 MHz: its spacing reads back as 4,295.16 MHz, past 32 bits
+        // of Hz.
+        {"65,000 points over 1.74503 km", "00FEFDE8002A9A7", std::nullopt, true, 0,
+         "1250RCURvepackagesum"},
     };
     // The instrument holds samples for every packet an announcement asks.
     std::vector<float> curve = Curve();
@@ -388,6 +392,8 @@ TEST_F(TerminalCurveTest, FailedOrRefusedDownloadLeavesSlotZeroAsItWas) {
         slot.Params.dFullXEnd = 0.2;
         slot.Params.dFullXStart = 0.01;
         slot.Params.nSlotState = 2;
+        // The group index the rates above are worked out at.
+        slot.Params.dRefractiveIndex[slot.Params.byWavelength] = 1.3;
         theApp.m_byCurSlot = 3;
         const int screen = view->m_gdiScreen.GetDrawCount();
         Script("1250", "1250RCURvepackagesum." + c.announcement);
