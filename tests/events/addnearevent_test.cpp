@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMouseEvent>
-#include <QScrollBar>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -23,7 +22,6 @@
 #include "events/limitfixture.h"
 #include "events/makerfile.h"
 #include "support/launchcablesor.h"
-#include "traceview/wavetexts.h"
 
 using namespace fixturefiles;
 
@@ -71,50 +69,6 @@ protected:
     void OpenFixture(const Fixture& f) {
         OpenFileBytes(f.bytes, f.name + "-" + std::to_string(opens++) + ".sor");
         view->Click(IDC_WAVE_MK1);
-    }
-
-    QWidget* Plot() const { return platform::ItemWidget(*view, IDC_WAVE_PLOT); }
-    void ClickPlot(double x) {
-        const QPointF p(x, Plot()->height() / 2);
-        for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent ev(type, p, Plot()->mapToGlobal(p), Qt::LeftButton,
-                           type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                           Qt::NoModifier);
-            QApplication::sendEvent(Plot(), &ev);
-        }
-    }
-    // Marker 1 clicked on sample k exactly: zoomed in (the zoom keeps the
-    // marker where it is drawn) until a pixel of the plot lands on it, the
-    // window moved by the scroll bar to k when the zoom left it outside.
-    bool MarkerAt(int k) {
-        for (int attempt = 0; attempt < 10; ++attempt) {
-            const TraceSlot& s = theApp.CurrentSlot();
-            const TraceParams& tp = s.Params;
-            const wavetext::VisibleSamples vis = wavetext::ComputeVisibleSamples(s);
-            if (k < vis.first || k >= vis.last) {
-                auto* bar =
-                    qobject_cast<QScrollBar*>(platform::ItemWidget(*view, IDC_WAVE_HSCROLL));
-                const double span = tp.dViewXEnd - tp.dViewXStart;
-                const double target = k * tp.dFullXEnd / s.nPointCount - span / 2;
-                const int to = std::clamp(
-                    bar->value() + static_cast<int>(std::lround(target - tp.dViewXStart)),
-                    bar->minimum(), bar->maximum());
-                if (to == bar->value()) return false;
-                bar->setSliderPosition(to);
-                continue;
-            }
-            const platform::CRect m = view->m_gdiScreen.GetMargins();
-            const int W = Plot()->width() - m.left - m.right;
-            const double x =
-                m.left + (k - vis.first) * static_cast<double>(W) / (vis.last - vis.first);
-            for (const double dx : {0.0, -1.0, 1.0, -2.0, 2.0}) {
-                ClickPlot(x + dx);
-                if (view->m_markers.nMarkIndex[0] == k) return true;
-            }
-            if (tp.nZoomLevelX >= 4) return false;
-            view->Click(IDC_WAVE_XZOOM_IN);
-        }
-        return false;
     }
 
     std::string SavedBytes() {
@@ -168,7 +122,7 @@ TEST_P(AddNearEvent, WithinFiveSamplesOfAnEventNothingIsAddedAndSixAwayOneIs) {
             SCOPED_TRACE("event at " + std::to_string(e.wPoint) + ", marker at " +
                          std::to_string(at));
             if (at < 0 || at >= n) continue;
-            ASSERT_TRUE(MarkerAt(at));
+            ASSERT_TRUE(ClickMarker1On(at));
             // Every case starts from the file as opened.
             const int count = Slot().nEventCount;
             ASSERT_EQ(count, static_cast<int>(events.size()));
@@ -233,16 +187,16 @@ TEST_F(AddNearEvent, ALoadedEventLendsItsValuesOnce) {
     OpenFixture(f);
     const TraceEvent splice = theApp.CurrentSlot().Events[1];
     ASSERT_EQ(splice.wPoint, 450);
-    ASSERT_TRUE(MarkerAt(450));
+    ASSERT_TRUE(ClickMarker1On(450));
     view->Click(IDC_WAVE_DELETE_EVENT);
     const TraceSlot& slot = theApp.CurrentSlot();
     ASSERT_EQ(slot.nEventCount, 3);
-    ASSERT_TRUE(MarkerAt(453));
+    ASSERT_TRUE(ClickMarker1On(453));
     view->Click(IDC_WAVE_ADD_EVENT);
     ASSERT_EQ(slot.nEventCount, 4);
     EXPECT_EQ(slot.Events[1].wPoint, 453);
     EXPECT_EQ(slot.Events[1].fSpliceLoss, splice.fSpliceLoss);
-    ASSERT_TRUE(MarkerAt(447));
+    ASSERT_TRUE(ClickMarker1On(447));
     view->Click(IDC_WAVE_ADD_EVENT);
     ASSERT_EQ(slot.nEventCount, 5);
     EXPECT_EQ(slot.Events[1].wPoint, 447);

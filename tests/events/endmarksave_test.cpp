@@ -208,35 +208,10 @@ std::vector<uint8_t> EarlyMarkFile() {
 // where the fibre ends) has a connector of 0.550 dB in front of it at 6.9 km.
 constexpr int kConnectorAt = 1700, kOpenEndOfLongHaul = 2500;
 std::vector<uint8_t> ConnectorInFrontFile() {
-    const madetrace::MadeFile made{longhaul::kLongHaul};
-    SorSpec s;
-    s.points = longhaul::StoredLevels(longhaul::kLongHaul);
-    s.pulseNs = 100;
-    UsrSpec u;
-    u.step = 1;
-    u.fiberStart = 8;
-    struct Event {
-        int at, end;
-        const char* code;
-        uint8_t type;
-        int16_t loss;
-        int32_t reflectance;
-    };
-    const Event events[] = {{300, 312, "1F9999", 1, 450, -45000},
-                            {900, 904, "0F9999", 2, 120, 0},
-                            {kConnectorAt, 1712, "1F9999", 1, 550, -38000},
-                            {kOpenEndOfLongHaul, 2512, "1E9999", 3, 0, -31000}};
-    uint16_t number = 1;
-    for (const Event& e : events) {
-        s.events.push_back(
-            {e.code, static_cast<uint32_t>(e.at * 200), 340, e.loss, e.reflectance, number++});
-        u.events.push_back({e.type, e.type, static_cast<uint32_t>(e.at),
-                            static_cast<uint32_t>(e.end),
-                            static_cast<int32_t>(std::lround(made.LossTo(e.at) * 1000))});
-    }
-    auto blocks = StandardBlocks(s);
-    blocks.push_back({"OTDRUsrParams", UsrParamsBlock(u)});
-    return BuildSor(blocks);
+    return longhaul::FamilyFileOf({{300, 312, "1F9999", 1, 450, -45000},
+                                   {900, 904, "0F9999", 2, 120, 0},
+                                   {kConnectorAt, 1712, "1F9999", 1, 550, -38000},
+                                   {kOpenEndOfLongHaul, 2512, "1E9999", 3, 0, -31000}});
 }
 
 // Each event's code by its sample, as another maker's file codes them.

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <QCoreApplication>
-#include <QScrollBar>
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -14,7 +13,6 @@
 
 #include "events/editreport.h"
 #include "events/limitfixture.h"
-#include "traceview/wavetexts.h"
 
 class FibreEndEditTest : public LimitDialogTest {
 protected:
@@ -25,50 +23,14 @@ protected:
         view->m_gdiScreen.SetMarkerIndex(0, k);
         ASSERT_EQ(view->m_gdiScreen.GetMarkerIndex(0), k);
     }
-    // Marker 1 clicked on sample k itself, where an edit then works: zoomed
-    // in (the zoom keeps the marker where it is drawn) until a pixel of the
-    // plot lands on it, the window moved by the scroll bar to k when the
-    // zoom left it outside. False where no click lands on it.
+    // Marker 1 chosen and clicked on sample k itself, where an edit then
+    // works. False where no click lands on it.
     bool MarkerOn(int k) {
         // A plot wide enough for one sample a pixel once zoomed in.
         platform::WidgetOf(*theApp.m_pMainWnd)->resize(1400, 900);
         QCoreApplication::processEvents();
         view->Click(IDC_WAVE_MK1);
-        QWidget* plot = platform::ItemWidget(*view, IDC_WAVE_PLOT);
-        for (int attempt = 0; attempt < 10; ++attempt) {
-            const TraceSlot& s = Slot();
-            const TraceParams& tp = s.Params;
-            const wavetext::VisibleSamples vis = wavetext::ComputeVisibleSamples(s);
-            if (k < vis.first || k >= vis.last) {
-                auto* bar =
-                    qobject_cast<QScrollBar*>(platform::ItemWidget(*view, IDC_WAVE_HSCROLL));
-                const double span = tp.dViewXEnd - tp.dViewXStart;
-                const double target = k * tp.dFullXEnd / s.nPointCount - span / 2;
-                const int to = std::clamp(
-                    bar->value() + static_cast<int>(std::lround(target - tp.dViewXStart)),
-                    bar->minimum(), bar->maximum());
-                if (to == bar->value()) return false;
-                bar->setSliderPosition(to);
-                continue;
-            }
-            const platform::CRect m = view->m_gdiScreen.GetMargins();
-            const int W = plot->width() - m.left - m.right;
-            const double x =
-                m.left + (k - vis.first) * static_cast<double>(W) / (vis.last - vis.first);
-            for (const double dx : {0.0, -1.0, 1.0, -2.0, 2.0}) {
-                const QPointF p(x + dx, plot->height() / 2);
-                for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-                    QMouseEvent ev(type, p, plot->mapToGlobal(p), Qt::LeftButton,
-                                   type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                                   Qt::NoModifier);
-                    QApplication::sendEvent(plot, &ev);
-                }
-                if (view->m_markers.nMarkIndex[0] == k) return true;
-            }
-            if (tp.nZoomLevelX >= 4) return false;
-            view->Click(IDC_WAVE_XZOOM_IN);
-        }
-        return false;
+        return ClickMarker1On(k);
     }
     // The events listed, each by its sample, and the one listed as the end
     // (-1: none).

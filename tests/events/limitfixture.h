@@ -6,6 +6,9 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +26,7 @@
 #include "support/startedprogram.h"
 #include "support/tempfolder.h"
 #include "traceview/waveform.h"
+#include "traceview/wavetexts.h"
 #include "traceview/waveview.h"
 
 class LimitDialogTest : public ::testing::Test {
@@ -85,6 +89,52 @@ protected:
             QApplication::sendEvent(plot, &ev);
         }
         return view->m_gdiScreen.GetMarkerIndex(0);
+    }
+
+    // A left click (press and release) on the plot at x, halfway down.
+    void ClickPlot(double x) {
+        QWidget* plot = platform::ItemWidget(*view, IDC_WAVE_PLOT);
+        const QPointF p(x, plot->height() / 2);
+        for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent ev(type, p, plot->mapToGlobal(p), Qt::LeftButton,
+                           type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                           Qt::NoModifier);
+            QApplication::sendEvent(plot, &ev);
+        }
+    }
+    // The chosen marker (Mk1) clicked on sample k exactly: zoomed in (the
+    // zoom keeps the marker where it is drawn) until a pixel of the plot
+    // lands on it, the window moved by the scroll bar to k when the zoom left
+    // it outside. False where no click lands on it.
+    bool ClickMarker1On(int k) {
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            const TraceSlot& s = theApp.CurrentSlot();
+            const TraceParams& tp = s.Params;
+            const wavetext::VisibleSamples vis = wavetext::ComputeVisibleSamples(s);
+            if (k < vis.first || k >= vis.last) {
+                auto* bar =
+                    qobject_cast<QScrollBar*>(platform::ItemWidget(*view, IDC_WAVE_HSCROLL));
+                const double span = tp.dViewXEnd - tp.dViewXStart;
+                const double target = k * tp.dFullXEnd / s.nPointCount - span / 2;
+                const int to = std::clamp(
+                    bar->value() + static_cast<int>(std::lround(target - tp.dViewXStart)),
+                    bar->minimum(), bar->maximum());
+                if (to == bar->value()) return false;
+                bar->setSliderPosition(to);
+                continue;
+            }
+            const platform::CRect m = view->m_gdiScreen.GetMargins();
+            const int W = platform::ItemWidget(*view, IDC_WAVE_PLOT)->width() - m.left - m.right;
+            const double x =
+                m.left + (k - vis.first) * static_cast<double>(W) / (vis.last - vis.first);
+            for (const double dx : {0.0, -1.0, 1.0, -2.0, 2.0}) {
+                ClickPlot(x + dx);
+                if (view->m_markers.nMarkIndex[0] == k) return true;
+            }
+            if (tp.nZoomLevelX >= 4) return false;
+            view->Click(IDC_WAVE_XZOOM_IN);
+        }
+        return false;
     }
 
     // Runs the event-threshold command; the dialog it opens runs script and

@@ -45,10 +45,21 @@ inline std::vector<uint16_t> StoredLevels(const madetrace::MadeTrace& t) {
 // the fibre behind the connector taken for the end.
 inline constexpr int kLongHaulPastEnd = 2100;
 
-// The family's own file of kLongHaul from an instrument of that model: its
-// events up to the connector coded as the end, their samples in its own
-// block; where pastEnd says so, one more event on the fibre behind that end.
-inline std::vector<uint8_t> FamilyFile(const std::string& model = "RM6100", bool pastEnd = false) {
+// One event of the family's own file of kLongHaul: its sample and the end
+// of its stretch, its code, its type in the own block, its loss (0.001 dB)
+// and reflectance (0.001 dB).
+struct FamilyEvent {
+    int at, end;
+    const char* code;
+    uint8_t type;
+    int16_t loss;
+    int32_t reflectance;
+};
+
+// The family's own file of kLongHaul from an instrument of that model,
+// listing `events` in its standard blocks and, by sample, in its own block.
+inline std::vector<uint8_t> FamilyFileOf(const std::vector<FamilyEvent>& events,
+                                         const std::string& model = "RM6100") {
     const madetrace::MadeFile made{kLongHaul};
     SorSpec s;
     s.points = StoredLevels(kLongHaul);
@@ -57,22 +68,8 @@ inline std::vector<uint8_t> FamilyFile(const std::string& model = "RM6100", bool
     u.model = model;
     u.step = 1;
     u.fiberStart = 8;
-    struct Event {
-        int at, end;
-        const char* code;
-        uint8_t type;
-        int16_t loss;
-        int32_t reflectance;
-    };
-    std::vector<Event> events = {{300, 312, "1F9999", 1, 450, -45000},
-                                 {900, 904, "0F9999", 2, 120, 0},
-                                 {kLongHaulEnd, 1712, "1E9999", 3, 0, -38000}};
-    if (pastEnd) {
-        events.back().loss = 550;
-        events.push_back({kLongHaulPastEnd, 2104, "0F9999", 2, 0, 0});
-    }
     uint16_t number = 1;
-    for (const Event& e : events) {
+    for (const FamilyEvent& e : events) {
         s.events.push_back(
             {e.code, static_cast<uint32_t>(e.at * 200), 340, e.loss, e.reflectance, number++});
         u.events.push_back({e.type, e.type, static_cast<uint32_t>(e.at),
@@ -82,6 +79,20 @@ inline std::vector<uint8_t> FamilyFile(const std::string& model = "RM6100", bool
     auto blocks = StandardBlocks(s);
     blocks.push_back({"OTDRUsrParams", UsrParamsBlock(u)});
     return BuildSor(blocks);
+}
+
+// The family's own file of kLongHaul from an instrument of that model: its
+// events up to the connector coded as the end, their samples in its own
+// block; where pastEnd says so, one more event on the fibre behind that end.
+inline std::vector<uint8_t> FamilyFile(const std::string& model = "RM6100", bool pastEnd = false) {
+    std::vector<FamilyEvent> events = {{300, 312, "1F9999", 1, 450, -45000},
+                                       {900, 904, "0F9999", 2, 120, 0},
+                                       {kLongHaulEnd, 1712, "1E9999", 3, 0, -38000}};
+    if (pastEnd) {
+        events.back().loss = 550;
+        events.push_back({kLongHaulPastEnd, 2104, "0F9999", 2, 0, 0});
+    }
+    return FamilyFileOf(events, model);
 }
 
 // 1549 nm at 0.51 m a sample behind a launch cable whose end (the file's

@@ -18,6 +18,8 @@ struct LaunchCableSor {
     uint32_t spacing = 2500000;
     // 10.2 km, shown in km; a file of fewer (under 10 km) is shown in metres.
     uint32_t points = 2000;
+    // 100 ps of one-way time the acquisition reached: 10.2 km at this index.
+    uint32_t acqRange = 500000;
     struct Event {
         std::string code;
         uint32_t time;  // 100 ps from the file's zero
@@ -69,7 +71,7 @@ struct LaunchCableSor {
         U16(fxd, 800);
         U32(fxd, 30000);
         U16(fxd, 60);
-        U32(fxd, 500000);  // acquisition range: 10.2 km
+        U32(fxd, acqRange);
         U32(fxd, 0);
         U32(fxd, 0);  // front-panel offset
         for (uint16_t v : {52000, 1000, 0, 100, 55000, 5000}) U16(fxd, v);

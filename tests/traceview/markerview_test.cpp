@@ -29,7 +29,6 @@
 #include "support/sortestfile.h"
 #include "support/startedprogram.h"
 #include "support/tempfolder.h"
-#include "tracefile/sorcrc.h"
 
 namespace {
 
@@ -39,22 +38,8 @@ namespace {
 std::string ForeignFileWithRange(int32_t groupIndex, uint32_t acqRange) {
     LaunchCableSor sor;
     sor.groupIndex = groupIndex;
-    std::vector<uint8_t> file = sor.Bytes();
-    const std::string id("FxdParams\0", 10);
-    const std::string bytes(file.begin(), file.end());
-    const size_t block = bytes.find(id, bytes.find(id) + 1);
-    EXPECT_NE(block, std::string::npos);
-    if (block == std::string::npos) return {};
-    // Name, stamp, units, wavelength, acquisition offset and its distance,
-    // pulse-width count and width, spacing, points, group index,
-    // backscatter, averages and averaging time come first.
-    const size_t at = block + 10 + 4 + 2 + 2 + 4 + 4 + 2 + 2 + 4 + 4 + 4 + 2 + 4 + 2;
-    EXPECT_EQ(file[at] | file[at + 1] << 8 | file[at + 2] << 16, 500000);  // the fixture's
-    for (int i = 0; i < 4; ++i) file[at + i] = static_cast<uint8_t>(acqRange >> (8 * i));
-    const auto n = static_cast<uint32_t>(file.size() - 2);
-    const uint16_t crc = SorCrc16(file.data(), n);
-    file[n] = static_cast<uint8_t>(crc);
-    file[n + 1] = static_cast<uint8_t>(crc >> 8);
+    sor.acqRange = acqRange;
+    const std::vector<uint8_t> file = sor.Bytes();
     return std::string(file.begin(), file.end());
 }
 
