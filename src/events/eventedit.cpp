@@ -455,18 +455,12 @@ bool RestoreLoadedNeighbours(TraceSlot& slot, int k, int at) {
     return after >= 0;
 }
 
-// The values an edit computed for an event as a save stores them, in whole
-// 0.001 dB (dB/km): a value that lies between two of them would be listed and
-// printed rounded one way and read back from the saved file the other way.
-float AsSaved(float v) {
-    const double units = std::round(static_cast<double>(v) * 1000.0);
-    return std::fabs(units) < 2e9 ? static_cast<float>(units / 1000.0) : v;
-}
+// The values an edit computed for an event as a save stores them.
 void KeepAsSaved(TraceSlot& slot, int k) {
     if (k < 0 || k >= std::clamp(slot.nEventCount, 0, TRACE_MAX_EVENTS)) return;
     TraceEvent& ev = slot.Events[k];
     for (float* v : {&ev.fSlope, &ev.fSpliceLoss, &ev.fReflectance, &ev.fTotalLoss})
-        *v = AsSaved(*v);
+        *v = eventpass::AsSaved(*v);
 }
 
 }  // namespace

@@ -34,13 +34,6 @@ bool ReflectanceBeyond(const TraceEvent& ev, const LimitParamRecord& limit) {
     return std::fabs(ev.fReflectance) >= std::abs(limit.nReflecLimit);
 }
 
-// The loss offset as a save holds it, in whole 0.001 dB: the summary shown
-// and printed subtracts the offset the reopened save reads.
-float InThousandths(double dB) {
-    const double units = std::round(dB * 1000.0);
-    return std::isfinite(units) ? static_cast<float>(units / 1000.0) : static_cast<float>(dB);
-}
-
 void MakeFiberEnd(TraceEvent& ev, int16_t endState) {
     ev.nEndState = endState;
     ev.byType = 3;
@@ -48,6 +41,11 @@ void MakeFiberEnd(TraceEvent& ev, int16_t endState) {
 }
 
 }  // namespace
+
+float AsSaved(double v) {
+    const double units = std::round(v * 1000.0);
+    return std::fabs(units) < 2e9 ? static_cast<float>(units / 1000.0) : static_cast<float>(v);
+}
 
 Variant VariantFor(const std::string& strModel) {
     return IsSkModel(strModel) ? Variant::SK7710 : Variant::General;
@@ -199,7 +197,9 @@ void ApplyOffsets(TraceSlot& slot, const LimitParamRecord& limit,
         // Read as the settings store reads numbers: a text that is no number
         // ("nan", "inf") gives 0, never an offset that no comparison limits.
         slot.fDistanceOffset = static_cast<float>(numtext::Decimal(limit.strEditDistanceExcurs));
-        slot.fLossOffset = InThousandths(offsetLoss ? offsetLoss() : 0.0);
+        // Held as a save holds it: the summary shown and printed subtracts
+        // the offset the reopened save reads.
+        slot.fLossOffset = AsSaved(offsetLoss ? offsetLoss() : 0.0);
         slot.bLossOffsetOn = limit.strCheckDistanceMin == "Y" ? 1 : 0;
     } else {
         slot.bDistanceOffsetOn = 0;

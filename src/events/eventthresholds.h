@@ -50,6 +50,12 @@ void RebuildShownEvents(TraceSlot& slot);
 void JudgeSteps(TraceSlot& slot, LimitParamRecord& limit, Variant v, const double* samples,
                 bool bDefaultChecks = true);
 
+// A value in dB (or dB/km) as a save stores it, in whole 0.001: a value
+// between two of them would be listed and printed rounded one way and read
+// back from the saved file the other way. One beyond what the file's fields
+// hold, or no number, stays as it is.
+float AsSaved(double v);
+
 // Offsets of the threshold dialogs: the distance offset from the settings,
 // the loss offset from offsetLoss (called once the distance offset is set),
 // held in the whole 0.001 dB a save writes.

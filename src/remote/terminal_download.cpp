@@ -15,6 +15,7 @@
 #include "link/commandsupport.h"
 #include "link/transport.h"
 #include "remote/terminal.h"
+#include "tracefile/sorfile.h"
 
 using namespace terminal;
 
@@ -68,19 +69,6 @@ float SamplingRateOfSpacing(double dMetres, double n) {
     if (!(dMetres > 0) || !(n > 0)) return 0.0f;
     const double rate = kMetresPerMicrosecond / (n * dMetres);
     return std::isfinite(rate) ? static_cast<float>(rate) : 0.0f;
-}
-
-// Whether a SOR file carries a sampling rate. A save writes the data
-// spacing as the whole part of 50,000,000 / MHz, which a read takes back
-// only from 1 MHz up, and keeps the rate that spacing reads back as in the
-// own block, in Hz in 32 bits. A curve at any other rate would be shown, but
-// its save would not open again, or would open at another length.
-bool RateASaveCarries(float mhz) {
-    if (!(mhz >= 1.0f)) return false;
-    const double spacing = std::floor(50000000.0 / mhz);
-    if (spacing < 1.0) return false;
-    const float readBack = static_cast<float>(50000000.0 / spacing);
-    return static_cast<double>(readBack) * 1000000.0 <= 4294967295.0;
 }
 
 }  // namespace
@@ -137,8 +125,8 @@ void CTerminal::ReadCurve(int nPackets, int nPoints, double dDistanceKm) {
     // sampling rate no SOR file carries.
     const bool spaced =
         dDistanceKm > 0.0 &&
-        (nPoints == 0 || RateASaveCarries(SamplingRateOfSpacing(dDistanceKm * 1000.0 / nPoints,
-                                                                SlotIndex(theApp.m_TraceSlot[0]))));
+        (nPoints == 0 || SorCarriesRate(SamplingRateOfSpacing(dDistanceKm * 1000.0 / nPoints,
+                                                              SlotIndex(theApp.m_TraceSlot[0]))));
     if (nPackets > kMaxCurvePackets || nPoints > TRACE_MAX_SAMPLES ||
         static_cast<size_t>(nPoints) > static_cast<size_t>(nPackets) * kCurveSamplesPerPacket ||
         !spaced) {

@@ -80,6 +80,16 @@ bool DistanceFactorInSpan(float factor);
 // of a spacing that does not divide it evenly; 0 for no spacing.
 double SorSamplingRateOf(uint32_t spacing);
 
+// The data spacing a save writes for samples taken at mhz (the rate of the
+// samples it writes, their step included): the whole part of 50,000,000 /
+// mhz.
+uint32_t SorSpacingOfRate(double mhz);
+// Whether a save carries samples taken at mhz as they are: the spacing it
+// writes gives a rate a read takes (1 MHz up), and that rate in Hz fits the
+// own block's 32 bits. A trace at any other rate would be saved, but its
+// save would not open again, or would open at another length.
+bool SorCarriesRate(double mhz);
+
 // What a save writes for an event the file did not give (one the user
 // added), at sample `point` of the slot's trace (slot 0 the instrument's):
 // its time in 100 ps from the file's zero, and the distance in metres from

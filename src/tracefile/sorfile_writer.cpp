@@ -318,11 +318,10 @@ SavedSpacing SpacingToSave(const TraceSlot& slot, bool instrumentSlot) {
     const int step = slot.Params.nSampleStep >= 1 ? slot.Params.nSampleStep : 1;
     const double rate = slot.fSamplingRate;
     const uint32_t kept = slot.FileValues.dwDataSpacing;
-    const double spacingDivisor = instrumentSlot ? rate * 10.0 : rate * 10.0 * step;
     const bool spacingKept =
         kept != 0 && slot.fSamplingRate == static_cast<float>(SorSamplingRateOf(kept) / step);
     SavedSpacing out;
-    out.spacing = spacingKept ? kept : Low32(500000000.0 / spacingDivisor);
+    out.spacing = spacingKept ? kept : SorSpacingOfRate(instrumentSlot ? rate : rate * step);
     out.readRate = spacingKept || !(rate > 0)
                        ? slot.fSamplingRate
                        : static_cast<float>(SorSamplingRateOf(out.spacing) / step);
@@ -330,6 +329,19 @@ SavedSpacing SpacingToSave(const TraceSlot& slot, bool instrumentSlot) {
 }
 
 }  // namespace
+
+uint32_t SorSpacingOfRate(double mhz) {
+    return Low32(500000000.0 / (mhz * 10.0));
+}
+
+bool SorCarriesRate(double mhz) {
+    if (!(mhz >= 1.0)) return false;
+    const uint32_t spacing = SorSpacingOfRate(mhz);
+    if (spacing == 0) return false;
+    // As the own block is written: the rate read back, in Hz.
+    const float readRate = static_cast<float>(SorSamplingRateOf(spacing));
+    return static_cast<double>(readRate * 1000000) <= UINT32_MAX;
+}
 
 uint32_t SavedEventTime(const TraceSlot& slot, bool instrumentSlot, int point) {
     const int step = slot.Params.nSampleStep >= 1 ? slot.Params.nSampleStep : 1;
