@@ -183,7 +183,11 @@ bool CTraceAnalysis::FibreLevelAt(int P, int F, double& level) const {
     const TraceEvent* reflection = ReflectionBefore(P);
     int from = F;
     if (prev) from = std::max<int>(from, std::min<int>(std::max(prev->wEndPoint, prev->wPoint), P));
-    const int to = std::min(m_slot.nPointCount, NextEventAfter(P - 1));
+    // Behind the table's last event the fibre ends somewhere (its fall, its
+    // reflection and the noise floor are no fibre), so with no event behind
+    // P the section is the fibre in front of P alone.
+    const int next = NextEventAfter(P - 1);
+    const int to = next >= TRACE_MAX_SAMPLES ? P : std::min(m_slot.nPointCount, next);
     const FibreLine line =
         SettledLine(SpanBehind(reflection, from, to, !prev || prev->byType == 1));
     if (!line.HasLevel()) return false;

@@ -137,6 +137,14 @@ protected:
         view->Click(IDC_WAVE_ADD_EVENT);
         return at;
     }
+    // Marker 1 clicked near sample k, then moved onto it exactly (as the
+    // arrow keys do).
+    void MarkerAt(int k) {
+        PlaceMarker1(k);
+        view->m_gdiScreen.SetMarkerIndex(0, k);
+        view->Click(IDC_WAVE_MK1);
+        ASSERT_EQ(view->m_markers.nMarkIndex[0], k);
+    }
 };
 
 TEST_F(AddedLastEvent,
@@ -196,6 +204,90 @@ TEST_F(AddedLastEvent,
         EXPECT_EQ(Types(EventList()), types);
         EXPECT_TRUE(SaveAs("again.sor") == saved) << "a second save changes the file";
         EXPECT_EQ(messages.Count(), 0u);
+    }
+}
+
+// An event added at or behind the fibre end reads its Total Loss off the
+// fibre in front of it: behind the connector the family's file marks as its
+// end (the fibre going on to its open end), where a Delete took the end away
+// (added back on its sample or a few samples behind it, with a save and a
+// reopen between or not), and on another maker's file alike. The trace behind
+// the added event (the open end's fall, its reflection and the noise floor)
+// never sets it. The row lists and prints the trace's own loss in front of
+// the event, and the family's file reopens listing it; one added in front of
+// the marked end keeps the loss it had.
+TEST_F(AddedLastEvent, AtOrBehindTheFibreEndItsTotalLossIsTheFibresInFrontOfIt) {
+    const madetrace::MadeFile longHaul{kLongHaul}, launch{kLaunch};
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const madetrace::MadeFile& made;
+        int deleteAt;  // the end deleted first, or -1
+        bool reopen;   // a save and File > Open after the delete
+        int add;       // the sample added
+        int lossAt;    // the sample whose loss in front the event reads (-1: its own)
+    };
+    const Case cases[] = {
+        {"family's file, in front of its marked end", FamilyFile(), longHaul, -1, false, 1650, -1},
+        {"family's file, 7.76 km behind its marked end", FamilyFile(), longHaul, -1, false, 1902,
+         -1},
+        {"family's file, just in front of the open end", FamilyFile(), longHaul, -1, false, 2496,
+         -1},
+        {"family's file, its end deleted, added back there", FamilyFile(), longHaul, kLongHaulEnd,
+         false, kLongHaulEnd, -1},
+        {"family's file, its end deleted, added three samples behind", FamilyFile(), longHaul,
+         kLongHaulEnd, false, kLongHaulEnd + 3, kLongHaulEnd},
+        {"family's file, its end deleted, saved, reopened, added back there", FamilyFile(),
+         longHaul, kLongHaulEnd, true, kLongHaulEnd, -1},
+        {"another maker's file, behind its marked end", MakerFile(), launch, -1, false, 4400, -1},
+        {"another maker's file, just in front of the open end", MakerFile(), launch, -1, false,
+         5095, -1},
+        {"another maker's file, its end deleted, added three samples behind", MakerFile(), launch,
+         3600, false, 3603, 3600},
+        {"another maker's file, its end deleted, saved, reopened, added back there", MakerFile(),
+         launch, 3600, true, 3600, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        OpenFileBytes(c.bytes, "file.sor");
+        if (c.deleteAt >= 0) {
+            MarkerAt(c.deleteAt);
+            const int count = Slot().nEventCount;
+            view->Click(IDC_WAVE_DELETE_EVENT);
+            ASSERT_EQ(Slot().nEventCount, count - 1);
+            if (c.reopen) {
+                SaveAs("deleted.sor");
+                view->OpenSorFile(folder.Path("deleted.sor"));
+                ASSERT_EQ(view->m_bTraceShown, 1);
+            }
+        }
+        MarkerAt(c.add);
+        const int count = Slot().nEventCount;
+        view->Click(IDC_WAVE_ADD_EVENT);
+        ASSERT_EQ(Slot().nEventCount, count + 1);
+        int k = 0;
+        while (k < Slot().nEventCount && !Slot().Events[k].bUserAdded) ++k;
+        ASSERT_LT(k, Slot().nEventCount);
+        const int at = Slot().Events[k].wPoint;
+        ASSERT_EQ(at, c.add);
+        const double listed = Slot().Events[k].fTotalLoss;
+        EXPECT_NEAR(listed, c.made.LossTo(c.lossAt < 0 ? at : c.lossAt), 0.1) << "at sample " << at;
+
+        // Printed as listed; the family's file reopens listing it (another
+        // maker's file keeps no total loss of its events).
+        const std::vector<std::string> rows = Rows(EventList());
+        const std::vector<std::string> printed = PrintReport(*view, folder.Path("added.pdf"));
+        for (const std::string& row : rows)
+            EXPECT_NE(std::find(printed.begin(), printed.end(), row), printed.end())
+                << "not printed: " << row;
+        const bool foreign = Slot().FileValues.bForeign;
+        SaveAs("added.sor");
+        view->OpenSorFile(folder.Path("added.sor"));
+        ASSERT_EQ(view->m_bTraceShown, 1);
+        ASSERT_EQ(Slot().nEventCount, count + 1);
+        if (!foreign) EXPECT_EQ(Rows(EventList()), rows) << "reopened";
     }
 }
 
