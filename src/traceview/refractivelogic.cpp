@@ -71,8 +71,12 @@ EntryOutcome ApplyRefractiveEntry(TraceSlot& slot, const std::string& text, CRec
         return out;
     }
     const int w = tp.byWavelength < TRACE_WAVELENGTH_COUNT ? tp.byWavelength : 0;
+    // The distances shown are at the stored index, whatever the family's
+    // range: a file may carry an index outside it (a curve saved at 1.8 is
+    // read back as the newer family's). Only an index that is no number or
+    // not above 0 scaled nothing, and the low bound stands for it.
     double oldIndex = tp.dRefractiveIndex[w];
-    if (oldIndex < low || oldIndex > high) oldIndex = low;
+    if (!std::isfinite(oldIndex) || oldIndex <= 0.0) oldIndex = low;
     const double steps = IndexSteps(v);
     const double newIndex = steps / kIndexSteps;
     if (offTheSteps) out.editText = platform::Format("%1.5f", newIndex);

@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "app/mainfrm.h"
+#include "core/recorddata.h"
 #include "platform/core/text.h"
 #include "platform/core/timing.h"
 #include "platform/window/wnd_p.h"
@@ -647,14 +648,16 @@ TEST_F(TerminalCurveTest, ADownloadedCurveReadsTheSameWhateverWasShownBefore) {
 namespace {
 
 // The index typed into the form's index box as the user does: the box
-// clicked, its text replaced by typing, Enter, then the focus taken away by
-// a click on another control.
+// clicked, its text erased with Backspace and typed anew, Enter, then the
+// focus taken away by a click on another control.
 void TypeIndex(CWaveView& view, const std::string& text) {
     ASSERT_TRUE(ActivateForTyping(platform::WidgetOf(*theApp.m_pMainWnd)));
     QWidget* edit = platform::ItemWidget(view, IDC_WAVE_REFRACTIVE);
     edit->setFocus(Qt::MouseFocusReason);
     QCoreApplication::processEvents();
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_End);
+    for (int i = 0; i < 12; ++i) QTest::keyClick(edit, Qt::Key_Backspace);
+    ASSERT_EQ(view.ItemText(IDC_WAVE_REFRACTIVE), "");
     QTest::keyClicks(edit, QString::fromStdString(text));
     QTest::keyClick(edit, Qt::Key_Return);
     platform::ItemWidget(view, IDC_WAVE_MK1)->setFocus(Qt::MouseFocusReason);
@@ -862,6 +865,80 @@ TEST_F(TerminalCurveTest, AnIndexTypedOnADownloadedCurveKeepsItsKmAndEveryClickL
         EXPECT_EQ(view->m_markers.nMarkIndex[marker], kPoints - 1);
     }
     EXPECT_EQ(messages.Count(), 0u);
+}
+
+// The older family's slot 0 takes an index of 1.8, and the curve saved at
+// it reopens as the newer family's file (1.30 to 1.70) at 1.80000. An index
+// typed on that trace rescales it from the 1.8 its distances are shown at:
+// the rows, the summary, the axis and the markers on the form and the page
+// read as the save of that state reopens with.
+TEST_F(TerminalCurveTest, AnIndexTypedOnACurveReopenedAtAnIndexOutOfItsRangeRescalesFromThatIndex) {
+    // Every slope listed, whatever its threshold.
+    platform::WritePrivateProfileString("LIMIT", "SLOPELIMIT", "ALL", CRecordData().GetIniPath());
+    SetCurve(FallingCurve(256, 10.0, 7));
+    Script("1250", "1250RCURvepackagesum.0001010000F4240");
+    Run([&](CTerminal& dlg) { SendEntry(dlg, kCurveSumEntry); });
+    ASSERT_EQ(theApp.m_byCurSlot, 0);
+    ASSERT_EQ(theApp.m_TraceSlot[0].Params.bNewFormat, 0);
+    for (const int k : {100, 200}) {
+        ASSERT_EQ(plotmouse::PlaceMarker(*view, 0, k), k);
+        view->Click(IDC_WAVE_ADD_EVENT);
+    }
+    ASSERT_EQ(theApp.m_TraceSlot[0].nEventCount, 2);
+    ASSERT_NO_FATAL_FAILURE(TypeIndex(*view, "1.8"));
+    const TraceParams& curve = theApp.m_TraceSlot[0].Params;
+    ASSERT_EQ(curve.dRefractiveIndex[curve.byWavelength], 1.8);
+
+    const auto saveAndOpen = [&](const std::string& name) {
+        FileChooser chooser;
+        chooser.Answer(folder->Path(name));
+        ASSERT_TRUE(theApp.m_pMainWnd->ChooseMenuItem(ID_SAVE_SOR));
+        view->OpenSorFile(folder->Path(name));
+        ASSERT_EQ(view->m_strFileName, name);
+    };
+    // The rows, the summary, the axis and the read-outs of the markers on
+    // the two events, on the form and on the page.
+    const auto shown = [&] {
+        std::vector<std::string> v = ListedEvents(*view);
+        v.push_back(theApp.CurrentSlot().strTotalLength);
+        v.push_back(view->ItemText(IDC_WAVE_XSCALE));
+        for (const std::string& x : wavetext::FixedXTexts(theApp.CurrentSlot(), 0)) v.push_back(x);
+        EXPECT_EQ(plotmouse::PlaceMarker(*view, 0, 100), 100);
+        EXPECT_EQ(plotmouse::PlaceMarker(*view, 1, 200), 200);
+        v.push_back(view->ItemText(IDC_WAVE_MK_DISTANCE));
+        v.push_back(view->m_gdiScreen.GetActiveMarkerText());
+        v.push_back(view->m_gdiReport.GetActiveMarkerText());
+        view->Click(IDC_WAVE_CLEAR_MARKERS);
+        return v;
+    };
+    ASSERT_NO_FATAL_FAILURE(saveAndOpen("at18.sor"));
+    const TraceSlot& file = theApp.CurrentSlot();
+    ASSERT_NE(theApp.m_byCurSlot, 0);
+    ASSERT_EQ(file.Params.bNewFormat, 1);
+    ASSERT_EQ(view->ItemText(IDC_WAVE_REFRACTIVE), "1.80000");
+    ASSERT_EQ(ListedEvents(*view).back(), "2 Fiber End 6.36285 3.18144 1.684 0.255 -40.00");
+
+    ASSERT_NO_FATAL_FAILURE(TypeIndex(*view, "1.5"));
+    ASSERT_EQ(file.Params.dRefractiveIndex[file.Params.byWavelength], 1.5);
+    const std::vector<std::string> at15 = shown();
+    // 1.8 / 1.5 of every distance at 1.8.
+    EXPECT_EQ(at15, (std::vector<std::string>{
+                        "1 Reflective 3.81770 3.81770 0.856 0.328 -40.00",
+                        "2 Fiber End 7.63541 3.81771 1.684 0.212 -40.00",
+                        "Total Length: 7.63541km",
+                        "X:610.83 m/div",
+                        "0.000km",
+                        "4.887km",
+                        "9.773km",
+                        "3817.708",
+                        "MK1: 3817.708m ,29.180dB   MK2: 7635.417m ,28.353dB",
+                        "MK1: 3817.708m ,29.180dB   MK2: 7635.417m ,28.353dB",
+                    }));
+
+    ASSERT_NO_FATAL_FAILURE(saveAndOpen("at15.sor"));
+    EXPECT_EQ(view->ItemText(IDC_WAVE_REFRACTIVE), "1.50000");
+    EXPECT_EQ(shown(), at15);
+    EXPECT_EQ(messages.Count(), 0u) << messages.Last();
 }
 
 // An event added to a trace that came without an event table (a file

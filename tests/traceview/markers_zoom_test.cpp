@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -384,12 +385,24 @@ TEST(RefractiveIndex, RescalesDistancesAndRefusesOutOfRange) {
         EXPECT_EQ(messages.Count(), 0u);
     }
 
-    // A stored index outside the range counts as its low bound.
+    // The distances are rescaled from the stored index they are shown at,
+    // also one outside the family's range (a curve saved at 1.8 reopens as
+    // the newer family's file). Only an index that is no number or not
+    // above 0 stands as the low bound.
     slot.Params.bNewFormat = 1;
-    slot.Params.dRefractiveIndex[1] = 1.2;
-    const double len = slot.dTraceLength;
-    refractive::ApplyRefractiveEntry(slot, "1.69", rd);
-    EXPECT_NEAR(slot.dTraceLength, len * 1.3 / 1.69, 1e-9);
+    const struct {
+        double stored;
+        double length;  // m, of 16,900 m at the stored index, at 1.69
+    } rescaled[] = {{1.8, 18000.0},  {1.2, 12000.0},          {0.0, 13000.0},
+                    {-1.5, 13000.0}, {std::nan(""), 13000.0}, {HUGE_VAL, 13000.0}};
+    for (const auto& r : rescaled) {
+        SCOPED_TRACE(r.stored);
+        slot.Params.dRefractiveIndex[1] = r.stored;
+        slot.dTraceLength = 16900.0;
+        EXPECT_EQ(refractive::ApplyRefractiveEntry(slot, "1.69", rd).result,
+                  refractive::EntryResult::Applied);
+        EXPECT_NEAR(slot.dTraceLength, r.length, 1e-9);
+    }
 
     // No trace: the edit is emptied without a message.
     TraceSlot empty;
