@@ -365,6 +365,12 @@ TEST_F(TerminalCurveTest, FailedOrRefusedDownloadLeavesSlotZeroAsItWas) {
         // No distance gives the samples no spacing to lie at.
         {"63 packets, 16,000 points and 0.00000 km", "003F3E800000000", std::nullopt, true, 0,
          "1250RCURvepackagesum"},
+        // An instrument that holds no trace has no packets or no points to
+        // send: there is no curve.
+        {"0 packets and 0 points over 1 km", "0000000000186A0", std::nullopt, true, 0,
+         "1250RCURvepackagesum"},
+        {"4 packets and 0 points over 1 km", "0004000000186A0", std::nullopt, true, 0,
+         "1250RCURvepackagesum"},
         // Nor does a spacing whose sampling rate no SOR file carries: its
         // save would not open again (below 1 MHz) or would open at another
         // length (the own block's rate in Hz past 32 bits).
@@ -939,6 +945,47 @@ TEST_F(TerminalCurveTest, AnIndexTypedOnACurveReopenedAtAnIndexOutOfItsRangeResc
     EXPECT_EQ(view->ItemText(IDC_WAVE_REFRACTIVE), "1.50000");
     EXPECT_EQ(shown(), at15);
     EXPECT_EQ(messages.Count(), 0u) << messages.Last();
+}
+
+// An instrument that holds no trace announces its curve with no packets and
+// no points (over the distance it is set to). The Terminal shows its
+// transfer-error text and takes no curve: the curve shown stays on screen,
+// with the event the user added to it.
+TEST_F(TerminalCurveTest, AnInstrumentHoldingNoTraceGivesNoCurveAndTheShownCurveKeepsItsEdits) {
+    const std::vector<float> curve = Curve();
+    SetCurve(curve);
+    Script("1250", "1250RCURvepackagesum.0004040000186A0");
+    Run([&](CTerminal& dlg) { SendEntry(dlg, kCurveSumEntry); });
+    ASSERT_EQ(theApp.m_byCurSlot, 0);
+    const TraceSlot& slot = theApp.m_TraceSlot[0];
+    ASSERT_EQ(slot.nPointCount, 1024);
+    ASSERT_NEAR(plotmouse::PlaceMarker(*view, 0, 600), 600, 15);
+    view->Click(IDC_WAVE_ADD_EVENT);
+    ASSERT_EQ(slot.nEventCount, 1);
+    const std::vector<std::string> rows = ListedEvents(*view);
+    ASSERT_EQ(rows.size(), 1u);
+
+    sim.Update([](otdrsim::InstrumentState& s) {
+        s.terminal.curve.clear();
+        s.samples.clear();
+        s.terminal.distance = 100000;  // 1 km
+    });
+    sim.ClearRequests();
+    Run([&](CTerminal& dlg) {
+        SendEntry(dlg, kCurveSumEntry);
+        EXPECT_EQ(dlg.ItemText(T::IDC_ANNOUNCEMENT), "1250RCURvepackagesum.0000000000186A0");
+        EXPECT_EQ(dlg.ItemText(T::IDC_RESULT), "Transfers error");
+    });
+    EXPECT_EQ(Sent(), std::vector<std::string>{"1250RCURvepackagesum?"});
+    EXPECT_EQ(theApp.m_byCurSlot, 0);
+    EXPECT_EQ(slot.nPointCount, 1024);
+    for (size_t i = 0; i < curve.size(); ++i)
+        ASSERT_EQ(g_TraceSamples[0][i], static_cast<double>(curve[i])) << i;
+    EXPECT_EQ(slot.Params.dFullXEnd, 1.0);
+    EXPECT_EQ(slot.nEventCount, 1);
+    EXPECT_EQ(ListedEvents(*view), rows);
+    EXPECT_GT(TracePixels(), 100);
+    EXPECT_EQ(messages.Count(), 0u);
 }
 
 // An event added to a trace that came without an event table (a file
