@@ -183,6 +183,10 @@ void CTerminal::ReadCurve(int nPackets, int nPoints, double dDistanceKm) {
     // sampling rate the slope fits and sample distances go by.
     slot.Params.nSampleStep = 1;
     slot.fSamplingRate = SamplingRateOfSpacing(dDistanceKm * 1000.0 / nPoints, SlotIndex(slot));
+    // The curve comes with no range: the one a sampling read (a measurement's
+    // start) left in slot 0 belongs to that measurement. The form, the
+    // printed header and a save all take the range from here.
+    slot.Params.nRange = 0;
 
     if (TraceWindow* view = theApp.m_pTraceWindow) view->ShowDownloadedTrace();
     slot.Params.nSlotState = 1;
