@@ -2,8 +2,8 @@
 // table into the dialog's list, its trace into slot 0. Each gives up without
 // a message at the first packet that fails or does not hold what it says
 // (another packet's reply among them); announcements beyond the tables, and
-// a curve announced without a distance, are refused with the transfer-error
-// text.
+// a curve announced without packets, points or a distance, are refused with
+// the transfer-error text.
 #include <cmath>
 #include <cstring>
 #include <span>
@@ -118,16 +118,17 @@ void CTerminal::ReadEvents(int nPackets, int nEvents) {
 }
 
 void CTerminal::ReadCurve(int nPackets, int nPoints, double dDistanceKm) {
+    // An instrument that holds no trace announces no packets or no points:
+    // there is no curve to show, and the one shown stays with its edits.
     // Points past the packets announced would be shown from what slot 0
     // held before (an earlier download's samples). A distance of 0 gives
     // the samples no spacing: every distance and slope would read 0, and a
     // save would write a spacing that no open takes; so does a spacing whose
     // sampling rate no SOR file carries.
-    const bool spaced =
-        dDistanceKm > 0.0 &&
-        (nPoints == 0 || SorCarriesRate(SamplingRateOfSpacing(dDistanceKm * 1000.0 / nPoints,
-                                                              SlotIndex(theApp.m_TraceSlot[0]))));
-    if (nPackets > kMaxCurvePackets || nPoints > TRACE_MAX_SAMPLES ||
+    const bool spaced = dDistanceKm > 0.0 && nPoints > 0 &&
+                        SorCarriesRate(SamplingRateOfSpacing(dDistanceKm * 1000.0 / nPoints,
+                                                             SlotIndex(theApp.m_TraceSlot[0])));
+    if (nPackets <= 0 || nPackets > kMaxCurvePackets || nPoints > TRACE_MAX_SAMPLES ||
         static_cast<size_t>(nPoints) > static_cast<size_t>(nPackets) * kCurveSamplesPerPacket ||
         !spaced) {
         ShowTransferError(*this);
@@ -182,6 +183,10 @@ void CTerminal::ReadCurve(int nPackets, int nPoints, double dDistanceKm) {
     // sampling rate the slope fits and sample distances go by.
     slot.Params.nSampleStep = 1;
     slot.fSamplingRate = SamplingRateOfSpacing(dDistanceKm * 1000.0 / nPoints, SlotIndex(slot));
+    // The curve comes with no range: the one a sampling read (a measurement's
+    // start) left in slot 0 belongs to that measurement. The form, the
+    // printed header and a save all take the range from here.
+    slot.Params.nRange = 0;
 
     if (TraceWindow* view = theApp.m_pTraceWindow) view->ShowDownloadedTrace();
     slot.Params.nSlotState = 1;

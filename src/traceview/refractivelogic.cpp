@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/numbertext.h"
 #include "core/recorddata.h"
 #include "platform/core/text.h"
 #include "tracefile/sorfile.h"
@@ -28,6 +29,15 @@ bool OffTheSteps(double typed, double steps) {
     return std::abs(typed * kIndexSteps - steps) > 1e-6;
 }
 
+// The value of an entered text that is a number with decimals; 0 for any
+// other (a whole number has no steps to round to, a refused text is
+// refused as it was typed).
+double TypedIndex(const std::string& text) {
+    if (!CRecordData::IsNumericText(text) || text.find('.') == std::string::npos) return 0.0;
+    const double typed = numtext::Decimal(text);
+    return std::isfinite(typed) ? typed : 0.0;
+}
+
 }  // namespace
 
 double LowBound(const TraceParams& tp) {
@@ -46,19 +56,30 @@ EntryOutcome ApplyRefractiveEntry(TraceSlot& slot, const std::string& text, CRec
     }
     TraceParams& tp = slot.Params;
     const double low = LowBound(tp), high = HighBound(tp);
+    // The range is checked on the index as it is taken: 1.700004 is the
+    // 1.70000 a save writes and lies in the range, 1.700006 does not.
+    const double typed = TypedIndex(text);
+    const double typedSteps = IndexSteps(typed);
+    const bool offTheSteps = OffTheSteps(typed, typedSteps);
     bool accepted = false;
-    const double v = rd.ValidateNumber(text, low, high, &accepted);
+    const double v =
+        rd.ValidateNumber(offTheSteps ? platform::Format("%1.5f", typedSteps / kIndexSteps) : text,
+                          low, high, &accepted);
     if (!accepted || v == 0.0) {
         out.result = EntryResult::Refused;
         out.editText = tp.bNewFormat == 1 ? g_strRefractiveLow13 : g_strRefractiveLow10;
         return out;
     }
     const int w = tp.byWavelength < TRACE_WAVELENGTH_COUNT ? tp.byWavelength : 0;
+    // The distances shown are at the stored index, whatever the family's
+    // range: a file may carry an index outside it (a curve saved at 1.8 is
+    // read back as the newer family's). Only an index that is no number or
+    // not above 0 scaled nothing, and the low bound stands for it.
     double oldIndex = tp.dRefractiveIndex[w];
-    if (oldIndex < low || oldIndex > high) oldIndex = low;
+    if (!std::isfinite(oldIndex) || oldIndex <= 0.0) oldIndex = low;
     const double steps = IndexSteps(v);
     const double newIndex = steps / kIndexSteps;
-    if (OffTheSteps(v, steps)) out.editText = platform::Format("%1.5f", newIndex);
+    if (offTheSteps) out.editText = platform::Format("%1.5f", newIndex);
     tp.dRefractiveIndex[w] = newIndex;
     if (newIndex == oldIndex) {
         out.result = EntryResult::Unchanged;

@@ -1,10 +1,11 @@
 #pragma once
 // The refractive-index entry of the trace view: the typed group index is
-// checked against the range of the trace's instrument family, stored for the
-// trace's wavelength, and every distance of the trace is rescaled by
-// old index / new index, with the axis unit chosen again. The index is taken
-// in the 0.00001 steps a save writes it in, and a range read from another
-// maker's acquisition time follows it as reading the save back gives it.
+// taken in the 0.00001 steps a save writes it in, checked so against the
+// range of the trace's instrument family, stored for the trace's wavelength,
+// and every distance of the trace is rescaled by old index / new index (the
+// old one the index the distances are shown at, in the range or not), with
+// the axis unit chosen again. A range read from another maker's acquisition
+// time follows it as reading the save back gives it.
 #include <string>
 
 #include "core/tracerecords.h"

@@ -245,18 +245,21 @@ int32_t SavedRange(const std::string& f) {
     return I32At(f, at + 4 + 2 + 4);
 }
 
-// The curve gives no range: it shows "0m", saves 0 and its save reopens with
-// "0m", also where Setup's SK7710 page had written 10 km (its button leaves
-// range index 6 in slot 0, which the plain table reads as 80 km) or the slot
-// held range index 0 (300 m).
+// The curve gives no range: it shows and prints "0m", saves 0 and its save
+// reopens with "0m", also where Setup's SK7710 page had written 10 km (its
+// button leaves range index 6 in slot 0, which the plain table reads as
+// 80 km), the slot held range index 0 (300 m) or a measurement's start had
+// read the instrument's range into slot 0.
 TEST_P(CurveSavedAgain, TheCurveSavesTheRangeItShows) {
     const struct Case {
         const char* what;
         int index;
         const char* pageText;
+        bool samplingRead;
     } cases[] = {
-        {"range index 0", 0, nullptr},
-        {"after the SK7710 page's 10 km", 6, "10 km"},
+        {"range index 0", 0, nullptr, false},
+        {"after the SK7710 page's 10 km", 6, "10 km", false},
+        {"after the instrument's sampling parameters were read", 0, nullptr, true},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -264,10 +267,18 @@ TEST_P(CurveSavedAgain, TheCurveSavesTheRangeItShows) {
         TraceSlot& slot0 = theApp.m_TraceSlot[0];
         slot0.Params.byRange = static_cast<uint8_t>(c.index);
         if (c.pageText) slot0.strRange = c.pageText;
+        if (c.samplingRead) {
+            // As a measurement's start reads them: into slot 0, made current.
+            theApp.m_byCurSlot = 0;
+            ASSERT_EQ(view->ReadSamplingParameters(), 1);
+            ASSERT_GT(slot0.Params.nRange, 0);
+            ASSERT_NE(view->ItemText(IDC_WAVE_RANGE), "0m");
+        }
         Run([&](CTerminal& dlg) { SendEntry(dlg, kCurveSumEntry); });
         ASSERT_EQ(theApp.m_byCurSlot, 0);
         ASSERT_EQ(slot0.nPointCount, 16000);
         EXPECT_EQ(view->ItemText(IDC_WAVE_RANGE), "0m");
+        EXPECT_EQ(slot0.strRange, "0m");  // the printed header's
         const std::string name = platform::Format("range%d.sor", n++);
         const std::string saved = SaveAs(name);
         ASSERT_FALSE(saved.empty());

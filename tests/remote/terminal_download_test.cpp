@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "app/mainfrm.h"
+#include "core/recorddata.h"
 #include "platform/core/text.h"
 #include "platform/core/timing.h"
 #include "platform/window/wnd_p.h"
@@ -364,6 +365,12 @@ TEST_F(TerminalCurveTest, FailedOrRefusedDownloadLeavesSlotZeroAsItWas) {
         // No distance gives the samples no spacing to lie at.
         {"63 packets, 16,000 points and 0.00000 km", "003F3E800000000", std::nullopt, true, 0,
          "1250RCURvepackagesum"},
+        // An instrument that holds no trace has no packets or no points to
+        // send: there is no curve.
+        {"0 packets and 0 points over 1 km", "0000000000186A0", std::nullopt, true, 0,
+         "1250RCURvepackagesum"},
+        {"4 packets and 0 points over 1 km", "0004000000186A0", std::nullopt, true, 0,
+         "1250RCURvepackagesum"},
         // Nor does a spacing whose sampling rate no SOR file carries: its
         // save would not open again (below 1 MHz) or would open at another
         // length (the own block's rate in Hz past 32 bits).
@@ -647,14 +654,16 @@ TEST_F(TerminalCurveTest, ADownloadedCurveReadsTheSameWhateverWasShownBefore) {
 namespace {
 
 // The index typed into the form's index box as the user does: the box
-// clicked, its text replaced by typing, Enter, then the focus taken away by
-// a click on another control.
+// clicked, its text erased with Backspace and typed anew, Enter, then the
+// focus taken away by a click on another control.
 void TypeIndex(CWaveView& view, const std::string& text) {
     ASSERT_TRUE(ActivateForTyping(platform::WidgetOf(*theApp.m_pMainWnd)));
     QWidget* edit = platform::ItemWidget(view, IDC_WAVE_REFRACTIVE);
     edit->setFocus(Qt::MouseFocusReason);
     QCoreApplication::processEvents();
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_End);
+    for (int i = 0; i < 12; ++i) QTest::keyClick(edit, Qt::Key_Backspace);
+    ASSERT_EQ(view.ItemText(IDC_WAVE_REFRACTIVE), "");
     QTest::keyClicks(edit, QString::fromStdString(text));
     QTest::keyClick(edit, Qt::Key_Return);
     platform::ItemWidget(view, IDC_WAVE_MK1)->setFocus(Qt::MouseFocusReason);
@@ -861,6 +870,121 @@ TEST_F(TerminalCurveTest, AnIndexTypedOnADownloadedCurveKeepsItsKmAndEveryClickL
         plotmouse::Click(*view, QPoint(plot->width() - m.right, plot->height() / 2));
         EXPECT_EQ(view->m_markers.nMarkIndex[marker], kPoints - 1);
     }
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
+// The older family's slot 0 takes an index of 1.8, and the curve saved at
+// it reopens as the newer family's file (1.30 to 1.70) at 1.80000. An index
+// typed on that trace rescales it from the 1.8 its distances are shown at:
+// the rows, the summary, the axis and the markers on the form and the page
+// read as the save of that state reopens with.
+TEST_F(TerminalCurveTest, AnIndexTypedOnACurveReopenedAtAnIndexOutOfItsRangeRescalesFromThatIndex) {
+    // Every slope listed, whatever its threshold.
+    platform::WritePrivateProfileString("LIMIT", "SLOPELIMIT", "ALL", CRecordData().GetIniPath());
+    SetCurve(FallingCurve(256, 10.0, 7));
+    Script("1250", "1250RCURvepackagesum.0001010000F4240");
+    Run([&](CTerminal& dlg) { SendEntry(dlg, kCurveSumEntry); });
+    ASSERT_EQ(theApp.m_byCurSlot, 0);
+    ASSERT_EQ(theApp.m_TraceSlot[0].Params.bNewFormat, 0);
+    for (const int k : {100, 200}) {
+        ASSERT_EQ(plotmouse::PlaceMarker(*view, 0, k), k);
+        view->Click(IDC_WAVE_ADD_EVENT);
+    }
+    ASSERT_EQ(theApp.m_TraceSlot[0].nEventCount, 2);
+    ASSERT_NO_FATAL_FAILURE(TypeIndex(*view, "1.8"));
+    const TraceParams& curve = theApp.m_TraceSlot[0].Params;
+    ASSERT_EQ(curve.dRefractiveIndex[curve.byWavelength], 1.8);
+
+    const auto saveAndOpen = [&](const std::string& name) {
+        FileChooser chooser;
+        chooser.Answer(folder->Path(name));
+        ASSERT_TRUE(theApp.m_pMainWnd->ChooseMenuItem(ID_SAVE_SOR));
+        view->OpenSorFile(folder->Path(name));
+        ASSERT_EQ(view->m_strFileName, name);
+    };
+    // The rows, the summary, the axis and the read-outs of the markers on
+    // the two events, on the form and on the page.
+    const auto shown = [&] {
+        std::vector<std::string> v = ListedEvents(*view);
+        v.push_back(theApp.CurrentSlot().strTotalLength);
+        v.push_back(view->ItemText(IDC_WAVE_XSCALE));
+        for (const std::string& x : wavetext::FixedXTexts(theApp.CurrentSlot(), 0)) v.push_back(x);
+        EXPECT_EQ(plotmouse::PlaceMarker(*view, 0, 100), 100);
+        EXPECT_EQ(plotmouse::PlaceMarker(*view, 1, 200), 200);
+        v.push_back(view->ItemText(IDC_WAVE_MK_DISTANCE));
+        v.push_back(view->m_gdiScreen.GetActiveMarkerText());
+        v.push_back(view->m_gdiReport.GetActiveMarkerText());
+        view->Click(IDC_WAVE_CLEAR_MARKERS);
+        return v;
+    };
+    ASSERT_NO_FATAL_FAILURE(saveAndOpen("at18.sor"));
+    const TraceSlot& file = theApp.CurrentSlot();
+    ASSERT_NE(theApp.m_byCurSlot, 0);
+    ASSERT_EQ(file.Params.bNewFormat, 1);
+    ASSERT_EQ(view->ItemText(IDC_WAVE_REFRACTIVE), "1.80000");
+    ASSERT_EQ(ListedEvents(*view).back(), "2 Fiber End 6.36285 3.18144 1.684 0.255 -40.00");
+
+    ASSERT_NO_FATAL_FAILURE(TypeIndex(*view, "1.5"));
+    ASSERT_EQ(file.Params.dRefractiveIndex[file.Params.byWavelength], 1.5);
+    const std::vector<std::string> at15 = shown();
+    // 1.8 / 1.5 of every distance at 1.8.
+    EXPECT_EQ(at15, (std::vector<std::string>{
+                        "1 Reflective 3.81770 3.81770 0.856 0.328 -40.00",
+                        "2 Fiber End 7.63541 3.81771 1.684 0.212 -40.00",
+                        "Total Length: 7.63541km",
+                        "X:610.83 m/div",
+                        "0.000km",
+                        "4.887km",
+                        "9.773km",
+                        "3817.708",
+                        "MK1: 3817.708m ,29.180dB   MK2: 7635.417m ,28.353dB",
+                        "MK1: 3817.708m ,29.180dB   MK2: 7635.417m ,28.353dB",
+                    }));
+
+    ASSERT_NO_FATAL_FAILURE(saveAndOpen("at15.sor"));
+    EXPECT_EQ(view->ItemText(IDC_WAVE_REFRACTIVE), "1.50000");
+    EXPECT_EQ(shown(), at15);
+    EXPECT_EQ(messages.Count(), 0u) << messages.Last();
+}
+
+// An instrument that holds no trace announces its curve with no packets and
+// no points (over the distance it is set to). The Terminal shows its
+// transfer-error text and takes no curve: the curve shown stays on screen,
+// with the event the user added to it.
+TEST_F(TerminalCurveTest, AnInstrumentHoldingNoTraceGivesNoCurveAndTheShownCurveKeepsItsEdits) {
+    const std::vector<float> curve = Curve();
+    SetCurve(curve);
+    Script("1250", "1250RCURvepackagesum.0004040000186A0");
+    Run([&](CTerminal& dlg) { SendEntry(dlg, kCurveSumEntry); });
+    ASSERT_EQ(theApp.m_byCurSlot, 0);
+    const TraceSlot& slot = theApp.m_TraceSlot[0];
+    ASSERT_EQ(slot.nPointCount, 1024);
+    ASSERT_NEAR(plotmouse::PlaceMarker(*view, 0, 600), 600, 15);
+    view->Click(IDC_WAVE_ADD_EVENT);
+    ASSERT_EQ(slot.nEventCount, 1);
+    const std::vector<std::string> rows = ListedEvents(*view);
+    ASSERT_EQ(rows.size(), 1u);
+
+    sim.Update([](otdrsim::InstrumentState& s) {
+        s.terminal.curve.clear();
+        s.samples.clear();
+        s.terminal.distance = 100000;  // 1 km
+    });
+    sim.ClearRequests();
+    Run([&](CTerminal& dlg) {
+        SendEntry(dlg, kCurveSumEntry);
+        EXPECT_EQ(dlg.ItemText(T::IDC_ANNOUNCEMENT), "1250RCURvepackagesum.0000000000186A0");
+        EXPECT_EQ(dlg.ItemText(T::IDC_RESULT), "Transfers error");
+    });
+    EXPECT_EQ(Sent(), std::vector<std::string>{"1250RCURvepackagesum?"});
+    EXPECT_EQ(theApp.m_byCurSlot, 0);
+    EXPECT_EQ(slot.nPointCount, 1024);
+    for (size_t i = 0; i < curve.size(); ++i)
+        ASSERT_EQ(g_TraceSamples[0][i], static_cast<double>(curve[i])) << i;
+    EXPECT_EQ(slot.Params.dFullXEnd, 1.0);
+    EXPECT_EQ(slot.nEventCount, 1);
+    EXPECT_EQ(ListedEvents(*view), rows);
+    EXPECT_GT(TracePixels(), 100);
     EXPECT_EQ(messages.Count(), 0u);
 }
 

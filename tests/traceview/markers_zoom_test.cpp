@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "core/recorddata.h"
@@ -357,18 +359,50 @@ TEST(RefractiveIndex, RescalesDistancesAndRefusesOutOfRange) {
     EXPECT_NEAR(slot.Params.dFullXEnd, 10.2, 1e-9);
     EXPECT_NEAR(slot.Params.dViewXEnd, 6.0, 1e-9);
 
-    // Older family: 1.0 .. 2.0; a stored index outside the range counts as
-    // its low bound.
+    // Older family: 1.0 .. 2.0, checked on the index as taken (in the
+    // 0.00001 a save writes).
     slot.Params.bNewFormat = 0;
-    messages.Clear();
-    out = refractive::ApplyRefractiveEntry(slot, "2.5", rd);
-    EXPECT_EQ(out.editText, "1.00000");
-    EXPECT_EQ(messages.Last(), "Invalid value! Range:1.00--2.00");
+    for (const char* bad : {"2.5", "2.000006", "0.999994"}) {
+        SCOPED_TRACE(bad);
+        messages.Clear();
+        out = refractive::ApplyRefractiveEntry(slot, bad, rd);
+        EXPECT_EQ(out.result, refractive::EntryResult::Refused);
+        EXPECT_EQ(out.editText, "1.00000");
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Invalid value! Range:1.00--2.00"});
+    }
+    const struct {
+        const char* text;
+        double index;
+        const char* edit;
+    } taken[] = {{"2.000004", 2.0, "2.00000"}, {"0.999996", 1.0, "1.00000"}};
+    for (const auto& t : taken) {
+        SCOPED_TRACE(t.text);
+        messages.Clear();
+        out = refractive::ApplyRefractiveEntry(slot, t.text, rd);
+        EXPECT_EQ(out.result, refractive::EntryResult::Applied);
+        EXPECT_EQ(out.editText, t.edit);
+        EXPECT_EQ(slot.Params.dRefractiveIndex[1], t.index);
+        EXPECT_EQ(messages.Count(), 0u);
+    }
+
+    // The distances are rescaled from the stored index they are shown at,
+    // also one outside the family's range (a curve saved at 1.8 reopens as
+    // the newer family's file). Only an index that is no number or not
+    // above 0 stands as the low bound.
     slot.Params.bNewFormat = 1;
-    slot.Params.dRefractiveIndex[1] = 1.2;
-    const double len = slot.dTraceLength;
-    refractive::ApplyRefractiveEntry(slot, "1.69", rd);
-    EXPECT_NEAR(slot.dTraceLength, len * 1.3 / 1.69, 1e-9);
+    const struct {
+        double stored;
+        double length;  // m, of 16,900 m at the stored index, at 1.69
+    } rescaled[] = {{1.8, 18000.0},  {1.2, 12000.0},          {0.0, 13000.0},
+                    {-1.5, 13000.0}, {std::nan(""), 13000.0}, {HUGE_VAL, 13000.0}};
+    for (const auto& r : rescaled) {
+        SCOPED_TRACE(r.stored);
+        slot.Params.dRefractiveIndex[1] = r.stored;
+        slot.dTraceLength = 16900.0;
+        EXPECT_EQ(refractive::ApplyRefractiveEntry(slot, "1.69", rd).result,
+                  refractive::EntryResult::Applied);
+        EXPECT_NEAR(slot.dTraceLength, r.length, 1e-9);
+    }
 
     // No trace: the edit is emptied without a message.
     TraceSlot empty;

@@ -271,8 +271,9 @@ TEST_F(MarkerView, RefractiveIndexByEnter) {
     EXPECT_NEAR(length, 10200.0, 1.0);
     const double d1 = s.Events[1].dDistance;
 
-    // Refused texts leave the index; the edit gets the low bound.
-    for (const char* bad : {"1.8", "1"}) {
+    // Refused texts leave the index; the edit gets the low bound. So do
+    // those that lie outside the range also as the index a save writes.
+    for (const char* bad : {"1.8", "1", "1.700006", "1.299994"}) {
         messages.Clear();
         TypeIndex(bad);
         ASSERT_EQ(messages.Count(), 1u) << bad;
@@ -323,6 +324,10 @@ TEST_F(MarkerView, APastedIndexOfMoreDecimalsIsTakenInTheStepsASaveWrites) {
         {"1.4681278", false, 1.46813, "1.46813", 20820.2537},
         // Rounded, the file's own index: nothing moves.
         {"1.467504", true, 1.4675, "1.46750", 20829.1919},
+        // The range is checked on the index as taken: rounded, these are
+        // the family's bounds.
+        {"1.700004", true, 1.7, "1.70000", 17980.4936},
+        {"1.299996", false, 1.3, "1.30000", 23512.9532},
     };
     TestTrace t = EventTestTrace();
     t.points = 5200;
