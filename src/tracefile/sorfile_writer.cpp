@@ -114,6 +114,16 @@ const char* EventCode(const TraceEvent& ev, bool marked) {
     return "0F9999";
 }
 
+// The code of a file event that an edit of the end retyped: the class of the
+// type listed and the rest of the file's code. A reflection the file codes
+// as saturated (class 2) is a reflection too: listed as reflective, it keeps
+// its class.
+std::string RetypedCode(const TraceEvent& ev, const std::string& read) {
+    std::string code(EventCode(ev, false), 2);
+    if (code[0] == '1' && !read.empty() && read[0] == '2') code[0] = '2';
+    return code + read.substr(std::min<size_t>(2, read.size()));
+}
+
 // The file's event on the sample of a slot event, not yet taken by another.
 const TraceFileValues::KeyEvent* FileEventAt(const TraceFileValues& kept, int point,
                                              std::vector<bool>& taken) {
@@ -543,9 +553,7 @@ int CSorFile::BuildSorFile() {
             w.StoredChars(AsEndCode(read->strCode), 6);
         else if (i != marked &&
                  (ev.bEndRetyped || (endMoved && EventTypeOfCode(read->strCode) == 3)))
-            w.StoredChars(std::string(EventCode(ev, false), 2) +
-                              read->strCode.substr(std::min<size_t>(2, read->strCode.size())),
-                          6);
+            w.StoredChars(RetypedCode(ev, read->strCode), 6);
         else
             w.StoredChars(read->strCode, 6);
         if (read)
