@@ -50,8 +50,15 @@ uint32_t Low32(double v) {
 int64_t Nearest(double v) {
     return Trunc(std::round(v));
 }
-uint16_t Units16(double v) {
-    return static_cast<uint16_t>(Nearest(v));
+// The signed 16-bit fields (an event's slope and loss): a value beyond them
+// (an index change scales a slope of 29.650 dB/km to 34.315) is written as
+// the end of the range on its own side, +-32.767, which the field holds both
+// ways. Its low 16 bits would read back as another value, often of the other
+// sign. A value the field holds goes back as it is, a file's -32.768 too.
+uint16_t Signed16(double v) {
+    const int64_t units = Nearest(v);
+    if (units < INT16_MIN) return static_cast<uint16_t>(-INT16_MAX);
+    return static_cast<uint16_t>(std::min<int64_t>(units, INT16_MAX));
 }
 // The signed 32-bit fields (reflectances, offsets, total losses): a value
 // beyond their range is written as the end of the range. Its low 32 bits
@@ -537,12 +544,12 @@ int CSorFile::BuildSorFile() {
         w.U16(numbers[i]);
         w.U32(fileEvents[i] ? fileEvents[i]->dwPropagationTime
                             : SavedEventTime(slot, instrumentSlot, ev.wPoint));
-        w.U16(Units16(ev.fSlope * 1000.0));
+        w.U16(Signed16(ev.fSlope * 1000.0));
         // The family's files carry no loss at their last event: reading one
         // takes none there, so the save writes none, and saving the saved
         // file changes nothing.
         const bool lossKept = foreign || i != events - 1;
-        w.U16(lossKept ? Units16(ev.fSpliceLoss * 1000.0) : uint16_t{0});
+        w.U16(lossKept ? Signed16(ev.fSpliceLoss * 1000.0) : uint16_t{0});
         w.I32(Units32(ev.fReflectance * 1000.0));
         // An event of the file keeps its code, its end mark (or none)
         // included, whichever event the analysis shows as the fibre end,

@@ -259,6 +259,52 @@ TEST_F(SorWriterTest, EventValuesRoundTheWayTheFileExpects) {
     EXPECT_EQ(U32At(f, u + 10), 1234u);
 }
 
+// KeyEvents holds an event's slope and loss in 16 signed bits of 0.001: a
+// value beyond them (an index change takes a file's slope of 29.650 dB/km to
+// 34.315) is saved at the end of the range on its own side, never as its low
+// 16 bits, and reads back with its sign; a value the fields hold goes back as
+// it is, the file's -32.768 too. The save says nothing of it.
+TEST_F(SorWriterTest, ASlopeOrLossBeyondItsFieldIsSavedAtTheFieldsEndWithItsSign) {
+    const struct Case {
+        const char* what;
+        float slope, loss;
+        int16_t savedSlope, savedLoss;  // 0.001 dB(/km)
+    } cases[] = {
+        {"a slope of 34.315 and a loss of -40", 34.315f, -40.0f, 32767, -32767},
+        {"a slope of -34.315 and a loss of 40", -34.315f, 40.0f, -32767, 32767},
+        {"values far beyond", 1.0e9f, -1.0e9f, 32767, -32767},
+        {"the ends of the fields", 32.767f, -32.768f, 32767, -32768},
+        {"values inside", 29.65f, -0.042f, 29650, -42},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        messages.Clear();
+        MakeTrace(3000);
+        TraceSlot& s = Slot();
+        s.nEventCount = 2;
+        for (int i = 0; i < 2; ++i) {
+            s.Events[i].wPoint = static_cast<uint16_t>(1000 * (i + 1));
+            s.Events[i].byType = static_cast<uint8_t>(i == 1 ? 3 : 1);
+            s.Events[i].fSlope = c.slope;
+            s.Events[i].fSpliceLoss = c.loss;
+            s.Events[i].fReflectance = -45.0f;
+        }
+        const auto f = Write();
+        const size_t e = MapOf(f)["KeyEvents"].first + 12;
+        EXPECT_EQ(static_cast<int16_t>(U16At(f, e + 6)), c.savedSlope);
+        EXPECT_EQ(static_cast<int16_t>(U16At(f, e + 8)), c.savedLoss);
+        EXPECT_EQ(static_cast<int16_t>(U16At(f, e + 43 + 6)), c.savedSlope) << "the last event";
+        EXPECT_TRUE(messages.Texts().empty());
+
+        ASSERT_EQ(ReadSor(folder.Path("out.sor")), 1);
+        ASSERT_EQ(Slot().nEventCount, 2);
+        EXPECT_FLOAT_EQ(Slot().Events[0].fSlope, c.savedSlope / 1000.0f);
+        EXPECT_FLOAT_EQ(Slot().Events[0].fSpliceLoss, c.savedLoss / 1000.0f);
+        EXPECT_FLOAT_EQ(Slot().Events[1].fSlope, c.savedSlope / 1000.0f);
+    }
+}
+
 TEST_F(SorWriterTest, SampleStepAndSlotChooseSpacingAndPropagationTime) {
     for (int slot : {0, 3}) {
         SetUp();
