@@ -103,6 +103,49 @@ void ReportSamplesBeyondTheFile(const std::string& path, int count) {
                          platform::MB_OK | platform::MB_ICONWARNING);
 }
 
+// Says once per save that another maker's file keeps neither the distance
+// offset nor the loss offset the trace is shown with (Threshold Setup's):
+// its standard blocks have no field for them, so the reopened file counts
+// from its own zero. Names the file and each offset in effect that a save of
+// the family's own block would hold as other than 0 (0.1 m, 0.001 dB), in
+// the program's language (a language without texts shows nothing).
+void ReportOffsetsNotKept(const std::string& path, const TraceSlot& slot) {
+    if (!slot.FileValues.bForeign || slot.bDistanceOffsetOn != 1) return;
+    const int64_t tenths = Nearest(slot.fDistanceOffset * 10.0);
+    const int64_t thousandths = Nearest(slot.fLossOffset * 1000.0);
+    if (tenths == 0 && thousandths == 0) return;
+    static constexpr LangTexts kDistance{
+        "%s: the distance offset of %s m is not kept; the file has no field for it and reopens "
+        "counting from its own zero.",
+        "%s：测距偏移 %s m 未保存；该文件没有存放它的字段，重新打开时从文件自身的零点起算。",
+        "%s: смещение расстояния %s м не сохранено: в файле нет для него поля, и при повторном "
+        "открытии отсчёт ведётся от собственного нуля файла."};
+    static constexpr LangTexts kLoss{
+        "%s: the loss offset of %s dB is not kept; the file has no field for it and reopens "
+        "counting from its own zero.",
+        "%s：损耗偏移 %s dB 未保存；该文件没有存放它的字段，重新打开时从文件自身的零点起算。",
+        "%s: смещение потерь %s дБ не сохранено: в файле нет для него поля, и при повторном "
+        "открытии отсчёт ведётся от собственного нуля файла."};
+    static constexpr LangTexts kBoth{
+        "%s: the distance offset of %s m and the loss offset of %s dB are not kept; the file has "
+        "no fields for them and reopens counting from its own zero.",
+        "%s：测距偏移 %s m 和损耗偏移 %s dB 未保存；该文件没有存放它们的字段，重新打开时从文件"
+        "自身的零点起算。",
+        "%s: смещение расстояния %s м и смещение потерь %s дБ не сохранены: в файле нет для них "
+        "полей, и при повторном открытии отсчёт ведётся от собственного нуля файла."};
+    const LangTexts& texts = thousandths == 0 ? kDistance : tenths == 0 ? kLoss : kBoth;
+    const std::string text = LangText(texts);
+    if (text.empty()) return;
+    const std::string distance = platform::Format("%.1f", static_cast<double>(tenths) / 10.0);
+    const std::string loss = platform::Format("%.3f", static_cast<double>(thousandths) / 1000.0);
+    const std::string said =
+        &texts == &kBoth
+            ? platform::Format(text.c_str(), path.c_str(), distance.c_str(), loss.c_str())
+            : platform::Format(text.c_str(), path.c_str(),
+                               (&texts == &kDistance ? distance : loss).c_str());
+    platform::MessageBox(said, {}, platform::MB_OK | platform::MB_ICONWARNING);
+}
+
 // The type an event is written with where it is not the marked end: a row
 // the thresholds list as the fibre end takes the type its reflectance gives,
 // as the threshold pass gives a former end, so that opening the file lists
@@ -704,5 +747,8 @@ int CSorFile::WriteSorFile(const std::string& path) {
     // Samples the file could not hold as they are: the user learns that the
     // saved file differs from the trace shown, and where.
     if (beyond > 0) ReportSamplesBeyondTheFile(path, beyond);
+    // Offsets another maker's file cannot hold: the user learns that the
+    // reopened file counts from its own zero.
+    ReportOffsetsNotKept(path, theApp.CurrentSlot());
     return 1;
 }

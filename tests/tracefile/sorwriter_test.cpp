@@ -1340,3 +1340,95 @@ TEST_F(SorWriterTest, AnotherMakersCodesAreWrittenAsReadUnlessAnEditRetypedThem)
         EXPECT_TRUE(messages.Texts().empty());
     }
 }
+
+// Another maker's standard blocks have no field for the distance offset and
+// the loss offset the trace is shown with (Threshold Setup's): a save of such
+// a file with either set says once, after the save, naming the file and each
+// offset it does not keep, in the program's language. One that a save holds
+// as 0 (0.1 m, 0.001 dB), offsets not in effect, the family's own file (whose
+// own block keeps them) and a save that fails say nothing of them; samples
+// beyond the file are said once too, each message once.
+TEST_F(SorWriterTest, OffsetsAnotherMakersFileDoesNotKeepAreNamedOnce) {
+    const std::string kDistance =
+        ": the distance offset of 5.5 m is not kept; the file has no field for it and reopens "
+        "counting from its own zero.";
+    const std::string kLoss =
+        ": the loss offset of 0.250 dB is not kept; the file has no field for it and reopens "
+        "counting from its own zero.";
+    const std::string kBoth =
+        ": the distance offset of 5.5 m and the loss offset of 0.002 dB are not kept; the file "
+        "has no fields for them and reopens counting from its own zero.";
+    const std::string kBothChinese =
+        "：测距偏移 5.5 m 和损耗偏移 0.002 dB 未保存；该文件没有存放它们的字段，重新打开时从文件"
+        "自身的零点起算。";
+    const std::string kDistanceChinese =
+        "：测距偏移 12.3 m 未保存；该文件没有存放它的字段，重新打开时从文件自身的零点起算。";
+    const std::string kLossChinese =
+        "：损耗偏移 0.250 dB 未保存；该文件没有存放它的字段，重新打开时从文件自身的零点起算。";
+    const std::string kDistanceRussian =
+        ": смещение расстояния 12.3 м не сохранено: в файле нет для него поля, и при повторном "
+        "открытии отсчёт ведётся от собственного нуля файла.";
+    const std::string kLossRussian =
+        ": смещение потерь 0.250 дБ не сохранено: в файле нет для него поля, и при повторном "
+        "открытии отсчёт ведётся от собственного нуля файла.";
+    const std::string kBothRussian =
+        ": смещение расстояния 5.5 м и смещение потерь 0.002 дБ не сохранены: в файле нет для "
+        "них полей, и при повторном открытии отсчёт ведётся от собственного нуля файла.";
+    const std::string kOneSample =
+        ": 1 sample lay outside 0 to 65.535 dB and was saved at the nearest level the file "
+        "holds.";
+    const struct Case {
+        const char* what;
+        bool foreign;
+        int on;  // the distance offset in effect
+        float distance, loss;
+        int language;
+        std::vector<std::string> said;  // each after the path
+        double beyond = 0.0;            // a sample put at that level (0: none)
+    } cases[] = {
+        {"the distance offset", true, 1, 5.5f, 0.0f, 0, {kDistance}},
+        {"the loss offset", true, 1, 0.0f, 0.25f, 0, {kLoss}},
+        {"both", true, 1, 5.5f, 0.002f, 0, {kBoth}},
+        {"both in Chinese", true, 1, 5.5f, 0.002f, 1, {kBothChinese}},
+        {"the distance offset in Chinese", true, 1, 12.3f, 0.0f, 1, {kDistanceChinese}},
+        {"the loss offset in Chinese", true, 1, 0.0f, 0.25f, 1, {kLossChinese}},
+        {"the distance offset in Russian", true, 1, 12.3f, 0.0f, 2, {kDistanceRussian}},
+        {"the loss offset in Russian", true, 1, 0.0f, 0.25f, 2, {kLossRussian}},
+        {"both in Russian", true, 1, 5.5f, 0.002f, 2, {kBothRussian}},
+        {"offsets a save holds as 0", true, 1, 0.04f, 0.0004f, 0, {}},
+        {"offsets not in effect", true, 0, 5.5f, 0.002f, 0, {}},
+        {"the family's own file", false, 1, 5.5f, 0.002f, 0, {}},
+        {"a sample beyond the file too", true, 1, 5.5f, 0.0f, 0, {kOneSample, kDistance}, -1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        if (c.foreign) {
+            ASSERT_EQ(ReadSor(Save("landmarks.sor", LandmarkFile())), 1);
+            ASSERT_TRUE(Slot().FileValues.bForeign);
+        } else {
+            MakeTrace(100);
+        }
+        if (c.beyond != 0.0) Row()[10] = c.beyond;
+        Slot().bDistanceOffsetOn = c.on;
+        Slot().fDistanceOffset = c.distance;
+        Slot().fLossOffset = c.loss;
+        theApp.m_nLanguage = c.language;
+        messages.Clear();
+        const std::string path = folder.Path("out.sor");
+        Write();
+        std::vector<std::string> said;
+        for (const std::string& tail : c.said) said.push_back(path + tail);
+        EXPECT_EQ(messages.Texts(), said);
+        theApp.m_nLanguage = 0;
+    }
+    // A save that fails says that, and nothing more.
+    SetUp();
+    ASSERT_EQ(ReadSor(Save("landmarks.sor", LandmarkFile())), 1);
+    Slot().bDistanceOffsetOn = 1;
+    Slot().fDistanceOffset = 5.5f;
+    messages.Clear();
+    const std::string missing = folder.Path("missing-folder/out.sor");
+    EXPECT_EQ(sor.WriteSorFile(missing), 0);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Failed to save the file: " + missing});
+}
