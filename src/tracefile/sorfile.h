@@ -175,7 +175,9 @@ public:
     // file and 0 when it cannot be written. A trace with samples beyond the
     // levels the file carries (0 to 65.535 dB) is saved with those at the
     // nearest level it carries, and one message names the file and their
-    // count; the trace keeps its samples.
+    // count; the trace keeps its samples. Another maker's file saved with a
+    // distance or loss offset in effect, which its standard blocks cannot
+    // hold, is named in one message with the offsets it does not keep.
     int WriteSorFile(const std::string& path);
     // Builds that file in g_SorWriteBuffer without writing it; returns how
     // many samples it holds at the nearest level the file carries instead of

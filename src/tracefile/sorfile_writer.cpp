@@ -50,8 +50,15 @@ uint32_t Low32(double v) {
 int64_t Nearest(double v) {
     return Trunc(std::round(v));
 }
-uint16_t Units16(double v) {
-    return static_cast<uint16_t>(Nearest(v));
+// The signed 16-bit fields (an event's slope and loss): a value beyond them
+// (an index change scales a slope of 29.650 dB/km to 34.315) is written as
+// the end of the range on its own side, +-32.767, which the field holds both
+// ways. Its low 16 bits would read back as another value, often of the other
+// sign. A value the field holds goes back as it is, a file's -32.768 too.
+uint16_t Signed16(double v) {
+    const int64_t units = Nearest(v);
+    if (units < INT16_MIN) return static_cast<uint16_t>(-INT16_MAX);
+    return static_cast<uint16_t>(std::min<int64_t>(units, INT16_MAX));
 }
 // The signed 32-bit fields (reflectances, offsets, total losses): a value
 // beyond their range is written as the end of the range. Its low 32 bits
@@ -96,6 +103,49 @@ void ReportSamplesBeyondTheFile(const std::string& path, int count) {
                          platform::MB_OK | platform::MB_ICONWARNING);
 }
 
+// Says once per save that another maker's file keeps neither the distance
+// offset nor the loss offset the trace is shown with (Threshold Setup's):
+// its standard blocks have no field for them, so the reopened file counts
+// from its own zero. Names the file and each offset in effect that a save of
+// the family's own block would hold as other than 0 (0.1 m, 0.001 dB), in
+// the program's language (a language without texts shows nothing).
+void ReportOffsetsNotKept(const std::string& path, const TraceSlot& slot) {
+    if (!slot.FileValues.bForeign || slot.bDistanceOffsetOn != 1) return;
+    const int64_t tenths = Nearest(slot.fDistanceOffset * 10.0);
+    const int64_t thousandths = Nearest(slot.fLossOffset * 1000.0);
+    if (tenths == 0 && thousandths == 0) return;
+    static constexpr LangTexts kDistance{
+        "%s: the distance offset of %s m is not kept; the file has no field for it and reopens "
+        "counting from its own zero.",
+        "%s：测距偏移 %s m 未保存；该文件没有存放它的字段，重新打开时从文件自身的零点起算。",
+        "%s: смещение расстояния %s м не сохранено: в файле нет для него поля, и при повторном "
+        "открытии отсчёт ведётся от собственного нуля файла."};
+    static constexpr LangTexts kLoss{
+        "%s: the loss offset of %s dB is not kept; the file has no field for it and reopens "
+        "counting from its own zero.",
+        "%s：损耗偏移 %s dB 未保存；该文件没有存放它的字段，重新打开时从文件自身的零点起算。",
+        "%s: смещение потерь %s дБ не сохранено: в файле нет для него поля, и при повторном "
+        "открытии отсчёт ведётся от собственного нуля файла."};
+    static constexpr LangTexts kBoth{
+        "%s: the distance offset of %s m and the loss offset of %s dB are not kept; the file has "
+        "no fields for them and reopens counting from its own zero.",
+        "%s：测距偏移 %s m 和损耗偏移 %s dB 未保存；该文件没有存放它们的字段，重新打开时从文件"
+        "自身的零点起算。",
+        "%s: смещение расстояния %s м и смещение потерь %s дБ не сохранены: в файле нет для них "
+        "полей, и при повторном открытии отсчёт ведётся от собственного нуля файла."};
+    const LangTexts& texts = thousandths == 0 ? kDistance : tenths == 0 ? kLoss : kBoth;
+    const std::string text = LangText(texts);
+    if (text.empty()) return;
+    const std::string distance = platform::Format("%.1f", static_cast<double>(tenths) / 10.0);
+    const std::string loss = platform::Format("%.3f", static_cast<double>(thousandths) / 1000.0);
+    const std::string said =
+        &texts == &kBoth
+            ? platform::Format(text.c_str(), path.c_str(), distance.c_str(), loss.c_str())
+            : platform::Format(text.c_str(), path.c_str(),
+                               (&texts == &kDistance ? distance : loss).c_str());
+    platform::MessageBox(said, {}, platform::MB_OK | platform::MB_ICONWARNING);
+}
+
 // The type an event is written with where it is not the marked end: a row
 // the thresholds list as the fibre end takes the type its reflectance gives,
 // as the threshold pass gives a former end, so that opening the file lists
@@ -112,6 +162,16 @@ const char* EventCode(const TraceEvent& ev, bool marked) {
     if (type == 1) return "1F9999";
     if (type == 4) return "0A9999";
     return "0F9999";
+}
+
+// The code of a file event that an edit of the end retyped: the class of the
+// type listed and the rest of the file's code. A reflection the file codes
+// as saturated (class 2) is a reflection too: listed as reflective, it keeps
+// its class.
+std::string RetypedCode(const TraceEvent& ev, const std::string& read) {
+    std::string code(EventCode(ev, false), 2);
+    if (code[0] == '1' && !read.empty() && read[0] == '2') code[0] = '2';
+    return code + read.substr(std::min<size_t>(2, read.size()));
 }
 
 // The file's event on the sample of a slot event, not yet taken by another.
@@ -527,12 +587,12 @@ int CSorFile::BuildSorFile() {
         w.U16(numbers[i]);
         w.U32(fileEvents[i] ? fileEvents[i]->dwPropagationTime
                             : SavedEventTime(slot, instrumentSlot, ev.wPoint));
-        w.U16(Units16(ev.fSlope * 1000.0));
+        w.U16(Signed16(ev.fSlope * 1000.0));
         // The family's files carry no loss at their last event: reading one
         // takes none there, so the save writes none, and saving the saved
         // file changes nothing.
         const bool lossKept = foreign || i != events - 1;
-        w.U16(lossKept ? Units16(ev.fSpliceLoss * 1000.0) : uint16_t{0});
+        w.U16(lossKept ? Signed16(ev.fSpliceLoss * 1000.0) : uint16_t{0});
         w.I32(Units32(ev.fReflectance * 1000.0));
         // An event of the file keeps its code, its end mark (or none)
         // included, whichever event the analysis shows as the fibre end,
@@ -543,9 +603,7 @@ int CSorFile::BuildSorFile() {
             w.StoredChars(AsEndCode(read->strCode), 6);
         else if (i != marked &&
                  (ev.bEndRetyped || (endMoved && EventTypeOfCode(read->strCode) == 3)))
-            w.StoredChars(std::string(EventCode(ev, false), 2) +
-                              read->strCode.substr(std::min<size_t>(2, read->strCode.size())),
-                          6);
+            w.StoredChars(RetypedCode(ev, read->strCode), 6);
         else
             w.StoredChars(read->strCode, 6);
         if (read)
@@ -689,5 +747,8 @@ int CSorFile::WriteSorFile(const std::string& path) {
     // Samples the file could not hold as they are: the user learns that the
     // saved file differs from the trace shown, and where.
     if (beyond > 0) ReportSamplesBeyondTheFile(path, beyond);
+    // Offsets another maker's file cannot hold: the user learns that the
+    // reopened file counts from its own zero.
+    ReportOffsetsNotKept(path, theApp.CurrentSlot());
     return 1;
 }

@@ -8,7 +8,8 @@
 // or the last event deleted); saving the reopened file gives the same bytes.
 // Every event is saved with the code the rules give it: another maker's
 // codes kept (their reflection class and landmark number) but for the end
-// mark and the class of an event an edit retyped, the code of the type
+// mark and the class of an event an edit retyped (a saturated reflection
+// listed as reflective keeps its class 2), the code of the type
 // listed for the family's events and every event the user added (one added
 // back on a deleted event's sample too). An event a delete made the last of
 // the family's file has its loss back once an event is added behind it.
@@ -501,7 +502,8 @@ protected:
     // keeps its file's code, its reflection class and landmark number, but
     // for the end mark (on the marked event alone) and for the class of an
     // event an edit of the end retyped (a former end among them), which is
-    // that of the type listed; every event of the family's files, and every
+    // that of the type listed (a saturated reflection listed as reflective
+    // keeps its own); every event of the family's files, and every
     // event the user added, takes the code of its type.
     std::vector<std::string> ExpectedCodes(const File& f, int mark) {
         std::vector<std::string> codes;
@@ -519,10 +521,14 @@ protected:
                 std::find(retyped.begin(), retyped.end(), ev.wPoint) != retyped.end();
             if (marked)
                 codes.push_back(code.substr(0, 1) + "E" + code.substr(2));
-            else if (code[1] == 'E' || wasRetyped)
-                codes.push_back(CodeOfType(ev, false).substr(0, 2) + code.substr(2));
-            else
+            else if (code[1] == 'E' || wasRetyped) {
+                std::string retypedCode = CodeOfType(ev, false).substr(0, 2) + code.substr(2);
+                // A saturated reflection listed as reflective keeps its class.
+                if (retypedCode[0] == '1' && code[0] == '2') retypedCode[0] = '2';
+                codes.push_back(retypedCode);
+            } else {
                 codes.push_back(code);
+            }
         }
         return codes;
     }
@@ -697,4 +703,44 @@ TEST_F(EndMarkSave, EditsOfTheEndMoveTheMarkWhereTheTableListsTheEnd) {
 
 TEST_F(EndMarkSave, AnEventAddedBackOnADeletedEventsSampleIsTheUsers) {
     EXPECT_EQ(RunTable({DeleteEndThenAddBack, DeleteMiscodedThenAddBack}), 41);
+}
+
+// A reflection that saturated the receiver is coded with class 2, a
+// reflective class: another maker's file that marks its end on such an event
+// (its last) and gets an event added behind it (Mk1 there, Add Event) saves
+// that former end, listed as reflective, with its class and the rest of its
+// code kept, and the added event as the end. The reopened save lists it as
+// it was and saves the same bytes again.
+TEST_F(EndMarkSave, ASaturatedFormerEndKeepsItsClass) {
+    const struct Case {
+        const char* what;
+        Codes codes;
+        int formerEnd;
+        std::vector<std::string> saved;
+    } cases[] = {
+        {"the saturated connector marked as the end",
+         {{1000, "1F0001"}, {1600, "2E9999"}},
+         1600,
+         {"1F0001", "2F9999", "2E9999"}},
+        {"a connector marked as the end with the saturated class and a landmark number",
+         {{1000, "1F0001"}, {1600, "2F9999"}, {2300, "0F0002"}, {3600, "2E0003"}},
+         3600,
+         {"1F0001", "2F9999", "0F0002", "2F0003", "2E9999"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        OpenFileBytes(CodedFile(SaturatedLaunchCable(), c.codes), "file.sor");
+        ASSERT_EQ(ListedEnd(), c.formerEnd);
+        Add(c.formerEnd + (Slot().nPointCount - c.formerEnd) / 10);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(Cell(c.formerEnd, 1), "Reflective");
+        const std::string saved = SaveAs("saved.sor");
+        EXPECT_EQ(editreport::SavedCodes(saved), c.saved);
+        OpenSaved("saved.sor");
+        EXPECT_EQ(Cell(c.formerEnd, 1), "Reflective") << "reopened";
+        EXPECT_TRUE(SaveAs("again.sor") == saved) << "a second save changes the file";
+        EXPECT_EQ(messages.Count(), 0u) << messages.Last();
+    }
 }

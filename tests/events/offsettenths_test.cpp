@@ -185,3 +185,72 @@ TEST_F(OffsetTenths, TheLossOffsetIsTakenInTheThousandthsOfADecibelTheSaveHolds)
     EXPECT_TRUE(SaveAs("again.sor") == saved) << "a second save changes the file";
     EXPECT_EQ(messages.Count(), 0u);
 }
+
+// Another maker's file keeps the zero it was read with: its standard blocks
+// have no field for the distance offset or the loss offset taken with it, so
+// Save SOR says once, after the save, which of them the file does not keep
+// and that it reopens counting from its own zero, which File > Open of the
+// save then does. The family's own file keeps both in its own block, without
+// a word. A distance offset of 5.5 m on the long-haul fibre (0.34 dB/km)
+// takes a loss offset of 0.0019 dB, held as 0.002 dB; one of 0.5 m, 0.0002
+// dB, held as none.
+TEST_F(OffsetTenths, AnotherMakersFileSavedWithAnOffsetSaysOnceWhatItDoesNotKeep) {
+    const struct Case {
+        const char* what;
+        std::vector<uint8_t> file;
+        const char* offset;
+        float lossOffset;
+        std::string said;  // after the path; empty: nothing
+    } cases[] = {
+        {"another maker's file, 5.5 m",
+         longhaul::ListingFile(longhaul::kLongHaul, {300, 900, 1700}, 1700), "5.5", 0.002f,
+         ": the distance offset of 5.5 m and the loss offset of 0.002 dB are not kept; the file "
+         "has no fields for them and reopens counting from its own zero."},
+        {"another maker's file, 0.5 m",
+         longhaul::ListingFile(longhaul::kLongHaul, {300, 900, 1700}, 1700), "0.5", 0.0f,
+         ": the distance offset of 0.5 m is not kept; the file has no field for it and reopens "
+         "counting from its own zero."},
+        {"the family's own file, 5.5 m", longhaul::FamilyFile("RM6100"), "5.5", 0.002f, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        OpenFileBytes(c.file, "file.sor");
+        Run([&](platform::CDialog& d) {
+            if (!Checked(d, IDC_OFFSET_CHECK)) d.Click(IDC_OFFSET_CHECK);
+            d.SetItemText(IDC_OFFSET_EDIT, c.offset);
+            d.SetCheck(IDC_NEGATIVE_CHECK, platform::BST_UNCHECKED);
+            d.Click(IDC_LIMIT_OK);
+            EXPECT_TRUE(d.IsEnded());
+        });
+        const float metres = std::strtof(c.offset, nullptr);
+        ASSERT_EQ(Slot().bDistanceOffsetOn, 1);
+        ASSERT_EQ(Slot().fDistanceOffset, metres);
+        ASSERT_EQ(Slot().fLossOffset, c.lossOffset);
+        const std::vector<std::string> summary = Summary();
+        EXPECT_TRUE(messages.Texts().empty());
+
+        SaveAs("saved.sor");
+        const std::vector<std::string> said =
+            c.said.empty() ? std::vector<std::string>{}
+                           : std::vector<std::string>{folder.Path("saved.sor") + c.said};
+        EXPECT_EQ(messages.Texts(), said);
+        messages.Clear();
+        view->OpenSorFile(folder.Path("saved.sor"));
+        ASSERT_EQ(view->m_bTraceShown, 1);
+        ASSERT_EQ(Slot().strFileName, "saved.sor");
+        if (c.said.empty()) {
+            EXPECT_EQ(Slot().bDistanceOffsetOn, 1);
+            EXPECT_EQ(Slot().fDistanceOffset, metres);
+            EXPECT_EQ(Slot().fLossOffset, c.lossOffset);
+            EXPECT_EQ(Summary(), summary) << "the reopened save's summary";
+        } else {
+            // As the message says: no offset, the distances from the file's
+            // own zero.
+            EXPECT_EQ(Slot().bDistanceOffsetOn, 0);
+            EXPECT_NE(Summary(), summary) << "the reopened save's summary";
+        }
+        EXPECT_EQ(messages.Count(), 0u);
+    }
+}

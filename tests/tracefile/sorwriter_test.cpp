@@ -259,6 +259,52 @@ TEST_F(SorWriterTest, EventValuesRoundTheWayTheFileExpects) {
     EXPECT_EQ(U32At(f, u + 10), 1234u);
 }
 
+// KeyEvents holds an event's slope and loss in 16 signed bits of 0.001: a
+// value beyond them (an index change takes a file's slope of 29.650 dB/km to
+// 34.315) is saved at the end of the range on its own side, never as its low
+// 16 bits, and reads back with its sign; a value the fields hold goes back as
+// it is, the file's -32.768 too. The save says nothing of it.
+TEST_F(SorWriterTest, ASlopeOrLossBeyondItsFieldIsSavedAtTheFieldsEndWithItsSign) {
+    const struct Case {
+        const char* what;
+        float slope, loss;
+        int16_t savedSlope, savedLoss;  // 0.001 dB(/km)
+    } cases[] = {
+        {"a slope of 34.315 and a loss of -40", 34.315f, -40.0f, 32767, -32767},
+        {"a slope of -34.315 and a loss of 40", -34.315f, 40.0f, -32767, 32767},
+        {"values far beyond", 1.0e9f, -1.0e9f, 32767, -32767},
+        {"the ends of the fields", 32.767f, -32.768f, 32767, -32768},
+        {"values inside", 29.65f, -0.042f, 29650, -42},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        messages.Clear();
+        MakeTrace(3000);
+        TraceSlot& s = Slot();
+        s.nEventCount = 2;
+        for (int i = 0; i < 2; ++i) {
+            s.Events[i].wPoint = static_cast<uint16_t>(1000 * (i + 1));
+            s.Events[i].byType = static_cast<uint8_t>(i == 1 ? 3 : 1);
+            s.Events[i].fSlope = c.slope;
+            s.Events[i].fSpliceLoss = c.loss;
+            s.Events[i].fReflectance = -45.0f;
+        }
+        const auto f = Write();
+        const size_t e = MapOf(f)["KeyEvents"].first + 12;
+        EXPECT_EQ(static_cast<int16_t>(U16At(f, e + 6)), c.savedSlope);
+        EXPECT_EQ(static_cast<int16_t>(U16At(f, e + 8)), c.savedLoss);
+        EXPECT_EQ(static_cast<int16_t>(U16At(f, e + 43 + 6)), c.savedSlope) << "the last event";
+        EXPECT_TRUE(messages.Texts().empty());
+
+        ASSERT_EQ(ReadSor(folder.Path("out.sor")), 1);
+        ASSERT_EQ(Slot().nEventCount, 2);
+        EXPECT_FLOAT_EQ(Slot().Events[0].fSlope, c.savedSlope / 1000.0f);
+        EXPECT_FLOAT_EQ(Slot().Events[0].fSpliceLoss, c.savedLoss / 1000.0f);
+        EXPECT_FLOAT_EQ(Slot().Events[1].fSlope, c.savedSlope / 1000.0f);
+    }
+}
+
 TEST_F(SorWriterTest, SampleStepAndSlotChooseSpacingAndPropagationTime) {
     for (int slot : {0, 3}) {
         SetUp();
@@ -1293,4 +1339,96 @@ TEST_F(SorWriterTest, AnotherMakersCodesAreWrittenAsReadUnlessAnEditRetypedThem)
         }
         EXPECT_TRUE(messages.Texts().empty());
     }
+}
+
+// Another maker's standard blocks have no field for the distance offset and
+// the loss offset the trace is shown with (Threshold Setup's): a save of such
+// a file with either set says once, after the save, naming the file and each
+// offset it does not keep, in the program's language. One that a save holds
+// as 0 (0.1 m, 0.001 dB), offsets not in effect, the family's own file (whose
+// own block keeps them) and a save that fails say nothing of them; samples
+// beyond the file are said once too, each message once.
+TEST_F(SorWriterTest, OffsetsAnotherMakersFileDoesNotKeepAreNamedOnce) {
+    const std::string kDistance =
+        ": the distance offset of 5.5 m is not kept; the file has no field for it and reopens "
+        "counting from its own zero.";
+    const std::string kLoss =
+        ": the loss offset of 0.250 dB is not kept; the file has no field for it and reopens "
+        "counting from its own zero.";
+    const std::string kBoth =
+        ": the distance offset of 5.5 m and the loss offset of 0.002 dB are not kept; the file "
+        "has no fields for them and reopens counting from its own zero.";
+    const std::string kBothChinese =
+        "：测距偏移 5.5 m 和损耗偏移 0.002 dB 未保存；该文件没有存放它们的字段，重新打开时从文件"
+        "自身的零点起算。";
+    const std::string kDistanceChinese =
+        "：测距偏移 12.3 m 未保存；该文件没有存放它的字段，重新打开时从文件自身的零点起算。";
+    const std::string kLossChinese =
+        "：损耗偏移 0.250 dB 未保存；该文件没有存放它的字段，重新打开时从文件自身的零点起算。";
+    const std::string kDistanceRussian =
+        ": смещение расстояния 12.3 м не сохранено: в файле нет для него поля, и при повторном "
+        "открытии отсчёт ведётся от собственного нуля файла.";
+    const std::string kLossRussian =
+        ": смещение потерь 0.250 дБ не сохранено: в файле нет для него поля, и при повторном "
+        "открытии отсчёт ведётся от собственного нуля файла.";
+    const std::string kBothRussian =
+        ": смещение расстояния 5.5 м и смещение потерь 0.002 дБ не сохранены: в файле нет для "
+        "них полей, и при повторном открытии отсчёт ведётся от собственного нуля файла.";
+    const std::string kOneSample =
+        ": 1 sample lay outside 0 to 65.535 dB and was saved at the nearest level the file "
+        "holds.";
+    const struct Case {
+        const char* what;
+        bool foreign;
+        int on;  // the distance offset in effect
+        float distance, loss;
+        int language;
+        std::vector<std::string> said;  // each after the path
+        double beyond = 0.0;            // a sample put at that level (0: none)
+    } cases[] = {
+        {"the distance offset", true, 1, 5.5f, 0.0f, 0, {kDistance}},
+        {"the loss offset", true, 1, 0.0f, 0.25f, 0, {kLoss}},
+        {"both", true, 1, 5.5f, 0.002f, 0, {kBoth}},
+        {"both in Chinese", true, 1, 5.5f, 0.002f, 1, {kBothChinese}},
+        {"the distance offset in Chinese", true, 1, 12.3f, 0.0f, 1, {kDistanceChinese}},
+        {"the loss offset in Chinese", true, 1, 0.0f, 0.25f, 1, {kLossChinese}},
+        {"the distance offset in Russian", true, 1, 12.3f, 0.0f, 2, {kDistanceRussian}},
+        {"the loss offset in Russian", true, 1, 0.0f, 0.25f, 2, {kLossRussian}},
+        {"both in Russian", true, 1, 5.5f, 0.002f, 2, {kBothRussian}},
+        {"offsets a save holds as 0", true, 1, 0.04f, 0.0004f, 0, {}},
+        {"offsets not in effect", true, 0, 5.5f, 0.002f, 0, {}},
+        {"the family's own file", false, 1, 5.5f, 0.002f, 0, {}},
+        {"a sample beyond the file too", true, 1, 5.5f, 0.0f, 0, {kOneSample, kDistance}, -1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        if (c.foreign) {
+            ASSERT_EQ(ReadSor(Save("landmarks.sor", LandmarkFile())), 1);
+            ASSERT_TRUE(Slot().FileValues.bForeign);
+        } else {
+            MakeTrace(100);
+        }
+        if (c.beyond != 0.0) Row()[10] = c.beyond;
+        Slot().bDistanceOffsetOn = c.on;
+        Slot().fDistanceOffset = c.distance;
+        Slot().fLossOffset = c.loss;
+        theApp.m_nLanguage = c.language;
+        messages.Clear();
+        const std::string path = folder.Path("out.sor");
+        Write();
+        std::vector<std::string> said;
+        for (const std::string& tail : c.said) said.push_back(path + tail);
+        EXPECT_EQ(messages.Texts(), said);
+        theApp.m_nLanguage = 0;
+    }
+    // A save that fails says that, and nothing more.
+    SetUp();
+    ASSERT_EQ(ReadSor(Save("landmarks.sor", LandmarkFile())), 1);
+    Slot().bDistanceOffsetOn = 1;
+    Slot().fDistanceOffset = 5.5f;
+    messages.Clear();
+    const std::string missing = folder.Path("missing-folder/out.sor");
+    EXPECT_EQ(sor.WriteSorFile(missing), 0);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Failed to save the file: " + missing});
 }
