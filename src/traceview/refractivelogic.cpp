@@ -29,6 +29,12 @@ bool OffTheSteps(double typed, double steps) {
     return std::abs(typed * kIndexSteps - steps) > 1e-6;
 }
 
+// Whether a number's text has more decimals than the steps keep.
+bool MoreDecimals(const std::string& text) {
+    const size_t dot = text.find('.');
+    return dot != std::string::npos && text.size() - dot - 1 > 5;
+}
+
 // The value of an entered text that is a number with decimals; 0 for any
 // other (a whole number has no steps to round to, a refused text is
 // refused as it was typed).
@@ -57,13 +63,15 @@ EntryOutcome ApplyRefractiveEntry(TraceSlot& slot, const std::string& text, CRec
     TraceParams& tp = slot.Params;
     const double low = LowBound(tp), high = HighBound(tp);
     // The range is checked on the index as it is taken: 1.700004 is the
-    // 1.70000 a save writes and lies in the range, 1.700006 does not.
+    // 1.70000 a save writes and lies in the range, 1.700006 does not; so is
+    // 1.7000000000001, on the steps but for its last digits. The box shows
+    // the index taken where the text was not it.
     const double typed = TypedIndex(text);
     const double typedSteps = IndexSteps(typed);
-    const bool offTheSteps = OffTheSteps(typed, typedSteps);
+    const bool rewrite = typed != 0.0 && (OffTheSteps(typed, typedSteps) || MoreDecimals(text));
     bool accepted = false;
     const double v =
-        rd.ValidateNumber(offTheSteps ? platform::Format("%1.5f", typedSteps / kIndexSteps) : text,
+        rd.ValidateNumber(typed != 0.0 ? platform::Format("%1.5f", typedSteps / kIndexSteps) : text,
                           low, high, &accepted);
     if (!accepted || v == 0.0) {
         out.result = EntryResult::Refused;
@@ -79,7 +87,7 @@ EntryOutcome ApplyRefractiveEntry(TraceSlot& slot, const std::string& text, CRec
     if (!std::isfinite(oldIndex) || oldIndex <= 0.0) oldIndex = low;
     const double steps = IndexSteps(v);
     const double newIndex = steps / kIndexSteps;
-    if (offTheSteps) out.editText = platform::Format("%1.5f", newIndex);
+    if (rewrite) out.editText = platform::Format("%1.5f", newIndex);
     tp.dRefractiveIndex[w] = newIndex;
     if (newIndex == oldIndex) {
         out.result = EntryResult::Unchanged;

@@ -328,6 +328,9 @@ TEST_F(MarkerView, APastedIndexOfMoreDecimalsIsTakenInTheStepsASaveWrites) {
         // the family's bounds.
         {"1.700004", true, 1.7, "1.70000", 17980.4936},
         {"1.299996", false, 1.3, "1.30000", 23512.9532},
+        // However close to the bound: on the steps but for the last digits.
+        {"1.7000000000001", true, 1.7, "1.70000", 17980.4936},
+        {"1.2999999999999", false, 1.3, "1.30000", 23512.9532},
     };
     TestTrace t = EventTestTrace();
     t.points = 5200;
