@@ -20,6 +20,15 @@ constexpr double kBaseFibre = 1000.0;  // m
 // is a fibre of its own (a launch or patch cable) and is drawn back with
 // its own fall.
 constexpr double kOwnFallSigmas = 2.0;
+// A sample in front of a point with no event behind it stands on the fibre
+// end's rise where it lies above the fibre's line by this much, and by so
+// many times the line's own scatter.
+constexpr double kRiseAboveLine = 0.3;  // dB
+constexpr double kRiseAboveNoise = 8.0;
+
+double Sq(double v) {
+    return v * v;
+}
 
 }  // namespace
 
@@ -187,9 +196,26 @@ bool CTraceAnalysis::FibreLevelAt(int P, int F, double& level) const {
     // reflection and the noise floor are no fibre), so with no event behind
     // P the section is the fibre in front of P alone.
     const int next = NextEventAfter(P - 1);
-    const int to = next >= TRACE_MAX_SAMPLES ? P : std::min(m_slot.nPointCount, next);
-    const FibreLine line =
-        SettledLine(SpanBehind(reflection, from, to, !prev || prev->byType == 1));
+    const bool last = next >= TRACE_MAX_SAMPLES;
+    const int to = last ? P : std::min(m_slot.nPointCount, next);
+    const bool behindReflection = !prev || prev->byType == 1;
+    FibreLine line = SettledLine(SpanBehind(reflection, from, to, behindReflection));
+    if (last && line.start >= 0) {
+        // An event put a few samples behind where the fibre ends stands on
+        // the end's rise: those samples lie far above the line (a reflection
+        // rises by decibels, the fibre's noise by hundredths) and are no
+        // fibre, so the line is taken again in front of them.
+        const int step = Step();
+        double sum = 0.0;
+        int n = 0;
+        for (int x = line.start; x < to; x += step, ++n) sum += Sq(S(x) - line.LevelAt(x));
+        const double above =
+            std::max(kRiseAboveLine, kRiseAboveNoise * std::sqrt(sum / std::max(n, 1)));
+        int cut = to;
+        while (cut - step > line.start && S(cut - step) - line.LevelAt(cut - step) > above)
+            cut -= step;
+        if (cut < to) line = SettledLine(SpanBehind(reflection, from, cut, behindReflection));
+    }
     if (!line.HasLevel()) return false;
     level = line.LevelAt(P);
     return true;

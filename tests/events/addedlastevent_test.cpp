@@ -211,7 +211,8 @@ TEST_F(AddedLastEvent,
 // fibre in front of it: behind the connector the family's file marks as its
 // end (the fibre going on to its open end), where a Delete took the end away
 // (added back on its sample or a few samples behind it, with a save and a
-// reopen between or not), and on another maker's file alike. The trace behind
+// reopen between or not), on the open end's own rise, and on another maker's
+// file alike. The trace behind
 // the added event (the open end's fall, its reflection and the noise floor)
 // never sets it. The row lists and prints the trace's own loss in front of
 // the event, and the family's file reopens listing it; one added in front of
@@ -233,6 +234,8 @@ TEST_F(AddedLastEvent, AtOrBehindTheFibreEndItsTotalLossIsTheFibresInFrontOfIt) 
          -1},
         {"family's file, just in front of the open end", FamilyFile(), longHaul, -1, false, 2496,
          -1},
+        {"family's file, on the open end's rise", FamilyFile(), longHaul, -1, false,
+         kLongHaulFibreEnd + 3, -1},
         {"family's file, its end deleted, added back there", FamilyFile(), longHaul, kLongHaulEnd,
          false, kLongHaulEnd, -1},
         {"family's file, its end deleted, added three samples behind", FamilyFile(), longHaul,
@@ -242,6 +245,7 @@ TEST_F(AddedLastEvent, AtOrBehindTheFibreEndItsTotalLossIsTheFibresInFrontOfIt) 
         {"another maker's file, behind its marked end", MakerFile(), launch, -1, false, 4400, -1},
         {"another maker's file, just in front of the open end", MakerFile(), launch, -1, false,
          5095, -1},
+        {"another maker's file, on the open end's rise", MakerFile(), launch, -1, false, 5103, -1},
         {"another maker's file, its end deleted, added three samples behind", MakerFile(), launch,
          3600, false, 3603, 3600},
         {"another maker's file, its end deleted, saved, reopened, added back there", MakerFile(),
