@@ -214,7 +214,18 @@ bool CTraceAnalysis::FibreLevelAt(int P, int F, double& level) const {
         int cut = to;
         while (cut - step > line.start && S(cut - step) - line.LevelAt(cut - step) > above)
             cut -= step;
-        if (cut < to) line = SettledLine(SpanBehind(reflection, from, cut, behindReflection));
+        // A reflection the table no longer lists (the end a Delete took away)
+        // may stand in front of the point: the fibre in front of the point
+        // is the one behind it, where that settles before the point.
+        int spike = -1;
+        for (int x = line.start; x < cut; x += step)
+            if (S(x) - line.LevelAt(x) > above) spike = x;
+        FibreLine behind;
+        if (spike >= 0) behind = SettledLine(SpanBehind(nullptr, spike, cut, true));
+        if (behind.start >= 0)
+            line = behind;
+        else if (cut < to)
+            line = SettledLine(SpanBehind(reflection, from, cut, behindReflection));
     }
     if (!line.HasLevel()) return false;
     level = line.LevelAt(P);

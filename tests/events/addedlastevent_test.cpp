@@ -210,9 +210,10 @@ TEST_F(AddedLastEvent,
 // An event added at or behind the fibre end reads its Total Loss off the
 // fibre in front of it: behind the connector the family's file marks as its
 // end (the fibre going on to its open end), where a Delete took the end away
-// (added back on its sample or a few samples behind it, with a save and a
-// reopen between or not), on the open end's own rise, and on another maker's
-// file alike. The trace behind
+// (added back on its sample or a few samples behind it, reading the fibre in
+// front of the deleted reflection, or behind that reflection's tail, reading
+// the fibre behind it; with a save and a reopen between or not), on the open
+// end's own rise, and on another maker's file alike. The trace behind
 // the added event (the open end's fall, its reflection and the noise floor)
 // never sets it. The row lists and prints the trace's own loss in front of
 // the event, and the family's file reopens listing it; one added in front of
@@ -240,6 +241,8 @@ TEST_F(AddedLastEvent, AtOrBehindTheFibreEndItsTotalLossIsTheFibresInFrontOfIt) 
          false, kLongHaulEnd, -1},
         {"family's file, its end deleted, added three samples behind", FamilyFile(), longHaul,
          kLongHaulEnd, false, kLongHaulEnd + 3, kLongHaulEnd},
+        {"family's file, its end deleted, added behind its tail", FamilyFile(), longHaul,
+         kLongHaulEnd, false, 2000, -1},
         {"family's file, its end deleted, saved, reopened, added back there", FamilyFile(),
          longHaul, kLongHaulEnd, true, kLongHaulEnd, -1},
         {"another maker's file, behind its marked end", MakerFile(), launch, -1, false, 4400, -1},
@@ -248,6 +251,8 @@ TEST_F(AddedLastEvent, AtOrBehindTheFibreEndItsTotalLossIsTheFibresInFrontOfIt) 
         {"another maker's file, on the open end's rise", MakerFile(), launch, -1, false, 5103, -1},
         {"another maker's file, its end deleted, added three samples behind", MakerFile(), launch,
          3600, false, 3603, 3600},
+        {"another maker's file, its end deleted, added behind its tail", MakerFile(), launch, 3600,
+         false, 3700, -1},
         {"another maker's file, its end deleted, saved, reopened, added back there", MakerFile(),
          launch, 3600, true, 3600, -1},
     };
