@@ -597,7 +597,9 @@ EditResult AddEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2, co
                 }
                 nx.fSection = static_cast<float>(nx.wPoint - pos);
             }
-            if (!match) TotalLossOfNewEvent(an, ins, F, own, next);
+            // Another maker's file gives no total loss of its events: one
+            // lent by such an event is the trace's, as for any new event.
+            if (!match || slot.FileValues.bForeign) TotalLossOfNewEvent(an, ins, F, own, next);
             // The new event's type follows its reflectance; every other
             // event keeps the type it is listed, printed and saved with.
             TypeFromReflectance(ev);

@@ -25,10 +25,8 @@ constexpr double kOwnFallSigmas = 2.0;
 // many times the line's own scatter.
 constexpr double kRiseAboveLine = 0.3;  // dB
 constexpr double kRiseAboveNoise = 8.0;
-
-double Sq(double v) {
-    return v * v;
-}
+// The median of normal residuals' sizes is 0.6745 of their spread.
+constexpr double kMedianToSigma = 1.4826;
 
 }  // namespace
 
@@ -202,30 +200,43 @@ bool CTraceAnalysis::FibreLevelAt(int P, int F, double& level) const {
     FibreLine line = SettledLine(SpanBehind(reflection, from, to, behindReflection));
     if (last && line.start >= 0) {
         // An event put a few samples behind where the fibre ends stands on
-        // the end's rise: those samples lie far above the line (a reflection
-        // rises by decibels, the fibre's noise by hundredths) and are no
-        // fibre, so the line is taken again in front of them.
+        // the end's rise or fall: those samples lie far above the line (a
+        // reflection rises by decibels, the fibre's noise by hundredths) and
+        // are no fibre, so the line is taken again in front of them. The
+        // scatter is the residuals' median, which a reflection's few samples
+        // do not lift.
         const int step = Step();
-        double sum = 0.0;
-        int n = 0;
-        for (int x = line.start; x < to; x += step, ++n) sum += Sq(S(x) - line.LevelAt(x));
-        const double above =
-            std::max(kRiseAboveLine, kRiseAboveNoise * std::sqrt(sum / std::max(n, 1)));
+        std::vector<double> off;
+        for (int x = line.start; x < to; x += step)
+            off.push_back(std::fabs(S(x) - line.LevelAt(x)));
+        std::nth_element(off.begin(), off.begin() + static_cast<long>(off.size() / 2), off.end());
+        const double scatter = kMedianToSigma * off[off.size() / 2];
+        const double above = std::max(kRiseAboveLine, kRiseAboveNoise * scatter);
+        const auto standsAbove = [&](int x) { return S(x) - line.LevelAt(x) > above; };
         int cut = to;
-        while (cut - step > line.start && S(cut - step) - line.LevelAt(cut - step) > above)
-            cut -= step;
+        while (cut - step > line.start && standsAbove(cut - step)) cut -= step;
         // A reflection the table no longer lists (the end a Delete took away)
         // may stand in front of the point: the fibre in front of the point
-        // is the one behind it, where that settles before the point.
+        // is the one behind its tail where that settles before the point; on
+        // the tail itself, the fibre in front of the reflection.
         int spike = -1;
         for (int x = line.start; x < cut; x += step)
-            if (S(x) - line.LevelAt(x) > above) spike = x;
-        FibreLine behind;
-        if (spike >= 0) behind = SettledLine(SpanBehind(nullptr, spike, cut, true));
-        if (behind.start >= 0)
-            line = behind;
-        else if (cut < to)
+            if (standsAbove(x)) spike = x;
+        if (spike >= 0) {
+            int rise = spike;
+            while (rise - step > line.start && standsAbove(rise - step)) rise -= step;
+            const FibreLine behind = SettledLine(SpanBehind(nullptr, spike, cut, true));
+            const FibreLine front =
+                SettledLine(SpanBehind(reflection, from, rise, behindReflection));
+            // Behind a reflection the fibre lies no higher than in front of
+            // it: a line that does stands on the tail.
+            if (behind.start >= 0 && (!front.HasLevel() || behind.LevelAt(P) <= front.LevelAt(P)))
+                line = behind;
+            else if (front.HasLevel())
+                line = front;
+        } else if (cut < to) {
             line = SettledLine(SpanBehind(reflection, from, cut, behindReflection));
+        }
     }
     if (!line.HasLevel()) return false;
     level = line.LevelAt(P);

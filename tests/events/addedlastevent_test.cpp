@@ -249,6 +249,8 @@ TEST_F(AddedLastEvent, AtOrBehindTheFibreEndItsTotalLossIsTheFibresInFrontOfIt) 
         {"another maker's file, just in front of the open end", MakerFile(), launch, -1, false,
          5095, -1},
         {"another maker's file, on the open end's rise", MakerFile(), launch, -1, false, 5103, -1},
+        {"another maker's file, its end deleted, added back there", MakerFile(), launch, 3600,
+         false, 3600, -1},
         {"another maker's file, its end deleted, added three samples behind", MakerFile(), launch,
          3600, false, 3603, 3600},
         {"another maker's file, its end deleted, added behind its tail", MakerFile(), launch, 3600,
@@ -282,6 +284,8 @@ TEST_F(AddedLastEvent, AtOrBehindTheFibreEndItsTotalLossIsTheFibresInFrontOfIt) 
         const int at = Slot().Events[k].wPoint;
         ASSERT_EQ(at, c.add);
         const double listed = Slot().Events[k].fTotalLoss;
+        printf("%s: at %d listed %.3f made %.3f\n", c.what, at, listed,
+               c.made.LossTo(c.lossAt < 0 ? at : c.lossAt));
         EXPECT_NEAR(listed, c.made.LossTo(c.lossAt < 0 ? at : c.lossAt), 0.1) << "at sample " << at;
 
         // Printed as listed; the family's file reopens listing it (another
@@ -296,7 +300,9 @@ TEST_F(AddedLastEvent, AtOrBehindTheFibreEndItsTotalLossIsTheFibresInFrontOfIt) 
         view->OpenSorFile(folder.Path("added.sor"));
         ASSERT_EQ(view->m_bTraceShown, 1);
         ASSERT_EQ(Slot().nEventCount, count + 1);
-        if (!foreign) EXPECT_EQ(Rows(EventList()), rows) << "reopened";
+        if (!foreign) {
+            EXPECT_EQ(Rows(EventList()), rows) << "reopened";
+        }
     }
 }
 
