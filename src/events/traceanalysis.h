@@ -165,6 +165,12 @@ private:
     // (behind every event that starts in front of P, behind the fibre start
     // F); false when the fibre of that section does not settle.
     bool FibreLevelAt(int P, int F, double& level) const;
+    // The line of the fibre in front of P where no event of the table lies
+    // behind it, from `settled` (the section's settled line from `from` to
+    // P): without the end's rise right in front of P, and behind a
+    // reflection the table no longer lists where the fibre there settles.
+    FibreLine LineInFrontOf(int P, int from, const FibreLine& settled, const TraceEvent* reflection,
+                            bool behindReflection) const;
     // dB a metre the fibre falls from the file's start to the base line:
     // that line's, where enough fibre tells it; otherwise the wavelength's
     // standard one.

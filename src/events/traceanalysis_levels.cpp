@@ -198,49 +198,49 @@ bool CTraceAnalysis::FibreLevelAt(int P, int F, double& level) const {
     const int to = last ? P : std::min(m_slot.nPointCount, next);
     const bool behindReflection = !prev || prev->byType == 1;
     FibreLine line = SettledLine(SpanBehind(reflection, from, to, behindReflection));
-    if (last && line.start >= 0) {
-        // An event put a few samples behind where the fibre ends stands on
-        // the end's rise or fall: those samples lie far above the line (a
-        // reflection rises by decibels, the fibre's noise by hundredths) and
-        // are no fibre, so the line is taken again in front of them. The
-        // scatter is the residuals' median, which a reflection's few samples
-        // do not lift.
-        const int step = Step();
-        std::vector<double> off;
-        for (int x = line.start; x < to; x += step)
-            off.push_back(std::fabs(S(x) - line.LevelAt(x)));
-        std::nth_element(off.begin(), off.begin() + static_cast<long>(off.size() / 2), off.end());
-        const double scatter = kMedianToSigma * off[off.size() / 2];
-        const double above = std::max(kRiseAboveLine, kRiseAboveNoise * scatter);
-        const auto standsAbove = [&](int x) { return S(x) - line.LevelAt(x) > above; };
-        int cut = to;
-        while (cut - step > line.start && standsAbove(cut - step)) cut -= step;
-        // A reflection the table no longer lists (the end a Delete took away)
-        // may stand in front of the point: the fibre in front of the point
-        // is the one behind its tail where that settles before the point; on
-        // the tail itself, the fibre in front of the reflection.
-        int spike = -1;
-        for (int x = line.start; x < cut; x += step)
-            if (standsAbove(x)) spike = x;
-        if (spike >= 0) {
-            int rise = spike;
-            while (rise - step > line.start && standsAbove(rise - step)) rise -= step;
-            const FibreLine behind = SettledLine(SpanBehind(nullptr, spike, cut, true));
-            const FibreLine front =
-                SettledLine(SpanBehind(reflection, from, rise, behindReflection));
-            // Behind a reflection the fibre lies no higher than in front of
-            // it: a line that does stands on the tail.
-            if (behind.start >= 0 && (!front.HasLevel() || behind.LevelAt(P) <= front.LevelAt(P)))
-                line = behind;
-            else if (front.HasLevel())
-                line = front;
-        } else if (cut < to) {
-            line = SettledLine(SpanBehind(reflection, from, cut, behindReflection));
-        }
-    }
+    if (last) line = LineInFrontOf(P, from, line, reflection, behindReflection);
     if (!line.HasLevel()) return false;
     level = line.LevelAt(P);
     return true;
+}
+
+CTraceAnalysis::FibreLine CTraceAnalysis::LineInFrontOf(int P, int from, const FibreLine& settled,
+                                                        const TraceEvent* reflection,
+                                                        bool behindReflection) const {
+    const int step = Step();
+    if (settled.start < 0 || settled.start >= P) return settled;
+    // An event put a few samples behind where the fibre ends stands on the
+    // end's rise or fall: those samples lie far above the line (a reflection
+    // rises by decibels, the fibre's noise by hundredths) and are no fibre,
+    // so the line is taken again in front of them. The scatter is the
+    // residuals' median, which a reflection's few samples do not lift.
+    std::vector<double> off;
+    for (int x = settled.start; x < P; x += step)
+        off.push_back(std::fabs(S(x) - settled.LevelAt(x)));
+    std::nth_element(off.begin(), off.begin() + static_cast<long>(off.size() / 2), off.end());
+    const double above =
+        std::max(kRiseAboveLine, kRiseAboveNoise * kMedianToSigma * off[off.size() / 2]);
+    const auto standsAbove = [&](int x) { return S(x) - settled.LevelAt(x) > above; };
+    int cut = P;
+    while (cut - step > settled.start && standsAbove(cut - step)) cut -= step;
+    // A reflection the table no longer lists (the end a Delete took away)
+    // may stand in front of the point: the fibre in front of the point is
+    // the one behind its tail where that settles before the point; on the
+    // tail itself, the fibre in front of the reflection.
+    int spike = -1;
+    for (int x = settled.start; x < cut; x += step)
+        if (standsAbove(x)) spike = x;
+    if (spike < 0)
+        return cut < P ? SettledLine(SpanBehind(reflection, from, cut, behindReflection)) : settled;
+    int rise = spike;
+    while (rise - step > settled.start && standsAbove(rise - step)) rise -= step;
+    const FibreLine behind = SettledLine(SpanBehind(nullptr, spike, cut, true));
+    const FibreLine front = SettledLine(SpanBehind(reflection, from, rise, behindReflection));
+    // Behind a reflection the fibre lies no higher than in front of it: a
+    // line that does stands on the tail.
+    if (behind.start >= 0 && (!front.HasLevel() || behind.LevelAt(P) <= front.LevelAt(P)))
+        return behind;
+    return front.HasLevel() ? front : settled;
 }
 
 double CTraceAnalysis::FibreAttenuation() const {

@@ -133,16 +133,17 @@ void ReportOffsetsNotKept(const std::string& path, const TraceSlot& slot) {
         "自身的零点起算。",
         "%s: смещение расстояния %s м и смещение потерь %s дБ не сохранены: в файле нет для них "
         "полей, и при повторном открытии отсчёт ведётся от собственного нуля файла."};
-    const LangTexts& texts = thousandths == 0 ? kDistance : tenths == 0 ? kLoss : kBoth;
-    const std::string text = LangText(texts);
-    if (text.empty()) return;
     const std::string distance = platform::Format("%.1f", static_cast<double>(tenths) / 10.0);
     const std::string loss = platform::Format("%.3f", static_cast<double>(thousandths) / 1000.0);
-    const std::string said =
-        &texts == &kBoth
-            ? platform::Format(text.c_str(), path.c_str(), distance.c_str(), loss.c_str())
-            : platform::Format(text.c_str(), path.c_str(),
-                               (&texts == &kDistance ? distance : loss).c_str());
+    const std::string text = LangText(tenths == 0 ? kLoss : thousandths == 0 ? kDistance : kBoth);
+    if (text.empty()) return;
+    std::string said;
+    if (tenths == 0)
+        said = platform::Format(text.c_str(), path.c_str(), loss.c_str());
+    else if (thousandths == 0)
+        said = platform::Format(text.c_str(), path.c_str(), distance.c_str());
+    else
+        said = platform::Format(text.c_str(), path.c_str(), distance.c_str(), loss.c_str());
     platform::MessageBox(said, {}, platform::MB_OK | platform::MB_ICONWARNING);
 }
 
