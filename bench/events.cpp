@@ -296,6 +296,29 @@ void BM_CutReach(benchmark::State& state) {
 }
 BENCHMARK(BM_CutReach)->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}})->Unit(benchmark::kMillisecond);
 
+// Add Event far behind an end marked early: the table lists the first
+// connector alone, as the fibre end, and kilometres of fibre with the other
+// connectors (unlisted) lie behind it. The event goes on the fibre 60% of
+// the way down the 60,000-point trace (range 1: 60; the last connector's
+// tail still coming down at 0.05 m a sample) or 85% (range 1: 85), at 0.05
+// and 0.1 m a sample (range 0).
+constexpr double kEarlyEndSpacings[] = {0.05, 0.1};
+
+void BM_AddBehindEarlyEnd(benchmark::State& state) {
+    const double metres = kEarlyEndSpacings[state.range(0)];
+    int connector = 0;
+    EditFixture f = SpacedFixture(metres, connector);
+    TraceSlot& s = *f.loaded;
+    s.Events[0].byType = 3;
+    s.nEventCount = s.nShownEventCount = 1;
+    const int at = EditFixture::kPoints * static_cast<int>(state.range(1)) / 100;
+    for (auto _ : state) benchmark::DoNotOptimize(f.Edit(true, at));
+    state.counters["metres"] = metres;
+    state.counters["events"] = f.slot->nEventCount;
+    state.counters["totalLoss"] = f.slot->Events[1].fTotalLoss;
+}
+BENCHMARK(BM_AddBehindEarlyEnd)->ArgsProduct({{0, 1}, {60, 85}})->Unit(benchmark::kMillisecond);
+
 struct Program : BenchProgram {
     Program() {
         WriteBenchTrace(dir + "/drag.sor", 30.0, -0.0004);

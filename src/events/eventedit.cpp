@@ -384,15 +384,23 @@ void ComputeNewEvent(CTraceAnalysis& an, int ins, bool last, int F, int D, int f
 // that of the fibre behind it (the next section's line drawn back to the
 // event: an event put on a reflection's tail has no fibre in front of it,
 // and the tail is no loss); with neither, from the samples in front of it.
+// Where the fibre has ended in front of the event, neither section is
+// fibre: the level is that of the fibre in front of the end. Nor is the
+// next section where the next event lies behind the fibre's end (an
+// instrument lists events in the noise there).
 void TotalLossOfNewEvent(CTraceAnalysis& an, int ins, int F, const CTraceAnalysis::SectionFit& own,
                          const CTraceAnalysis::SectionFit& next) {
     TraceSlot& slot = an.Slot();
     TraceEvent& ev = slot.Events[ins];
     if (ev.wPoint <= F + 4 * StepOf(slot)) return;
+    const int end = an.FibreEndFrom(ev.wPoint, F);
+    const bool ended = end >= 0 && end <= ev.wPoint;
+    const int count = std::clamp(slot.nEventCount, 0, TRACE_MAX_EVENTS);
+    const bool nextOnFibre = end < 0 || (ins + 1 < count && slot.Events[ins + 1].wPoint <= end);
     double level = 0.0;  // no line: the level is read in front of the event
-    if (own.fitted) {
+    if (own.fitted && !ended) {
         level = own.intercept;
-    } else if (next.fitted) {
+    } else if (next.fitted && nextOnFibre && !ended) {
         // The intercept of the line through the fibre's level at the event
         // with the event's own slope, which the total loss draws back with.
         const double lineSlope = -next.slope / 1000.0 * an.IndexToMetres(1.0);  // dB a sample

@@ -121,6 +121,12 @@ public:
     double ComputeEventLoss(uint8_t e);
     // Total loss up to event e; on a file with a launch cable, from its zero.
     double ComputeTotalLossAt(uint8_t e, double level);
+    // Where the fibre ends as the trace shows it, judged from the fibre in
+    // front of sample P (F: the fibre start): where the trace leaves the
+    // fibre for good (the end's reflection, or a fall to the noise floor);
+    // -1 where it follows fibre to the trace's end. Behind it lies no
+    // fibre, nor do events listed there.
+    int FibreEndFrom(int P, int F) const;
     double EstimateReflectance(uint8_t e);
     // Cumulative loss at the distance offset, never below 0; the offset and
     // the loss count from the file's zero.
@@ -165,12 +171,47 @@ private:
     // (behind every event that starts in front of P, behind the fibre start
     // F); false when the fibre of that section does not settle.
     bool FibreLevelAt(int P, int F, double& level) const;
-    // The line of the fibre in front of P where no event of the table lies
-    // behind it, from `settled` (the section's settled line from `from` to
-    // P): without the end's rise right in front of P, and behind a
-    // reflection the table no longer lists where the fibre there settles.
-    FibreLine LineInFrontOf(int P, int from, const FibreLine& settled, const TraceEvent* reflection,
-                            bool behindReflection) const;
+    // The fibre the trace follows from sample a on, stretch by stretch: a
+    // stretch ends where the trace leaves its line (a reflection rises, or
+    // the trace falls away by more than its noise allows), and the next
+    // starts where it follows a line of fibre again, not far below the one
+    // in front and no higher. Where it never does (the end's reflection,
+    // its decay and the noise floor behind it), the fibre has ended.
+    struct FibreStretch {
+        int from = 0;       // its first sample the walk followed
+        int end = 0;        // where the trace leaves it, or the walk's end
+        int behind = -1;    // where the trace left the stretch in front (-1: none)
+        bool rise = false;  // it left that one rising (a reflection)
+        double intercept = 0.0, perSample = 0.0;  // its least-squares line
+        double LevelAt(double i) const { return intercept + perSample * i; }
+    };
+    struct FibreWalk {
+        std::vector<FibreStretch> stretches;
+        int ended = -1;  // where the fibre ends; -1: it goes on to the walk's end
+    };
+    FibreWalk WalkFibre(int a, int b) const;
+    // The walk over the trace that judges P: from the fibre in front of the
+    // last event in front of P (so it sees that event's own reflection or
+    // fall) to the trace's end.
+    FibreWalk WalkAround(int P, int F) const;
+    // The level of the noise at the trace's end, which no fibre lies at.
+    double FloorLevel() const;
+    // The sample where the walk's fibre ends: the start of the fibre end's
+    // rise or fall, or the listed event's own sample where it is that
+    // event; -1 where the fibre goes on.
+    int EndOfWalk(const FibreWalk& walk) const;
+    // The span of the section a stretch of the walk lies in, up to `to`:
+    // behind the last event of the table in front of `to`, or behind the
+    // rise or fall the stretch follows where that lies behind the event.
+    FibreSpan SpanOfStretch(const FibreStretch& s, int to, int F) const;
+    // The event of the table (not one the user added) whose start the
+    // trace leaving the fibre at sample d is; none when there is none.
+    const TraceEvent* ListedAt(int d) const;
+    // The level at P off the fibre the walk found where no event of the
+    // table lies behind P (or only events behind the fibre's end): the
+    // fibre in front of P, or where the fibre has ended in front of P, the
+    // fibre in front of its end, at the end.
+    bool LevelAlongWalk(int P, int F, const FibreWalk& walk, double& level) const;
     // dB a metre the fibre falls from the file's start to the base line:
     // that line's, where enough fibre tells it; otherwise the wavelength's
     // standard one.

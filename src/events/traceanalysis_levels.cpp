@@ -20,13 +20,39 @@ constexpr double kBaseFibre = 1000.0;  // m
 // is a fibre of its own (a launch or patch cable) and is drawn back with
 // its own fall.
 constexpr double kOwnFallSigmas = 2.0;
-// A sample in front of a point with no event behind it stands on the fibre
-// end's rise where it lies above the fibre's line by this much, and by so
-// many times the line's own scatter.
+// The trace leaves the fibre's line (a reflection's rise, a step or the
+// fibre end's fall) where it stands off it by this much, and by so many
+// times the line's scatter.
 constexpr double kRiseAboveLine = 0.3;  // dB
-constexpr double kRiseAboveNoise = 8.0;
+constexpr double kLeaveSigmas = 8.0;
+// The walk along the fibre (where the fibre ends) judges windows of so many
+// metres, and at least kMinWindow samples: long enough that a real end's
+// decay (tens of dB/km) falls unlike fibre in a real trace's noise.
+constexpr double kEndWindow = 30.0;  // m
+// A window falls like fibre where its slope lies within so many standard
+// errors of the fibre's range.
+constexpr double kSlopeSigmas = 3.0;
+// Fibre behind a step or a reflection lies at most this much below the
+// line in front (a connector or a splice takes tenths of a dB; a real end's
+// noise floor lies 7-20 dB down), and is scattered at most kNoiseGrowth
+// times as much.
+constexpr double kMostStep = 5.0;  // dB
+constexpr double kNoiseGrowth = 4.0;
+// Samples about a listed event's start within which the trace leaving the
+// fibre is that event.
+constexpr int kListedReach = 5;
+// The noise at the trace's end: the median of its last kFloorSamples
+// samples and so many times their spread above it. Fibre lies above it
+// (where the trace ends on fibre, all but its last stretch does).
+constexpr int kFloorSamples = 150;
+constexpr double kFloorSigmas = 3.0;
 // The median of normal residuals' sizes is 0.6745 of their spread.
 constexpr double kMedianToSigma = 1.4826;
+
+// Samples a window of the walk holds at so many metres a sample.
+int WalkWindow(double metres) {
+    return std::max(kMinWindow, static_cast<int>(std::lround(kEndWindow / metres)));
+}
 
 }  // namespace
 
@@ -189,58 +215,325 @@ bool CTraceAnalysis::FibreLevelAt(int P, int F, double& level) const {
     }
     const TraceEvent* reflection = ReflectionBefore(P);
     int from = F;
-    if (prev) from = std::max<int>(from, std::min<int>(std::max(prev->wEndPoint, prev->wPoint), P));
+    if (prev) from = std::max(from, std::min<int>(std::max(prev->wEndPoint, prev->wPoint), P));
     // Behind the table's last event the fibre ends somewhere (its fall, its
-    // reflection and the noise floor are no fibre), so with no event behind
-    // P the section is the fibre in front of P alone.
+    // reflection and the noise floor are no fibre, nor are events an
+    // instrument lists out there, in the noise): with no event behind P on
+    // the fibre, the level is read off the fibre the trace follows in front
+    // of P.
     const int next = NextEventAfter(P - 1);
-    const bool last = next >= TRACE_MAX_SAMPLES;
-    const int to = last ? P : std::min(m_slot.nPointCount, next);
+    if (next >= TRACE_MAX_SAMPLES) return LevelAlongWalk(P, F, WalkAround(P, F), level);
+    const FibreWalk walk = WalkAround(P, F);
+    const int end = EndOfWalk(walk);
+    if (end >= 0 && next > end) return LevelAlongWalk(P, F, walk, level);
+    const int to = std::min(m_slot.nPointCount, next);
     const bool behindReflection = !prev || prev->byType == 1;
-    FibreLine line = SettledLine(SpanBehind(reflection, from, to, behindReflection));
-    if (last) line = LineInFrontOf(P, from, line, reflection, behindReflection);
+    const FibreLine line = SettledLine(SpanBehind(reflection, from, to, behindReflection));
     if (!line.HasLevel()) return false;
     level = line.LevelAt(P);
     return true;
 }
 
-CTraceAnalysis::FibreLine CTraceAnalysis::LineInFrontOf(int P, int from, const FibreLine& settled,
-                                                        const TraceEvent* reflection,
-                                                        bool behindReflection) const {
+int CTraceAnalysis::FibreEndFrom(int P, int F) const {
+    return EndOfWalk(WalkAround(P, F));
+}
+
+CTraceAnalysis::FibreWalk CTraceAnalysis::WalkAround(int P, int F) const {
     const int step = Step();
-    if (settled.start < 0 || settled.start >= P) return settled;
-    // An event put a few samples behind where the fibre ends stands on the
-    // end's rise or fall: those samples lie far above the line (a reflection
-    // rises by decibels, the fibre's noise by hundredths) and are no fibre,
-    // so the line is taken again in front of them. The scatter is the
-    // residuals' median, which a reflection's few samples do not lift.
-    std::vector<double> off;
-    for (int x = settled.start; x < P; x += step)
-        off.push_back(std::fabs(S(x) - settled.LevelAt(x)));
-    std::nth_element(off.begin(), off.begin() + static_cast<long>(off.size() / 2), off.end());
-    const double above =
-        std::max(kRiseAboveLine, kRiseAboveNoise * kMedianToSigma * off[off.size() / 2]);
-    const auto standsAbove = [&](int x) { return S(x) - settled.LevelAt(x) > above; };
-    int cut = P;
-    while (cut - step > settled.start && standsAbove(cut - step)) cut -= step;
-    // A reflection the table no longer lists (the end a Delete took away)
-    // may stand in front of the point: the fibre in front of the point is
-    // the one behind its tail where that settles before the point; on the
-    // tail itself, the fibre in front of the reflection.
-    int spike = -1;
-    for (int x = settled.start; x < cut; x += step)
-        if (standsAbove(x)) spike = x;
-    if (spike < 0)
-        return cut < P ? SettledLine(SpanBehind(reflection, from, cut, behindReflection)) : settled;
-    int rise = spike;
-    while (rise - step > settled.start && standsAbove(rise - step)) rise -= step;
-    const FibreLine behind = SettledLine(SpanBehind(nullptr, spike, cut, true));
-    const FibreLine front = SettledLine(SpanBehind(reflection, from, rise, behindReflection));
-    // Behind a reflection the fibre lies no higher than in front of it: a
-    // line that does stands on the tail.
-    if (behind.start >= 0 && (!front.HasLevel() || behind.LevelAt(P) <= front.LevelAt(P)))
-        return behind;
-    return front.HasLevel() ? front : settled;
+    const double metres = IndexToMetres(step);
+    const int window = WalkWindow(metres) * step;
+    // The listed events in front of P, last first.
+    const int count = std::clamp(m_slot.nEventCount, 0, TRACE_MAX_EVENTS);
+    std::vector<const TraceEvent*> front;
+    for (int j = 0; j < count; ++j) {
+        const TraceEvent& ev = m_slot.Events[j];
+        if (!ev.bUserAdded && ev.wPoint < P && ev.wPoint > F) front.push_back(&ev);
+    }
+    std::sort(front.begin(), front.end(),
+              [](const TraceEvent* x, const TraceEvent* y) { return x->wPoint > y->wPoint; });
+    // From behind the event in front of the last one, or further back where
+    // the fibre between them is too short to follow.
+    int a = F;
+    for (size_t k = 1; k < front.size(); ++k) {
+        const int behind = std::max(front[k]->wEndPoint, front[k]->wPoint);
+        if (front[k - 1]->wPoint - behind >= 2 * window) {
+            a = behind;
+            break;
+        }
+    }
+    // Where no fibre lies there (events listed in the noise behind the end),
+    // from the fibre start.
+    FibreWalk walk = WalkFibre(a, m_slot.nPointCount);
+    if (a > F && (walk.stretches.empty() || walk.stretches[0].from > P))
+        walk = WalkFibre(F, m_slot.nPointCount);
+    return walk;
+}
+
+double CTraceAnalysis::FloorLevel() const {
+    const int step = Step();
+    const int N = m_slot.nPointCount;
+    std::vector<double> y;
+    for (int i = std::max(0, N - kFloorSamples * step); i < N; i += step) y.push_back(S(i));
+    if (y.empty()) return -HUGE_VAL;
+    const auto mid = y.begin() + static_cast<long>(y.size() / 2);
+    std::nth_element(y.begin(), mid, y.end());
+    const double median = *mid;
+    for (double& v : y) v = std::fabs(v - median);
+    std::nth_element(y.begin(), mid, y.end());
+    return median + kFloorSigmas * kMedianToSigma * *mid;
+}
+
+CTraceAnalysis::FibreWalk CTraceAnalysis::WalkFibre(int a, int b) const {
+    FibreWalk walk;
+    const int step = Step();
+    const double metres = IndexToMetres(step);
+    b = std::min(b, m_slot.nPointCount);
+    if (!(metres > 0) || a < 0) return walk;
+    const int n = WalkWindow(metres);
+    const int span = n * step;
+    const int stride = std::max(1, n / 4) * step;
+    const double dn = n, tm = (dn - 1) / 2, stt = dn * (dn * dn - 1) / 12;
+    // A window of the trace from sample x: its least-squares line and
+    // scatter, and whether it falls like fibre within what the noise (its
+    // correlation from sample to sample counted) lets a slope tell.
+    struct Window {
+        bool fibre = false;
+        double level = 0.0;  // at its centre
+        double mid = 0.0;
+        double perSample = 0.0;
+        double rms = 0.0;
+    };
+    std::vector<double> r(static_cast<size_t>(n));
+    const auto windowAt = [&](int x) {
+        double sy = 0, sty = 0;
+        for (int t = 0; t < n; ++t) {
+            sy += S(x + t * step);
+            sty += (t - tm) * S(x + t * step);
+        }
+        Window w;
+        w.level = sy / dn;
+        w.mid = x + tm * step;
+        const double slope = sty / stt;  // dB a window sample
+        w.perSample = slope / step;
+        double rr = 0, r1 = 0;
+        for (int t = 0; t < n; ++t) {
+            r[t] = S(x + t * step) - w.level - slope * (t - tm);
+            rr += r[t] * r[t];
+            if (t > 0) r1 += r[t] * r[t - 1];
+        }
+        w.rms = std::sqrt(rr / (dn - 2));
+        const double c = rr > 0 ? std::clamp(r1 / rr, 0.0, 0.95) : 0.0;
+        const double error = w.rms / std::sqrt(stt) * std::sqrt((1 + c) / (1 - c)) / metres * 1000;
+        const double falls = -slope / metres * 1000;  // dB/km
+        w.fibre = falls >= kMinFibreSlope - kSlopeSigmas * error &&
+                  falls <= kMaxFibreSlope + kSlopeSigmas * error;
+        return w;
+    };
+    // The first stretch: the first window that follows fibre above the
+    // noise at the trace's end, and that the window behind it goes on from
+    // with no more scatter (a window over a reflection's peak and tail is
+    // scattered about its line far more than the fibre behind it).
+    const double floor = FloorLevel();
+    const auto firstAt = [&](int x, Window& w) {
+        w = windowAt(x);
+        if (!w.fibre || !(w.level > floor)) return false;
+        if (x + 2 * span > b) return true;
+        const Window on = windowAt(x + span);
+        const double off = on.level - w.level - w.perSample * (on.mid - w.mid);
+        return on.fibre && w.rms <= 2 * on.rms + kNoiseFloor &&
+               std::fabs(off) <= std::max(kRiseAboveLine, kLeaveSigmas * on.rms);
+    };
+    int x = a;
+    Window w;
+    while (x + span <= b && !firstAt(x, w)) x += stride;
+    if (x + span > b) return walk;
+    int behind = -1;
+    bool rise = false;
+    for (;;) {
+        FibreStretch s;
+        s.from = x;
+        s.behind = behind;
+        s.rise = rise;
+        // The stretch's least-squares line, sample by sample, about x.
+        double cn = 0, cx = 0, cy = 0, cxx = 0, cxy = 0;
+        const auto add = [&](int i) {
+            const double u = i - x, v = S(i);
+            cn += 1;
+            cx += u;
+            cy += v;
+            cxx += u * u;
+            cxy += u * v;
+        };
+        const auto lineAt = [&](double i) {
+            const double mx = cx / cn, my = cy / cn, sxx = cxx - cx * mx;
+            const double slope = sxx > 0 ? (cxy - cx * my) / sxx : 0.0;
+            return my + slope * (i - x - mx);
+        };
+        for (int t = 0; t < n; ++t) add(x + t * step);
+        // The scatter about the line, measured again over each window's
+        // length of the stretch about that window's own line (the noise
+        // grows along the fibre; a fall that has begun is no scatter).
+        double sigma = std::max(w.rms, kNoiseFloor);
+        double bn = 0, bt = 0, by = 0, btt = 0, bty = 0, byy = 0;
+        int t = x + span, departure = -1;
+        double dev = 0;
+        for (; t < b; t += step) {
+            dev = S(t) - lineAt(t);
+            if (std::fabs(dev) > std::max(kRiseAboveLine, kLeaveSigmas * sigma)) {
+                departure = t;
+                break;
+            }
+            add(t);
+            const double u = bn, v = S(t);
+            bn += 1;
+            bt += u;
+            by += v;
+            btt += u * u;
+            bty += u * v;
+            byy += v * v;
+            if (bn >= dn) {
+                const double vtt = btt - bt * bt / bn, vty = bty - bt * by / bn;
+                const double vyy = byy - by * by / bn - vty * vty / vtt;
+                sigma = std::max(kNoiseFloor, std::sqrt(std::max(0.0, vyy) / (bn - 2)));
+                bn = bt = by = btt = bty = byy = 0;
+            }
+        }
+        {
+            const double mx = cx / cn, my = cy / cn, sxx = cxx - cx * mx;
+            s.perSample = sxx > 0 ? (cxy - cx * my) / sxx : 0.0;
+            s.intercept = my - s.perSample * (x + mx);
+        }
+        if (departure < 0) {
+            s.end = b;
+            walk.stretches.push_back(s);
+            return walk;
+        }
+        // Back to where the trace starts to leave the line.
+        const double sign = dev > 0 ? 1.0 : -1.0;
+        const double thr = std::max(kRiseAboveLine, kLeaveSigmas * sigma);
+        int d = departure;
+        while (d - step > x && sign * (S(d - step) - s.LevelAt(d - step)) > thr / 4) d -= step;
+        s.end = d;
+        walk.stretches.push_back(s);
+        // Where the trace follows fibre again: no higher than the line in
+        // front (fibre falls behind a reflection or a step), not far below
+        // it and not scattered as the noise floor is.
+        const double at = s.LevelAt(d);
+        bool back = false;
+        for (x = departure; x + span <= b; x += stride) {
+            w = windowAt(x);
+            const double drop = kMaxFibreSlope / 1000 * IndexToMetres(w.mid - d);
+            if (w.fibre && w.level <= at + kRiseAboveLine && w.level >= at - kMostStep - drop &&
+                w.rms <= kNoiseGrowth * sigma + kNoiseFloor) {
+                back = true;
+                break;
+            }
+        }
+        if (!back) {
+            walk.ended = d;
+            return walk;
+        }
+        behind = d;
+        rise = sign > 0;
+    }
+}
+
+int CTraceAnalysis::EndOfWalk(const FibreWalk& walk) const {
+    if (walk.ended < 0) return -1;
+    const TraceEvent* ev = ListedAt(walk.ended);
+    return ev ? ev->wPoint : walk.ended;
+}
+
+const TraceEvent* CTraceAnalysis::ListedAt(int d) const {
+    const int step = Step();
+    const int count = std::clamp(m_slot.nEventCount, 0, TRACE_MAX_EVENTS);
+    for (int j = 0; j < count; ++j) {
+        const TraceEvent& ev = m_slot.Events[j];
+        if (ev.bUserAdded) continue;
+        const int last = std::max<int>(ev.wEndPoint, ev.wPoint + kListedReach * step);
+        if (d >= ev.wPoint - kListedReach * step && d <= last) return &ev;
+    }
+    return nullptr;
+}
+
+CTraceAnalysis::FibreSpan CTraceAnalysis::SpanOfStretch(const FibreStretch& s, int to,
+                                                        int F) const {
+    const int step = Step();
+    const int count = std::clamp(m_slot.nEventCount, 0, TRACE_MAX_EVENTS);
+    const TraceEvent* ev = nullptr;
+    for (int j = 0; j < count; ++j) {
+        const TraceEvent& e = m_slot.Events[j];
+        if (!e.bUserAdded && e.wPoint < to && (!ev || e.wPoint >= ev->wPoint)) ev = &e;
+    }
+    // The stretch follows a rise or fall the table lists no event at. Where
+    // it reaches well past the farthest a tail reaches, the fibre there
+    // tells the line alone, and the tail need not be sought.
+    if (s.behind >= 0 &&
+        (!ev || s.behind > std::max<int>(ev->wEndPoint, ev->wPoint + kListedReach * step))) {
+        const double metres = IndexToMetres(step);
+        const int reach = static_cast<int>((kTailReach + kMinFibre) / metres) * step;
+        if (metres > 0 && to - s.behind > reach)
+            return SpanBehind(nullptr, s.behind + static_cast<int>(kTailReach / metres) * step, to,
+                              false);
+        return SpanBehind(nullptr, s.behind, to, s.rise);
+    }
+    int from = F;
+    if (ev) from = std::max(from, std::min<int>(std::max(ev->wEndPoint, ev->wPoint), to));
+    return SpanBehind(ReflectionBefore(to), from, to, !ev || ev->byType == 1);
+}
+
+bool CTraceAnalysis::LevelAlongWalk(int P, int F, const FibreWalk& walk, double& level) const {
+    const std::vector<FibreStretch>& all = walk.stretches;
+    // The stretch P lies on, or the last one in front of P.
+    size_t k = 0;
+    while (k + 1 < all.size() && all[k + 1].from <= P) ++k;
+    if (all.empty() || P < all[0].from) {
+        // No fibre followed in front of P: the section's own line.
+        const FibreLine line = SettledLine(SpanOfStretch(FibreStretch{}, P, F));
+        if (!line.HasLevel()) return false;
+        level = line.LevelAt(P);
+        return true;
+    }
+    const FibreStretch& s = all[k];
+    const auto levelAt = [&](int to, double at) {
+        const FibreLine line = SettledLine(SpanOfStretch(s, to, F));
+        return line.HasLevel() ? line.LevelAt(at) : s.LevelAt(at);
+    };
+    // Where the fibre has ended in front of P (P on the end's reflection,
+    // its decay or the floor behind it), the fibre in front of the end, at
+    // the end: the end's fall is no loss.
+    const int end = EndOfWalk(walk);
+    if (end >= 0 && k + 1 == all.size() && P >= s.end) {
+        level = levelAt(end, end);
+        return true;
+    }
+    if (P <= s.end) {
+        // On the stretch. Behind a reflection the table does not list, the
+        // fibre lies no higher than in front of it: a line that does
+        // stands on the reflection's tail, and the fibre in front holds.
+        const FibreLine line = SettledLine(SpanOfStretch(s, P, F));
+        if (k > 0 && s.rise && !ListedAt(s.behind) &&
+            (line.HasLevel() ? line.LevelAt(s.behind) : s.LevelAt(s.behind)) >
+                all[k - 1].LevelAt(s.behind)) {
+            level = all[k - 1].LevelAt(s.behind);
+            return true;
+        }
+        level = line.HasLevel() ? line.LevelAt(P) : s.LevelAt(P);
+        return true;
+    }
+    // Behind the stretch, on the reflection or step the trace leaves it at,
+    // with fibre behind: behind an event the table lists, the section's own
+    // line (its tail judged against the fibre behind); else the fibre in
+    // front of the reflection.
+    if (ListedAt(s.end) && k + 1 < all.size()) {
+        const FibreLine line = SettledLine(SpanOfStretch(all[k + 1], P, F));
+        if (line.HasLevel()) {
+            level = line.LevelAt(P);
+            return true;
+        }
+    }
+    level = levelAt(s.end, s.end);
+    return true;
 }
 
 double CTraceAnalysis::FibreAttenuation() const {
@@ -324,19 +617,31 @@ double CTraceAnalysis::ComputeTotalLossAt(uint8_t e, double level) {
     if (FibreLevelAt(wp, F, onLine)) return tp.dBaseLevel - onLine + near - zero.B;
     // Without a line the level is read on the samples in front of the event,
     // which may lie on a reflection's tail: the estimate along a line of
-    // fibre from the start stands as the least.
+    // fibre from the start stands as the least. Where the fibre has ended in
+    // front of the event, both are read at the end: the end's fall, and
+    // the loss a file gives the end, are no loss of the fibre.
+    int at = wp;
+    double least = A;
+    const int end = FibreEndFrom(wp, F);
+    if (end >= 0 && end <= wp) {
+        at = end;
+        double upTo = 0.0;
+        for (int j = 0; j < e && m_slot.Events[j].wPoint < end; ++j)
+            upTo += m_slot.Events[j].fSpliceLoss;
+        least = IndexToMetres(end) * a + upTo - zero.A;
+    }
     double Le;
-    if (wp > 10 * step) {
-        TrimmedMean mean(S(wp));
-        for (int j = 1; j <= 10; ++j) mean.Add(S(wp - j * step));
+    if (at > 10 * step) {
+        TrimmedMean mean(S(at));
+        for (int j = 1; j <= 10; ++j) mean.Add(S(at - j * step));
         Le = mean.Result(8.0);
-    } else if (wp > 4 * step) {
-        Le = (S(wp - step) + S(wp - 2 * step) + S(wp - 3 * step)) / 3.0;
+    } else if (at > 4 * step) {
+        Le = (S(at - step) + S(at - 2 * step) + S(at - 3 * step)) / 3.0;
     } else {
-        Le = S(wp);
+        Le = S(at);
     }
     const double B = tp.dBaseLevel - Le + near - zero.B;
-    return tp.byRange <= 2 ? std::max(A, B) : B;
+    return tp.byRange <= 2 ? std::max(least, B) : B;
 }
 
 double CTraceAnalysis::ComputeOffsetLoss() {
