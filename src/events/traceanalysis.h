@@ -124,8 +124,8 @@ public:
     // Where the fibre ends as the trace shows it, judged from the fibre in
     // front of sample P (F: the fibre start): where the trace leaves the
     // fibre for good (the end's reflection, or a fall to the noise floor);
-    // -1 where it follows fibre to the trace's end. Behind it lies no
-    // fibre, nor do events listed there.
+    // -1 where it follows fibre up to P and on to the next event of the
+    // table. Behind it lies no fibre, nor do events listed there.
     int FibreEndFrom(int P, int F) const;
     double EstimateReflectance(uint8_t e);
     // Cumulative loss at the distance offset, never below 0; the offset and
@@ -171,15 +171,17 @@ private:
     // (behind every event that starts in front of P, behind the fibre start
     // F); false when the fibre of that section does not settle.
     bool FibreLevelAt(int P, int F, double& level) const;
-    // The fibre the trace follows from sample a on, stretch by stretch: a
-    // stretch ends where the trace leaves its line (a reflection rises, or
-    // the trace falls away by more than its noise allows), and the next
-    // starts where it follows a line of fibre again, not far below the one
-    // in front and no higher. Where it never does (the end's reflection,
-    // its decay and the noise floor behind it), the fibre has ended.
+    // The fibre the trace follows from sample a on, stretch by stretch, up
+    // to sample b: a stretch ends where the trace leaves its line (a
+    // reflection rises, or the trace falls away by more than its noise
+    // allows), and the next starts where it follows a line of fibre again,
+    // not far below the one in front and no higher. Where it never does
+    // (the end's reflection, its decay and the noise floor behind it), the
+    // fibre has ended. The walk goes no further along a stretch than sample
+    // `stop` (the stretch then ends there).
     struct FibreStretch {
         int from = 0;       // its first sample the walk followed
-        int end = 0;        // where the trace leaves it, or the walk's end
+        int end = 0;        // where the trace leaves it, or where the walk stopped
         int behind = -1;    // where the trace left the stretch in front (-1: none)
         bool rise = false;  // it left that one rising (a reflection)
         double intercept = 0.0, perSample = 0.0;  // its least-squares line
@@ -189,16 +191,16 @@ private:
         std::vector<FibreStretch> stretches;
         int ended = -1;  // where the fibre ends; -1: it goes on to the walk's end
     };
-    FibreWalk WalkFibre(int a, int b) const;
+    FibreWalk WalkFibre(int a, int b, int stop) const;
     // The walk over the trace that judges P: from the fibre in front of the
     // last event in front of P (so it sees that event's own reflection or
-    // fall) to the trace's end.
+    // fall) on to P, or to the event of the table behind P.
     FibreWalk WalkAround(int P, int F) const;
     // The level of the noise at the trace's end, which no fibre lies at.
     double FloorLevel() const;
     // The sample where the walk's fibre ends: the start of the fibre end's
     // rise or fall, or the listed event's own sample where it is that
-    // event; -1 where the fibre goes on.
+    // event and starts no later; -1 where the fibre goes on.
     int EndOfWalk(const FibreWalk& walk) const;
     // The span of the section a stretch of the walk lies in, up to `to`:
     // behind the last event of the table in front of `to`, or behind the

@@ -215,18 +215,20 @@ bool CTraceAnalysis::FibreLevelAt(int P, int F, double& level) const {
     }
     const TraceEvent* reflection = ReflectionBefore(P);
     int from = F;
-    if (prev) from = std::max(from, std::min<int>(std::max(prev->wEndPoint, prev->wPoint), P));
+    if (prev) from = std::max<int>(from, std::min<int>(std::max(prev->wEndPoint, prev->wPoint), P));
     // Behind the table's last event the fibre ends somewhere (its fall, its
     // reflection and the noise floor are no fibre, nor are events an
     // instrument lists out there, in the noise): with no event behind P on
-    // the fibre, the level is read off the fibre the trace follows in front
-    // of P.
+    // the fibre, or P behind the fibre's end, the level is read off the
+    // fibre the trace follows in front of P; the section of a point in
+    // front of the end ends there.
     const int next = NextEventAfter(P - 1);
-    if (next >= TRACE_MAX_SAMPLES) return LevelAlongWalk(P, F, WalkAround(P, F), level);
     const FibreWalk walk = WalkAround(P, F);
     const int end = EndOfWalk(walk);
-    if (end >= 0 && next > end) return LevelAlongWalk(P, F, walk, level);
-    const int to = std::min(m_slot.nPointCount, next);
+    const bool ghosts = end >= 0 && next > end;
+    const bool last = next >= TRACE_MAX_SAMPLES || (ghosts && P >= end);
+    if (last) return LevelAlongWalk(P, F, walk, level);
+    const int to = std::min(m_slot.nPointCount, ghosts ? end : next);
     const bool behindReflection = !prev || prev->byType == 1;
     const FibreLine line = SettledLine(SpanBehind(reflection, from, to, behindReflection));
     if (!line.HasLevel()) return false;
@@ -240,7 +242,14 @@ int CTraceAnalysis::FibreEndFrom(int P, int F) const {
 
 CTraceAnalysis::FibreWalk CTraceAnalysis::WalkAround(int P, int F) const {
     const int step = Step();
+    // Along the fibre up to the next event of the table behind P (whether
+    // it lies behind the fibre's end is what is asked there); with none, so
+    // far behind P as the fibre there tells P's line past any tail in front
+    // of P.
+    const int next = NextEventAfter(P - 1);
     const double metres = IndexToMetres(step);
+    const int reach = metres > 0 ? static_cast<int>((kTailReach + kMinFibre) / metres) * step : 0;
+    const int stop = next < TRACE_MAX_SAMPLES ? next : P + reach;
     const int window = WalkWindow(metres) * step;
     // The listed events in front of P, last first.
     const int count = std::clamp(m_slot.nEventCount, 0, TRACE_MAX_EVENTS);
@@ -263,9 +272,9 @@ CTraceAnalysis::FibreWalk CTraceAnalysis::WalkAround(int P, int F) const {
     }
     // Where no fibre lies there (events listed in the noise behind the end),
     // from the fibre start.
-    FibreWalk walk = WalkFibre(a, m_slot.nPointCount);
+    FibreWalk walk = WalkFibre(a, m_slot.nPointCount, stop);
     if (a > F && (walk.stretches.empty() || walk.stretches[0].from > P))
-        walk = WalkFibre(F, m_slot.nPointCount);
+        walk = WalkFibre(F, m_slot.nPointCount, stop);
     return walk;
 }
 
@@ -283,7 +292,7 @@ double CTraceAnalysis::FloorLevel() const {
     return median + kFloorSigmas * kMedianToSigma * *mid;
 }
 
-CTraceAnalysis::FibreWalk CTraceAnalysis::WalkFibre(int a, int b) const {
+CTraceAnalysis::FibreWalk CTraceAnalysis::WalkFibre(int a, int b, int stop) const {
     FibreWalk walk;
     const int step = Step();
     const double metres = IndexToMetres(step);
@@ -356,46 +365,45 @@ CTraceAnalysis::FibreWalk CTraceAnalysis::WalkFibre(int a, int b) const {
         s.rise = rise;
         // The stretch's least-squares line, sample by sample, about x.
         double cn = 0, cx = 0, cy = 0, cxx = 0, cxy = 0;
-        const auto add = [&](int i) {
-            const double u = i - x, v = S(i);
+        const auto add = [&](int i, double v) {
+            const double u = i - x;
             cn += 1;
             cx += u;
             cy += v;
             cxx += u * u;
             cxy += u * v;
         };
-        const auto lineAt = [&](double i) {
-            const double mx = cx / cn, my = cy / cn, sxx = cxx - cx * mx;
-            const double slope = sxx > 0 ? (cxy - cx * my) / sxx : 0.0;
-            return my + slope * (i - x - mx);
-        };
-        for (int t = 0; t < n; ++t) add(x + t * step);
-        // The scatter about the line, measured again over each window's
-        // length of the stretch about that window's own line (the noise
-        // grows along the fibre; a fall that has begun is no scatter).
+        for (int t = 0; t < n; ++t) add(x + t * step, S(x + t * step));
+        // On along the stretch a window's length at a time, against its line
+        // as it stands, and its scatter measured again over each window
+        // about that window's own line (the noise grows along the fibre; a
+        // fall that has begun is no scatter).
         double sigma = std::max(w.rms, kNoiseFloor);
-        double bn = 0, bt = 0, by = 0, btt = 0, bty = 0, byy = 0;
         int t = x + span, departure = -1;
         double dev = 0;
-        for (; t < b; t += step) {
-            dev = S(t) - lineAt(t);
-            if (std::fabs(dev) > std::max(kRiseAboveLine, kLeaveSigmas * sigma)) {
-                departure = t;
-                break;
+        const int last = std::min(b, stop);
+        while (t < last && departure < 0) {
+            const double mx = cx / cn, my = cy / cn, sxx = cxx - cx * mx;
+            const double slope = sxx > 0 ? (cxy - cx * my) / sxx : 0.0;
+            const double base = my - slope * mx;  // at x
+            const double leave = std::max(kRiseAboveLine, kLeaveSigmas * sigma);
+            double by = 0, bty = 0, byy = 0;
+            int u = 0;
+            for (; u < n && t < last; ++u, t += step) {
+                const double v = S(t);
+                dev = v - base - slope * (t - x);
+                if (std::fabs(dev) > leave) {
+                    departure = t;
+                    break;
+                }
+                add(t, v);
+                by += v;
+                bty += (u - tm) * v;
+                byy += v * v;
             }
-            add(t);
-            const double u = bn, v = S(t);
-            bn += 1;
-            bt += u;
-            by += v;
-            btt += u * u;
-            bty += u * v;
-            byy += v * v;
-            if (bn >= dn) {
-                const double vtt = btt - bt * bt / bn, vty = bty - bt * by / bn;
-                const double vyy = byy - by * by / bn - vty * vty / vtt;
-                sigma = std::max(kNoiseFloor, std::sqrt(std::max(0.0, vyy) / (bn - 2)));
-                bn = bt = by = btt = bty = byy = 0;
+            if (u == n) {
+                const double vyy = byy - by * by / dn - bty * bty / stt;
+                sigma = std::max(kNoiseFloor, std::sqrt(std::max(0.0, vyy) / (dn - 2)));
             }
         }
         {
@@ -404,15 +412,17 @@ CTraceAnalysis::FibreWalk CTraceAnalysis::WalkFibre(int a, int b) const {
             s.intercept = my - s.perSample * (x + mx);
         }
         if (departure < 0) {
-            s.end = b;
+            s.end = t;
             walk.stretches.push_back(s);
             return walk;
         }
-        // Back to where the trace starts to leave the line.
+        // Back to where the trace starts to leave the line (a reflection
+        // rises within a sample or two; the noise wanders off the line by
+        // a few of its sigmas).
         const double sign = dev > 0 ? 1.0 : -1.0;
         const double thr = std::max(kRiseAboveLine, kLeaveSigmas * sigma);
         int d = departure;
-        while (d - step > x && sign * (S(d - step) - s.LevelAt(d - step)) > thr / 4) d -= step;
+        while (d - step > x && sign * (S(d - step) - s.LevelAt(d - step)) > thr / 2) d -= step;
         s.end = d;
         walk.stretches.push_back(s);
         // Where the trace follows fibre again: no higher than the line in
@@ -441,7 +451,7 @@ CTraceAnalysis::FibreWalk CTraceAnalysis::WalkFibre(int a, int b) const {
 int CTraceAnalysis::EndOfWalk(const FibreWalk& walk) const {
     if (walk.ended < 0) return -1;
     const TraceEvent* ev = ListedAt(walk.ended);
-    return ev ? ev->wPoint : walk.ended;
+    return ev ? std::min<int>(ev->wPoint, walk.ended) : walk.ended;
 }
 
 const TraceEvent* CTraceAnalysis::ListedAt(int d) const {
@@ -494,45 +504,55 @@ bool CTraceAnalysis::LevelAlongWalk(int P, int F, const FibreWalk& walk, double&
         level = line.LevelAt(P);
         return true;
     }
-    const FibreStretch& s = all[k];
-    const auto levelAt = [&](int to, double at) {
+    // The line of the section stretch s lies in, up to where the trace
+    // leaves it; without settled fibre there, the walk's own.
+    const auto lineOf = [&](const FibreStretch& s, int to) {
         const FibreLine line = SettledLine(SpanOfStretch(s, to, F));
-        return line.HasLevel() ? line.LevelAt(at) : s.LevelAt(at);
+        if (line.HasLevel()) return line;
+        FibreLine own;
+        own.start = s.from;
+        own.end = to;
+        own.intercept = s.intercept;
+        own.perSample = s.perSample;
+        return own;
     };
+    // Where the trace leaves a stretch: at the event of the table it leaves
+    // it at, where it is one.
+    const auto leaves = [&](const FibreStretch& s) {
+        const TraceEvent* ev = ListedAt(s.end);
+        return ev ? std::min<int>(ev->wPoint, s.end) : s.end;
+    };
+    const FibreStretch& s = all[k];
     // Where the fibre has ended in front of P (P on the end's reflection,
     // its decay or the floor behind it), the fibre in front of the end, at
     // the end: the end's fall is no loss.
-    const int end = EndOfWalk(walk);
-    if (end >= 0 && k + 1 == all.size() && P >= s.end) {
-        level = levelAt(end, end);
+    if (walk.ended >= 0 && k + 1 == all.size() && P >= s.end) {
+        const int end = leaves(s);
+        level = lineOf(s, end).LevelAt(end);
         return true;
     }
-    if (P <= s.end) {
+    if (P <= s.end || k + 1 == all.size()) {
         // On the stretch. Behind a reflection the table does not list, the
         // fibre lies no higher than in front of it: a line that does
-        // stands on the reflection's tail, and the fibre in front holds.
-        const FibreLine line = SettledLine(SpanOfStretch(s, P, F));
-        if (k > 0 && s.rise && !ListedAt(s.behind) &&
-            (line.HasLevel() ? line.LevelAt(s.behind) : s.LevelAt(s.behind)) >
-                all[k - 1].LevelAt(s.behind)) {
-            level = all[k - 1].LevelAt(s.behind);
-            return true;
-        }
-        level = line.HasLevel() ? line.LevelAt(P) : s.LevelAt(P);
+        // stands on the reflection's tail, and the walk's own holds.
+        const FibreLine line = lineOf(s, leaves(s));
+        const bool onTail = k > 0 && s.rise && !ListedAt(s.behind) &&
+                            line.LevelAt(s.behind) > all[k - 1].LevelAt(s.behind) + kRiseAboveLine;
+        level = onTail ? s.LevelAt(P) : line.LevelAt(P);
         return true;
     }
-    // Behind the stretch, on the reflection or step the trace leaves it at,
-    // with fibre behind: behind an event the table lists, the section's own
-    // line (its tail judged against the fibre behind); else the fibre in
-    // front of the reflection.
-    if (ListedAt(s.end) && k + 1 < all.size()) {
-        const FibreLine line = SettledLine(SpanOfStretch(all[k + 1], P, F));
-        if (line.HasLevel()) {
-            level = line.LevelAt(P);
-            return true;
-        }
+    // Behind the stretch, where the trace leaves it and comes back to fibre
+    // further on: on the reflection (its rise, peak or fall) the event the
+    // user adds is that reflection, and the fibre in front of it counts; on
+    // the step or on what is left of the reflection's tail, the fibre's
+    // line behind it, drawn back.
+    const FibreLine behind = lineOf(all[k + 1], leaves(all[k + 1]));
+    if (S(P) - behind.LevelAt(P) <= kRiseAboveLine) {
+        level = behind.LevelAt(P);
+        return true;
     }
-    level = levelAt(s.end, s.end);
+    const int at = leaves(s);
+    level = lineOf(s, at).LevelAt(at);
     return true;
 }
 

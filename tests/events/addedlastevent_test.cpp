@@ -22,6 +22,7 @@
 #include "events/longhaul.h"
 #include "events/madetrace.h"
 #include "events/makerfile.h"
+#include "events/shortpulse.h"
 #include "platform/core/timing.h"
 #include "remote/terminalfixture.h"
 #include "report/reporthead.h"
@@ -82,6 +83,32 @@ std::vector<uint8_t> MakerFileListingPastItsEnd() {
     f.events.pop_back();
     f.events[2].code = "1E9999";
     return makerfile::WithWavelength(f.Bytes(), kLaunch.tenthsNm);
+}
+
+// kLaunch at a 20 ns pulse with 4 km of noise floor behind its open end, on
+// which another maker's instrument lists three events in the noise (0.2,
+// 1.5 and 3.8 km behind the end); its file gives the end the loss such
+// files give it (13.684 dB), and a second one of it an end that hardly
+// reflects and dies away into the floor.
+madetrace::MadeTrace GhostTrace(bool dies) {
+    madetrace::MadeTrace t = LaunchCable();
+    t.points = 13200;
+    t.endShape.ghosts = {{200.0, 0.3}, {1500.0, 0.2}, {3800.0, 0.5}};
+    if (dies) {
+        t.endShape.peak = 0.2;
+        t.endShape.length = 2.0;
+        t.endShape.cross = 2.0;
+    }
+    return t;
+}
+const madetrace::MadeTrace kGhosts = GhostTrace(false), kDies = GhostTrace(true);
+constexpr int kGhostsEnd = 5100;
+
+std::vector<uint8_t> GhostFile(const madetrace::MadeTrace& t) {
+    LaunchCableSor f = madetrace::MadeFile{t}.Sor();
+    f.pulseNs = 20;
+    f.events[f.events.size() - t.endShape.ghosts.size() - 1].loss = 13684;
+    return makerfile::WithWavelength(f.Bytes(), t.tenthsNm);
 }
 
 // A file of kLongHaul with the standard blocks and no KeyEvents block.
@@ -215,11 +242,17 @@ TEST_F(AddedLastEvent,
 // the fibre behind it; with a save and a reopen between or not), on the open
 // end's own rise, and on another maker's file alike. The trace behind
 // the added event (the open end's fall, its reflection and the noise floor)
-// never sets it. The row lists and prints the trace's own loss in front of
-// the event, and the family's file reopens listing it; one added in front of
-// the marked end keeps the loss it had.
+// never sets it. Where the fibre has ended (on the end's long reflection, its
+// decay or the floor behind it, the end listed or deleted, events listed on
+// the floor or not), it is the fibre in front of the end: neither the end's
+// fall nor the loss a file gives the end counts. The row lists and prints
+// the trace's own loss in front of the event, and the family's file reopens
+// listing it; one added in front of the marked end keeps the loss it had.
 TEST_F(AddedLastEvent, AtOrBehindTheFibreEndItsTotalLossIsTheFibresInFrontOfIt) {
     const madetrace::MadeFile longHaul{kLongHaul}, launch{kLaunch};
+    const madetrace::MadeFile twenty{shortpulse::kTwentyNs}, fine{shortpulse::kFineSplice};
+    const madetrace::MadeFile ghosts{kGhosts}, dies{kDies};
+    const int twentyEnd = twenty.End().at, fineEnd = fine.End().at;
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -257,6 +290,30 @@ TEST_F(AddedLastEvent, AtOrBehindTheFibreEndItsTotalLossIsTheFibresInFrontOfIt) 
          false, 3700, -1},
         {"another maker's file, its end deleted, saved, reopened, added back there", MakerFile(),
          launch, 3600, true, 3600, -1},
+        {"20 ns family file, 50 m behind its end", shortpulse::TwentyNsFile(), twenty, -1, false,
+         twentyEnd + 98, twentyEnd},
+        {"20 ns family file, 200 samples behind its end", shortpulse::TwentyNsFile(), twenty, -1,
+         false, twentyEnd + 200, twentyEnd},
+        {"20 ns family file, on the floor behind its end", shortpulse::TwentyNsFile(), twenty, -1,
+         false, twentyEnd + 1500, twentyEnd},
+        {"20 ns family file, its end deleted, added 200 samples behind", shortpulse::TwentyNsFile(),
+         twenty, twentyEnd, false, twentyEnd + 200, twentyEnd},
+        {"20 ns family file, its end deleted, added on the floor", shortpulse::TwentyNsFile(),
+         twenty, twentyEnd, false, twentyEnd + 1500, twentyEnd},
+        {"0.05 m a sample, on the end's long reflection", shortpulse::FineSpliceFile(), fine, -1,
+         false, fineEnd + 10, fineEnd},
+        {"0.05 m a sample, its end deleted, added on the floor", shortpulse::FineSpliceFile(), fine,
+         fineEnd, false, fineEnd + 7000, fineEnd},
+        {"events listed on the floor, between the end and the first", GhostFile(kGhosts), ghosts,
+         -1, false, kGhostsEnd + 200, kGhostsEnd},
+        {"events listed on the floor, behind the last", GhostFile(kGhosts), ghosts, -1, false,
+         12800, kGhostsEnd},
+        {"events listed on the floor, the end deleted, added back there", GhostFile(kGhosts),
+         ghosts, kGhostsEnd, false, kGhostsEnd, kGhostsEnd},
+        {"events listed on the floor, the end deleted, added 300 samples behind",
+         GhostFile(kGhosts), ghosts, kGhostsEnd, false, kGhostsEnd + 300, kGhostsEnd},
+        {"an end that dies away into the floor, deleted, added 300 samples behind",
+         GhostFile(kDies), dies, kGhostsEnd, false, kGhostsEnd + 300, kGhostsEnd},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -404,6 +461,43 @@ const madetrace::MadeTrace kCurve{"downloaded curve",
                                   0,
                                   {{400, 0.5, 4.0, 2, 0.3, 2.0}, {800, 0.0, 12.0, 2}},
                                   3};
+
+// On a curve every event is the user's, the fibre end too: an event added
+// behind the end the user marked, on the end's decay or its noise floor,
+// lists the Total Loss the end lists (no fibre, and no loss, lies behind the
+// end as the curve was made).
+TEST_F(AddedLastEventOnACurve, BehindTheEndTheUserMarkedTheTotalLossIsTheEnds) {
+    std::vector<float> curve;
+    for (const double db : madetrace::MadeFile{kCurve}.Stored())
+        curve.push_back(static_cast<float>(db));
+    sim.Update([&](otdrsim::InstrumentState& s) { s.terminal.curve = curve; });
+    Script("1250", "1250RCURvepackagesum.00040400007D000");
+    Run([&](CTerminal& dlg) { SendEntry(dlg, 10); });
+    const TraceSlot& slot = theApp.CurrentSlot();
+    ASSERT_EQ(slot.nPointCount, 1024);
+    const int end = kCurve.events.back().at;
+    const auto addAt = [&](int k) {
+        plotmouse::PlaceMarker(*view, 0, k);
+        view->m_gdiScreen.SetMarkerIndex(0, k);
+        view->Click(IDC_WAVE_MK1);
+        const int count = slot.nEventCount;
+        view->Click(IDC_WAVE_ADD_EVENT);
+        EXPECT_EQ(slot.nEventCount, count + 1) << "added at " << k;
+        for (int j = 0; j < slot.nEventCount; ++j)
+            if (slot.Events[j].wPoint == k) return static_cast<double>(slot.Events[j].fTotalLoss);
+        return static_cast<double>(NAN);
+    };
+    addAt(kCurve.events.front().at);
+    const double atEnd = addAt(end);
+    ASSERT_FALSE(std::isnan(atEnd));
+    // 172 m and 500 m behind the end: on its decay and on the floor.
+    for (const int behind : {34, 100}) {
+        const double listed = addAt(end + behind);
+        printf("curve, %d samples behind the end: listed %.3f, the end %.3f\n", behind, listed,
+               atEnd);
+        EXPECT_NEAR(listed, atEnd, 0.1) << behind << " samples behind the end";
+    }
+}
 
 TEST_F(AddedLastEventOnACurve, EventsAddedBehindEveryOtherEndAtTheLastShownPrintedAndSaved) {
     std::vector<float> curve;
