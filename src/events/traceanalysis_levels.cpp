@@ -41,6 +41,9 @@ constexpr double kNoiseGrowth = 4.0;
 // Samples about a listed event's start within which the trace leaving the
 // fibre is that event.
 constexpr int kListedReach = 5;
+// The walk starts on fibre no more scattered than this (a real trace's
+// fibre: 0.005-0.06 dB); further on it follows the noise as it grows.
+constexpr double kFirstNoise = 0.1;  // dB
 // The noise at the trace's end: the median of its last kFloorSamples
 // samples and so many times their spread above it. Fibre lies above it
 // (where the trace ends on fibre, all but its last stretch does).
@@ -339,13 +342,15 @@ CTraceAnalysis::FibreWalk CTraceAnalysis::WalkFibre(int a, int b, int stop) cons
         return w;
     };
     // The first stretch: the first window that follows fibre above the
-    // noise at the trace's end, and that the window behind it goes on from
-    // with no more scatter (a window over a reflection's peak and tail is
-    // scattered about its line far more than the fibre behind it).
+    // noise at the trace's end, scattered no more than fibre is, and that
+    // the window behind it goes on from with no more scatter (a window over
+    // a reflection's peak and tail is scattered about its line far more
+    // than the fibre behind it; an end's decay into the floor falls through
+    // noise that lets its slope pass for fibre's).
     const double floor = FloorLevel();
     const auto firstAt = [&](int x, Window& w) {
         w = windowAt(x);
-        if (!w.fibre || !(w.level > floor)) return false;
+        if (!w.fibre || !(w.level > floor) || w.rms > kFirstNoise) return false;
         if (x + 2 * span > b) return true;
         const Window on = windowAt(x + span);
         const double off = on.level - w.level - w.perSample * (on.mid - w.mid);

@@ -306,6 +306,8 @@ TEST_F(AddedLastEvent, AtOrBehindTheFibreEndItsTotalLossIsTheFibresInFrontOfIt) 
          fineEnd, false, fineEnd + 7000, fineEnd},
         {"events listed on the floor, between the end and the first", GhostFile(kGhosts), ghosts,
          -1, false, kGhostsEnd + 200, kGhostsEnd},
+        {"events listed on the floor, between two of them", GhostFile(kGhosts), ghosts, -1, false,
+         kGhostsEnd + 1000, kGhostsEnd},
         {"events listed on the floor, behind the last", GhostFile(kGhosts), ghosts, -1, false,
          12800, kGhostsEnd},
         {"events listed on the floor, the end deleted, added back there", GhostFile(kGhosts),
