@@ -209,6 +209,9 @@ private:
     // The event of the table (not one the user added) whose start the
     // trace leaving the fibre at sample d is; none when there is none.
     const TraceEvent* ListedAt(int d) const;
+    // How far behind an event's start the trace leaving the fibre is still
+    // that event, in samples.
+    int ListedReach() const;
     // The level at P off the fibre the walk found where no event of the
     // table lies behind P (or only events behind the fibre's end): the
     // fibre in front of P, or where the fibre has ended in front of P, the

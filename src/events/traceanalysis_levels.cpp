@@ -38,9 +38,11 @@ constexpr double kSlopeSigmas = 3.0;
 // times as much.
 constexpr double kMostStep = 5.0;  // dB
 constexpr double kNoiseGrowth = 4.0;
-// Samples about a listed event's start within which the trace leaving the
-// fibre is that event.
+// The trace leaving the fibre within so many samples in front of a listed
+// event's start, or so many metres behind it (an end that dies away leaves
+// the line some metres behind where its fall starts), is that event.
 constexpr int kListedReach = 5;
+constexpr double kListedMetres = 10.0;  // m
 // The walk starts on fibre no more scattered than this (a real trace's
 // fibre: 0.005-0.06 dB); further on it follows the noise as it grows.
 constexpr double kFirstNoise = 0.1;  // dB
@@ -459,13 +461,20 @@ int CTraceAnalysis::EndOfWalk(const FibreWalk& walk) const {
     return ev ? std::min<int>(ev->wPoint, walk.ended) : walk.ended;
 }
 
+int CTraceAnalysis::ListedReach() const {
+    const int step = Step();
+    const double metres = IndexToMetres(step);
+    const int behind = metres > 0 ? static_cast<int>(kListedMetres / metres) : 0;
+    return std::max(kListedReach, behind) * step;
+}
+
 const TraceEvent* CTraceAnalysis::ListedAt(int d) const {
     const int step = Step();
     const int count = std::clamp(m_slot.nEventCount, 0, TRACE_MAX_EVENTS);
     for (int j = 0; j < count; ++j) {
         const TraceEvent& ev = m_slot.Events[j];
         if (ev.bUserAdded) continue;
-        const int last = std::max<int>(ev.wEndPoint, ev.wPoint + kListedReach * step);
+        const int last = std::max<int>(ev.wEndPoint, ev.wPoint + ListedReach());
         if (d >= ev.wPoint - kListedReach * step && d <= last) return &ev;
     }
     return nullptr;
@@ -484,7 +493,7 @@ CTraceAnalysis::FibreSpan CTraceAnalysis::SpanOfStretch(const FibreStretch& s, i
     // it reaches well past the farthest a tail reaches, the fibre there
     // tells the line alone, and the tail need not be sought.
     if (s.behind >= 0 &&
-        (!ev || s.behind > std::max<int>(ev->wEndPoint, ev->wPoint + kListedReach * step))) {
+        (!ev || s.behind > std::max<int>(ev->wEndPoint, ev->wPoint + ListedReach()))) {
         const double metres = IndexToMetres(step);
         const int reach = static_cast<int>((kTailReach + kMinFibre) / metres) * step;
         if (metres > 0 && to - s.behind > reach)

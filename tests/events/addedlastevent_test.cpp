@@ -314,6 +314,8 @@ TEST_F(AddedLastEvent, AtOrBehindTheFibreEndItsTotalLossIsTheFibresInFrontOfIt) 
          ghosts, kGhostsEnd, false, kGhostsEnd, kGhostsEnd},
         {"events listed on the floor, the end deleted, added 300 samples behind",
          GhostFile(kGhosts), ghosts, kGhostsEnd, false, kGhostsEnd + 300, kGhostsEnd},
+        {"an end that dies away into the floor, 300 samples behind it", GhostFile(kDies), dies, -1,
+         false, kGhostsEnd + 300, kGhostsEnd},
         {"an end that dies away into the floor, deleted, added 300 samples behind",
          GhostFile(kDies), dies, kGhostsEnd, false, kGhostsEnd + 300, kGhostsEnd},
     };
