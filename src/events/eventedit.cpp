@@ -230,6 +230,61 @@ CTraceAnalysis::SectionFit FitSectionBehind(CTraceAnalysis& an,
     return an.FitSection(SpanBehind(an, front, from, to, reflection));
 }
 
+// The last deleted event (whose step stays in the trace) that a section
+// from `from` to `to` reaches over: one that starts behind `from` and whose
+// rise, peak and fall lie in front of `to`; none when there is none. With
+// `before`, the one in front of it that the section reaches over too.
+std::optional<TraceEvent> DeletedWithin(const CTraceAnalysis& an, int from, int to,
+                                        std::optional<TraceEvent>* before = nullptr) {
+    std::optional<TraceEvent> last;
+    if (before) before->reset();
+    for (const TraceEvent& ev : an.DeletedEvents())
+        if (ev.wPoint > from && an.PastEvent(ev, to)) {
+            if (before) *before = last;
+            last = ev;
+        }
+    return last;
+}
+
+// The start of the first deleted event a section from `from` to `to`
+// reaches over; `to` when none.
+int FirstDeletedWithin(const CTraceAnalysis& an, int from, int to) {
+    for (const TraceEvent& ev : an.DeletedEvents())
+        if (ev.wPoint > from && an.PastEvent(ev, to)) return ev.wPoint;
+    return to;
+}
+
+// A section an edit fits anew from `from` to `to` that reaches over a
+// deleted event: one slope over the fibre on both sides of the step, each
+// side at a level of its own (the step does not tilt the line), and where
+// that tells no slope, the fibre behind the step alone; the section's own
+// fit where no deleted event lies in it. `overStep` says whether one did:
+// then the fit's level is not the fibre's at either end of the section.
+CTraceAnalysis::SectionFit FitSectionReachingOver(CTraceAnalysis& an,
+                                                  const std::optional<TraceEvent>& front, int from,
+                                                  int to, bool reflection, bool& overStep) {
+    std::optional<TraceEvent> before;
+    const std::optional<TraceEvent> gone = DeletedWithin(an, from, to, &before);
+    overStep = gone.has_value();
+    if (!gone) return FitSectionBehind(an, front, from, to, reflection);
+    // The front side starts behind an event deleted in front of this one.
+    std::optional<TraceEvent> frontOf = front;
+    int frontFrom = from;
+    bool frontReflection = reflection;
+    if (before) {
+        frontFrom = std::max(before->wPoint, before->wEndPoint);
+        frontReflection = before->byType == 1;
+        if (frontReflection) frontOf = *before;
+    }
+    const int behindFrom = std::max(gone->wPoint, gone->wEndPoint);
+    const bool behindReflection = gone->byType == 1;
+    CTraceAnalysis::SectionFit fit =
+        an.FitSectionOverStep(SpanBehind(an, frontOf, frontFrom, gone->wPoint, frontReflection),
+                              SpanBehind(an, gone, behindFrom, to, behindReflection));
+    if (!fit.fitted) fit = FitSectionBehind(an, gone, behindFrom, to, behindReflection);
+    return fit;
+}
+
 // The fibre end the table lists (-1: none). Behind it lies no fibre, only
 // the noise and the ghosts of the end: no slope is fitted there.
 int FibreEndPoint(const TraceSlot& slot) {
@@ -274,8 +329,13 @@ void ComputeNewEvent(CTraceAnalysis& an, int ins, bool last, int F, int D, int f
         if (fibreEnd >= 0 && B >= fibreEnd) {
             ev.fSlope = FileSlope(slot, ev);
         } else {
-            own = FitSectionBehind(an, LastReflection(slot, ins), B, pos, reflection);
+            bool overStep = false;
+            own =
+                FitSectionReachingOver(an, LastReflection(slot, ins), B, pos, reflection, overStep);
             ev.fSlope = static_cast<float>(own.slope);
+            // Over a deleted event's step the level at the event is read
+            // off the fibre behind that step (the Total Loss).
+            if (overStep) own.fitted = false;
         }
     } else {
         ev.fTotalLoss = 0.0f;
@@ -591,9 +651,14 @@ EditResult AddEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2, co
                 if (fibreEnd >= 0 && from >= fibreEnd) {
                     nx.fSlope = FileSlope(slot, nx);
                 } else {
-                    next = FitSectionBehind(an, LastReflection(slot, ins + 1), from, nx.wPoint,
-                                            slot.Events[ins].byType == 1);
+                    bool overStep = false;
+                    next =
+                        FitSectionReachingOver(an, LastReflection(slot, ins + 1), from, nx.wPoint,
+                                               slot.Events[ins].byType == 1, overStep);
                     nx.fSlope = static_cast<float>(next.slope);
+                    // Its line lies behind a deleted event's step: no level
+                    // of the fibre at the new event.
+                    if (overStep) next.fitted = false;
                 }
                 nx.fSection = static_cast<float>(nx.wPoint - pos);
             }
@@ -698,20 +763,32 @@ EditResult DeleteEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2,
                 if (gone.byType != 1) {
                     int frontFrom = F + 4 * step;
                     bool frontReflection = true;
+                    std::optional<TraceEvent> frontOf = LastReflection(slot, k);
                     if (k > 0 && slot.Events[k - 1].wEndPoint > frontFrom) {
                         frontFrom = slot.Events[k - 1].wEndPoint;
                         frontReflection = slot.Events[k - 1].byType == 1;
                     }
+                    // Neither side reaches over the step of an event deleted
+                    // before.
+                    if (const std::optional<TraceEvent> d =
+                            DeletedWithin(an, frontFrom, gone.wPoint)) {
+                        frontFrom = std::max(d->wPoint, d->wEndPoint);
+                        frontReflection = d->byType == 1;
+                        if (frontReflection) frontOf = d;
+                    }
                     if (frontFrom < gone.wPoint)
                         fit = an.FitSectionOverStep(
-                            SpanBehind(an, LastReflection(slot, k), frontFrom, gone.wPoint,
-                                       frontReflection),
-                            SpanBehind(an, gone, from, ev.wPoint, reflection));
+                            SpanBehind(an, frontOf, frontFrom, gone.wPoint, frontReflection),
+                            SpanBehind(an, gone, from, FirstDeletedWithin(an, from, ev.wPoint),
+                                       reflection));
                 }
                 if (fibreEnd >= 0 && from >= fibreEnd)
                     ev.fSlope = FileSlope(slot, ev);  // behind the fibre end
                 else {
-                    if (!fit.fitted) fit = FitSectionBehind(an, gone, from, ev.wPoint, reflection);
+                    bool overStep = false;
+                    if (!fit.fitted)
+                        fit =
+                            FitSectionReachingOver(an, gone, from, ev.wPoint, reflection, overStep);
                     ev.fSlope = static_cast<float>(fit.slope);
                 }
                 ev.fSection =
