@@ -217,10 +217,12 @@ TEST_F(EditKeepsRows, AddKeepsEveryOtherRowAndDeleteAtTheMarkerGivesTheTableAsLo
 // The bent file with a break of 4 dB in place of the splice at 3.22 km and
 // an event the file lists 30 samples behind the fibre's end, on the noise
 // floor: a fibre end chosen by value (at levels over 3 dB) falls on the
-// break, and every event behind it is not listed.
+// break, and every event behind it is not listed. The floor lies at 2 dB,
+// under those 3 dB (a real end's decay and floor lie higher).
 std::vector<uint8_t> BrokenFile() {
     madetrace::MadeTrace c = kBent;
     c.events[kUnderSlope].loss = 4.0;
+    c.endShape.flat = true;
     const madetrace::MadeFile made{c};
     LaunchCableSor f = made.Sor();
     f.events.back().code = "1F9999";

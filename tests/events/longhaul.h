@@ -56,22 +56,27 @@ struct FamilyEvent {
     int32_t reflectance;
 };
 
-// The family's own file of kLongHaul from an instrument of that model,
-// listing `events` in its standard blocks and, by sample, in its own block.
-inline std::vector<uint8_t> FamilyFileOf(const std::vector<FamilyEvent>& events,
+// The family's own file of trace t from an instrument of that model at a
+// pulse of so many ns, its fibre starting at sample fiberStart, listing
+// `events` in its standard blocks and, by sample, in its own block.
+inline std::vector<uint8_t> FamilyFileOf(const madetrace::MadeTrace& t, uint16_t pulseNs,
+                                         int fiberStart, const std::vector<FamilyEvent>& events,
                                          const std::string& model = "RM6100") {
-    const madetrace::MadeFile made{kLongHaul};
+    const madetrace::MadeFile made{t};
     SorSpec s;
-    s.points = StoredLevels(kLongHaul);
-    s.pulseNs = 100;
+    s.points = StoredLevels(t);
+    s.pulseNs = pulseNs;
+    s.spacing = t.spacing;
+    s.wavelength = static_cast<uint16_t>(t.tenthsNm / 10);
     UsrSpec u;
     u.model = model;
     u.step = 1;
-    u.fiberStart = 8;
+    u.fiberStart = fiberStart;
     uint16_t number = 1;
+    const auto slope = static_cast<int16_t>(std::lround(t.fibre * 1000));
     for (const FamilyEvent& e : events) {
-        s.events.push_back(
-            {e.code, static_cast<uint32_t>(e.at * 200), 340, e.loss, e.reflectance, number++});
+        s.events.push_back({e.code, static_cast<uint32_t>(made.Hundreds(e.at)), slope, e.loss,
+                            e.reflectance, number++});
         u.events.push_back({e.type, e.type, static_cast<uint32_t>(e.at),
                             static_cast<uint32_t>(e.end),
                             static_cast<int32_t>(std::lround(made.LossTo(e.at) * 1000))});
@@ -79,6 +84,13 @@ inline std::vector<uint8_t> FamilyFileOf(const std::vector<FamilyEvent>& events,
     auto blocks = StandardBlocks(s);
     blocks.push_back({"OTDRUsrParams", UsrParamsBlock(u)});
     return BuildSor(blocks);
+}
+
+// The family's own file of kLongHaul from an instrument of that model,
+// listing `events` in its standard blocks and, by sample, in its own block.
+inline std::vector<uint8_t> FamilyFileOf(const std::vector<FamilyEvent>& events,
+                                         const std::string& model = "RM6100") {
+    return FamilyFileOf(kLongHaul, 100, 8, events, model);
 }
 
 // The family's own file of kLongHaul from an instrument of that model: its

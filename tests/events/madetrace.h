@@ -54,6 +54,31 @@ struct MadeEvent {
     }
 };
 
+// The trace behind the fibre's open end as real ones give it, in metres so
+// that it holds from 0.05 to 5 m a sample: the end's reflection stands `peak`
+// dB above the fibre for `length` m (four samples at least); then the trace
+// decays slowly, not in a step, crossing the fibre's level some `cross` m
+// behind the end and falling on at `dbKm` into a floor `floor` dB below the
+// fibre, reached after some hundreds of metres, whose noise (`floorNoise` dB
+// rms) is far larger than the fibre's. At 2 m a sample and more (a long
+// pulse) the end stands lower and the floor lies deeper and more scattered,
+// as there: 5.5 dB above the fibre, a floor 17 dB below it scattered over
+// 10-30 dB. Another maker's instrument may list
+// events out there, in the noise: `ghosts`, each {m behind the end, the loss
+// its file gives}. Flat: the kinder shape older tests were made on, the end
+// event's own reflection (its peak and top) and a floor at 2 dB six samples
+// behind the end.
+struct EndShape {
+    bool flat = false;
+    double peak = 0.0;  // 0: 22 dB, or 5.5 dB at 2 m a sample and more (a longer pulse)
+    double length = 6.0;
+    double cross = 25.0;
+    double dbKm = 35.0;
+    double floor = 0.0;       // 0: 12 dB, or 17 dB at 2 m a sample and more
+    double floorNoise = 0.0;  // 0: 1.5 dB, or 4 dB at 2 m a sample and more
+    std::vector<std::pair<double, double>> ghosts = {};
+};
+
 struct MadeTrace {
     const char* what;
     uint32_t spacing;  // 10^-14 s a sample
@@ -85,6 +110,8 @@ struct MadeTrace {
     int easeAt = 0;
     double easeDbKm = 0.0;
     int easeOver = 0;
+    // How the trace goes on behind the fibre's end (the last event).
+    EndShape endShape = {};
 };
 // Gaussian noise from the standard's Mersenne twister, whose output the
 // standard fixes, so every compiler makes the same trace.
@@ -125,10 +152,63 @@ struct MadeFile {
             if (e.at <= i) v -= e.loss;
         return v;
     }
+    // The real end's parts: its peak above the fibre, the samples its
+    // reflection stands, and a metre's dB of its decay's linear fall.
+    double EndPeak() const {
+        if (c.endShape.peak > 0.0) return c.endShape.peak;
+        return Metres() >= 2.0 ? 5.5 : 22.0;
+    }
+    double EndFloor() const {
+        if (c.endShape.floor > 0.0) return c.endShape.floor;
+        return Metres() >= 2.0 ? 17.0 : 12.0;
+    }
+    double FloorNoise() const {
+        if (c.endShape.floorNoise > 0.0) return c.endShape.floorNoise;
+        return Metres() >= 2.0 ? 4.0 : 1.5;
+    }
+    int EndTop() const {
+        return std::max(4, static_cast<int>(std::lround(c.endShape.length / Metres())));
+    }
+    // The dB above the fibre's level at the end of sample i on a real end's
+    // decay, before the floor: a fast fall from the peak (a detector's
+    // recovery, 0.8 m or a sample), a slow one of a few dB over some 5 m,
+    // and a linear fall, lifted so that the three cross the fibre's level
+    // `cross` m behind the end.
+    double EndDecay(int i) const {
+        const EndShape& s = c.endShape;
+        const double m = Metres(), peak = EndPeak();
+        const double fast = std::max(0.8, m), slowDb = std::min(3.0, peak / 2.0), slowM = 5.0;
+        const double g = s.dbKm / 1000.0;  // dB a metre
+        const double top = EndTop() * m;
+        const double dc = std::max(s.cross - top, 2.0 * m);  // metres behind the top
+        const double lift =
+            (g * dc - slowDb * std::exp(-dc / slowM) - (peak - slowDb) * std::exp(-dc / fast)) /
+            (1.0 - std::exp(-dc / fast));
+        const double d = (i - End().at - EndTop() + 1) * m;
+        return (peak - slowDb - lift) * std::exp(-d / fast) + slowDb * std::exp(-d / slowM) + lift -
+               g * d;
+    }
+    // Behind a real end's top: the decay and the floor, whose light adds.
+    double EndLevel(int i) const {
+        const double r = EndDecay(i), floor = std::pow(10.0, -EndFloor() / 10.0);
+        return Fibre(End().at) + 10.0 * std::log10(std::pow(10.0, r / 10.0) + floor);
+    }
+    // The floor's share of the light at sample i (0 in front of a real end's
+    // decay, 1 far behind it), which scales its noise.
+    double FloorShare(int i) const {
+        if (c.endShape.flat || i < End().at + EndTop()) return 0.0;
+        const double floor = std::pow(10.0, -EndFloor() / 10.0);
+        return floor / (std::pow(10.0, EndDecay(i) / 10.0) + floor);
+    }
     // Sample i as made, and whether it has noise on it.
     double Clean(int i, bool& noisy) const {
         noisy = true;
-        if (i >= End().at + 6) return 2.0;
+        if (c.endShape.flat && i >= End().at + 6) return 2.0;
+        if (!c.endShape.flat && i >= End().at) {
+            if (i >= End().at + EndTop()) return EndLevel(i);
+            noisy = !End().saturated;
+            return Fibre(End().at) + EndPeak();
+        }
         if (i < 4) {
             noisy = false;
             return 46.0;  // the launch pulse, saturated
@@ -194,7 +274,8 @@ struct MadeFile {
         for (int i = 0; i < c.points; ++i) {
             bool noisy;
             const double clean = Clean(i, noisy);
-            const double rms = c.noise0 + (c.noise1 - c.noise0) * i / c.points;
+            const double rms = std::hypot(c.noise0 + (c.noise1 - c.noise0) * i / c.points,
+                                          FloorNoise() * FloorShare(i));
             double n = 0;
             if (c.lag1 > 0.0) {
                 n = nextAr();
@@ -203,7 +284,7 @@ struct MadeFile {
                 for (const double w : white) n += w;
                 n /= std::sqrt(static_cast<double>(c.smooth));
             }
-            db[i] = noisy ? clean + rms * n : clean;
+            db[i] = std::clamp(noisy ? clean + rms * n : clean, 0.0, 65.0);
         }
         return db;
     }
@@ -258,9 +339,16 @@ struct MadeFile {
             f.events.push_back({code, time(e.at), static_cast<int16_t>(std::lround(e.loss * 1000)),
                                 e.Reflective() ? -40000 : 0});
         }
+        for (const auto& [metres, loss] : c.endShape.ghosts)
+            f.events.push_back(
+                {"0F9999", time(Ghost(metres)), static_cast<int16_t>(std::lround(loss * 1000)), 0});
         const std::vector<double> db = Levels();
         f.storedLevels = makerfile::Stored(c.points, [&](int i) { return db[i]; });
         return f;
+    }
+    // The sample of a ghost so many metres behind the end.
+    int Ghost(double metres) const {
+        return End().at + static_cast<int>(std::lround(metres / Metres()));
     }
     // 100 ps from the first sample to sample i, to the nearest (a spacing
     // that is no whole number of 100 ps, 0.05 m a sample, included).

@@ -107,6 +107,10 @@ MadeTrace Build(const Layout& l, uint32_t seed) {
     if (l.second > 0) c.events.push_back({connector + at(l.second), 0.3, 5.0});
     c.events.push_back({connector + at(l.end), 0.0, 5.0, 5});
     c.points = c.events.back().at + at(300.0);
+    // The trace runs 300 m behind its end: at coarse spacings the last 150
+    // samples, whose highest sets the level an add must stand above, would
+    // hold a real end's decay and refuse the adds on the fibre.
+    c.endShape.flat = 150 * m > 250.0;
     return c;
 }
 

@@ -38,6 +38,7 @@ struct LaunchCableSor {
     std::vector<uint16_t> storedLevels;
     // End-to-end loss marker positions, 100 ps; none (0, 0) by default.
     int32_t endToEndMarkers[2] = {0, 0};
+    uint16_t pulseNs = 100;
 
     std::vector<uint8_t> Bytes() const {
         std::vector<uint8_t> gen, sup, fxd, key, data;
@@ -64,7 +65,7 @@ struct LaunchCableSor {
         U32(fxd, 0);  // acquisition offset
         U32(fxd, 0);
         U16(fxd, 1);
-        U16(fxd, 100);  // ns
+        U16(fxd, pulseNs);
         U32(fxd, spacing);
         U32(fxd, points);
         U32(fxd, static_cast<uint32_t>(groupIndex));
