@@ -29,13 +29,13 @@ constexpr double kRiseAboveNoise = 8.0;
 // The median of normal residuals' sizes is 0.6745 of their spread.
 constexpr double kMedianToSigma = 1.4826;
 // Behind a deleted event the trace is fibre only where it lies below the
-// trace in front of the event by less than any event's step (a fibre end
-// drops to a floor 7-20 dB below), not above it by more than a gainer's
-// rise, and falls or rises less steeply than an end's decay does (tens of
+// trace in front of the event by less than an event's step in mid-fibre (a
+// fibre end decays by decibels within a hundred metres into a floor 7-20 dB
+// below), not above it by more than a gainer's rise, and its line falls or
+// rises no more steeply than fibre does (an end's decay falls by tens of
 // dB/km).
-constexpr double kLargestStep = 5.0;    // dB
-constexpr double kGainerRise = 1.0;     // dB
-constexpr double kSteepestFibre = 5.0;  // dB/km
+constexpr double kLargestStep = 3.0;  // dB
+constexpr double kGainerRise = 1.0;   // dB
 
 }  // namespace
 
@@ -220,7 +220,7 @@ bool CTraceAnalysis::LevelBehindDeleted(const TraceEvent& ev, int P, int to, boo
     if (!line.HasLevel()) return false;
     const double slope = -line.perSample / IndexToMetres(1.0) * 1000.0;  // dB/km
     const double drop = span.ceiling - line.LevelAt(ev.wPoint);
-    if (!(std::fabs(slope) <= kSteepestFibre) || !(drop > -kGainerRise && drop < kLargestStep))
+    if (!(std::fabs(slope) <= kMaxFibreSlope) || !(drop > -kGainerRise && drop < kLargestStep))
         return false;
     level = line.LevelAt(P);
     return true;
