@@ -219,10 +219,11 @@ TEST_F(DeletedStep, LevelsAndSlopesAfterADeleteAreTheTraces) {
             const int after = MadeAfter(c.trace, c.deleted, at);
             EXPECT_TRUE(OnFibre(saved[static_cast<size_t>(added)], c.trace, stored, before, at))
                 << "its own section";
-            if (added + 1 < Slot().nEventCount)
+            if (added + 1 < Slot().nEventCount) {
                 EXPECT_TRUE(
                     OnFibre(saved[static_cast<size_t>(added + 1)], c.trace, stored, at, after))
                     << "the next section";
+            }
         }
     }
 }
