@@ -1179,6 +1179,10 @@ constexpr int kLandmarkPoints = 4000;
 constexpr int kLandmarkAt[] = {250, 800, 1500, 2600};
 constexpr uint32_t kSpliceTime = 1500 * 200 + 37;
 const char* const kLandmarkCodes[] = {"1F0001", "2F0002", "0F0003", "1E0004"};
+// The same file coding its events without landmark numbers: the first
+// connector with a second letter that is neither F nor E, and the splice
+// with its reflectance coded non-reflective.
+const char* const kPlainCodes[] = {"1M9999", "2F9999", "0F9999", "1E9999"};
 
 std::vector<uint16_t> LandmarkLevels() {
     uint32_t seed = 2020;
@@ -1207,7 +1211,7 @@ std::vector<uint16_t> LandmarkLevels() {
     return points;
 }
 
-std::vector<uint8_t> LandmarkFile() {
+std::vector<uint8_t> LandmarkFile(const char* const* codes = kLandmarkCodes) {
     SorSpec s;
     s.pulseNs = 100;
     s.points = LandmarkLevels();
@@ -1219,7 +1223,7 @@ std::vector<uint8_t> LandmarkFile() {
         const bool splice = k == 2;
         key.u16(static_cast<uint16_t>(k + 1));
         key.u32(splice ? kSpliceTime : static_cast<uint32_t>(kLandmarkAt[k] * 200));
-        key.i16(350).i16(losses[k]).i32(reflectances[k]).chars(kLandmarkCodes[k]);
+        key.i16(350).i16(losses[k]).i32(reflectances[k]).chars(codes[k]);
         key.chars(splice ? "2P" : "LS");
         for (int32_t m : {299000, 299500, 301000, 302000, 303000}) key.i32(splice ? m : 0);
         key.text(splice ? "splice tray 3" : "");
@@ -1261,7 +1265,8 @@ std::vector<WrittenEvent> WrittenEvents(const std::vector<uint8_t>& f) {
 
 // The event codes a save writes in another maker's file, each of them
 // expected: every event no edit touched keeps the file's code, its landmark
-// number and a saturated class included, on a plain save and after edits; a
+// number, a saturated class, a second letter other than F or E and a
+// reflection coded non-reflective included, on a plain save and after edits; a
 // former end that an edit of the end gave the type of its reflectance takes
 // that type's class and keeps the rest of its code; an event deleted and
 // added back on its own sample is the user's, written with the code of the
@@ -1300,8 +1305,16 @@ TEST_F(SorWriterTest, AnotherMakersCodesAreWrittenAsReadUnlessAnEditRetypedThem)
         const char* what;
         std::function<void()> make;
         std::vector<WrittenEvent> written;
+        const char* const* codes = kLandmarkCodes;
     } cases[] = {
         {"a plain save", [] {}, {a, b, c, d}},
+        {"a plain save of codes without landmark numbers",
+         [] {},
+         {{1, 50000, "1M9999", "LS", 0, ""},
+          {2, 160000, "2F9999", "LS", 0, ""},
+          {3, kSpliceTime, "0F9999", "2P", 301000, "splice tray 3"},
+          {4, 520000, "1E9999", "LS", 0, ""}},
+         kPlainCodes},
         {"an event added behind the end",
          [&] { edit(Edit::Add, 3000); },
          {a, b, c, {4, 520000, "1F0004", "LS", 0, ""}, {5, 600000, "2E9999", "LS", 0, ""}}},
@@ -1320,7 +1333,7 @@ TEST_F(SorWriterTest, AnotherMakersCodesAreWrittenAsReadUnlessAnEditRetypedThem)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         SetUp();
-        ASSERT_EQ(ReadSor(Save("landmarks.sor", LandmarkFile())), 1);
+        ASSERT_EQ(ReadSor(Save("landmarks.sor", LandmarkFile(k.codes))), 1);
         ASSERT_EQ(Slot().nEventCount, 4);
         for (int i = 0; i < 4; ++i) ASSERT_EQ(Slot().Events[i].wPoint, kLandmarkAt[i]) << i;
         pass();
