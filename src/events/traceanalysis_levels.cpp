@@ -273,13 +273,19 @@ bool CTraceAnalysis::FibreLevelAt(int P, int F, double& level) const {
     // P the section is the fibre in front of P alone.
     const int next = NextEventAfter(P - 1);
     const bool last = next >= TRACE_MAX_SAMPLES;
-    // A deleted event's step behind P ends P's section as an event's does;
-    // one in front of P starts it, where the trace behind it is fibre.
-    const int to = last ? P : std::min({m_slot.nPointCount, next, NextDeletedAfter(P)});
+    // A deleted event's step behind P ends P's section as an event's does,
+    // and so does one P lies on (on its rise, peak or fall the level is the
+    // fibre's in front of it); one wholly in front of P starts it, where the
+    // trace behind it is fibre.
     const std::vector<TraceEvent> deleted = DeletedEvents();
+    int to = last ? P : std::min(m_slot.nPointCount, next);
     const TraceEvent* gone = nullptr;
-    for (const TraceEvent& ev : deleted)
-        if (ev.wPoint >= from && PastEvent(ev, P)) gone = &ev;
+    for (const TraceEvent& ev : deleted) {
+        if (ev.wPoint >= from && PastEvent(ev, P))
+            gone = &ev;
+        else if (ev.wPoint > from && !PastEvent(ev, P) && !last)
+            to = std::min<int>(to, ev.wPoint);
+    }
     if (gone && LevelBehindDeleted(*gone, P, to, last, reflection, level)) return true;
     const bool behindReflection = !prev || prev->byType == 1;
     FibreLine line = SettledLine(SpanBehind(reflection, from, to, behindReflection));
