@@ -227,3 +227,28 @@ TEST_F(DeletedStep, LevelsAndSlopesAfterADeleteAreTheTraces) {
         }
     }
 }
+
+// An event added on a listed connector's fall cuts the connector's end back
+// to it; Delete Event at the same marker gives the connector its end and loss
+// back, also where a Delete took the event behind it out of the table first:
+// the table is the one the first Delete left.
+TEST_F(DeletedStep, AnAddUndoneAfterADeleteGivesTheTableBack) {
+    using namespace shortpulse;
+    OpenBytes("undone.sor", FineSpliceFile());
+    ASSERT_EQ(Edit(false, kFineSpliceAt), EditResult::Done);
+    const TraceSlot deleted = Slot();
+    const int connector = IndexAt(1200);
+    ASSERT_GE(connector, 0);
+    for (const int at : {1207, 1220, 1260}) {
+        SCOPED_TRACE("an event added at sample " + std::to_string(at));
+        Slot() = deleted;
+        ASSERT_EQ(Edit(true, at), EditResult::Done);
+        ASSERT_EQ(Slot().Events[connector].wEndPoint, at);
+        ASSERT_EQ(Edit(false, at), EditResult::Done);
+        ASSERT_EQ(Slot().nEventCount, deleted.nEventCount);
+        for (int k = 0; k < deleted.nEventCount; ++k) {
+            EXPECT_EQ(Slot().Events[k].wEndPoint, deleted.Events[k].wEndPoint) << "event " << k;
+            EXPECT_EQ(Slot().Events[k].fSpliceLoss, deleted.Events[k].fSpliceLoss) << "event " << k;
+        }
+    }
+}
