@@ -230,6 +230,70 @@ CTraceAnalysis::SectionFit FitSectionBehind(CTraceAnalysis& an,
     return an.FitSection(SpanBehind(an, front, from, to, reflection));
 }
 
+// The last deleted event (whose step stays in the trace) that a section
+// from `from` to `to` reaches over: one that starts behind `from` and whose
+// rise, peak and fall lie in front of `to`; none when there is none. With
+// `before`, the one in front of it that the section reaches over too.
+std::optional<TraceEvent> DeletedWithin(const CTraceAnalysis& an, int from, int to,
+                                        std::optional<TraceEvent>* before = nullptr) {
+    std::optional<TraceEvent> last;
+    if (before) before->reset();
+    for (const TraceEvent& ev : an.DeletedEvents())
+        if (ev.wPoint > from && an.PastEvent(ev, to)) {
+            if (before) *before = last;
+            last = ev;
+        }
+    return last;
+}
+
+// The start of the first deleted event a section from `from` to `to`
+// reaches over; `to` when none.
+int FirstDeletedWithin(const CTraceAnalysis& an, int from, int to) {
+    for (const TraceEvent& ev : an.DeletedEvents())
+        if (ev.wPoint > from && an.PastEvent(ev, to)) return ev.wPoint;
+    return to;
+}
+
+// A section an edit fits anew from `from` to `to` that reaches over a
+// deleted event: one slope over the fibre on both sides of the step, each
+// side at a level of its own (the step does not tilt the line), and where
+// that tells no slope, the fibre behind the step alone; the section's own
+// fit where no deleted event lies in it. Over a step the line's level is
+// that of the fibre on the side of sample `levelAt` (the section's `from`
+// or `to`, where the new event stands), and the fit counts as fitted only
+// where that side holds a level.
+CTraceAnalysis::SectionFit FitSectionReachingOver(CTraceAnalysis& an,
+                                                  const std::optional<TraceEvent>& front, int from,
+                                                  int to, bool reflection, int levelAt) {
+    std::optional<TraceEvent> before;
+    const std::optional<TraceEvent> gone = DeletedWithin(an, from, to, &before);
+    if (!gone) return FitSectionBehind(an, front, from, to, reflection);
+    // The front side starts behind an event deleted in front of this one.
+    std::optional<TraceEvent> frontOf = front;
+    int frontFrom = from;
+    bool frontReflection = reflection;
+    if (before) {
+        frontFrom = std::max(before->wPoint, before->wEndPoint);
+        frontReflection = before->byType == 1;
+        if (frontReflection) frontOf = *before;
+    }
+    const int behindFrom = std::max(gone->wPoint, gone->wEndPoint);
+    const bool behindReflection = gone->byType == 1;
+    const CTraceAnalysis::FibreSpan frontSide =
+        SpanBehind(an, frontOf, frontFrom, gone->wPoint, frontReflection);
+    const CTraceAnalysis::FibreSpan behindSide =
+        SpanBehind(an, gone, behindFrom, to, behindReflection);
+    CTraceAnalysis::SectionFit fit = an.FitSectionOverStep(frontSide, behindSide);
+    if (!fit.fitted) fit = an.FitSection(behindSide);
+    if (!fit.fitted) return fit;
+    const CTraceAnalysis::FibreLine side =
+        an.SettledLine(levelAt > gone->wPoint ? behindSide : frontSide);
+    fit.fitted = side.HasLevel();
+    if (fit.fitted)
+        fit.intercept = side.LevelAt(levelAt) + fit.slope / 1000.0 * an.IndexToMetres(levelAt);
+    return fit;
+}
+
 // The fibre end the table lists (-1: none). Behind it lies no fibre, only
 // the noise and the ghosts of the end: no slope is fitted there.
 int FibreEndPoint(const TraceSlot& slot) {
@@ -274,7 +338,7 @@ void ComputeNewEvent(CTraceAnalysis& an, int ins, bool last, int F, int D, int f
         if (fibreEnd >= 0 && B >= fibreEnd) {
             ev.fSlope = FileSlope(slot, ev);
         } else {
-            own = FitSectionBehind(an, LastReflection(slot, ins), B, pos, reflection);
+            own = FitSectionReachingOver(an, LastReflection(slot, ins), B, pos, reflection, pos);
             ev.fSlope = static_cast<float>(own.slope);
         }
     } else {
@@ -434,24 +498,17 @@ int LoadedEntry(const TraceSlot& slot, const TraceEvent& ev) {
 }
 
 // Deleting an event the user added (which stood at sample `at` and was entry
-// k) gives back the section it split: where the events on both sides of it
-// are loaded events that follow each other in the loaded table, the section
-// between them is the loaded one, and the next event takes its loaded slope
-// again; the event in front, whose end the added event cut back, takes its
-// loaded end and loss again. So an add undone leaves the file as loaded.
-// True when the next event took its loaded slope back.
+// k) gives back what it changed: the event in front, whose end the added
+// event cut back, takes its loaded end and loss again (also where a Delete
+// took an event between it and the next out of the table); and where the
+// events on both sides of it are loaded events that follow each other in
+// the loaded table, the section between them is the loaded one, and the
+// next event takes its loaded slope again. So an add undone leaves the file
+// as it was. True when the next event took its loaded slope back.
 bool RestoreLoadedNeighbours(TraceSlot& slot, int k, int at) {
     const int count = std::clamp(slot.nEventCount, 0, TRACE_MAX_EVENTS);
     const int before = k > 0 && k - 1 < count ? LoadedEntry(slot, slot.Events[k - 1]) : -1;
     const int after = k < count ? LoadedEntry(slot, slot.Events[k]) : -1;
-    // Both neighbours loaded and next to each other there (or the table's
-    // first or last entry on that side, as loaded).
-    const int origCount = std::clamp(slot.nOrigEventCount, 0, TRACE_MAX_EVENTS);
-    const bool frontOk = k == 0 ? after == 0 : before >= 0;
-    const bool backOk = k >= count ? before == origCount - 1 : after >= 0;
-    if (!frontOk || !backOk) return false;
-    if (k > 0 && k < count && after != before + 1) return false;
-    if (after >= 0) slot.Events[k].fSlope = slot.OrigEvents[after].fSlope;
     if (before >= 0) {
         TraceEvent& prev = slot.Events[k - 1];
         const TraceEvent& was = slot.OrigEvents[before];
@@ -460,6 +517,14 @@ bool RestoreLoadedNeighbours(TraceSlot& slot, int k, int at) {
             prev.fSpliceLoss = was.fSpliceLoss;
         }
     }
+    // Both neighbours loaded and next to each other there (or the table's
+    // first or last entry on that side, as loaded).
+    const int origCount = std::clamp(slot.nOrigEventCount, 0, TRACE_MAX_EVENTS);
+    const bool frontOk = k == 0 ? after == 0 : before >= 0;
+    const bool backOk = k >= count ? before == origCount - 1 : after >= 0;
+    if (!frontOk || !backOk) return false;
+    if (k > 0 && k < count && after != before + 1) return false;
+    if (after >= 0) slot.Events[k].fSlope = slot.OrigEvents[after].fSlope;
     return after >= 0;
 }
 
@@ -599,8 +664,8 @@ EditResult AddEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2, co
                 if (fibreEnd >= 0 && from >= fibreEnd) {
                     nx.fSlope = FileSlope(slot, nx);
                 } else {
-                    next = FitSectionBehind(an, LastReflection(slot, ins + 1), from, nx.wPoint,
-                                            slot.Events[ins].byType == 1);
+                    next = FitSectionReachingOver(an, LastReflection(slot, ins + 1), from,
+                                                  nx.wPoint, slot.Events[ins].byType == 1, from);
                     nx.fSlope = static_cast<float>(next.slope);
                 }
                 nx.fSection = static_cast<float>(nx.wPoint - pos);
@@ -706,20 +771,31 @@ EditResult DeleteEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2,
                 if (gone.byType != 1) {
                     int frontFrom = F + 4 * step;
                     bool frontReflection = true;
+                    std::optional<TraceEvent> frontOf = LastReflection(slot, k);
                     if (k > 0 && slot.Events[k - 1].wEndPoint > frontFrom) {
                         frontFrom = slot.Events[k - 1].wEndPoint;
                         frontReflection = slot.Events[k - 1].byType == 1;
                     }
+                    // Neither side reaches over the step of an event deleted
+                    // before.
+                    if (const std::optional<TraceEvent> d =
+                            DeletedWithin(an, frontFrom, gone.wPoint)) {
+                        frontFrom = std::max(d->wPoint, d->wEndPoint);
+                        frontReflection = d->byType == 1;
+                        if (frontReflection) frontOf = d;
+                    }
                     if (frontFrom < gone.wPoint)
                         fit = an.FitSectionOverStep(
-                            SpanBehind(an, LastReflection(slot, k), frontFrom, gone.wPoint,
-                                       frontReflection),
-                            SpanBehind(an, gone, from, ev.wPoint, reflection));
+                            SpanBehind(an, frontOf, frontFrom, gone.wPoint, frontReflection),
+                            SpanBehind(an, gone, from, FirstDeletedWithin(an, from, ev.wPoint),
+                                       reflection));
                 }
                 if (fibreEnd >= 0 && from >= fibreEnd)
                     ev.fSlope = FileSlope(slot, ev);  // behind the fibre end
                 else {
-                    if (!fit.fitted) fit = FitSectionBehind(an, gone, from, ev.wPoint, reflection);
+                    if (!fit.fitted)
+                        fit = FitSectionReachingOver(an, gone, from, ev.wPoint, reflection,
+                                                     ev.wPoint);
                     ev.fSlope = static_cast<float>(fit.slope);
                 }
                 ev.fSection =

@@ -113,6 +113,15 @@ public:
     // settled fibre as FitSection asks of one; otherwise the standard slope.
     // The line's level is that of the side behind the step.
     SectionFit FitSectionOverStep(const FibreSpan& front, const FibreSpan& behind);
+    // The events of the file as loaded that the table no longer holds (the
+    // user deleted them), in sample order. Delete Event takes an event out
+    // of the table, not its step or its reflection out of the trace: each
+    // still parts the fibre in front of it from the fibre behind it. A
+    // fibre end with a reflectance is listed as the reflection it left.
+    std::vector<TraceEvent> DeletedEvents() const;
+    // Whether sample k lies behind event ev: past its end and further past
+    // its start than an event spans, so not on its rise, peak or fall.
+    bool PastEvent(const TraceEvent& ev, int k) const;
     // Backscatter level at the fibre start into TraceParams::dBaseLevel; for
     // another maker's file (which gives none) at the start the search finds.
     void EstimateBaseLevel();
@@ -217,6 +226,14 @@ private:
     // fibre in front of P, or where the fibre has ended in front of P, the
     // fibre in front of its end, at the end.
     bool LevelAlongWalk(int P, int F, const FibreWalk& walk, double& level) const;
+    // The first sample behind k at which a deleted event starts;
+    // TRACE_MAX_SAMPLES when none does.
+    int NextDeletedAfter(int k) const;
+    // The level at P of the fibre behind deleted event ev (P lies behind it,
+    // in a section that ends at `to`); false where what lies there is no
+    // fibre (the end a Delete took away, its decay or the noise floor behind
+    // it).
+    bool LevelBehindDeleted(const TraceEvent& ev, int P, int to, double& level) const;
     // dB a metre the fibre falls from the file's start to the base line:
     // that line's, where enough fibre tells it; otherwise the wavelength's
     // standard one.

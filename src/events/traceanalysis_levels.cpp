@@ -2,6 +2,7 @@
 // start, the Total Loss up to an event and the loss at the distance offset.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "events/traceanalysis.h"
@@ -53,6 +54,14 @@ constexpr int kFloorSamples = 150;
 constexpr double kFloorSigmas = 3.0;
 // The median of normal residuals' sizes is 0.6745 of their spread.
 constexpr double kMedianToSigma = 1.4826;
+// Behind a deleted event the trace is fibre only where it lies below the
+// trace in front of the event by less than an event's step in mid-fibre (a
+// fibre end decays by decibels within a hundred metres into a floor 7-20 dB
+// below), not above it by more than a gainer's rise, and its line falls or
+// rises no more steeply than fibre does (an end's decay falls by tens of
+// dB/km).
+constexpr double kLargestStep = 3.0;  // dB
+constexpr double kGainerRise = 1.0;   // dB
 
 // Samples a window of the walk holds at so many metres a sample.
 int WalkWindow(double metres) {
@@ -84,7 +93,7 @@ void CTraceAnalysis::FindBaseLine(int F) {
     // Section by section behind the fibre start; behind the table's last
     // event lies no fibre.
     const auto sectionEnd = [&](int at, bool first) {
-        int to = NextEventAfter(at);
+        int to = std::min(NextEventAfter(at), NextDeletedAfter(at));
         if (to >= TRACE_MAX_SAMPLES) {
             if (!first) return -1;
             // No event to end the fibre: it ends where the trace falls to
@@ -94,14 +103,23 @@ void CTraceAnalysis::FindBaseLine(int F) {
         }
         return std::min(to, N);
     };
+    // An event a Delete took out of the table ends a section as the table's
+    // events do: its step stays in the trace.
+    const std::vector<TraceEvent> deleted = DeletedEvents();
     const auto eventAt = [&](int point) -> const TraceEvent* {
         for (int j = 0; j < count; ++j)
             if (!m_slot.Events[j].bUserAdded && m_slot.Events[j].wPoint == point)
                 return &m_slot.Events[j];
+        for (const TraceEvent& ev : deleted)
+            if (ev.wPoint == point) return &ev;
         return nullptr;
     };
     const auto lineOf = [&](int at, int to, const TraceEvent* ev) {
-        return SettledLine(SpanBehind(ReflectionBefore(at + 1), at, to, !ev || ev->byType == 1));
+        const TraceEvent* reflection = ReflectionBefore(at + 1);
+        for (const TraceEvent& d : deleted)
+            if (d.byType == 1 && d.wPoint <= at && (!reflection || d.wPoint > reflection->wPoint))
+                reflection = &d;
+        return SettledLine(SpanBehind(reflection, at, to, !ev || ev->byType == 1));
     };
     // The level is that of the first section whose fibre settles: a level
     // further on, drawn back over the sections in front, would carry the
@@ -177,6 +195,64 @@ void CTraceAnalysis::FindBaseLine(int F) {
     const double xm = line.start + (n - 1) / 2.0 * step;
     m_baseSlope = -perSample / IndexToMetres(1.0);
     m_baseIntercept = n > 0 ? sy / n - perSample * xm : line.intercept;
+    // Drawn back to the start over the step of every deleted event in front
+    // of it, which the level behind it does not show (the table's events
+    // there count as near instead).
+    for (const TraceEvent& ev : deleted)
+        if (ev.wPoint < m_baseStart) m_baseIntercept += ev.fSpliceLoss;
+}
+
+std::vector<TraceEvent> CTraceAnalysis::DeletedEvents() const {
+    const int count = std::clamp(m_slot.nEventCount, 0, TRACE_MAX_EVENTS);
+    const int loaded = std::clamp(m_slot.nOrigEventCount, 0, TRACE_MAX_EVENTS);
+    // An event of the table within five samples of a loaded event, or on
+    // its span, is that event (one added back there takes its values).
+    const int near = 5 * Step();
+    std::vector<TraceEvent> deleted;
+    for (int j = 0; j < loaded; ++j) {
+        const TraceEvent& o = m_slot.OrigEvents[j];
+        bool held = false;
+        for (int i = 0; i < count && !held; ++i) {
+            const int at = m_slot.Events[i].wPoint;
+            held = std::abs(at - o.wPoint) <= near || (o.wPoint <= at && at <= o.wEndPoint);
+        }
+        if (held) continue;
+        deleted.push_back(o);
+        if (o.byType == 3 && o.fReflectance != 0.0f) deleted.back().byType = 1;
+    }
+    std::stable_sort(deleted.begin(), deleted.end(),
+                     [](const TraceEvent& a, const TraceEvent& b) { return a.wPoint < b.wPoint; });
+    return deleted;
+}
+
+bool CTraceAnalysis::PastEvent(const TraceEvent& ev, int k) const {
+    const double metres = IndexToMetres(1.0);
+    const int length =
+        metres > 0 ? static_cast<int>(std::ceil(EventLength(m_slot.Params.byPulseWidth) / metres))
+                   : 0;
+    return k > ev.wEndPoint && k > ev.wPoint + std::max(length, Step());
+}
+
+int CTraceAnalysis::NextDeletedAfter(int k) const {
+    for (const TraceEvent& ev : DeletedEvents())
+        if (ev.wPoint > k) return ev.wPoint;
+    return TRACE_MAX_SAMPLES;
+}
+
+bool CTraceAnalysis::LevelBehindDeleted(const TraceEvent& ev, int P, int to,
+                                        double& level) const {
+    const bool reflects = ev.byType == 1;
+    const int from = std::max(ev.wPoint, ev.wEndPoint);
+    if (from >= to) return false;
+    const FibreSpan span = SpanBehind(&ev, from, to, reflects);
+    const FibreLine line = SettledLine(span);
+    if (!line.HasLevel()) return false;
+    const double slope = -line.perSample / IndexToMetres(1.0) * 1000.0;  // dB/km
+    const double drop = span.ceiling - line.LevelAt(ev.wPoint);
+    if (!(std::fabs(slope) <= kMaxFibreSlope) || !(drop > -kGainerRise && drop < kLargestStep))
+        return false;
+    level = line.LevelAt(P);
+    return true;
 }
 
 bool CTraceAnalysis::OwnFall(const FibreLine& line, double sty, double stt, double behindSty,
@@ -233,7 +309,20 @@ bool CTraceAnalysis::FibreLevelAt(int P, int F, double& level) const {
     const bool ghosts = end >= 0 && next > end;
     const bool last = next >= TRACE_MAX_SAMPLES || (ghosts && P >= end);
     if (last) return LevelAlongWalk(P, F, walk, level);
-    const int to = std::min(m_slot.nPointCount, ghosts ? end : next);
+    int to = std::min(m_slot.nPointCount, ghosts ? end : next);
+    // A deleted event's step behind P ends P's section as an event's does,
+    // and so does one P lies on (on its rise, peak or fall the level is the
+    // fibre's in front of it); one wholly in front of P starts it, where the
+    // trace behind it is fibre.
+    const std::vector<TraceEvent> deleted = DeletedEvents();
+    const TraceEvent* gone = nullptr;
+    for (const TraceEvent& ev : deleted) {
+        if (ev.wPoint >= from && PastEvent(ev, P))
+            gone = &ev;
+        else if (ev.wPoint > from && !PastEvent(ev, P))
+            to = std::min<int>(to, ev.wPoint);
+    }
+    if (gone && LevelBehindDeleted(*gone, P, to, level)) return true;
     const bool behindReflection = !prev || prev->byType == 1;
     const FibreLine line = SettledLine(SpanBehind(reflection, from, to, behindReflection));
     if (!line.HasLevel()) return false;

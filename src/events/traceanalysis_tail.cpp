@@ -189,18 +189,24 @@ std::vector<int> CTraceAnalysis::StepsBetween(int a, int& b) const {
     for (int j = 0; j < count; ++j)
         if (!m_slot.Events[j].bUserAdded) end = std::max<int>(end, m_slot.Events[j].wPoint);
     const int guard = std::max(1, static_cast<int>(kStepGuard / IndexToMetres(1.0)));
-    for (int j = 0; j < count; ++j) {
-        const TraceEvent& ev = m_slot.Events[j];
-        if (ev.bUserAdded || ev.wPoint <= a || ev.wPoint >= b) continue;
-        if (ev.byType == 1 || ev.byType == 3 || ev.wPoint == end) b = ev.wPoint - guard;
+    // The events a Delete took out of the table split it too: their steps
+    // and reflections stay in the trace.
+    const std::vector<TraceEvent> deleted = DeletedEvents();
+    std::vector<const TraceEvent*> events;
+    for (const TraceEvent& ev : deleted) events.push_back(&ev);
+    for (int j = 0; j < count; ++j)
+        if (!m_slot.Events[j].bUserAdded) events.push_back(&m_slot.Events[j]);
+    for (const TraceEvent* ev : events) {
+        if (ev->wPoint <= a || ev->wPoint >= b) continue;
+        if (ev->byType == 1 || ev->byType == 3 || ev->wPoint == end) b = ev->wPoint - guard;
     }
     std::vector<int> steps;  // start, where the fibre resumes behind it, in pairs
     const double metres = IndexToMetres(1.0);
     const int longest = static_cast<int>(kLongestStep / metres);
     const int length = static_cast<int>(EventLength(m_slot.Params.byPulseWidth) / metres);
-    for (int j = 0; j < count; ++j) {
-        const TraceEvent& ev = m_slot.Events[j];
-        if (ev.bUserAdded || ev.wPoint <= a || ev.wPoint >= b) continue;
+    for (const TraceEvent* p : events) {
+        const TraceEvent& ev = *p;
+        if (ev.wPoint <= a || ev.wPoint >= b) continue;
         int resume = std::max<int>(ev.wEndPoint, ev.wPoint + length);
         resume = std::min(resume, ev.wPoint + longest) + guard;
         steps.push_back(ev.wPoint);
@@ -543,6 +549,8 @@ const CTraceAnalysis::TailJudgement& CTraceAnalysis::TailOf(const FibreSpan& spa
         for (int j = 0; j < std::clamp(m_slot.nEventCount, 0, TRACE_MAX_EVENTS); ++j)
             if (!m_slot.Events[j].bUserAdded && m_slot.Events[j].wPoint == at)
                 return static_cast<double>(m_slot.Events[j].fSpliceLoss);
+        for (const TraceEvent& ev : DeletedEvents())
+            if (ev.wPoint == at) return static_cast<double>(ev.fSpliceLoss);
         return 0.0;
     };
     for (int k = pieces - 2; k >= 0; --k)
