@@ -311,6 +311,230 @@ float FileSlope(const TraceSlot& slot, const TraceEvent& ev) {
     return j >= 0 ? slot.OrigEvents[j].fSlope : 0.0f;
 }
 
+// A reflection the marker stands on is told from the fibre around it: its
+// rise stands above the median of the kFrontWindow samples in front of it
+// by kAboveFront and by kAboveNoise times their scatter (a connector's peak
+// stands decibels above the fibre, its noise hundredths), its top by
+// kLeastPeak more (as a new event's shape window types a reflection), and
+// every sample from its rise to the marker stands so much above the level
+// the trace comes down to behind it. The median of normal residuals' sizes
+// is 0.6745 of their spread.
+constexpr int kFrontWindow = 16;
+constexpr int kLeastFront = 4;
+constexpr double kAboveFront = 0.1;  // dB
+constexpr double kAboveNoise = 4.0;
+constexpr double kLeastPeak = 0.25;  // dB
+constexpr double kMedianToSigma = 1.4826;
+// Behind a reflection the fibre lies no further below the fibre in front
+// than any event's step: a fibre's end falls to a floor 7-20 dB below, and
+// no fibre lies behind it to take a step from.
+constexpr double kLargestStep = 5.0;  // dB
+
+// The median of v, which it reorders.
+double MedianOf(std::vector<double>& v) {
+    const auto mid = v.begin() + static_cast<long>(v.size() / 2);
+    std::nth_element(v.begin(), mid, v.end());
+    return *mid;
+}
+
+// The level of the fibre right in front of sample x (the median of the
+// samples there, none in front of lo) and the least height above it that
+// stands clear of its noise; false where too few samples lie there.
+bool FibreInFront(const CTraceAnalysis& an, int x, int lo, int step, double& level, double& clear) {
+    std::vector<double> w;
+    for (int k = 1; k <= kFrontWindow && x - k * step >= lo; ++k) w.push_back(an.S(x - k * step));
+    if (static_cast<int>(w.size()) < kLeastFront) return false;
+    level = MedianOf(w);
+    for (double& v : w) v = std::fabs(v - level);
+    clear = std::max(kAboveFront, kAboveNoise * kMedianToSigma * MedianOf(w));
+    return true;
+}
+
+// How far the fibre behind a reflection is read: kBehindFibre metres, or
+// kBehindSamples samples at a coarse sampling (enough for a line to tell its
+// own slope), at most; behind a new reflection with no event of the table
+// behind it, only up to where the trace first leaves the level it had there
+// by kLeavesFibre (the fibre's end falls, another reflection rises; the
+// fibre's own fall over those metres and its noise stay far within it).
+constexpr double kBehindFibre = 300.0;  // m
+constexpr int kBehindSamples = 120;
+constexpr double kLeavesFibre = 1.0;  // dB
+
+// Whether no fibre lies behind a reflection whose top stands at `top`, the
+// fibre in front of it at `fibre` (its noise `clear` as FibreInFront tells
+// it): behind the top, short of sample hi and within the reach the fibre
+// behind is read over, the trace falls further below that level than any
+// event's step (a fibre's end decays into its floor at tens of dB/km)
+// before it comes down to a level and falls on no faster than fibre over
+// kFlatBlocks blocks of kFlatFibre metres (kFrontWindow samples at least).
+constexpr double kFlatFibre = 10.0;  // m
+constexpr size_t kFlatBlocks = 3;
+constexpr double kSteepestFibre = 5.0;  // dB/km
+
+bool NoFibreBehind(CTraceAnalysis& an, double fibre, double clear, int top, int hi, int step) {
+    const double metres = an.IndexToMetres(1.0);
+    const int most = top + std::max(static_cast<int>(kBehindFibre / metres), kBehindSamples * step);
+    const int block = std::max(kFrontWindow, static_cast<int>(kFlatFibre / metres / step)) * step;
+    const double fall = kSteepestFibre * kFlatBlocks * block * metres / 1000.0 + clear;
+    std::vector<double> means;
+    int k = top;
+    for (; k <= most && k + block <= hi; k += block) {
+        double sum = 0.0;
+        for (int j = k; j < k + block; j += step) sum += an.S(j);
+        const double mean = sum * step / block;
+        if (mean < fibre - kLargestStep) return true;
+        means.push_back(mean);
+        if (means.size() > kFlatBlocks && mean < fibre + clear &&
+            mean > means[means.size() - 1 - kFlatBlocks] - fall)
+            return false;
+    }
+    // Still falling below the fibre's level over the whole reach, or up to
+    // the trace's end.
+    return !means.empty() && means.back() < fibre - clear &&
+           (k > most || k + block > an.Slot().nPointCount);
+}
+
+// The level the trace comes down to behind a reflection whose top stands
+// at `top`, the fibre in front of it at `fibre`: the least median of
+// kFrontWindow samples from there on, short of sample hi and within `reach`
+// samples, up to where the trace has stopped falling below the fibre in
+// front (for kFrontWindow samples no median comes lower by the noise's
+// spread: a slow tail still does) or rises clearly again (another
+// reflection).
+double LevelBehind(const CTraceAnalysis& an, int top, int hi, int reach, int step, double fibre,
+                   double clear) {
+    const double noise = clear / kAboveNoise;
+    double level = HUGE_VAL, lower = HUGE_VAL;  // the least median, and the last clearly lower
+    int flat = 0;
+    std::vector<double> w(kFrontWindow);
+    for (int k = top; k <= top + reach && k + kFrontWindow * step <= hi; k += step) {
+        for (int j = 0; j < kFrontWindow; ++j) w[static_cast<size_t>(j)] = an.S(k + j * step);
+        const double m = MedianOf(w);
+        if (m > level + clear) break;
+        level = std::min(level, m);
+        if (m < lower - noise) {
+            lower = m;
+            flat = 0;
+        } else if (m < fibre + clear && ++flat >= kFrontWindow) {
+            break;
+        }
+    }
+    return level;
+}
+
+// The top of a reflection rising from sample `rise`: its highest sample up
+// to sample `to`, and behind it as long as the trace goes on rising (short
+// of sample hi); -1 where it stands no clearer of the fibre in front of it
+// (at `fibre`) than a reflection stands.
+int TopOf(const CTraceAnalysis& an, int rise, int to, int hi, int step, double fibre,
+          double clear) {
+    int top = rise;
+    for (int x = rise; x <= to; x += step)
+        if (an.S(x) > an.S(top)) top = x;
+    if (top == to)
+        for (int x = to + step; x < hi && an.S(x) - an.S(x - step) > clear; x += step) top = x;
+    return an.S(top) - fibre > kLeastPeak + clear ? top : -1;
+}
+
+// The last sample in front of the rise of the reflection the marker at pos
+// stands on (its rise, its top or its fall; a click at full view lands
+// anywhere across it, or just in front of it): that rise found within
+// `reach` samples in front of the marker or `ahead` samples behind it, the
+// fibre in front of it no nearer lo, the reflection judged on samples short
+// of hi. -1 where the marker stands on no reflection there, or on one with
+// no fibre behind it (the fibre's end).
+int FrontOfRiseUnder(CTraceAnalysis& an, int pos, int lo, int hi, int reach, int ahead, int step) {
+    double fibre = 0.0, clear = 0.0;
+    int rise = -1;
+    for (int x = pos; x >= pos - reach && rise < 0; x -= step) {
+        if (!FibreInFront(an, x, lo, step, fibre, clear)) break;
+        if (an.S(x) - fibre > clear) rise = x;
+    }
+    // The rise's first sample: a rise may take a few samples, which lift
+    // the median in front of the later ones.
+    for (double f, c;
+         rise >= 0 && FibreInFront(an, rise - step, lo, step, f, c) && an.S(rise - step) - f > c;) {
+        rise -= step;
+        fibre = f;
+        clear = c;
+    }
+    if (rise >= 0 && rise - step >= lo) {
+        // The marker on it: every sample from the rise to the marker above
+        // the trace behind it.
+        double low = HUGE_VAL;
+        for (int x = rise; x <= pos; x += step) low = std::min(low, an.S(x));
+        const int top = TopOf(an, rise, pos, hi, step, fibre, clear);
+        const double behind =
+            top >= 0 ? LevelBehind(an, top, hi, reach, step, fibre, clear) : HUGE_VAL;
+        if (low - behind > clear && !NoFibreBehind(an, fibre, clear, top, hi, step))
+            return rise - step;
+    }
+    // The marker on the fibre just in front of a rise, which comes down
+    // again behind its top (a gainer's step stays up).
+    for (int x = pos + step; x <= pos + ahead && x < hi; x += step) {
+        if (!FibreInFront(an, x, lo, step, fibre, clear) || std::fabs(an.S(pos) - fibre) > clear)
+            return -1;
+        if (an.S(x) - fibre <= clear) continue;
+        const int top = TopOf(an, x, x, hi, step, fibre, clear);
+        const double behind =
+            top >= 0 ? LevelBehind(an, top, hi, reach, step, fibre, clear) : HUGE_VAL;
+        return behind <= fibre + clear && !NoFibreBehind(an, fibre, clear, top, hi, step) ? x - step
+                                                                                          : -1;
+    }
+    return -1;
+}
+
+// While it lasts the new event stands at sample `at` (where at >= 0): an
+// event put on a reflection is computed as one added in front of its rise,
+// and goes back on the marker's sample when that is done.
+class StandingAt {
+public:
+    StandingAt(TraceEvent& ev, int at) : ev_(ev), marker_(ev.wPoint) {
+        if (at >= 0) ev.wPoint = W16(at);
+    }
+    ~StandingAt() { Release(); }
+    StandingAt(const StandingAt&) = delete;
+    StandingAt& operator=(const StandingAt&) = delete;
+    void Release() { ev_.wPoint = marker_; }
+
+private:
+    TraceEvent& ev_;
+    uint16_t marker_;
+};
+
+// The samples the loss measure reads behind an event's end, as
+// MeasureEventLoss reads them.
+constexpr int kMeasureWindow = 10;
+
+// The loss of a new event that is no reflection, from its sample pos to its
+// end, measured on the fibre in front of whatever stands behind it: the
+// next event of the table (at sample `next`, -1 none), or a reflection
+// rising within the samples the measure reads behind the end (the fibre's
+// end among them); neither's step or reflection is the event's. With no
+// fibre left in front of them, the event has no step of its own there.
+double LossInFrontOfWhatFollows(CTraceAnalysis& an, int pos, int end, int next, int step) {
+    const int reads = (kMeasureWindow + 1) * step;
+    int wall = next >= 0 ? next : an.Slot().nPointCount;
+    double fibre = 0.0, clear = 0.0;
+    if (FibreInFront(an, pos + step, 0, step, fibre, clear))
+        for (int x = pos + step; x < std::min(wall, end + reads); x += step)
+            if (an.S(x) - fibre > kLeastPeak + clear) {
+                wall = x;
+                break;
+            }
+    const int b = std::min(end, wall - reads);
+    return b > pos ? an.MeasureEventLoss(W16(pos), W16(b)) : 0.0;
+}
+
+// Whether no fibre lies behind a new reflection at pos whose top stands at
+// `top`, read short of sample hi: the fibre ends there, and its fall to the
+// floor is no loss.
+bool FibreEndsBehind(CTraceAnalysis& an, int pos, int top, int hi, int step) {
+    double fibre = 0.0, clear = 0.0;
+    return FibreInFront(an, pos + step, 0, step, fibre, clear) &&
+           NoFibreBehind(an, fibre, clear, top, hi, step);
+}
+
 // End, type, reflectance and losses of a new event at ins computed from the
 // samples around it.
 void ComputeNewEvent(CTraceAnalysis& an, int ins, bool last, int F, int D, int fibreEnd,
@@ -439,8 +663,102 @@ void ComputeNewEvent(CTraceAnalysis& an, int ins, bool last, int F, int D, int f
         }
         ev.wEndPoint = W16(boundEnd(risePt < E ? risePt : E - 1));
     }
-    // 8. Event loss.
-    if (pos > F + 4 * step) ev.fSpliceLoss = static_cast<float>(an.ComputeEventLoss(W16(ins)));
+    // 8. Event loss; the fall of the fibre's end is none.
+    if (pos <= F + 4 * step) return;
+    const bool reflection = ev.byType == 1;
+    if (FibreEndsBehind(an, pos, reflection ? risePt : ev.wEndPoint, last ? N : nextPoint, step))
+        ev.fSpliceLoss = 0.0f;
+    else if (reflection)
+        ev.fSpliceLoss = static_cast<float>(an.ComputeEventLoss(W16(ins)));
+    else
+        ev.fSpliceLoss =
+            static_cast<float>(LossInFrontOfWhatFollows(an, pos, ev.wEndPoint, nextPoint, step));
+}
+
+// The end of the fibre read behind sample `from`, where no event of the
+// table lies behind it.
+int FibreGoesOnTo(CTraceAnalysis& an, int from) {
+    const int step = StepOf(an.Slot());
+    const int n = an.Slot().nPointCount;
+    const int most = from + std::max(static_cast<int>(kBehindFibre / an.IndexToMetres(1.0)),
+                                     kBehindSamples * step);
+    const double level = an.S(from);
+    int to = from;
+    while (to < std::min(n, most) && std::fabs(an.S(to) - level) < kLeavesFibre) to += step;
+    return to;
+}
+
+// The loss of a new reflection computed from the samples: the step between
+// the fibre's line in front of it and that behind its tail (the next
+// section's, or with no event behind it the fibre's up to where it leaves
+// the fibre), both read at its start, where both hold enough settled fibre
+// to tell their line; else the loss measured on the samples around it
+// stands, as does none where the fibre ends behind it.
+void StepAcrossReflection(CTraceAnalysis& an, int ins, bool last,
+                          const CTraceAnalysis::SectionFit& own,
+                          const CTraceAnalysis::SectionFit& next) {
+    TraceSlot& slot = an.Slot();
+    TraceEvent& ev = slot.Events[ins];
+    if (ev.byType != 1 || !own.fitted) return;
+    const int hi = last ? slot.nPointCount : slot.Events[ins + 1].wPoint;
+    if (FibreEndsBehind(an, ev.wPoint, ev.wPoint, hi, StepOf(slot))) return;
+    const double km = an.IndexToMetres(ev.wPoint) / 1000.0;
+    double behind = 0.0;
+    if (!last) {
+        if (!next.fitted) return;
+        behind = next.intercept - next.slope * km;
+    } else {
+        const int from = ev.wEndPoint;
+        const CTraceAnalysis::FibreLine line =
+            an.SettledLine(SpanBehind(an, ev, from, FibreGoesOnTo(an, from), true));
+        if (!line.fitted) return;
+        behind = line.LevelAt(ev.wPoint);
+    }
+    ev.fSpliceLoss = static_cast<float>(own.intercept - own.slope * km - behind);
+}
+
+bool EventWithin(const TraceSlot& slot, int count, int skip, int at, int reach);
+
+// Whether an event of the loaded table that the table no longer lists
+// (one the user deleted, whose step stays in the trace) starts between
+// samples `from` and `to`, more than five samples in front of `to` (an
+// event added that close to it is that event).
+bool DeletedBetween(const TraceSlot& slot, int from, int to) {
+    const int reach = 5 * StepOf(slot);
+    const int count = std::clamp(slot.nEventCount, 0, TRACE_MAX_EVENTS);
+    const int loaded = std::clamp(slot.nOrigEventCount, 0, TRACE_MAX_EVENTS);
+    for (int j = 0; j < loaded; ++j) {
+        const int at = slot.OrigEvents[j].wPoint;
+        if (at > from && at < to - reach && !EventWithin(slot, count, -1, at, reach)) return true;
+    }
+    return false;
+}
+
+// The line a new event's Total Loss is read on: the fibre in front of it,
+// whose step lies behind it (the fibre behind, drawn back, has it already).
+// Its own section's line where that was fitted; else that section's settled
+// line, which holds a level where it cannot tell its own slope; else `own`
+// as it is, and so where a deleted event's step lies in the section (the
+// level is read behind it). As a fitted section it goes with the event's
+// slope, which the Total Loss draws the level back with.
+CTraceAnalysis::SectionFit LineInFrontOfEvent(CTraceAnalysis& an, int ins, int F,
+                                              const CTraceAnalysis::SectionFit& own) {
+    TraceSlot& slot = an.Slot();
+    const TraceEvent& ev = slot.Events[ins];
+    if (own.fitted || ev.wPoint <= F + 4 * StepOf(slot)) return own;
+    const bool behindEvent = ins > 0 && slot.Events[ins - 1].wEndPoint > F;
+    const int B = behindEvent ? slot.Events[ins - 1].wEndPoint : F;
+    const bool reflection = !behindEvent || slot.Events[ins - 1].byType == 1;
+    const int fibreEnd = FibreEndPoint(slot);
+    if (B >= ev.wPoint || (fibreEnd >= 0 && B >= fibreEnd) || DeletedBetween(slot, B, ev.wPoint))
+        return own;
+    const CTraceAnalysis::FibreLine line =
+        an.SettledLine(SpanBehind(an, LastReflection(slot, ins), B, ev.wPoint, reflection));
+    if (!line.HasLevel()) return own;
+    CTraceAnalysis::SectionFit fit = own;
+    fit.fitted = true;
+    fit.intercept = line.LevelAt(ev.wPoint) + ev.fSlope * an.IndexToMetres(ev.wPoint) / 1000.0;
+    return fit;
 }
 
 // The total loss up to a computed new event: from the level of the fibre's
@@ -607,6 +925,15 @@ EditResult AddEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2, co
             // loss of its neighbours sees it as their next event.
             slot.nEventCount = count + 1;
 
+            // An event put on a reflection the table does not list (on its
+            // rise, its top or its fall, or just in front of it) is that
+            // reflection: it is computed as one added in front of its rise,
+            // its Total Loss included, and stays on the marker's sample.
+            const int front =
+                FrontOfRiseUnder(an, pos, ins > 0 ? slot.Events[ins - 1].wPoint + step : 0,
+                                 last ? slot.nPointCount : slot.Events[ins + 1].wPoint,
+                                 2 * D + 32 * step, D + 10 * step, step);
+
             // A previous event that reaches past the marker ends at it, with
             // the loss of its new end (not one a delete held for it). The
             // events of another maker's file keep the end and the loss their
@@ -643,6 +970,7 @@ EditResult AddEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2, co
             if (match && EventWithin(slot, count + 1, ins, match->wPoint, 5 * step))
                 match = nullptr;
             reduced.Inserted(ins, match ? static_cast<int>(match - &slot.OrigEvents[0]) : -1);
+            StandingAt standing(ev, front);
             CTraceAnalysis::SectionFit own, next;
             if (match) {
                 ev.wEndPoint = match->wEndPoint;
@@ -672,7 +1000,12 @@ EditResult AddEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2, co
             }
             // Another maker's file gives no total loss of its events: one
             // lent by such an event is the trace's, as for any new event.
-            if (!match || slot.FileValues.bForeign) TotalLossOfNewEvent(an, ins, F, own, next);
+            if (!match) StepAcrossReflection(an, ins, last, own, next);
+            if (!match || slot.FileValues.bForeign)
+                TotalLossOfNewEvent(an, ins, F, LineInFrontOfEvent(an, ins, F, own), next);
+            standing.Release();
+            if (front >= 0 && !match)
+                ev.fSection = static_cast<float>(ins > 0 ? pos - slot.Events[ins - 1].wPoint : pos);
             // The new event's type follows its reflectance; every other
             // event keeps the type it is listed, printed and saved with.
             TypeFromReflectance(ev);
