@@ -243,6 +243,19 @@ int EventOf(const MadeFile& f, int i) {
     return -1;
 }
 
+// A 100 ns pulse spans some 10 m of fibre: a reflection's rise starts that
+// far in front of its event, and twice that holds the rise's foot.
+constexpr double kPulseMetres = 20.0;
+
+// Whether sample i lies on the fibre within `metres` in front of a made
+// reflection (the fibre's end's included).
+bool InFrontOfReflection(const MadeFile& f, int i, double metres) {
+    for (const MadeEvent& e : f.c.events)
+        if ((e.Reflective() || &e == &f.End()) && i < e.at && (e.at - i) * f.Metres() <= metres)
+            return true;
+    return false;
+}
+
 // The samples the sweep adds at (behind the file's zero): some 16 along the fibre, every sample of
 // a rise, some three on each peak and four on each fall, each splice's step, four on the end's
 // reflection, on its decay at its first sample and 3, 6, 10, 15, 20, 30, 40 and 50 m behind it and
@@ -373,6 +386,10 @@ protected:
         Open(f, deleted);
         if (HasFatalFailure()) return;
         const std::vector<Row> loaded = Table(Slot());
+        const int fibreStart =
+            CTraceAnalysis(Slot(), g_TraceSamples[theApp.m_byCurSlot], theApp.m_byCurSlot)
+                .FiberStart() +
+            4 * std::max<int>(Slot().Params.nSampleStep, 1);
         bool onListed = false;  // the point lies on a reflection whose event is listed
         const auto fault = [&](const Point& p, const char* what, double listed, double expected) {
             faults.push_back({f.what, name, p.at, (p.at - f.trace.zero) * m, p.region, what, listed,
@@ -398,16 +415,24 @@ protected:
             while (k < Slot().nEventCount && !Slot().Events[k].bUserAdded) ++k;
             const TraceEvent& added = Slot().Events[k];
             if (f.longPulse && p.region == Region::Floor) fault(p, "admitted", added.fTotalLoss, 0);
-            // On a reflection the added event is that reflection: the loss
-            // in front of it is in front of its rise, its own step its Loss.
+            // On a reflection the table no longer lists the added event is
+            // that reflection: the loss in front of it is in front of its
+            // rise, its own step its Loss. On one the table lists, that
+            // event holds the step in front of the added one.
             const double total = BehindEnd(p.region) ? made.LossTo(end)
-                                 : on                ? made.LossTo(on->at)
+                                 : on && !onListed   ? made.LossTo(on->at)
                                                      : made.LossTo(p.at);
-            if (std::fabs(added.fTotalLoss - total) > 0.1)
+            if (p.at > fibreStart && std::fabs(added.fTotalLoss - total) > 0.1)
                 fault(p, "total", added.fTotalLoss, total);
             // The step the point lies on: none on plain fibre, the event's
             // own where it is not listed (one listed holds its loss).
-            if (!BehindEnd(p.region) && !onListed) {
+            // In front of the fibre start the analysis measures nothing,
+            // and an added event that is the table's last is the fibre's
+            // end, whose loss is no step of the fibre; a long pulse's rise
+            // takes in the fibre its own length in front of a reflection.
+            const bool last = k + 1 == Slot().nEventCount;
+            if (!BehindEnd(p.region) && !onListed && !last && p.at > fibreStart &&
+                !(f.longPulse && InFrontOfReflection(made, p.at, kPulseMetres))) {
                 const double loss = on ? on->loss : 0.0;
                 if (std::fabs(added.fSpliceLoss - loss) > 0.1)
                     fault(p, "loss", added.fSpliceLoss, loss);
