@@ -436,6 +436,20 @@ int TopOf(const CTraceAnalysis& an, int rise, int to, int hi, int step, double f
     return an.S(top) - fibre > kLeastPeak + clear ? top : -1;
 }
 
+// The first sample behind a reflection's top at which the median of the
+// kFrontWindow samples about it has come down to within `clear` of the
+// trace behind it (at `behind`); hi where it never does short of hi.
+int FallDownTo(const CTraceAnalysis& an, int top, int hi, int step, double behind, double clear) {
+    std::vector<double> w(kFrontWindow);
+    const int half = kFrontWindow / 2 * step;
+    for (int k = top; k + half < hi; k += step) {
+        for (int j = 0; j < kFrontWindow; ++j)
+            w[static_cast<size_t>(j)] = an.S(std::max(top, k - half) + j * step);
+        if (MedianOf(w) <= behind + clear) return k;
+    }
+    return hi;
+}
+
 // The last sample in front of the rise of the reflection the marker at pos
 // stands on (its rise, its top or its fall; a click at full view lands
 // anywhere across it, or just in front of it): that rise found within
@@ -459,14 +473,17 @@ int FrontOfRiseUnder(CTraceAnalysis& an, int pos, int lo, int hi, int reach, int
         clear = c;
     }
     if (rise >= 0 && rise - step >= lo) {
-        // The marker on it: every sample from the rise to the marker above
-        // the trace behind it.
-        double low = HUGE_VAL;
-        for (int x = rise; x <= pos; x += step) low = std::min(low, an.S(x));
+        // The marker on it: every sample from the rise to its top above the
+        // trace behind it, and the marker in front of where the fall has
+        // come down to that trace (the last samples of a fall stand only
+        // tenths of a dB above it, within the noise's reach of one sample).
         const int top = TopOf(an, rise, pos, hi, step, fibre, clear);
         const double behind =
             top >= 0 ? LevelBehind(an, top, hi, reach, step, fibre, clear) : HUGE_VAL;
-        if (low - behind > clear && !NoFibreBehind(an, fibre, clear, top, hi, step))
+        double low = HUGE_VAL;
+        for (int x = rise; x <= std::min(pos, top); x += step) low = std::min(low, an.S(x));
+        if (low - behind > clear && pos < FallDownTo(an, top, hi, step, behind, clear) &&
+            !NoFibreBehind(an, fibre, clear, top, hi, step))
             return rise - step;
     }
     // The marker on the fibre just in front of a rise, which comes down

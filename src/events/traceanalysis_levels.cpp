@@ -645,12 +645,13 @@ bool CTraceAnalysis::LevelAlongWalk(int P, int F, const FibreWalk& walk, double&
         return true;
     }
     // Behind the stretch, where the trace leaves it and comes back to fibre
-    // further on: on the reflection (its rise, peak or fall) the event the
-    // user adds is that reflection, and the fibre in front of it counts; on
-    // the step or on what is left of the reflection's tail, the fibre's
-    // line behind it, drawn back.
+    // further on: on a reflection the table does not list (its rise, peak
+    // or fall) the event the user adds is that reflection, and the fibre in
+    // front of it counts; on one the table lists, that event holds the step
+    // in front of the point; on the step or on what is left of the
+    // reflection's tail, the fibre's line behind it, drawn back.
     const FibreLine behind = lineOf(all[k + 1], leaves(all[k + 1]));
-    if (S(P) - behind.LevelAt(P) <= kRiseAboveLine) {
+    if (ListedAt(s.end) || S(P) - behind.LevelAt(P) <= kRiseAboveLine) {
         level = behind.LevelAt(P);
         return true;
     }

@@ -422,7 +422,7 @@ protected:
             const double total = BehindEnd(p.region) ? made.LossTo(end)
                                  : on && !onListed   ? made.LossTo(on->at)
                                                      : made.LossTo(p.at);
-            if (p.at > fibreStart && std::fabs(added.fTotalLoss - total) > 0.1)
+            if ((on ? on->at : p.at) > fibreStart && std::fabs(added.fTotalLoss - total) > 0.1)
                 fault(p, "total", added.fTotalLoss, total);
             // The step the point lies on: none on plain fibre, the event's
             // own where it is not listed (one listed holds its loss).
@@ -431,7 +431,7 @@ protected:
             // end, whose loss is no step of the fibre; a long pulse's rise
             // takes in the fibre its own length in front of a reflection.
             const bool last = k + 1 == Slot().nEventCount;
-            if (!BehindEnd(p.region) && !onListed && !last && p.at > fibreStart &&
+            if (!BehindEnd(p.region) && !onListed && !last && (on ? on->at : p.at) > fibreStart &&
                 !(f.longPulse && InFrontOfReflection(made, p.at, kPulseMetres))) {
                 const double loss = on ? on->loss : 0.0;
                 if (std::fabs(added.fSpliceLoss - loss) > 0.1)
