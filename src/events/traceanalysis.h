@@ -215,9 +215,9 @@ private:
     // behind the last event of the table in front of `to`, or behind the
     // rise or fall the stretch follows where that lies behind the event.
     FibreSpan SpanOfStretch(const FibreStretch& s, int to, int F) const;
-    // The event of the table (not one the user added) whose start the
-    // trace leaving the fibre at sample d is; none when there is none.
-    const TraceEvent* ListedAt(int d) const;
+    // The start of the event of the table (not one the user added) that
+    // the trace leaving the fibre at sample d is; -1 when it is none.
+    int ListedAt(int d) const;
     // How far behind an event's start the trace leaving the fibre is still
     // that event, in samples.
     int ListedReach() const;

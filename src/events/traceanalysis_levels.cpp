@@ -546,8 +546,8 @@ CTraceAnalysis::FibreWalk CTraceAnalysis::WalkFibre(int a, int b, int stop) cons
 
 int CTraceAnalysis::EndOfWalk(const FibreWalk& walk) const {
     if (walk.ended < 0) return -1;
-    const TraceEvent* ev = ListedAt(walk.ended);
-    return ev ? std::min<int>(ev->wPoint, walk.ended) : walk.ended;
+    const int listed = ListedAt(walk.ended);
+    return listed >= 0 ? std::min(listed, walk.ended) : walk.ended;
 }
 
 int CTraceAnalysis::ListedReach() const {
@@ -557,16 +557,16 @@ int CTraceAnalysis::ListedReach() const {
     return std::max(kListedReach, behind) * step;
 }
 
-const TraceEvent* CTraceAnalysis::ListedAt(int d) const {
+int CTraceAnalysis::ListedAt(int d) const {
     const int step = Step();
     const int count = std::clamp(m_slot.nEventCount, 0, TRACE_MAX_EVENTS);
     for (int j = 0; j < count; ++j) {
         const TraceEvent& ev = m_slot.Events[j];
         if (ev.bUserAdded) continue;
         const int last = std::max<int>(ev.wEndPoint, ev.wPoint + ListedReach());
-        if (d >= ev.wPoint - kListedReach * step && d <= last) return &ev;
+        if (d >= ev.wPoint - kListedReach * step && d <= last) return ev.wPoint;
     }
-    return nullptr;
+    return -1;
 }
 
 CTraceAnalysis::FibreSpan CTraceAnalysis::SpanOfStretch(const FibreStretch& s, int to,
@@ -622,8 +622,8 @@ bool CTraceAnalysis::LevelAlongWalk(int P, int F, const FibreWalk& walk, double&
     // Where the trace leaves a stretch: at the event of the table it leaves
     // it at, where it is one.
     const auto leaves = [&](const FibreStretch& s) {
-        const TraceEvent* ev = ListedAt(s.end);
-        return ev ? std::min<int>(ev->wPoint, s.end) : s.end;
+        const int listed = ListedAt(s.end);
+        return listed >= 0 ? std::min(listed, s.end) : s.end;
     };
     const FibreStretch& s = all[k];
     // Where the fibre has ended in front of P (P on the end's reflection,
@@ -639,7 +639,7 @@ bool CTraceAnalysis::LevelAlongWalk(int P, int F, const FibreWalk& walk, double&
         // fibre lies no higher than in front of it: a line that does
         // stands on the reflection's tail, and the walk's own holds.
         const FibreLine line = lineOf(s, leaves(s));
-        const bool onTail = k > 0 && s.rise && !ListedAt(s.behind) &&
+        const bool onTail = k > 0 && s.rise && ListedAt(s.behind) < 0 &&
                             line.LevelAt(s.behind) > all[k - 1].LevelAt(s.behind) + kRiseAboveLine;
         level = onTail ? s.LevelAt(P) : line.LevelAt(P);
         return true;
