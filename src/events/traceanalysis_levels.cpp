@@ -239,8 +239,7 @@ int CTraceAnalysis::NextDeletedAfter(int k) const {
     return TRACE_MAX_SAMPLES;
 }
 
-bool CTraceAnalysis::LevelBehindDeleted(const TraceEvent& ev, int P, int to,
-                                        double& level) const {
+bool CTraceAnalysis::LevelBehindDeleted(const TraceEvent& ev, int P, int to, double& level) const {
     const bool reflects = ev.byType == 1;
     const int from = std::max(ev.wPoint, ev.wEndPoint);
     if (from >= to) return false;
