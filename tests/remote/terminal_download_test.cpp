@@ -922,7 +922,8 @@ TEST_F(TerminalCurveTest, AnIndexTypedOnACurveReopenedAtAnIndexOutOfItsRangeResc
     ASSERT_NE(theApp.m_byCurSlot, 0);
     ASSERT_EQ(file.Params.bNewFormat, 1);
     ASSERT_EQ(view->ItemText(IDC_WAVE_REFRACTIVE), "1.80000");
-    ASSERT_EQ(ListedEvents(*view).back(), "2 Fiber End 6.36285 3.18144 1.684 0.255 -40.00");
+    // The curve falls 1.641 dB from its start to the added end (sample 200).
+    ASSERT_EQ(ListedEvents(*view).back(), "2 Fiber End 6.36285 3.18144 1.625 0.255 -40.00");
 
     ASSERT_NO_FATAL_FAILURE(TypeIndex(*view, "1.5"));
     ASSERT_EQ(file.Params.dRefractiveIndex[file.Params.byWavelength], 1.5);
@@ -930,7 +931,7 @@ TEST_F(TerminalCurveTest, AnIndexTypedOnACurveReopenedAtAnIndexOutOfItsRangeResc
     // 1.8 / 1.5 of every distance at 1.8.
     EXPECT_EQ(at15, (std::vector<std::string>{
                         "1 Reflective 3.81770 3.81770 0.856 0.328 -40.00",
-                        "2 Fiber End 7.63541 3.81771 1.684 0.212 -40.00",
+                        "2 Fiber End 7.63541 3.81771 1.625 0.212 -40.00",
                         "Total Length: 7.63541km",
                         "X:610.83 m/div",
                         "0.000km",
