@@ -203,7 +203,8 @@ private:
     FibreWalk WalkFibre(int a, int b, int stop) const;
     // The walk over the trace that judges P: from the fibre in front of the
     // last event in front of P (so it sees that event's own reflection or
-    // fall) on to P, or to the event of the table behind P.
+    // fall) on to the event of the table behind P, or with none, as far
+    // behind P as a tail reaches and a fibre's slope is told.
     FibreWalk WalkAround(int P, int F) const;
     // The level of the noise at the trace's end, which no fibre lies at.
     double FloorLevel() const;
