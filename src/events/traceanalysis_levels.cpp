@@ -650,7 +650,7 @@ bool CTraceAnalysis::LevelAlongWalk(int P, int F, const FibreWalk& walk, double&
     // in front of the point; on the step or on what is left of the
     // reflection's tail, the fibre's line behind it, drawn back.
     const FibreLine behind = lineOf(all[k + 1], leaves(all[k + 1]));
-    if (ListedAt(s.end) || S(P) - behind.LevelAt(P) <= kRiseAboveLine) {
+    if (ListedAt(s.end) >= 0 || S(P) - behind.LevelAt(P) <= kRiseAboveLine) {
         level = behind.LevelAt(P);
         return true;
     }
