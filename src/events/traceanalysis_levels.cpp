@@ -68,6 +68,12 @@ int WalkWindow(double metres) {
     return std::max(kMinWindow, static_cast<int>(std::lround(kEndWindow / metres)));
 }
 
+// A reflective event the table ends on (where the end was deleted, the
+// last connector) still rises and tails off as a reflection does.
+bool Reflects(const TraceEvent& e) {
+    return e.byType == 1 || (e.byType == 3 && e.fReflectance != 0.0f);
+}
+
 }  // namespace
 
 void CTraceAnalysis::FindBaseLine(int F) {
@@ -119,7 +125,10 @@ void CTraceAnalysis::FindBaseLine(int F) {
         for (const TraceEvent& d : deleted)
             if (d.byType == 1 && d.wPoint <= at && (!reflection || d.wPoint > reflection->wPoint))
                 reflection = &d;
-        return SettledLine(SpanBehind(reflection, at, to, !ev || ev->byType == 1));
+        if (ev && Reflects(*ev) && ev->wPoint <= at &&
+            (!reflection || ev->wPoint > reflection->wPoint))
+            reflection = ev;
+        return SettledLine(SpanBehind(reflection, at, to, !ev || Reflects(*ev)));
     };
     // The level is that of the first section whose fibre settles: a level
     // further on, drawn back over the sections in front, would carry the
@@ -591,7 +600,9 @@ CTraceAnalysis::FibreSpan CTraceAnalysis::SpanOfStretch(const FibreStretch& s, i
     }
     int from = F;
     if (ev) from = std::max(from, std::min<int>(std::max(ev->wEndPoint, ev->wPoint), to));
-    return SpanBehind(ReflectionBefore(to), from, to, !ev || ev->byType == 1);
+    const TraceEvent* reflection = ReflectionBefore(to);
+    if (ev && Reflects(*ev) && (!reflection || ev->wPoint > reflection->wPoint)) reflection = ev;
+    return SpanBehind(reflection, from, to, !ev || Reflects(*ev));
 }
 
 bool CTraceAnalysis::LevelAlongWalk(int P, int F, const FibreWalk& walk, double& level) const {
