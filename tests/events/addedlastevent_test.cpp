@@ -111,6 +111,40 @@ std::vector<uint8_t> GhostFile(const madetrace::MadeTrace& t) {
     return makerfile::WithWavelength(f.Bytes(), t.tenthsNm);
 }
 
+// 1310 nm at 5 m a sample behind a 100 ns pulse, noise of 0.01-0.0125 dB:
+// a 0.4 dB connector with a slow tail 150 m in, a splice at 600 m, a 0.4 dB
+// connector at 1.3 km and the fibre's open end at 2 km, 1 km of floor behind
+// it. Its file lists each event, the open end as the end.
+const madetrace::MadeTrace kCoarse = [] {
+    madetrace::MadeTrace t{
+        "1310 nm, 5 m a sample",
+        2448370,
+        600,
+        13100,
+        0.33,
+        0.01,
+        0.0125,
+        15,
+        1.0,
+        2.0,
+        0,
+        {{30, 0.40, 6.0, 3, 0.4, 1.0, false, 0, {}, madetrace::MeasuredLaunchTail(5.0)},
+         {120, 0.10},
+         {260, 0.40, 6.0, 3, 0.4, 0.6},
+         {400, 0.0, 22.0, 3}}};
+    t.lag1 = 0.3;
+    t.lag3 = 0.15;
+    t.endShape.length = 20.0;
+    return t;
+}();
+constexpr int kCoarseEnd = 400;
+
+std::vector<uint8_t> CoarseFile() {
+    LaunchCableSor f = madetrace::MadeFile{kCoarse}.Sor();
+    f.pulseNs = 100;
+    return makerfile::WithWavelength(f.Bytes(), kCoarse.tenthsNm);
+}
+
 // A file of kLongHaul with the standard blocks and no KeyEvents block.
 std::vector<uint8_t> FileWithoutEvents() {
     SorSpec s;
@@ -251,7 +285,7 @@ TEST_F(AddedLastEvent,
 TEST_F(AddedLastEvent, AtOrBehindTheFibreEndItsTotalLossIsTheFibresInFrontOfIt) {
     const madetrace::MadeFile longHaul{kLongHaul}, launch{kLaunch};
     const madetrace::MadeFile twenty{shortpulse::kTwentyNs}, fine{shortpulse::kFineSplice};
-    const madetrace::MadeFile ghosts{kGhosts}, dies{kDies};
+    const madetrace::MadeFile ghosts{kGhosts}, dies{kDies}, coarse{kCoarse};
     const int twentyEnd = twenty.End().at, fineEnd = fine.End().at;
     struct Case {
         const char* what;
@@ -318,6 +352,10 @@ TEST_F(AddedLastEvent, AtOrBehindTheFibreEndItsTotalLossIsTheFibresInFrontOfIt) 
          false, kGhostsEnd + 300, kGhostsEnd},
         {"an end that dies away into the floor, deleted, added 300 samples behind",
          GhostFile(kDies), dies, kGhostsEnd, false, kGhostsEnd + 300, kGhostsEnd},
+        {"5 m a sample, its end deleted, added on the fibre in front of the last connector",
+         CoarseFile(), coarse, kCoarseEnd, false, 100, -1},
+        {"5 m a sample, its end deleted, added on the fibre behind the last connector",
+         CoarseFile(), coarse, kCoarseEnd, false, 375, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
