@@ -397,13 +397,17 @@ bool NoFibreBehind(CTraceAnalysis& an, double fibre, double clear, int top, int 
 // The level the trace comes down to behind a reflection whose top stands
 // at `top`, the fibre in front of it at `fibre`: the least median of
 // kFrontWindow samples from there on, short of sample hi and within `reach`
-// samples, up to where the trace has stopped falling below the fibre in
-// front (for kFrontWindow samples no median comes lower by the noise's
-// spread: a slow tail still does) or rises clearly again (another
-// reflection).
-double LevelBehind(const CTraceAnalysis& an, int top, int hi, int reach, int step, double fibre,
+// samples (or three times the stretch below, where that is longer), up to
+// where the trace has stopped falling below the fibre in front (over
+// kFlatFibre metres, kFrontWindow samples at least, no median comes lower
+// by the noise's spread: a slow tail, which dies away over metres, still
+// does) or rises clearly again (another reflection).
+double LevelBehind(CTraceAnalysis& an, int top, int hi, int reach, int step, double fibre,
                    double clear) {
     const double noise = clear / kAboveNoise;
+    const int settled =
+        std::max(kFrontWindow, static_cast<int>(kFlatFibre / an.IndexToMetres(1.0) / step));
+    reach = std::max(reach, 3 * settled * step);
     double level = HUGE_VAL, lower = HUGE_VAL;  // the least median, and the last clearly lower
     int flat = 0;
     std::vector<double> w(kFrontWindow);
@@ -415,7 +419,7 @@ double LevelBehind(const CTraceAnalysis& an, int top, int hi, int reach, int ste
         if (m < lower - noise) {
             lower = m;
             flat = 0;
-        } else if (m < fibre + clear && ++flat >= kFrontWindow) {
+        } else if (m < fibre + clear && ++flat >= settled) {
             break;
         }
     }
