@@ -397,13 +397,17 @@ bool NoFibreBehind(CTraceAnalysis& an, double fibre, double clear, int top, int 
 // The level the trace comes down to behind a reflection whose top stands
 // at `top`, the fibre in front of it at `fibre`: the least median of
 // kFrontWindow samples from there on, short of sample hi and within `reach`
-// samples, up to where the trace has stopped falling below the fibre in
-// front (for kFrontWindow samples no median comes lower by the noise's
-// spread: a slow tail still does) or rises clearly again (another
-// reflection).
-double LevelBehind(const CTraceAnalysis& an, int top, int hi, int reach, int step, double fibre,
+// samples (or twice the stretch below, where that is longer), up to
+// where the trace has stopped falling below the fibre in front (over
+// kFlatFibre metres, kFrontWindow samples at least, no median comes lower
+// by the noise's spread: a slow tail, which dies away over metres, still
+// does) or rises clearly again (another reflection).
+double LevelBehind(CTraceAnalysis& an, int top, int hi, int reach, int step, double fibre,
                    double clear) {
     const double noise = clear / kAboveNoise;
+    const int settled =
+        std::max(kFrontWindow, static_cast<int>(kFlatFibre / an.IndexToMetres(1.0) / step));
+    reach = std::max(reach, 2 * settled * step);
     double level = HUGE_VAL, lower = HUGE_VAL;  // the least median, and the last clearly lower
     int flat = 0;
     std::vector<double> w(kFrontWindow);
@@ -415,7 +419,7 @@ double LevelBehind(const CTraceAnalysis& an, int top, int hi, int reach, int ste
         if (m < lower - noise) {
             lower = m;
             flat = 0;
-        } else if (m < fibre + clear && ++flat >= kFrontWindow) {
+        } else if (m < fibre + clear && ++flat >= settled) {
             break;
         }
     }
@@ -450,6 +454,16 @@ int FallDownTo(const CTraceAnalysis& an, int top, int hi, int step, double behin
     return hi;
 }
 
+// How far behind where the median tells a fall has come down its last
+// samples may still lie: a quarter of the median's window, no more than
+// kLateFall metres.
+constexpr double kLateFall = 10.0;  // m
+
+int LateFall(const CTraceAnalysis& an, int step) {
+    return std::min(kFrontWindow / 4, static_cast<int>(kLateFall / an.IndexToMetres(1.0) / step)) *
+           step;
+}
+
 // The last sample in front of the rise of the reflection the marker at pos
 // stands on (its rise, its top or its fall; a click at full view lands
 // anywhere across it, or just in front of it): that rise found within
@@ -475,14 +489,16 @@ int FrontOfRiseUnder(CTraceAnalysis& an, int pos, int lo, int hi, int reach, int
     if (rise >= 0 && rise - step >= lo) {
         // The marker on it: every sample from the rise to its top above the
         // trace behind it, and the marker in front of where the fall has
-        // come down to that trace (the last samples of a fall stand only
-        // tenths of a dB above it, within the noise's reach of one sample).
+        // come down to that trace, or within LateFall behind it (the last
+        // samples of a fall stand only tenths of a dB above it, within the
+        // noise's reach, and the median tells them late).
         const int top = TopOf(an, rise, pos, hi, step, fibre, clear);
         const double behind =
             top >= 0 ? LevelBehind(an, top, hi, reach, step, fibre, clear) : HUGE_VAL;
         double low = HUGE_VAL;
         for (int x = rise; x <= std::min(pos, top); x += step) low = std::min(low, an.S(x));
-        if (low - behind > clear && pos < FallDownTo(an, top, hi, step, behind, clear) &&
+        if (low - behind > clear &&
+            pos < FallDownTo(an, top, hi, step, behind, clear) + LateFall(an, step) &&
             !NoFibreBehind(an, fibre, clear, top, hi, step))
             return rise - step;
     }
