@@ -102,12 +102,16 @@ std::vector<double> StoredWithRises(const MadeFile& f, int rise) {
 // The samples the marker lands on across event e: one in front of its rise,
 // the rise's first sample, its top, its fall and 5 and 8 samples behind its
 // start, where those still lie on its reflection (clearly above the fibre
-// behind it); across a splice's step, in front of it, on it and behind it.
+// behind it), and the last sample of its fall still 0.3 dB above the fibre
+// (where its slow part holds it up); across a splice's step, in front of
+// it, on it and behind it.
 std::vector<int> AcrossEvent(const MadeEvent& e, int rise) {
     if (!e.Reflective()) return {e.at - 1, e.at, e.at + 1, e.at + 2};
     std::vector<int> at = {e.at - 1, e.at};
     for (const int k : {e.at + rise, e.at + e.top + 1, e.at + 5, e.at + 8})
         if (k <= FallsTo(e, 0.5) && std::find(at.begin(), at.end(), k) == at.end()) at.push_back(k);
+    const int late = FallsTo(e, 0.3) - 1;
+    if (std::find(at.begin(), at.end(), late) == at.end()) at.push_back(late);
     return at;
 }
 
