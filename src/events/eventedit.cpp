@@ -464,6 +464,10 @@ int LateFall(const CTraceAnalysis& an, int step) {
            step;
 }
 
+// The metres in front of a rise, beyond the pulse's own length, within
+// which a marker is taken to have been put on that reflection.
+constexpr double kNearRiseMetres = 10.0;
+
 // The last sample in front of the rise of the reflection the marker at pos
 // stands on (its rise, its top or its fall; a click at full view lands
 // anywhere across it, or just in front of it): that rise found within
@@ -962,10 +966,15 @@ EditResult AddEventAtMarker(CTraceAnalysis& an, int& nMarker1, int& nMarker2, co
             // rise, its top or its fall, or just in front of it) is that
             // reflection: it is computed as one added in front of its rise,
             // its Total Loss included, and stays on the marker's sample.
+            // Just in front of a rise is within the pulse's own length and
+            // a few samples more, but never tens of metres more at a coarse
+            // sampling.
+            const int nearRise = std::clamp(
+                static_cast<int>(kNearRiseMetres / std::max(an.IndexToMetres(step), 1e-9)), 4, 10);
             const int front =
                 FrontOfRiseUnder(an, pos, ins > 0 ? slot.Events[ins - 1].wPoint + step : 0,
                                  last ? slot.nPointCount : slot.Events[ins + 1].wPoint,
-                                 2 * D + 32 * step, D + 10 * step, step);
+                                 2 * D + 32 * step, D + nearRise * step, step);
 
             // A previous event that reaches past the marker ends at it, with
             // the loss of its new end (not one a delete held for it). The

@@ -179,6 +179,8 @@ TEST_F(MovedEvent, InFrontOfAnEventOrOnTheFibresEndItsLossIsNoneOfTheirs) {
         sor.storedLevels = makerfile::Stored(c.points, [&](int i) { return db[i]; });
         OpenBytes("moved.sor", file.Bytes(sor));
         const int connector = c.events[1].at, end = c.events.back().at;
+        // 40 m in front of the connector: plain fibre, at 5 m a sample too.
+        const int before = connector - static_cast<int>(std::lround(40.0 / file.Metres()));
         struct Case {
             int deleted;  // -1: none
             int at;
@@ -187,12 +189,13 @@ TEST_F(MovedEvent, InFrontOfAnEventOrOnTheFibresEndItsLossIsNoneOfTheirs) {
         const Case cases[] = {
             {-1, connector - 30, true}, {-1, connector - 8, true}, {-1, end - 30, true},
             {-1, end - 8, true},        {end, end - 8, true},      {end, end + 3, false},
-            {end, end + 8, false},
+            {end, end + 8, false},      {connector, before, true},
         };
         for (const Case& k : cases) {
-            SCOPED_TRACE(std::to_string(s.metres) + " m a sample, " +
-                         (k.deleted >= 0 ? "the end deleted, " : "") + "added at " +
-                         std::to_string(k.at));
+            SCOPED_TRACE(
+                std::to_string(s.metres) + " m a sample, " +
+                (k.deleted >= 0 ? "the event at " + std::to_string(k.deleted) + " deleted, " : "") +
+                "added at " + std::to_string(k.at));
             Reopen();
             if (k.deleted >= 0) {
                 ASSERT_EQ(Edit(false, k.deleted), EditResult::Done);
