@@ -754,20 +754,13 @@ void StepAcrossReflection(CTraceAnalysis& an, int ins, bool last,
     ev.fSpliceLoss = static_cast<float>(own.intercept - own.slope * km - behind);
 }
 
-bool EventWithin(const TraceSlot& slot, int count, int skip, int at, int reach);
-
-// Whether an event of the loaded table that the table no longer lists
-// (one the user deleted, whose step stays in the trace) starts between
-// samples `from` and `to`, more than five samples in front of `to` (an
-// event added that close to it is that event).
-bool DeletedBetween(const TraceSlot& slot, int from, int to) {
-    const int reach = 5 * StepOf(slot);
-    const int count = std::clamp(slot.nEventCount, 0, TRACE_MAX_EVENTS);
-    const int loaded = std::clamp(slot.nOrigEventCount, 0, TRACE_MAX_EVENTS);
-    for (int j = 0; j < loaded; ++j) {
-        const int at = slot.OrigEvents[j].wPoint;
-        if (at > from && at < to - reach && !EventWithin(slot, count, -1, at, reach)) return true;
-    }
+// Whether an event the user deleted (whose step stays in the trace) starts
+// between samples `from` and `to`, more than five samples in front of `to`
+// (an event added that close to it is that event).
+bool DeletedBetween(CTraceAnalysis& an, int from, int to) {
+    const int reach = 5 * StepOf(an.Slot());
+    for (const TraceEvent& ev : an.DeletedEvents())
+        if (ev.wPoint > from && ev.wPoint < to - reach) return true;
     return false;
 }
 
@@ -787,7 +780,7 @@ CTraceAnalysis::SectionFit LineInFrontOfEvent(CTraceAnalysis& an, int ins, int F
     const int B = behindEvent ? slot.Events[ins - 1].wEndPoint : F;
     const bool reflection = !behindEvent || slot.Events[ins - 1].byType == 1;
     const int fibreEnd = FibreEndPoint(slot);
-    if (B >= ev.wPoint || (fibreEnd >= 0 && B >= fibreEnd) || DeletedBetween(slot, B, ev.wPoint))
+    if (B >= ev.wPoint || (fibreEnd >= 0 && B >= fibreEnd) || DeletedBetween(an, B, ev.wPoint))
         return own;
     const CTraceAnalysis::FibreLine line =
         an.SettledLine(SpanBehind(an, LastReflection(slot, ins), B, ev.wPoint, reflection));
